@@ -1,0 +1,58 @@
+#include "BenchHarness.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+double BenchHarness::medianMs(const std::function<void()>& work, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void BenchHarness::report(const QString& name, double figureMs, const QString& baselineName, double baselineMs,
+                          double targetRatio)
+{
+    const double ratio = baselineMs > 0 ? figureMs / baselineMs : 0;
+    QTextStream(stdout) << QString("%1: %2 ms | baseline %3: %4 ms | ratio %5 (target <= %6) %7")
+                               .arg(name)
+                               .arg(figureMs, 0, 'f', 2)
+                               .arg(baselineName)
+                               .arg(baselineMs, 0, 'f', 2)
+                               .arg(ratio, 0, 'f', 2)
+                               .arg(targetRatio, 0, 'f', 1)
+                               .arg(ratio <= targetRatio ? "OK" : "OVER TARGET")
+                        << Qt::endl;
+}
+
+void BenchHarness::reportAbsolute(const QString& name, double figureMs, double targetMs)
+{
+    QTextStream(stdout) << QString("%1: %2 ms (target < %3 ms) %4")
+                               .arg(name)
+                               .arg(figureMs, 0, 'f', 2)
+                               .arg(targetMs, 0, 'f', 0)
+                               .arg(figureMs < targetMs ? "OK" : "OVER TARGET")
+                        << Qt::endl;
+}
+
+long BenchHarness::residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}

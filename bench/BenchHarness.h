@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Prints one benchmark line: the figure, its baseline and their ratio, so that every run shows
+// both side by side. Times are the median of `runs` repetitions in milliseconds.
+class BenchHarness
+{
+public:
+    static double medianMs(const std::function<void()>& work, int runs = 5);
+    static void report(const QString& name, double figureMs, const QString& baselineName, double baselineMs,
+                       double targetRatio);
+    static void reportAbsolute(const QString& name, double figureMs, double targetMs);
+    static long residentKb();
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Everything a non-window algorithm says to or asks of the user goes through this interface:
+// the windows implement it with Qt widgets, tests with scripted answers, the CLI without a dialog.
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question, Shield };
+
+    struct TaskButton
+    {
+        QString text;
+        QString hint; // second line of a command link
+        int result = 0;
+    };
+
+    // A notice with title, main instruction and simple-HTML content (<b>, <i>, <br>).
+    // Custom buttons answer 100, 101, … in the order they were added; with none, one "OK" answers 1.
+    struct TaskDialog
+    {
+        QString title;
+        QString instruction;
+        QString content;
+        Icon icon = Icon::None;
+        QList<TaskButton> buttons;
+        bool commandLinks = false;
+        int defaultButton = 0; // result of the default button; 0 = the first one
+
+        int addButton(const QString& text, const QString& hint = {})
+        {
+            const int result = 100 + int(buttons.size());
+            buttons.append({text, hint, result});
+            return result;
+        }
+    };
+
+    virtual ~Prompter() = default;
+
+    // The program name shown as the title of plain messages.
+    void setTitle(const QString& title) { m_title = title; }
+    QString title() const { return m_title; }
+
+    // Plain message: program title, one OK button. "\r" and "\r\n" in the text are line breaks.
+    virtual void message(const QString& text) = 0;
+    virtual void error(const QString& text) = 0;
+    // Yes/No question with the question icon; beeps first when asked to. True means Yes.
+    virtual bool question(const QString& text, const QString& caption, bool beep = true) = 0;
+    virtual int taskDialog(const TaskDialog& dialog) = 0;
+    // The password prompt: a title line and an optional explanation; nullopt when cancelled.
+    virtual std::optional<QString> password(const QString& title, const QString& text) = 0;
+    // One-line input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+    // Folder picker rooted at a folder; empty when cancelled.
+    virtual QString chooseFolder(const QString& root, const QString& title) = 0;
+    virtual void showWait(const QString& message) = 0;
+    virtual void hideWait() = 0;
+    virtual void setBusy(bool busy) = 0;
+    virtual void beep() = 0;
+
+private:
+    QString m_title = QStringLiteral("KWS-Programm");
+};
+
+// The prompter the program currently talks through.
+Prompter& prompter();
+void setPrompter(Prompter* prompter);
+
+// Shows the hourglass while a block of work runs.
+class BusyCursor
+{
+public:
+    BusyCursor() { prompter().setBusy(true); }
+    ~BusyCursor() { prompter().setBusy(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};

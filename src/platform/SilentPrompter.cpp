@@ -1,0 +1,68 @@
+#include "SilentPrompter.h"
+
+#include <QTextStream>
+
+namespace {
+void printLine(const QString& text)
+{
+    QTextStream err(stderr);
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    err << plain << Qt::endl;
+}
+
+QString stripSimpleHtml(QString html)
+{
+    html.replace(QLatin1String("<br>"), QLatin1String("\n"));
+    static const QStringList tags = {QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("<i>"),
+                                     QStringLiteral("</i>")};
+    for (const QString& tag : tags)
+        html.remove(tag);
+    return html;
+}
+} // namespace
+
+void SilentPrompter::message(const QString& text)
+{
+    printLine(text);
+}
+
+void SilentPrompter::error(const QString& text)
+{
+    printLine(text);
+}
+
+bool SilentPrompter::question(const QString& text, const QString&, bool)
+{
+    printLine(text);
+    return false;
+}
+
+int SilentPrompter::taskDialog(const TaskDialog& dialog)
+{
+    printLine(dialog.instruction);
+    printLine(stripSimpleHtml(dialog.content));
+    if (dialog.buttons.isEmpty())
+        return 1;
+    return dialog.defaultButton ? dialog.defaultButton : dialog.buttons.first().result;
+}
+
+std::optional<QString> SilentPrompter::password(const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> SilentPrompter::input(const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+QString SilentPrompter::chooseFolder(const QString&, const QString&)
+{
+    return {};
+}
+
+void SilentPrompter::showWait(const QString& message)
+{
+    printLine(message);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+// Answers without asking: messages go to stderr, questions get No, task dialogs their default
+// button, prompts are cancelled. Used where no window can be shown.
+class SilentPrompter : public Prompter
+{
+public:
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    bool question(const QString& text, const QString& caption, bool beep = true) override;
+    int taskDialog(const TaskDialog& dialog) override;
+    std::optional<QString> password(const QString& title, const QString& text) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    QString chooseFolder(const QString& root, const QString& title) override;
+    void showWait(const QString& message) override;
+    void hideWait() override { }
+    void setBusy(bool) override { }
+    void beep() override { }
+};

@@ -1,0 +1,99 @@
+#include "ScriptedPrompter.h"
+
+ScriptedPrompter::ScriptedPrompter()
+    : m_previous(&prompter())
+{
+    setPrompter(this);
+}
+
+ScriptedPrompter::~ScriptedPrompter()
+{
+    setPrompter(m_previous);
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList result;
+    for (const Shown& s : m_shown)
+        result << s.text;
+    return result;
+}
+
+std::optional<QVariant> ScriptedPrompter::nextAnswer()
+{
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    return m_answers.dequeue();
+}
+
+std::optional<QString> ScriptedPrompter::nextText()
+{
+    const auto value = nextAnswer();
+    if (!value || value->isNull())
+        return std::nullopt;
+    return value->toString();
+}
+
+void ScriptedPrompter::message(const QString& text)
+{
+    m_shown.append({QStringLiteral("message"), title(), text, {}, Icon::None, {QStringLiteral("OK")}});
+}
+
+void ScriptedPrompter::error(const QString& text)
+{
+    m_shown.append({QStringLiteral("error"), title(), text, {}, Icon::Error, {QStringLiteral("OK")}});
+}
+
+bool ScriptedPrompter::question(const QString& text, const QString& caption, bool beep)
+{
+    if (beep)
+        ++m_beeps;
+    m_shown.append({QStringLiteral("question"), caption, text, {}, Icon::Question, {}});
+    const auto value = nextAnswer();
+    return value && value->toBool();
+}
+
+int ScriptedPrompter::taskDialog(const TaskDialog& dialog)
+{
+    Shown s{QStringLiteral("task"), dialog.title, dialog.content, dialog.instruction, dialog.icon, {}};
+    for (const TaskButton& b : dialog.buttons)
+        s.buttons << b.text;
+    m_shown.append(s);
+    if (const auto value = nextAnswer(); value && !value->isNull())
+        return value->toInt();
+    if (dialog.buttons.isEmpty())
+        return 1;
+    return dialog.defaultButton ? dialog.defaultButton : dialog.buttons.first().result;
+}
+
+std::optional<QString> ScriptedPrompter::password(const QString& title, const QString& text)
+{
+    m_shown.append({QStringLiteral("password"), title, text, {}, Icon::None, {}});
+    return nextText();
+}
+
+std::optional<QString> ScriptedPrompter::input(const QString& caption, const QString& prompt, const QString& value)
+{
+    Q_UNUSED(value)
+    m_shown.append({QStringLiteral("input"), caption, prompt, {}, Icon::None, {}});
+    return nextText();
+}
+
+QString ScriptedPrompter::chooseFolder(const QString& root, const QString& title)
+{
+    m_shown.append({QStringLiteral("folder"), title, root, {}, Icon::None, {}});
+    return nextText().value_or(QString());
+}
+
+void ScriptedPrompter::showWait(const QString& message)
+{
+    if (!m_waitVisible)
+        ++m_waitWindowsCreated;
+    m_waitVisible = true;
+    m_waitMessage = message;
+}
+
+void ScriptedPrompter::hideWait()
+{
+    m_waitVisible = false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QQueue>
+#include <QStringList>
+#include <QVariant>
+
+// Test prompter: records every text shown and answers from a queue. An empty queue answers
+// No, the default button, or cancel.
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Shown
+    {
+        QString kind; // message, error, question, task, password, input, folder, wait
+        QString title;
+        QString text; // the message, question or prompt; for a task dialog its content
+        QString instruction;
+        Icon icon = Icon::None;
+        QStringList buttons;
+    };
+
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+
+    // Queue answers: bool for questions, int for task dialogs, QString for password, input and
+    // folder prompts (a null QVariant cancels a prompt).
+    void answer(const QVariant& value) { m_answers.enqueue(value); }
+    void answerPassword(const QString& text) { answer(text); }
+    void cancelNext() { answer(QVariant()); }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QStringList texts() const;
+    Shown last() const { return m_shown.isEmpty() ? Shown() : m_shown.last(); }
+    int pendingAnswers() const { return int(m_answers.size()); }
+    void clear() { m_shown.clear(); m_answers.clear(); }
+
+    bool waitVisible() const { return m_waitVisible; }
+    QString waitMessage() const { return m_waitMessage; }
+    int waitWindowsCreated() const { return m_waitWindowsCreated; }
+    int beeps() const { return m_beeps; }
+    bool busy() const { return m_busyDepth > 0; }
+
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    bool question(const QString& text, const QString& caption, bool beep = true) override;
+    int taskDialog(const TaskDialog& dialog) override;
+    std::optional<QString> password(const QString& title, const QString& text) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    QString chooseFolder(const QString& root, const QString& title) override;
+    void showWait(const QString& message) override;
+    void hideWait() override;
+    void setBusy(bool busy) override { m_busyDepth += busy ? 1 : -1; }
+    void beep() override { ++m_beeps; }
+
+private:
+    std::optional<QVariant> nextAnswer();
+    std::optional<QString> nextText();
+
+    QQueue<QVariant> m_answers;
+    QList<Shown> m_shown;
+    QString m_waitMessage;
+    bool m_waitVisible = false;
+    int m_waitWindowsCreated = 0;
+    int m_beeps = 0;
+    int m_busyDepth = 0;
+    Prompter* m_previous = nullptr;
+};
