@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The about window: maker, program title, version, the maker's web address as a link, copyright.
+class TfrmKWPInfoFRM : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmKWPInfoFRM(const QString& title, const QString& versionLine, const QString& webAddress,
+        const QString& copyright, QWidget* parent = nullptr);
+
+    // The version line as the window shows it; a portable installation is marked " (P)".
+    static QString versionLine(const QString& version, bool portable);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openWebAddress();
+
+    QString m_webAddress;
+    QLabel* m_link = nullptr;
+};

@@ -1,0 +1,238 @@
+#include "app/TKWSplashFRM.h"
+#include "app/TfrmKWGetKennwort.h"
+#include "app/TfrmKWPInfoFRM.h"
+#include "app/TfrmKWWaitInfo.h"
+#include "platform/Shell.h"
+#include "support/ModalAnswer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+class RecordingShell : public Shell
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        urls.append(url);
+        return true;
+    }
+
+    QList<QUrl> urls;
+};
+
+QString labelText(const QWidget* window, const char* name)
+{
+    const auto* label = window->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+std::unique_ptr<TfrmKWPInfoFRM> aboutWindow()
+{
+    return std::make_unique<TfrmKWPInfoFRM>(QStringLiteral("Pedalo"), TfrmKWPInfoFRM::versionLine("1.0.0", false),
+        QStringLiteral("https://www.larkwell-software.de/pedalo"),
+        QStringLiteral("Copyright © 2026 Larkwell Software"));
+}
+} // namespace
+
+class TestSmallWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowsHaveTheirSizeAndCaption_data()
+    {
+        QTest::addColumn<QSharedPointer<QWidget>>("window");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("splash") << QSharedPointer<QWidget>(new TKWSplashFRM(QStringLiteral("Pedalo")))
+                                << QSize(464, 171) << QString();
+        QTest::newRow("password") << QSharedPointer<QWidget>(new TfrmKWGetKennwort) << QSize(327, 219)
+                                  << QStringLiteral("Bitte Kennwort eingeben");
+        QTest::newRow("wait") << QSharedPointer<QWidget>(new TfrmKWWaitInfo) << QSize(318, 90) << QString();
+        QTest::newRow("about") << QSharedPointer<QWidget>(aboutWindow().release()) << QSize(494, 304)
+                               << QStringLiteral(" Infos zum Programm");
+    }
+
+    void windowsHaveTheirSizeAndCaption()
+    {
+        QFETCH(QSharedPointer<QWidget>, window);
+        QFETCH(QSize, size);
+        QFETCH(QString, caption);
+        window->show();
+        QCOMPARE(window->size(), size);
+        QCOMPARE(window->minimumSize(), size);
+        QCOMPARE(window->maximumSize(), size);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->font().family(), QStringLiteral("Arial"));
+    }
+
+    void windowsShowTheirColours_data()
+    {
+        QTest::addColumn<QSharedPointer<QWidget>>("window");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QColor>("colour");
+        QSharedPointer<QWidget> splash(new TKWSplashFRM(QStringLiteral("Pedalo")));
+        QTest::newRow("splash strip") << splash << QPoint(40, 150) << QColor(255, 255, 0);
+        QTest::newRow("splash panel") << splash << QPoint(300, 160) << QColor(Qt::white);
+        QTest::newRow("splash frame") << splash << QPoint(300, 0) << QColor(0, 0, 128);
+        QSharedPointer<QWidget> password(new TfrmKWGetKennwort);
+        QTest::newRow("password band") << password << QPoint(2, 2) << QColor(0, 128, 192);
+        QSharedPointer<QWidget> about(aboutWindow().release());
+        QTest::newRow("about strip") << about << QPoint(76, 280) << QColor(255, 177, 100);
+        QTest::newRow("about panel") << about << QPoint(78, 280) << QColor(Qt::white);
+        QTest::newRow("wait panel") << QSharedPointer<QWidget>(new TfrmKWWaitInfo) << QPoint(4, 86)
+                                    << QColor(Qt::white);
+    }
+
+    void windowsShowTheirColours()
+    {
+        QFETCH(QSharedPointer<QWidget>, window);
+        QFETCH(QPoint, point);
+        QFETCH(QColor, colour);
+        QCOMPARE(window->grab().toImage().pixelColor(point), colour);
+    }
+
+    void splashShowsMakerTitleAndStartLine()
+    {
+        TKWSplashFRM splash(QStringLiteral("Pedalo"));
+        QCOMPARE(labelText(&splash, "lbFirma"), QStringLiteral("Larkwell Software"));
+        QCOMPARE(labelText(&splash, "lbTitel"), QStringLiteral("Pedalo"));
+        QCOMPARE(labelText(&splash, "lbStart"), QStringLiteral("Programm wird gestartet...."));
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!splash.findChild<QLabel*>(QStringLiteral("imgIcon"))->pixmap().isNull());
+    }
+
+    void passwordReturnsTypedTextOnOk_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("explanation");
+        QTest::newRow("standard explanation")
+            << QString()
+            << QStringLiteral("Die gewünschte Funktion ist nur für Personen mit entsprechender Berechtigung "
+                              "verfügbar. Bitte geben Sie das gültige Kennwort ein.");
+        QTest::newRow("own explanation") << QStringLiteral("Datenbank Turnier 2026") << "Datenbank Turnier 2026";
+    }
+
+    void passwordReturnsTypedTextOnOk()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, explanation);
+        answerNextModal([explanation](QWidget* modal) {
+            QCOMPARE(labelText(modal, "lbTitel"), QStringLiteral("Administratorkennwort"));
+            QCOMPARE(labelText(modal, "lbInfo"), explanation);
+            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("edKennwort"));
+            QCOMPARE(modal->focusWidget(), field);
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(field, QStringLiteral("Geheim"));
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btOK"));
+            QCOMPARE(ok->text(), QStringLiteral("&OK"));
+            QVERIFY(ok->isDefault());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QCOMPARE(TfrmKWGetKennwort::ask(nullptr, QStringLiteral("Administratorkennwort"), text),
+            std::optional<QString>(QStringLiteral("Geheim")));
+    }
+
+    void passwordEnterAcceptsAndClosingCancels()
+    {
+        answerNextModal([](QWidget* modal) {
+            QTest::keyClicks(modal->focusWidget(), QStringLiteral("abc"));
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(TfrmKWGetKennwort::ask(nullptr, QStringLiteral("Programmkennwort"), {}),
+            std::optional<QString>(QStringLiteral("abc")));
+
+        answerNextModal([](QWidget* modal) {
+            QTest::keyClicks(modal->focusWidget(), QStringLiteral("abc"));
+            modal->close();
+        });
+        QCOMPARE(TfrmKWGetKennwort::ask(nullptr, QStringLiteral("Programmkennwort"), {}), std::nullopt);
+        QVERIFY(!TfrmKWGetKennwort().findChild<QPushButton*>(QStringLiteral("btCancel")));
+    }
+
+    void waitWindowShowsMessageBelowTitle()
+    {
+        TfrmKWWaitInfo wait;
+        wait.setMessage(QStringLiteral("Datenbank wird geprüft"));
+        QCOMPARE(labelText(&wait, "lbTitel"), QStringLiteral("Bitte warten!"));
+        QCOMPARE(labelText(&wait, "lbMeldung"), QStringLiteral("Datenbank wird geprüft"));
+        QCOMPARE(wait.findChild<QLabel*>(QStringLiteral("lbTitel"))->palette().color(QPalette::WindowText),
+            QColor(255, 0, 0));
+        QVERIFY(wait.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(wait.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(wait.testAttribute(Qt::WA_DeleteOnClose));
+    }
+
+    void waitWindowIsCentredOnItsParent()
+    {
+        QWidget main;
+        main.setGeometry(100, 80, 600, 400);
+        main.show();
+        auto* wait = new TfrmKWWaitInfo(&main);
+        wait->show();
+        QCOMPARE(wait->geometry().center(), main.frameGeometry().center());
+    }
+
+    void versionLineMarksPortableInstallation_data()
+    {
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("installed") << false << QStringLiteral("Version 1.0.0");
+        QTest::newRow("portable") << true << QStringLiteral("Version 1.0.0 (P)");
+    }
+
+    void versionLineMarksPortableInstallation()
+    {
+        QFETCH(bool, portable);
+        QFETCH(QString, line);
+        QCOMPARE(TfrmKWPInfoFRM::versionLine(QStringLiteral("1.0.0"), portable), line);
+    }
+
+    void aboutShowsItsLines()
+    {
+        const auto about = aboutWindow();
+        QCOMPARE(labelText(about.get(), "lbFirma"), QStringLiteral("Larkwell Software"));
+        QCOMPARE(labelText(about.get(), "lbTitel"), QStringLiteral("Pedalo"));
+        QCOMPARE(labelText(about.get(), "lbVersion"), QStringLiteral("Version 1.0.0"));
+        QCOMPARE(labelText(about.get(), "lbWeb"), QStringLiteral("https://www.larkwell-software.de/pedalo"));
+        QCOMPARE(labelText(about.get(), "lbCopyright"), QStringLiteral("Copyright © 2026 Larkwell Software"));
+        auto* ok = about->findChild<QPushButton*>(QStringLiteral("btOK"));
+        QCOMPARE(ok->text(), QStringLiteral("&OK"));
+        QCOMPARE(ok->toolTip(), QStringLiteral("Fenster schließen"));
+    }
+
+    void aboutLinkOpensTheWebAddress()
+    {
+        RecordingShell shell;
+        Shell::setInstance(&shell);
+        const auto about = aboutWindow();
+        about->show();
+        auto* link = about->findChild<QLabel*>(QStringLiteral("lbWeb"));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(about->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QVERIFY(link->font().bold() && link->font().underline());
+
+        QTest::mouseClick(link, Qt::LeftButton);
+        Shell::setInstance(nullptr);
+        QCOMPARE(shell.urls, QList<QUrl> {QUrl(QStringLiteral("https://www.larkwell-software.de/pedalo"))});
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+
+    void aboutOkCloses()
+    {
+        answerNextModal([](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
+        });
+        QCOMPARE(aboutWindow()->exec(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TestSmallWindows)
+#include "TestSmallWindows.moc"
