@@ -1,0 +1,110 @@
+#include "QtPrompter.h"
+
+#include "app/TfrmKWGetKennwort.h"
+#include "app/TfrmKWWaitInfo.h"
+#include "platform/gui/TaskDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+// Texts come with Windows line breaks, a lone "\r" included.
+QString withLineBreaks(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+int showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QWidget* parent)
+{
+    QMessageBox box(icon, title, withLineBreaks(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+} // namespace
+
+void QtPrompter::message(const QString& text)
+{
+    showMessageBox(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parentWindow());
+}
+
+void QtPrompter::error(const QString& text)
+{
+    showMessageBox(QMessageBox::Critical, title(), text, QMessageBox::Ok, parentWindow());
+}
+
+bool QtPrompter::question(const QString& text, const QString& caption, bool beep)
+{
+    if (beep)
+        QApplication::beep();
+    return showMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow())
+        == QMessageBox::Yes;
+}
+
+int QtPrompter::taskDialog(const TaskDialog& dialog)
+{
+    ::TaskDialog window(dialog, parentWindow());
+    return window.exec();
+}
+
+std::optional<QString> QtPrompter::password(const QString& title, const QString& text)
+{
+    return TfrmKWGetKennwort::ask(parentWindow(), title, text);
+}
+
+std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt, const QString& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtPrompter::chooseFolder(const QString& root, const QString& title)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, root, QFileDialog::ShowDirsOnly);
+}
+
+// The caller keeps the window thread busy after this, so the window is painted here and now.
+void QtPrompter::showWait(const QString& message)
+{
+    if (!m_wait)
+        m_wait = new TfrmKWWaitInfo(parentWindow());
+    m_wait->setMessage(message);
+    m_wait->show();
+    m_wait->raise();
+    m_wait->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtPrompter::hideWait()
+{
+    if (m_wait)
+        m_wait->close();
+    m_wait = nullptr;
+}
+
+void QtPrompter::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtPrompter::beep()
+{
+    QApplication::beep();
+}
+
+QWidget* QtPrompter::parentWindow() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_mainWindow;
+}

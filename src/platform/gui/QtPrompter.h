@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QPointer>
+
+class QWidget;
+class TfrmKWWaitInfo;
+
+// The prompter of the windowed program: message boxes, our task dialog, the password prompt and
+// the wait window. Dialogs belong to the active window, or to the main window when none is active.
+class QtPrompter : public Prompter
+{
+public:
+    void setMainWindow(QWidget* window) { m_mainWindow = window; }
+
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    bool question(const QString& text, const QString& caption, bool beep = true) override;
+    int taskDialog(const TaskDialog& dialog) override;
+    std::optional<QString> password(const QString& title, const QString& text) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    QString chooseFolder(const QString& root, const QString& title) override;
+    void showWait(const QString& message) override;
+    void hideWait() override;
+    void setBusy(bool busy) override;
+    void beep() override;
+
+private:
+    QWidget* parentWindow() const;
+
+    QPointer<QWidget> m_mainWindow;
+    QPointer<TfrmKWWaitInfo> m_wait;
+};

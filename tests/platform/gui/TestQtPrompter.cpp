@@ -1,0 +1,338 @@
+#include "app/TfrmKWWaitInfo.h"
+#include "platform/Shell.h"
+#include "platform/gui/QtPrompter.h"
+#include "platform/gui/TaskDialog.h"
+#include "support/ModalAnswer.h"
+
+#include <QApplication>
+#include <QCommandLinkButton>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class RecordingShell : public Shell
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        urls.append(url);
+        return true;
+    }
+
+    QList<QUrl> urls;
+};
+
+Prompter::TaskDialog taskWith(const QStringList& buttons, bool commandLinks = false, int defaultButton = 0)
+{
+    Prompter::TaskDialog task;
+    task.title = QStringLiteral("Pedalo");
+    task.instruction = QStringLiteral("Datenbank wiederherstellen");
+    task.content = QStringLiteral("Die Datenbank <b>Turnier</b> wird ersetzt.<br><br><i>Sind Sie sicher?</i>");
+    task.icon = Prompter::Icon::Warning;
+    task.commandLinks = commandLinks;
+    task.defaultButton = defaultButton;
+    for (const QString& text : buttons)
+        task.addButton(text, QStringLiteral("Hinweis zu ") + text);
+    return task;
+}
+
+QPushButton* taskButton(const QWidget* dialog, int result)
+{
+    return dialog->findChild<QPushButton*>(QStringLiteral("taskButton%1").arg(result));
+}
+
+QList<QWidget*> waitWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TfrmKWWaitInfo*>(widget))
+            windows << widget;
+    }
+    return windows;
+}
+} // namespace
+
+class TestQtPrompter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void taskButtonsAnswerInOrder_data()
+    {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("commandLinks");
+        QTest::addColumn<int>("clicked");
+        const QStringList three {
+            QStringLiteral("Wiederherstellen"), QStringLiteral("Nur prüfen"), QStringLiteral("Abbrechen")};
+        for (bool commandLinks : {false, true}) {
+            for (int result : {100, 101, 102})
+                QTest::addRow("%s %d", commandLinks ? "links" : "buttons", result) << three << commandLinks << result;
+        }
+    }
+
+    void taskButtonsAnswerInOrder()
+    {
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, commandLinks);
+        QFETCH(int, clicked);
+        TaskDialog dialog(taskWith(buttons, commandLinks));
+        dialog.show();
+        for (int i = 0; i < buttons.size(); ++i) {
+            QPushButton* button = taskButton(&dialog, 100 + i);
+            QVERIFY(button);
+            QCOMPARE(button->text(), buttons.at(i));
+            QCOMPARE(qobject_cast<QCommandLinkButton*>(button) != nullptr, commandLinks);
+        }
+        QTest::mouseClick(taskButton(&dialog, clicked), Qt::LeftButton);
+        QCOMPARE(dialog.result(), clicked);
+    }
+
+    void taskDialogShowsTitleInstructionAndContent()
+    {
+        TaskDialog dialog(taskWith({QStringLiteral("Ja")}));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Pedalo"));
+        const auto* instruction = dialog.findChild<QLabel*>(QStringLiteral("instruction"));
+        QCOMPARE(instruction->text(), QStringLiteral("Datenbank wiederherstellen"));
+        QVERIFY(instruction->font().bold());
+        QVERIFY(instruction->font().pointSizeF() > dialog.font().pointSizeF());
+        const auto* content = dialog.findChild<QLabel*>(QStringLiteral("content"));
+        QCOMPARE(content->textFormat(), Qt::RichText);
+        QCOMPARE(content->text(), taskWith({}).content);
+        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("icon"))->pixmap().isNull());
+    }
+
+    void taskDialogWithoutIconShowsNone()
+    {
+        Prompter::TaskDialog task = taskWith({});
+        task.icon = Prompter::Icon::None;
+        QVERIFY(!TaskDialog(task).findChild<QLabel*>(QStringLiteral("icon")));
+    }
+
+    void commandLinksShowTheirHint()
+    {
+        TaskDialog dialog(taskWith({QStringLiteral("Wiederherstellen"), QStringLiteral("Abbrechen")}, true));
+        auto* link = qobject_cast<QCommandLinkButton*>(taskButton(&dialog, 101));
+        QVERIFY(link);
+        QCOMPARE(link->description(), QStringLiteral("Hinweis zu Abbrechen"));
+    }
+
+    void defaultButtonAnswersEnter_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("first when none given") << 0 << 100;
+        QTest::newRow("given") << 101 << 101;
+    }
+
+    void defaultButtonAnswersEnter()
+    {
+        QFETCH(int, defaultButton);
+        QFETCH(int, answer);
+        TaskDialog dialog(taskWith({QStringLiteral("Ja"), QStringLiteral("Nein")}, true, defaultButton));
+        dialog.show();
+        QVERIFY(taskButton(&dialog, answer)->isDefault());
+        QCOMPARE(dialog.focusWidget(), taskButton(&dialog, answer));
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QCOMPARE(dialog.result(), answer);
+    }
+
+    void escapeAnswersCancel_data()
+    {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Abbrechen") << QStringList {QStringLiteral("OK"), QStringLiteral("Abbrechen")} << 100 << 101;
+        QTest::newRow("&Abbrechen") << QStringList {QStringLiteral("&Abbrechen"), QStringLiteral("Weiter")} << 101
+                                    << 100;
+        QTest::newRow("default without Abbrechen")
+            << QStringList {QStringLiteral("Ja"), QStringLiteral("Nein")} << 101 << 101;
+        QTest::newRow("no buttons") << QStringList() << 0 << 1;
+    }
+
+    void escapeAnswersCancel()
+    {
+        QFETCH(QStringList, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, answer);
+        TaskDialog dialog(taskWith(buttons, false, defaultButton));
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), answer);
+        QCOMPARE(dialog.isVisible(), false);
+    }
+
+    void withoutButtonsOkAnswersOne()
+    {
+        TaskDialog dialog(taskWith({}, true));
+        dialog.show();
+        QPushButton* ok = taskButton(&dialog, 1);
+        QVERIFY(ok);
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dialog.result(), 1);
+    }
+
+    void contentLinkOpensThroughShell()
+    {
+        RecordingShell shell;
+        Shell::setInstance(&shell);
+        TaskDialog dialog(taskWith({}));
+        emit dialog.findChild<QLabel*>(QStringLiteral("content"))->linkActivated(QStringLiteral("https://example.org"));
+        Shell::setInstance(nullptr);
+        QCOMPARE(shell.urls, QList<QUrl> {QUrl(QStringLiteral("https://example.org"))});
+    }
+
+    void taskDialogAnswersThroughPrompter()
+    {
+        QtPrompter prompter;
+        answerNextModal([](QWidget* modal) { QTest::mouseClick(taskButton(modal, 101), Qt::LeftButton); });
+        QCOMPARE(prompter.taskDialog(taskWith({QStringLiteral("Ja"), QStringLiteral("Nein")}, true)), 101);
+    }
+
+    void messageShowsTitleAndLineBreaks_data()
+    {
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("message") << false << int(QMessageBox::NoIcon);
+        QTest::newRow("error") << true << int(QMessageBox::Critical);
+    }
+
+    void messageShowsTitleAndLineBreaks()
+    {
+        QFETCH(bool, isError);
+        QFETCH(int, icon);
+        QtPrompter prompter;
+        prompter.setTitle(QStringLiteral("Pedalo"));
+        answerNextModal([icon](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Pedalo"));
+            QCOMPARE(box->text(), QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\nund dürfen\nnicht."));
+            QCOMPARE(int(box->icon()), icon);
+            QCOMPARE(box->buttons().size(), 1);
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        const QString text = QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen\r\nnicht.");
+        if (isError)
+            prompter.error(text);
+        else
+            prompter.message(text);
+    }
+
+    void questionAnswersYesOrNo_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+    }
+
+    void questionAnswersYesOrNo()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, answer);
+        QtPrompter prompter;
+        answerNextModal([button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Pedalo"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->buttons().size(), 2);
+            QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
+        });
+        QCOMPARE(prompter.question(QStringLiteral("Alle Daten löschen?"), QStringLiteral("Pedalo")), answer);
+    }
+
+    void passwordComesFromThePasswordWindow()
+    {
+        QtPrompter prompter;
+        answerNextModal([](QWidget* modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("TfrmKWGetKennwort"));
+            QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("lbTitel"))->text(), QStringLiteral("Programmkennwort"));
+            QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("edKennwort")), QStringLiteral("x1"));
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
+        });
+        QCOMPARE(
+            prompter.password(QStringLiteral("Programmkennwort"), {}), std::optional<QString>(QStringLiteral("x1")));
+    }
+
+    void inputReturnsTextOrCancel_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("ok") << true << std::optional<QString>(QStringLiteral("5a neu"));
+        QTest::newRow("cancel") << false << std::optional<QString>();
+    }
+
+    void inputReturnsTextOrCancel()
+    {
+        QFETCH(bool, accept);
+        QFETCH(std::optional<QString>, answer);
+        QtPrompter prompter;
+        answerNextModal([accept](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Klasse"));
+            QCOMPARE(dialog->labelText(), QStringLiteral("Neuer Name:"));
+            QCOMPARE(dialog->textValue(), QStringLiteral("5a"));
+            QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_End);
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(), QStringLiteral(" neu"));
+            QTest::keyClick(dialog, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QCOMPARE(prompter.input(QStringLiteral("Klasse"), QStringLiteral("Neuer Name:"), QStringLiteral("5a")), answer);
+    }
+
+    void chooseFolderStartsAtRoot()
+    {
+        QTemporaryDir root;
+        QtPrompter prompter;
+        answerNextModal([&root](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Datenordner wählen"));
+            QCOMPARE(dialog->directory().absolutePath(), root.path());
+            QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+            dialog->reject();
+        });
+        QCOMPARE(prompter.chooseFolder(root.path(), QStringLiteral("Datenordner wählen")), QString());
+    }
+
+    void secondShowWaitOnlyReplacesTheMessage()
+    {
+        QtPrompter prompter;
+        prompter.hideWait();
+        prompter.showWait(QStringLiteral("Datenbank wird gesichert"));
+        prompter.showWait(QStringLiteral("Datenbank wird geprüft"));
+        const QList<QWidget*> windows = waitWindows();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->isVisible());
+        QCOMPARE(static_cast<TfrmKWWaitInfo*>(windows.first())->message(), QStringLiteral("Datenbank wird geprüft"));
+
+        prompter.hideWait();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(waitWindows().size(), 0);
+        prompter.hideWait();
+    }
+
+    void busyCursorNests()
+    {
+        QtPrompter prompter;
+        prompter.setBusy(true);
+        prompter.setBusy(true);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        prompter.setBusy(false);
+        QVERIFY(QApplication::overrideCursor());
+        prompter.setBusy(false);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestQtPrompter)
+#include "TestQtPrompter.moc"
