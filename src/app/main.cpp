@@ -1,10 +1,9 @@
+#include "app/gui/ProgramStart.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    return ProgramStart::run(app);
 }

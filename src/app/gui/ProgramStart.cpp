@@ -1,0 +1,50 @@
+#include "ProgramStart.h"
+
+#include "app/KWHelpers.h"
+#include "app/TKWProg.h"
+#include "app/TKWSplashFRM.h"
+#include "app/TfrmMain.h"
+#include "platform/gui/QtPrompter.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+int ProgramStart::run(QApplication& app, bool quitWhenShown)
+{
+    QtPrompter qtPrompter;
+    setPrompter(&qtPrompter);
+
+    TKWProg& env = ProgEnv();
+    env.BuildEnvironment();
+    qtPrompter.setTitle(env.ProgName);
+    QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
+    if (!env.CheckProgramPassword()) {
+        setPrompter(nullptr);
+        return 0;
+    }
+
+    auto splash = std::make_unique<TKWSplashFRM>(env.ProgName);
+    splash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    int exitCode = 0;
+    {
+        TfrmMain main;
+        qtPrompter.setMainWindow(&main);
+        const bool started = main.FormCreate();
+        splash.reset();
+        if (started) {
+            main.show();
+            if (quitWhenShown)
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            exitCode = app.exec();
+            main.close();
+        }
+    }
+
+    DeleteFolder(env.TempFolder);
+    setPrompter(nullptr);
+    return exitCode;
+}

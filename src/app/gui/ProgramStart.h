@@ -1,0 +1,13 @@
+#pragma once
+
+class QApplication;
+
+// The program's main sequence: environment, program password, splash, main window, event loop,
+// and the clean-up at the end.
+class ProgramStart
+{
+public:
+    // Returns the process exit code. With `quitWhenShown` the event loop ends as soon as the
+    // main window is on the screen (used to time the start).
+    static int run(QApplication& app, bool quitWhenShown = false);
+};

@@ -1,0 +1,7 @@
+#include "TKWDBStatus.h"
+
+TKWDBStatus& DBStatus()
+{
+    static TKWDBStatus status;
+    return status;
+}
