@@ -1,0 +1,394 @@
+#define SQLITE_HAS_CODEC 1
+#include "Connection.h"
+
+#include "data/engine/EngineError.h"
+#include "data/engine/Session.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <sqlite3.h>
+
+namespace {
+
+EngineError errorFor(int resultCode, const QString& message)
+{
+    switch (resultCode) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return EngineError(EngineError::DuplicateKey, message);
+    default:
+        break;
+    }
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EngineError(EngineError::TableLocked, message);
+    case SQLITE_CORRUPT:
+        return EngineError(EngineError::Damaged, message);
+    case SQLITE_NOTADB:
+        return EngineError(EngineError::NotADatabase, message);
+    case SQLITE_READONLY:
+        return EngineError(EngineError::ReadOnly, message);
+    default:
+        return EngineError(EngineError::SqliteBase + (resultCode & 0xff), message);
+    }
+}
+
+QString messageOf(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+int germanCompare(void* collator, int length1, const void* text1, int length2, const void* text2)
+{
+    return static_cast<QCollator*>(collator)->compare(QString::fromUtf8(static_cast<const char*>(text1), length1),
+        QString::fromUtf8(static_cast<const char*>(text2), length2));
+}
+
+// casefold(x): the text folded for case-insensitive comparison; other values unchanged.
+void casefold(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(arguments[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+bool hasPlainHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// An encrypted file has no readable header but always whole pages.
+bool mayBeEncrypted(const QString& path)
+{
+    const qint64 size = QFileInfo(path).size();
+    return size >= 1024 && size % 512 == 0;
+}
+
+struct Attempt
+{
+    sqlite3* handle = nullptr;
+    int resultCode = SQLITE_OK;
+    QString message;
+};
+
+Attempt tryOpen(const QString& path, const QString& password, const Connection::Options& options, QCollator* collator)
+{
+    Attempt attempt;
+    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.create)
+        flags |= SQLITE_OPEN_CREATE;
+    attempt.resultCode = sqlite3_open_v2(QFile::encodeName(path).constData(), &attempt.handle, flags, nullptr);
+    if (attempt.resultCode == SQLITE_OK && !password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        attempt.resultCode = sqlite3_key(attempt.handle, key.constData(), int(key.size()));
+    }
+    if (attempt.resultCode == SQLITE_OK) {
+        sqlite3_extended_result_codes(attempt.handle, 1);
+        sqlite3_create_collation(attempt.handle, "GERMAN", SQLITE_UTF8, collator, germanCompare);
+        sqlite3_create_function(
+            attempt.handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, casefold, nullptr, nullptr);
+        // Reading the schema is the first access that needs the right key.
+        attempt.resultCode
+            = sqlite3_exec(attempt.handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (attempt.resultCode != SQLITE_OK) {
+        attempt.message
+            = attempt.handle ? messageOf(attempt.handle) : QString::fromUtf8(sqlite3_errstr(attempt.resultCode));
+        sqlite3_close(attempt.handle);
+        attempt.handle = nullptr;
+    }
+    return attempt;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> Connection::open(const QString& path, Session& session, const Options& options)
+{
+    if (!options.create && !QFileInfo(path).isFile())
+        throw EngineError(EngineError::TableMissing, QStringLiteral("Die Tabelle %1 existiert nicht").arg(path));
+
+    auto collator = std::make_unique<QCollator>(QLocale(QLocale::German, QLocale::Germany));
+    QStringList candidates {QString()};
+    if (options.create)
+        candidates = {options.password};
+    else
+        candidates.append(session.passwords());
+    for (;;) {
+        for (const QString& password : std::as_const(candidates)) {
+            Attempt attempt = tryOpen(path, password, options, collator.get());
+            if (attempt.handle) {
+                std::unique_ptr<Connection> connection(
+                    new Connection(attempt.handle, path, options.readOnly, password));
+                connection->m_collator = std::move(collator);
+                connection->configure(options);
+                return connection;
+            }
+            if ((attempt.resultCode & 0xff) != SQLITE_NOTADB || options.create)
+                throw errorFor(attempt.resultCode, attempt.message);
+        }
+        if (hasPlainHeader(path))
+            throw EngineError(EngineError::Damaged, QStringLiteral("Die Tabellendatei %1 ist beschädigt").arg(path));
+        if (!mayBeEncrypted(path))
+            throw EngineError(EngineError::NotADatabase, QStringLiteral("Die Datei %1 ist keine Tabelle").arg(path));
+        const QString answer = session.requestPassword(path);
+        if (answer.isEmpty())
+            throw EngineError(EngineError::PasswordRequired,
+                QStringLiteral("Für die Tabelle %1 fehlt das gültige Kennwort").arg(path));
+        session.addPassword(answer);
+        candidates = {answer};
+    }
+}
+
+Connection::Connection(sqlite3* handle, QString path, bool readOnly, QString password)
+    : m_db(handle)
+    , m_path(std::move(path))
+    , m_readOnly(readOnly)
+    , m_password(std::move(password))
+{
+}
+
+Connection::~Connection()
+{
+    if (m_depth > 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+}
+
+void Connection::configure(const Options& options)
+{
+    sqlite3_busy_timeout(m_db, options.busyTimeoutMs);
+    try {
+        // A rollback journal, not WAL: WAL needs shared memory, which network shares do not give.
+        if (!m_readOnly)
+            exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        if (options.exclusive) {
+            exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            exec(m_readOnly ? QStringLiteral("SELECT count(*) FROM sqlite_master")
+                            : QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+        }
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Connection::fail(int resultCode) const
+{
+    throw errorFor(resultCode, messageOf(m_db));
+}
+
+void Connection::exec(const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty()) {
+        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        return;
+    }
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    while (statement.step()) { }
+}
+
+QList<QVariantList> Connection::select(const QString& sql, const QVariantList& params)
+{
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    QList<QVariantList> rows;
+    while (statement.step()) {
+        QVariantList row;
+        row.reserve(statement.columnCount());
+        for (int c = 0; c < statement.columnCount(); ++c)
+            row.append(statement.column(c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariant Connection::selectValue(const QString& sql, const QVariantList& params)
+{
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    QVariant value;
+    if (statement.step())
+        value = statement.column(0);
+    statement.reset();
+    return value;
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Connection::begin()
+{
+    exec(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth == 0)
+        return;
+    if (m_depth > 1) {
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+        --m_depth;
+        return;
+    }
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        // A failed COMMIT (readers still holding the file) leaves the transaction open: undo it,
+        // so the caller can retry the whole write.
+        const EngineError error = errorFor(rc, messageOf(m_db));
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_depth = 0;
+        throw error;
+    }
+    m_depth = 0;
+}
+
+void Connection::transaction(const std::function<void()>& work)
+{
+    begin();
+    try {
+        work();
+    } catch (const EngineError&) {
+        rollback();
+        throw;
+    }
+    commit();
+}
+
+void Connection::rollback()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    else
+        exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_depth));
+}
+
+Connection::Statement::Statement(Connection& connection, const QString& sql)
+    : m_connection(connection)
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(connection.m_db, text.constData(), int(text.size()), &m_statement, nullptr);
+    if (rc != SQLITE_OK)
+        connection.fail(rc);
+}
+
+Connection::Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void Connection::Statement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_statement, index, value.toDouble());
+            break;
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(
+                m_statement, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_connection.fail(rc);
+}
+
+void Connection::Statement::bindAll(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Connection::Statement::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return false;
+    }
+    const EngineError error = errorFor(rc, messageOf(m_connection.m_db));
+    sqlite3_reset(m_statement);
+    throw error;
+}
+
+QVariant Connection::Statement::column(int index) const
+{
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)),
+            sqlite3_column_bytes(m_statement, index)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, index)),
+            sqlite3_column_bytes(m_statement, index)));
+    default:
+        return QVariant();
+    }
+}
+
+int Connection::Statement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString Connection::Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, index));
+}
+
+void Connection::Statement::reset()
+{
+    sqlite3_reset(m_statement);
+}

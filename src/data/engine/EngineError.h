@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// An error of the table engine: a numeric code the callers tell apart and the engine's own
+// message text. The dataset layer throws it so that a failed post, edit or delete can unwind
+// to its error event, which answers abort or retry.
+class EngineError : public std::exception
+{
+public:
+    // The four codes the program reacts to, then our own kinds. Other SQLite errors carry
+    // SqliteBase plus SQLite's primary result code.
+    enum Code : int
+    {
+        RecordChanged = 8708, // changed or deleted by another user since it was read
+        DuplicateKey = 9729,
+        TableLocked = 10241, // database busy or locked by another process
+        RecordLocked = 10258, // kept for record locks; SQLite locks whole files
+        TableMissing = 11010,
+        NotADatabase = 11011,
+        Damaged = 11012,
+        PasswordRequired = 11013,
+        FieldRequired = 11014,
+        ValueTooLong = 11015,
+        InvalidValue = 11016,
+        InvalidOperation = 11017,
+        UnknownName = 11018,
+        ReadOnly = 11019,
+        FileError = 11020,
+        SqliteBase = 12000,
+    };
+
+    EngineError(int code, QString message);
+
+    int code() const { return m_code; }
+    QString message() const { return m_message; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_code;
+    QString m_message;
+    QByteArray m_what;
+};

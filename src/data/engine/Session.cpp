@@ -1,0 +1,17 @@
+#include "Session.h"
+
+void Session::addPassword(const QString& password)
+{
+    if (!password.isEmpty() && !m_passwords.contains(password))
+        m_passwords.append(password);
+}
+
+void Session::removePassword(const QString& password)
+{
+    m_passwords.removeAll(password);
+}
+
+QString Session::requestPassword(const QString& filePath) const
+{
+    return m_request ? m_request(filePath) : QString();
+}

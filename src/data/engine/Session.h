@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The passwords of one program run. Every password added is tried when an encrypted table
+// opens; when none fits, the password request may supply another one (an empty answer gives up).
+class Session
+{
+public:
+    // Receives the path of the file that needs a password.
+    using PasswordRequest = std::function<QString(const QString& filePath)>;
+
+    void addPassword(const QString& password);
+    void removePassword(const QString& password);
+    void removeAllPasswords() { m_passwords.clear(); }
+    QStringList passwords() const { return m_passwords; }
+
+    void setPasswordRequest(PasswordRequest request) { m_request = std::move(request); }
+    // The answer of the request, empty when there is none or the user gave up.
+    QString requestPassword(const QString& filePath) const;
+
+private:
+    QStringList m_passwords;
+    PasswordRequest m_request;
+};

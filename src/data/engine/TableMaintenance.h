@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/engine/FieldDef.h"
+#include "data/engine/IndexDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Connection;
+class Session;
+class TableDefinition;
+
+// Maintenance of one table file in a database folder, with the file opened exclusively for as
+// long as the object lives (or until release). Every operation throws EngineError on failure and
+// leaves the file as it was or as far as it got; a rewrite goes to a temporary file first and
+// replaces the old one in one rename.
+class TableMaintenance
+{
+public:
+    // The table's own properties, kept in its metadata table.
+    struct Properties
+    {
+        int locale = 0; // GermanLocale gives German collation of text; 0 binary
+        int userMajorVersion = 1;
+        int userMinorVersion = 0;
+        bool encrypted = false;
+        QString password; // the key when encrypted
+        QString description;
+    };
+
+    struct RepairResult
+    {
+        bool damaged = false;
+        int rowsSalvaged = 0;
+        QString damagedCopy; // where the damaged file was kept
+    };
+
+    static constexpr int CurrentFormatVersion = 1;
+    static constexpr int GermanLocale = 1031;
+
+    TableMaintenance(Session& session, const QString& folder, const QString& tableName);
+    ~TableMaintenance();
+    TableMaintenance(const TableMaintenance&) = delete;
+    TableMaintenance& operator=(const TableMaintenance&) = delete;
+
+    QString filePath() const;
+    bool exists() const;
+    // Writes a new, empty table file; an existing file is an error.
+    void create(const TableDefinition& definition, const Properties& properties);
+
+    int formatVersion();
+    void upgrade();
+    // Checks the file; a damaged one is salvaged row by row into a fresh file, and the damaged
+    // file is kept beside it under another name.
+    RepairResult repair();
+
+    QStringList fieldNames();
+    QStringList indexNames();
+    // Appends the field as the last one.
+    void addField(const FieldDef& field);
+    Properties properties();
+    // Locale, versions, description and password, as given. Records and last start number stay.
+    void restructure(const Properties& properties);
+    void dropAllIndexes();
+    void addIndex(const IndexDef& index);
+    void optimize();
+    void empty();
+    // Closes the file; the next operation opens it again.
+    void release();
+
+private:
+    Connection& connection();
+    QString table() const;
+    void writeMeta(Connection& connection, const Properties& properties);
+    void rebuildWithLocale(int locale);
+    void rewriteWithPassword(const QString& password);
+    RepairResult salvage();
+    QList<qint64> readableIds(Connection& damaged);
+    void replaceFile(const QString& source);
+
+    Session& m_session;
+    QString m_folder;
+    QString m_tableName;
+    std::unique_ptr<Connection> m_connection;
+};

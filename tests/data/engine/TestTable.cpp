@@ -1,0 +1,384 @@
+#include "data/engine/Database.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/Query.h"
+#include "data/engine/Session.h"
+#include "data/engine/Table.h"
+#include "support/TableFixture.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QList<QVariantList> Pupils {
+    {QStringLiteral("Muster"), QStringLiteral("Anna"), QStringLiteral("W 1"), 3},
+    {QStringLiteral("Müller"), QStringLiteral("Bernd"), QStringLiteral("M 2"), 0},
+    {QStringLiteral("Mast"), QStringLiteral("Carl"), QStringLiteral("M 1"), 5},
+    {QStringLiteral("Maß"), QStringLiteral("Dora"), QStringLiteral("W 1"), 1},
+    {QStringLiteral("Bauer"), QStringLiteral("Emil"), QStringLiteral("M 1"), 2},
+    {QStringLiteral("Ärger"), QStringLiteral("Fritz"), QStringLiteral("M 2"), 4},
+    {QStringLiteral("Adam"), QStringLiteral("Gustav"), QStringLiteral("M 1"), 6},
+};
+
+} // namespace
+
+class TestTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Table> m_table;
+
+    QStringList walk(const QString& field)
+    {
+        QStringList values;
+        for (m_table->first(); !m_table->eof(); m_table->next())
+            values.append(m_table->value(field).toString());
+        return values;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_session = std::make_unique<Session>();
+        TableFixture::create(m_dir->path(), *m_session, Pupils);
+        m_database = std::make_unique<Database>(*m_session);
+        m_database->setFolder(m_dir->path());
+        m_database->setBusyTimeout(0);
+        m_table = std::make_unique<Table>(*m_database, TableFixture::definition());
+        m_table->open();
+    }
+
+    void cleanup()
+    {
+        m_table.reset();
+        m_database.reset();
+    }
+
+    void cursorFollowsIndexInGermanOrder_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("primary") << QString()
+                                 << QStringList {"Muster", "Müller", "Mast", "Maß", "Bauer", "Ärger", "Adam"};
+        QTest::newRow("ixName") << QStringLiteral("ixName")
+                                << QStringList {"Adam", "Ärger", "Bauer", "Maß", "Mast", "Müller", "Muster"};
+        QTest::newRow("ixGruppe") << QStringLiteral("ixGruppe")
+                                  << QStringList {"Adam", "Bauer", "Mast", "Ärger", "Müller", "Maß", "Muster"};
+    }
+
+    void cursorFollowsIndexInGermanOrder()
+    {
+        QFETCH(QString, index);
+        QFETCH(QStringList, names);
+        m_table->setIndexName(index);
+        QCOMPARE(walk(QStringLiteral("Name")), names);
+        QCOMPARE(m_table->recordCount(), 7);
+    }
+
+    void navigationSetsBofAndEof()
+    {
+        m_table->setIndexName(QStringLiteral("ixName"));
+        m_table->first();
+        QVERIFY(m_table->bof());
+        QVERIFY(!m_table->eof());
+        m_table->prior();
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Adam"));
+        m_table->last();
+        QVERIFY(m_table->eof());
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Muster"));
+        m_table->next();
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Muster"));
+        QVERIFY(m_table->moveTo(3));
+        QCOMPARE(m_table->row(), 3);
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Maß"));
+        QCOMPARE(m_table->valueAt(1, QStringLiteral("NameVorname")).toString(), QStringLiteral("Ärger, Fritz"));
+        QVERIFY(!m_table->moveTo(7));
+    }
+
+    void filterShowsMatchingRecordsOnly()
+    {
+        m_table->setIndexName(QStringLiteral("ixName"));
+        m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("M 1"));
+        QCOMPARE(walk(QStringLiteral("Name")), (QStringList {"Adam", "Bauer", "Mast"}));
+        // A value that looks like SQL is only a value.
+        m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("' OR 1=1 --"));
+        QCOMPARE(m_table->recordCount(), 0);
+        QVERIFY(m_table->eof());
+        m_table->clearFilter();
+        QCOMPARE(m_table->recordCount(), 7);
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("found"); // empty: not found
+
+        const int ci = Table::CaseInsensitive;
+        const int partial = Table::PartialKey;
+        QTest::newRow("two fields") << "Name;Vorname" << QVariantList {"Maß", "Dora"} << 0 << "Maß";
+        QTest::newRow("case differs") << "Name" << QVariantList {"müller"} << 0 << "";
+        QTest::newRow("case-insensitive") << "Name" << QVariantList {"MÜLLER"} << ci << "Müller";
+        QTest::newRow("partial, first in order") << "Name" << QVariantList {"Mu"} << partial << "Muster";
+        QTest::newRow("partial umlaut") << "Name" << QVariantList {"Mü"} << partial << "Müller";
+        QTest::newRow("partial case-insensitive")
+            << "Name;Vorname" << QVariantList {"ärg", "f"} << (ci | partial) << "Ärger";
+        QTest::newRow("integer field") << "Punkte" << QVariantList {5} << 0 << "Mast";
+        QTest::newRow("no match") << "Name" << QVariantList {"Zander"} << partial << "";
+    }
+
+    void locate()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QVariantList, values);
+        QFETCH(int, options);
+        QFETCH(QString, found);
+        m_table->setIndexName(QStringLiteral("ixName"));
+        m_table->last();
+        QCOMPARE(m_table->locate(fields, values, Table::LocateOptions(options)), !found.isEmpty());
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), found.isEmpty() ? QStringLiteral("Muster") : found);
+    }
+
+    void editAndCancelRestoreValues()
+    {
+        m_table->first();
+        QVERIFY(m_table->edit());
+        QCOMPARE(m_table->state(), Table::State::Edit);
+        QVERIFY(m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Anne")));
+        QCOMPARE(m_table->value(QStringLiteral("NameVorname")).toString(), QStringLiteral("Muster, Anne"));
+        m_table->cancel();
+        QCOMPARE(m_table->state(), Table::State::Browse);
+        QCOMPARE(m_table->value(QStringLiteral("Vorname")).toString(), QStringLiteral("Anna"));
+
+        m_table->last();
+        m_table->insert();
+        QCOMPARE(m_table->state(), Table::State::Insert);
+        QVERIFY(m_table->value(QStringLiteral("Name")).isNull());
+        m_table->cancel();
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Adam"));
+        QCOMPARE(m_table->recordCount(), 7);
+    }
+
+    void postStoresAndKeepsCursorOnNewRecord()
+    {
+        m_table->setIndexName(QStringLiteral("ixName"));
+        m_table->first();
+        m_table->append();
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Meier"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Hanna"));
+        m_table->setValue(QStringLiteral("Zeit"), QStringLiteral("12,5"));
+        m_table->setValue(QStringLiteral("Datum"), QDate(2024, 5, 10));
+        m_table->setValue(QStringLiteral("Fertig"), true);
+        QVERIFY(m_table->post());
+        QCOMPARE(m_table->state(), Table::State::Browse);
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Meier"));
+        QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), 8);
+        QCOMPARE(m_table->row(), 5);
+        QCOMPARE(m_table->recordCount(), 8);
+
+        m_table->refresh();
+        QVERIFY(m_table->locate(QStringLiteral("Nr"), {8}));
+        QCOMPARE(m_table->value(QStringLiteral("Zeit")).toDouble(), 12.5);
+        QCOMPARE(m_table->value(QStringLiteral("Datum")).toDate(), QDate(2024, 5, 10));
+        QCOMPARE(m_table->value(QStringLiteral("Fertig")).toBool(), true);
+        QVERIFY(m_table->value(QStringLiteral("Punkte")).isNull());
+    }
+
+    void validatorRefusalKeepsOldValue()
+    {
+        int calls = 0;
+        m_table->setValidator(QStringLiteral("Punkte"), [&](Table&, const QVariant& value) {
+            ++calls;
+            return value.isNull() || (value.toInt() >= 0 && value.toInt() <= 6);
+        });
+        m_table->first();
+        m_table->edit();
+        QVERIFY(!m_table->setValue(QStringLiteral("Punkte"), 7));
+        QCOMPARE(m_table->value(QStringLiteral("Punkte")).toInt(), 3);
+        QCOMPARE(m_table->state(), Table::State::Edit);
+        QVERIFY(m_table->setValue(QStringLiteral("Punkte"), QString()));
+        QVERIFY(m_table->value(QStringLiteral("Punkte")).isNull());
+        QCOMPARE(calls, 2);
+    }
+
+    void badValuesAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("code");
+        QTest::newRow("text too long") << "Gruppe" << QVariant("M 1 x") << int(EngineError::ValueTooLong);
+        QTest::newRow("not a number") << "Punkte" << QVariant("viele") << int(EngineError::InvalidValue);
+        QTest::newRow("calculated") << "NameVorname" << QVariant("x") << int(EngineError::InvalidOperation);
+        QTest::newRow("start number") << "Nr" << QVariant(99) << int(EngineError::InvalidOperation);
+    }
+
+    void badValuesAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(int, code);
+        m_table->first();
+        m_table->edit();
+        const QVariant before = m_table->value(field);
+        try {
+            m_table->setValue(field, value);
+            QFAIL("no error");
+        } catch (const EngineError& error) {
+            QCOMPARE(error.code(), code);
+        }
+        QCOMPARE(m_table->value(field), before);
+    }
+
+    void requiredFieldsRefusePost_data()
+    {
+        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<QVariant>("vorname");
+        QTest::newRow("no name") << QVariant() << QVariant("Ida");
+        QTest::newRow("empty first name") << QVariant("Zander") << QVariant("");
+    }
+
+    void requiredFieldsRefusePost()
+    {
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, vorname);
+        QList<int> codes;
+        m_table->events().postError = [&](Table&, const EngineError& error) {
+            codes.append(error.code());
+            return Table::ErrorAction::Abort;
+        };
+        m_table->insert();
+        m_table->setValue(QStringLiteral("Name"), name);
+        m_table->setValue(QStringLiteral("Vorname"), vorname);
+        QVERIFY(!m_table->post());
+        QCOMPARE(codes, QList<int> {EngineError::FieldRequired});
+        QCOMPARE(m_table->state(), Table::State::Insert);
+        m_table->cancel();
+        QCOMPARE(m_table->recordCount(), 7);
+    }
+
+    void startNumbersAreNeverReused()
+    {
+        m_table->last();
+        QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), 7);
+        QVERIFY(m_table->deleteRecord());
+        QCOMPARE(m_table->recordCount(), 6);
+        m_table->emptyTable();
+        QVERIFY(m_table->isEmpty());
+        m_table->insert();
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Neu"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Nora"));
+        m_table->post();
+        QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), 8);
+    }
+
+    void duplicateStartNumberGivesKeyError()
+    {
+        QList<int> codes;
+        m_table->events().postError = [&](Table&, const EngineError& error) {
+            codes.append(error.code());
+            return Table::ErrorAction::Abort;
+        };
+        m_table->insert();
+        m_table->setValue(QStringLiteral("Nr"), 3);
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Doppelt"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Dirk"));
+        QVERIFY(!m_table->post());
+        QCOMPARE(codes, QList<int> {EngineError::DuplicateKey});
+    }
+
+    void eventsRunAtTheirMoments()
+    {
+        QStringList log;
+        m_table->events().newRecord = [&](Table& t) {
+            log << "new";
+            t.setValue(QStringLiteral("Gruppe"), QStringLiteral("M"));
+        };
+        m_table->events().beforePost = [&](Table& t) {
+            log << "post";
+            t.setValue(QStringLiteral("Punkte"), t.value(QStringLiteral("Name")).toString().size());
+        };
+        m_table->events().beforeDelete = [&](Table&) {
+            log << "delete";
+            return false;
+        };
+        m_table->events().beforeClose = [&](Table& t) {
+            log << "close";
+            t.post();
+        };
+        m_table->insert();
+        QCOMPARE(m_table->value(QStringLiteral("Gruppe")).toString(), QStringLiteral("M"));
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Kurz"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Kai"));
+        m_table->post();
+        QCOMPARE(m_table->value(QStringLiteral("Punkte")).toInt(), 4);
+        QVERIFY(!m_table->deleteRecord());
+        QCOMPARE(m_table->recordCount(), 8);
+        m_table->edit();
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Karl"));
+        m_database->disconnect();
+        QCOMPARE(log, (QStringList {"new", "post", "delete", "close", "post"}));
+        QVERIFY(!m_table->isOpen());
+        m_table->open();
+        QVERIFY(m_table->locate(QStringLiteral("Vorname"), {QStringLiteral("Karl")}));
+    }
+
+    void dataSourceFollowsTheTable()
+    {
+        DataSource& source = m_table->dataSource();
+        QSignalSpy moved(&source, &DataSource::recordMoved);
+        QSignalSpy state(&source, &DataSource::stateChanged);
+        QSignalSpy field(&source, &DataSource::fieldChanged);
+        QSignalSpy refreshed(&source, &DataSource::dataRefreshed);
+        m_table->next();
+        QCOMPARE(moved.count(), 1);
+        m_table->edit();
+        m_table->setValue(QStringLiteral("Punkte"), 1);
+        QCOMPARE(field.count(), 1);
+        QCOMPARE(field.first().first().toString(), QStringLiteral("Punkte"));
+        m_table->post();
+        QCOMPARE(state.count(), 2);
+        QCOMPARE(refreshed.count(), 1);
+
+        source.disableControls();
+        m_table->first();
+        m_table->next();
+        QCOMPARE(moved.count(), 2);
+        source.enableControls();
+        QCOMPARE(moved.count(), 3);
+        QCOMPARE(refreshed.count(), 2);
+    }
+
+    void queryBindsValuesAndGroupsNullAndEmptyOnce()
+    {
+        Query query(*m_database);
+        QCOMPARE(query.exec(QStringLiteral("UPDATE teilnehmer SET Gruppe = ? WHERE Name IN (?, ?)"),
+                     {QString(""), QStringLiteral("Adam"), QStringLiteral("Bauer")}),
+            2);
+        query.exec(QStringLiteral("UPDATE teilnehmer SET Gruppe = NULL WHERE Name IN (?, ?)"),
+            {QStringLiteral("Mast"), QStringLiteral("Maß")});
+        const Query::Result groups = query.select(
+            QStringLiteral("SELECT Gruppe, count(*) AS n FROM teilnehmer GROUP BY Gruppe ORDER BY Gruppe"));
+        QCOMPARE(groups.rows.size(), 4);
+        QVERIFY(groups.value(0, QStringLiteral("Gruppe")).isNull());
+        QCOMPARE(groups.value(1, QStringLiteral("Gruppe")).toString(), QString(""));
+        QCOMPARE(groups.value(1, QStringLiteral("n")).toInt(), 2);
+        const Query::Result names = query.select(
+            QStringLiteral("SELECT Name FROM teilnehmer WHERE Name LIKE ? ORDER BY Name"), {QStringLiteral("M%")});
+        QCOMPARE(names.rows.size(), 4);
+        QCOMPARE(names.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Maß"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTable)
+#include "TestTable.moc"

@@ -1,0 +1,155 @@
+#include "data/engine/Connection.h"
+#include "data/engine/Database.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/Session.h"
+#include "data/engine/Table.h"
+#include "support/TableFixture.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// Two users on one database folder: the table of this program and a second connection that
+// stands for another workstation.
+class TestTableConcurrency : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Session m_session;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Table> m_table;
+    std::unique_ptr<Connection> m_other;
+    QList<int> m_codes;
+
+    QString otherName() const
+    {
+        return m_other->selectValue(QStringLiteral("SELECT Name FROM teilnehmer WHERE Nr = 1")).toString();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        TableFixture::create(m_dir->path(), m_session,
+            {{QStringLiteral("Muster"), QStringLiteral("Anna"), QStringLiteral("W 1"), 1},
+                {QStringLiteral("Bauer"), QStringLiteral("Emil"), QStringLiteral("M 1"), 2}});
+        m_database = std::make_unique<Database>(m_session);
+        m_database->setFolder(m_dir->path());
+        m_database->setBusyTimeout(0);
+        m_table = std::make_unique<Table>(*m_database, TableFixture::definition());
+        m_table->open();
+        Connection::Options options;
+        options.busyTimeoutMs = 0;
+        m_other = Connection::open(TableFixture::filePath(m_dir->path()), m_session, options);
+        m_codes.clear();
+        m_table->events().postError = [this](Table&, const EngineError& error) {
+            m_codes.append(error.code());
+            return Table::ErrorAction::Abort;
+        };
+    }
+
+    void cleanup()
+    {
+        m_other.reset();
+        m_table.reset();
+        m_database.reset();
+    }
+
+    void writeLockedByOtherGivesTableLockedAndRetryWorks()
+    {
+        m_other->begin();
+        m_table->events().postError = [this](Table&, const EngineError& error) {
+            m_codes.append(error.code());
+            m_other->commit(); // the other user finishes; the retry then succeeds
+            return Table::ErrorAction::Retry;
+        };
+        m_table->first();
+        QVERIFY(m_table->edit());
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Musterfrau"));
+        QVERIFY(m_table->post());
+        QCOMPARE(m_codes, QList<int> {EngineError::TableLocked});
+        QCOMPARE(otherName(), QStringLiteral("Musterfrau"));
+    }
+
+    void exclusiveOpenFailsWhileOtherWrites()
+    {
+        m_table.reset();
+        m_database.reset();
+        m_other->begin();
+        Database database(m_session);
+        database.setFolder(m_dir->path());
+        database.setBusyTimeout(0);
+        Table table(database, TableFixture::definition());
+        table.setExclusive(true);
+        try {
+            table.open();
+            QFAIL("opened");
+        } catch (const EngineError& error) {
+            QCOMPARE(error.code(), int(EngineError::TableLocked));
+        }
+        m_other->rollback();
+    }
+
+    void changeByOtherIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("otherSql");
+        QTest::newRow("changed") << "UPDATE teilnehmer SET Name = 'Andere' WHERE Nr = 1";
+        QTest::newRow("deleted") << "DELETE FROM teilnehmer WHERE Nr = 1";
+    }
+
+    void changeByOtherIsNeverOverwritten()
+    {
+        QFETCH(QString, otherSql);
+        m_table->first();
+        QVERIFY(m_table->edit());
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Anne"));
+        m_other->exec(otherSql);
+        const QString before = otherName();
+        QVERIFY(!m_table->post());
+        QCOMPARE(m_codes, QList<int> {EngineError::RecordChanged});
+        QCOMPARE(m_table->state(), Table::State::Edit);
+        QCOMPARE(otherName(), before);
+        QCOMPARE(
+            m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer WHERE Vorname = 'Anne'")).toInt(), 0);
+    }
+
+    void editAfterOtherChangeRereadsAndRetries()
+    {
+        m_table->first();
+        m_other->exec(QStringLiteral("UPDATE teilnehmer SET Name = 'Andere' WHERE Nr = 1"));
+        m_table->events().editError = [this](Table& table, const EngineError& error) {
+            m_codes.append(error.code());
+            table.refresh();
+            return Table::ErrorAction::Retry;
+        };
+        QVERIFY(m_table->edit());
+        QCOMPARE(m_codes, QList<int> {EngineError::RecordChanged});
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Andere"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Anne"));
+        QVERIFY(m_table->post());
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT Name || ', ' || Vorname FROM teilnehmer WHERE Nr = 1"))
+                     .toString(),
+            QStringLiteral("Andere, Anne"));
+    }
+
+    void deleteOfRecordDeletedByOtherGoesToEditError()
+    {
+        m_table->first();
+        m_other->exec(QStringLiteral("DELETE FROM teilnehmer WHERE Nr = 1"));
+        m_table->events().editError = [this](Table&, const EngineError& error) {
+            m_codes.append(error.code());
+            return Table::ErrorAction::Abort;
+        };
+        QVERIFY(!m_table->deleteRecord());
+        QCOMPARE(m_codes, QList<int> {EngineError::RecordChanged});
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableConcurrency)
+#include "TestTableConcurrency.moc"
