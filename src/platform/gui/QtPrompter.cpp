@@ -4,6 +4,7 @@
 #include "app/TfrmKWWaitInfo.h"
 #include "platform/gui/TaskDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -21,6 +22,11 @@ int showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& 
 {
     QMessageBox box(icon, title, withLineBreaks(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // The program speaks German whether or not a Qt translation is installed.
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("&Ja"));
+    if (QAbstractButton* no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("&Nein"));
     return box.exec();
 }
 } // namespace
@@ -56,11 +62,14 @@ std::optional<QString> QtPrompter::password(const QString& title, const QString&
 
 std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt, const QString& value)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok)
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setCancelButtonText(::TaskDialog::cancelText());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPrompter::chooseFolder(const QString& root, const QString& title)

@@ -37,7 +37,7 @@ QIcon standardIcon(Prompter::Icon icon, const QStyle* style)
 
 bool isCancel(const QString& text)
 {
-    return QString(text).remove(QLatin1Char('&')) == QLatin1String("Abbrechen");
+    return QString(text).remove(QLatin1Char('&')) == TaskDialog::cancelText();
 }
 } // namespace
 
@@ -141,6 +141,11 @@ QWidget* TaskDialog::createButtons(const Prompter::TaskDialog& task, QWidget* pa
             m_cancelResult = spec.result;
     }
     return row;
+}
+
+QString TaskDialog::cancelText()
+{
+    return QStringLiteral("Abbrechen");
 }
 
 void TaskDialog::reject()

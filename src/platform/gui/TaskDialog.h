@@ -14,7 +14,8 @@ class TaskDialog : public QDialog
 public:
     explicit TaskDialog(const Prompter::TaskDialog& task, QWidget* parent = nullptr);
 
-    int cancelResult() const { return m_cancelResult; }
+    // The caption of the button that cancels, here and in the program's other prompts.
+    static QString cancelText();
 
 public slots:
     void reject() override;

@@ -245,6 +245,8 @@ private slots:
             QCOMPARE(box->windowTitle(), QStringLiteral("Pedalo"));
             QCOMPARE(box->icon(), QMessageBox::Question);
             QCOMPARE(box->buttons().size(), 2);
+            QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+            QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
             QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
         });
         QCOMPARE(prompter.question(QStringLiteral("Alle Daten löschen?"), QStringLiteral("Pedalo")), answer);
@@ -282,6 +284,7 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Klasse"));
             QCOMPARE(dialog->labelText(), QStringLiteral("Neuer Name:"));
             QCOMPARE(dialog->textValue(), QStringLiteral("5a"));
+            QCOMPARE(dialog->cancelButtonText(), QStringLiteral("Abbrechen"));
             QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_End);
             QTest::keyClicks(dialog->findChild<QLineEdit*>(), QStringLiteral(" neu"));
             QTest::keyClick(dialog, accept ? Qt::Key_Return : Qt::Key_Escape);
