@@ -2,8 +2,8 @@
 #include "app/TfrmKWGetKennwort.h"
 #include "app/TfrmKWPInfoFRM.h"
 #include "app/TfrmKWWaitInfo.h"
-#include "platform/Shell.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordingShell.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,18 +13,6 @@
 #include <memory>
 
 namespace {
-class RecordingShell : public Shell
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        urls.append(url);
-        return true;
-    }
-
-    QList<QUrl> urls;
-};
-
 QString labelText(const QWidget* window, const char* name)
 {
     const auto* label = window->findChild<QLabel*>(QLatin1String(name));
@@ -210,7 +198,6 @@ private slots:
     void aboutLinkOpensTheWebAddress()
     {
         RecordingShell shell;
-        Shell::setInstance(&shell);
         const auto about = aboutWindow();
         about->show();
         auto* link = about->findChild<QLabel*>(QStringLiteral("lbWeb"));
@@ -220,7 +207,6 @@ private slots:
         QVERIFY(link->font().bold() && link->font().underline());
 
         QTest::mouseClick(link, Qt::LeftButton);
-        Shell::setInstance(nullptr);
         QCOMPARE(shell.urls, QList<QUrl> {QUrl(QStringLiteral("https://www.larkwell-software.de/pedalo"))});
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     }

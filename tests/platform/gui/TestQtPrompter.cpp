@@ -1,8 +1,8 @@
 #include "app/TfrmKWWaitInfo.h"
-#include "platform/Shell.h"
 #include "platform/gui/QtPrompter.h"
 #include "platform/gui/TaskDialog.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordingShell.h"
 
 #include <QApplication>
 #include <QCommandLinkButton>
@@ -16,18 +16,6 @@
 #include <QTest>
 
 namespace {
-class RecordingShell : public Shell
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        urls.append(url);
-        return true;
-    }
-
-    QList<QUrl> urls;
-};
-
 Prompter::TaskDialog taskWith(const QStringList& buttons, bool commandLinks = false, int defaultButton = 0)
 {
     Prompter::TaskDialog task;
@@ -182,10 +170,8 @@ private slots:
     void contentLinkOpensThroughShell()
     {
         RecordingShell shell;
-        Shell::setInstance(&shell);
         TaskDialog dialog(taskWith({}));
         emit dialog.findChild<QLabel*>(QStringLiteral("content"))->linkActivated(QStringLiteral("https://example.org"));
-        Shell::setInstance(nullptr);
         QCOMPARE(shell.urls, QList<QUrl> {QUrl(QStringLiteral("https://example.org"))});
     }
 
