@@ -7,12 +7,22 @@
 #include "platform/gui/QtPrompter.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTimer>
 
 #include <memory>
 
 int ProgramStart::run(QApplication& app, bool quitWhenShown)
 {
+    // Qt's own dialogs (folder picker, print dialog) speak German like the rest of the program.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations);
+
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 
@@ -20,6 +30,7 @@ int ProgramStart::run(QApplication& app, bool quitWhenShown)
     env.BuildEnvironment();
     qtPrompter.setTitle(env.ProgName);
     QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
     if (!env.CheckProgramPassword()) {
         setPrompter(nullptr);
         return 0;
