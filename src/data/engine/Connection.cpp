@@ -84,9 +84,9 @@ struct Attempt
 Attempt tryOpen(const QString& path, const QString& password, const Connection::Options& options, QCollator* collator)
 {
     Attempt attempt;
-    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (options.create)
-        flags |= SQLITE_OPEN_CREATE;
+    // A missing file was refused before unless it is wanted; CREATE is still needed for the files
+    // that ATTACH writes (password change, salvage), which inherit these flags.
+    const int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     attempt.resultCode = sqlite3_open_v2(QFile::encodeName(path).constData(), &attempt.handle, flags, nullptr);
     if (attempt.resultCode == SQLITE_OK && !password.isEmpty()) {
         const QByteArray key = password.toUtf8();

@@ -53,6 +53,46 @@ void keepSequence(Connection& connection, const QString& table, const QVariant& 
         connection.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, sequence});
 }
 
+QStringList columnNames(Connection& connection, const QString& table)
+{
+    QStringList names;
+    for (const QVariantList& column :
+        connection.select(QStringLiteral("PRAGMA table_info(%1)").arg(TableDefinition::quoted(table))))
+        names.append(column.value(1).toString());
+    return names;
+}
+
+QStringList indexNamesOf(Connection& connection, const QString& table)
+{
+    QStringList names;
+    const auto rows = connection.select(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL "
+                       "ORDER BY name"),
+        {table});
+    for (const QVariantList& row : rows)
+        names.append(row.value(0).toString());
+    return names;
+}
+
+// A truncated file does not open at all: its copy gets the missing pages back as zeros, which
+// then read as damaged pages instead of a damaged file.
+void padToHeaderSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray header = file.read(32);
+    if (!header.startsWith(QByteArray("SQLite format 3", 16)) || header.size() < 32)
+        return;
+    const auto byte = [&](int i) { return qint64(quint8(header[i])); };
+    qint64 pageSize = byte(16) << 8 | byte(17);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const qint64 pages = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+    if (pages * pageSize > file.size())
+        file.resize(pages * pageSize);
+}
+
 QString metaValue(Connection& connection, const QString& key)
 {
     return connection.selectValue(QStringLiteral("SELECT value FROM %1 WHERE key = ?").arg(MetaTable), {key})
@@ -165,22 +205,12 @@ void TableMaintenance::upgrade()
 
 QStringList TableMaintenance::fieldNames()
 {
-    QStringList names;
-    for (const QVariantList& column : connection().select(QStringLiteral("PRAGMA table_info(%1)").arg(table())))
-        names.append(column.value(1).toString());
-    return names;
+    return columnNames(connection(), m_tableName);
 }
 
 QStringList TableMaintenance::indexNames()
 {
-    QStringList names;
-    const auto rows = connection().select(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL "
-                       "ORDER BY name"),
-        {m_tableName});
-    for (const QVariantList& row : rows)
-        names.append(row.value(0).toString());
-    return names;
+    return indexNamesOf(connection(), m_tableName);
 }
 
 void TableMaintenance::addField(const FieldDef& field)
@@ -196,7 +226,11 @@ void TableMaintenance::addField(const FieldDef& field)
 
 TableMaintenance::Properties TableMaintenance::properties()
 {
-    Connection& db = connection();
+    return propertiesOf(connection());
+}
+
+TableMaintenance::Properties TableMaintenance::propertiesOf(Connection& db)
+{
     Properties result;
     result.description = metaValue(db, QStringLiteral("description"));
     result.locale = metaValue(db, QStringLiteral("locale")).toInt();
@@ -339,17 +373,34 @@ void TableMaintenance::empty()
 
 TableMaintenance::RepairResult TableMaintenance::repair()
 {
-    Connection& db = connection();
     bool damaged = false;
     try {
-        const auto rows = db.select(QStringLiteral("PRAGMA integrity_check"));
+        const auto rows = connection().select(QStringLiteral("PRAGMA integrity_check"));
         damaged = rows.size() != 1 || rows.first().value(0).toString() != QLatin1String("ok");
     } catch (const EngineError& error) {
         if (error.code() != EngineError::Damaged)
             throw;
         damaged = true;
     }
-    return damaged ? salvage() : RepairResult();
+    if (!damaged)
+        return {};
+    // The rows are read from a copy, so the damaged file stays exactly as it was found.
+    const QString copy = filePath() + QStringLiteral(".kopie");
+    QFile::remove(copy);
+    if (!QFile::copy(filePath(), copy))
+        throw EngineError(
+            EngineError::FileError, QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(filePath()));
+    padToHeaderSize(copy);
+    try {
+        std::unique_ptr<Connection> source = Connection::open(copy, m_session, {});
+        RepairResult result = salvage(*source);
+        source.reset();
+        QFile::remove(copy);
+        return result;
+    } catch (const EngineError&) {
+        QFile::remove(copy);
+        throw;
+    }
 }
 
 // Every row that can still be read, found by walking the table's b-tree (jumping over
@@ -364,7 +415,7 @@ QList<qint64> TableMaintenance::readableIds(Connection& damaged)
     } catch (const EngineError&) {
         // The counter is lost with its page; the indexes and the walk still give the ids.
     }
-    for (const QString& index : indexNames()) {
+    for (const QString& index : indexNamesOf(damaged, m_tableName)) {
         try {
             Connection::Statement scan(damaged,
                 QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(table(), TableDefinition::quoted(index)));
@@ -399,9 +450,8 @@ QList<qint64> TableMaintenance::readableIds(Connection& damaged)
     return QList<qint64>(ids.begin(), ids.end());
 }
 
-TableMaintenance::RepairResult TableMaintenance::salvage()
+TableMaintenance::RepairResult TableMaintenance::salvage(Connection& damaged)
 {
-    Connection& damaged = connection();
     const QString createSql = damaged
                                   .selectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
                                                               "AND name = ?"),
@@ -412,10 +462,10 @@ TableMaintenance::RepairResult TableMaintenance::salvage()
     const auto indexes = damaged.select(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
         {m_tableName});
-    const int columnCount = int(fieldNames().size());
+    const int columnCount = int(columnNames(damaged, m_tableName).size());
     Properties properties;
     try {
-        properties = this->properties();
+        properties = propertiesOf(damaged);
     } catch (const EngineError&) {
         properties.password = damaged.password();
         properties.encrypted = !properties.password.isEmpty();
@@ -423,7 +473,7 @@ TableMaintenance::RepairResult TableMaintenance::salvage()
     int version = CurrentFormatVersion;
     qint64 sequence = 0;
     try {
-        version = formatVersion();
+        version = damaged.selectValue(QStringLiteral("PRAGMA user_version")).toInt();
         sequence = damaged.selectValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {m_tableName})
                        .toLongLong();
     } catch (const EngineError&) {

@@ -75,7 +75,8 @@ private:
     void writeMeta(Connection& connection, const Properties& properties);
     void rebuildWithLocale(int locale);
     void rewriteWithPassword(const QString& password);
-    RepairResult salvage();
+    static Properties propertiesOf(Connection& connection);
+    RepairResult salvage(Connection& damaged);
     QList<qint64> readableIds(Connection& damaged);
     void replaceFile(const QString& source);
 
