@@ -1,0 +1,87 @@
+#include "Scoring.h"
+
+namespace {
+int asInt(const QVariant& value)
+{
+    return value.isNull() ? 0 : value.toInt();
+}
+} // namespace
+
+const QList<Scoring::ScoredField>& Scoring::scoredFields()
+{
+    static const QList<ScoredField> fields = {
+        {QStringLiteral("A1"), QStringLiteral("1.  Anfahren"), QStringLiteral("Anfahren"), 6},
+        {QStringLiteral("A2"), QStringLiteral("2.  Spurbrett"), QStringLiteral("Spurbrett"), 6},
+        {QStringLiteral("A3"), QStringLiteral("3.  Kreisel rechts"), QStringLiteral("Kreisel rechts"), 6},
+        {QStringLiteral("A4"), QStringLiteral("4.  S-Gasse"), QStringLiteral("S-Gasse"), 10},
+        {QStringLiteral("A5"), QStringLiteral("5.  Kreisel links"), QStringLiteral("Kreisel links"), 6},
+        {QStringLiteral("A6"), QStringLiteral("6.  Spurwechsel"), QStringLiteral("Spurwechsel"), 6},
+        {QStringLiteral("A7"), QStringLiteral("7.  Slalom"), QStringLiteral("Slalom"), 6},
+        {QStringLiteral("A8"), QStringLiteral("8.  Zielbremsen"), QStringLiteral("Zielbremsen"), 6},
+        {QStringLiteral("Zahl"), QStringLiteral("Zahl"), QStringLiteral("Zahl"), 3},
+        {QStringLiteral("Punkte_FKontrolle"), QStringLiteral("Fahrradkontrolle (FK)"),
+         QStringLiteral("Fahrradkontrolle"), 1},
+    };
+    return fields;
+}
+
+const Scoring::ScoredField* Scoring::scoredField(const QString& field)
+{
+    for (const ScoredField& scored : scoredFields()) {
+        if (scored.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &scored;
+    }
+    return nullptr;
+}
+
+std::optional<QString> Scoring::refusal(const QString& field, const QVariant& value)
+{
+    const ScoredField* scored = scoredField(field);
+    if (!scored)
+        return std::nullopt;
+    bool isNumber = true;
+    const int points = value.isNull() ? 0 : value.toString().trimmed().toInt(&isNumber);
+    if (isNumber && points >= 0 && points <= scored->limit)
+        return std::nullopt;
+    return QStringLiteral("Fehler: ungültige Punktzahl im Feld \"%1\" (max. %2 FP)").arg(scored->title).arg(scored->limit);
+}
+
+QString Scoring::groupDigit(int age)
+{
+    if (age == 8 || age == 9)
+        return QStringLiteral("1");
+    if (age == 10 || age == 11)
+        return QStringLiteral("2");
+    if (age >= 12 && age <= 15)
+        return QStringLiteral("3");
+    return {};
+}
+
+Scoring::Derived Scoring::derive(const FieldReader& record, int wettkampfjahr)
+{
+    Derived derived;
+    const int age = wettkampfjahr - asInt(record(QStringLiteral("Jahrgang")));
+    derived.Gruppe = record(QStringLiteral("Geschlecht")).toString() + QLatin1Char(' ') + groupDigit(age);
+
+    int aufgaben = 0;
+    for (const char* task : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl"})
+        aufgaben += asInt(record(QLatin1String(task)));
+    const int summe = aufgaben + asInt(record(QStringLiteral("Punkte_FKontrolle")));
+
+    // No penalty points at all leave the sums empty, not 0.
+    derived.Punkte_Aufgaben = aufgaben > 0 ? QVariant(aufgaben) : QVariant();
+    derived.Punkte_Summe = summe > 0 ? QVariant(summe) : QVariant();
+    return derived;
+}
+
+QList<std::pair<QString, QVariant>> Scoring::startValues(const QDate& wettkampfdatum)
+{
+    return {
+        {QStringLiteral("Turnierdatum"), wettkampfdatum.isValid() ? QVariant(wettkampfdatum) : QVariant()},
+        {QStringLiteral("Jahrgang"), 0},
+        {QStringLiteral("Geschlecht"), QStringLiteral("M")},
+        {QStringLiteral("MFertig"), false},
+        {QStringLiteral("MDruck"), false},
+        {QStringLiteral("Schule"), QString()},
+    };
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// The scoring rules of a participant record: the limits of the scored fields, the start values
+// of a new record and the values derived on every save. Pure functions, so that every path
+// that saves a record (windows, import, recalculation) applies exactly the same rules.
+class Scoring
+{
+public:
+    struct ScoredField
+    {
+        QString field;
+        QString label; // as the results window shows it
+        QString title; // as the refusal message names it
+        int limit;
+    };
+
+    struct Derived
+    {
+        QString Gruppe;
+        QVariant Punkte_Aufgaben; // null when there are no penalty points
+        QVariant Punkte_Summe;
+    };
+
+    using FieldReader = std::function<QVariant(const QString& field)>;
+
+    static const QList<ScoredField>& scoredFields();
+    static const ScoredField* scoredField(const QString& field);
+
+    // The message that refuses a value, or nothing when the value is accepted. Null reads as 0.
+    static std::optional<QString> refusal(const QString& field, const QVariant& value);
+
+    // The age-group digit for an age reached in the tournament year; empty for any other age.
+    static QString groupDigit(int age);
+    static Derived derive(const FieldReader& record, int wettkampfjahr);
+
+    // Field values a new record starts with.
+    static QList<std::pair<QString, QVariant>> startValues(const QDate& wettkampfdatum);
+};
