@@ -135,6 +135,11 @@ QString TKWProg::AskPassword(const QString& title, const QString& text)
     return prompter().password(title, text).value_or(QString());
 }
 
+QString TKWProg::AskDatabasePassword(const QString& title, const QString& databaseFile)
+{
+    return prompter().databasePassword(title, QFileInfo(databaseFile).fileName()).value_or(QString());
+}
+
 bool TKWProg::CheckDataFolder()
 {
     ForceFolder(GetDataFolder());

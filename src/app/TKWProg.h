@@ -59,6 +59,7 @@ public:
     bool CheckProgramPassword();
     bool CheckAdminPassword();
     QString AskPassword(const QString& title, const QString& text);
+    QString AskDatabasePassword(const QString& title, const QString& databaseFile);
     bool CheckDataFolder();
     void ShowStatusNotice(int code);
     void ShowWait(const QString& message);

@@ -20,7 +20,7 @@ const QList<Scoring::ScoredField>& Scoring::scoredFields()
         {QStringLiteral("A8"), QStringLiteral("8.  Zielbremsen"), QStringLiteral("Zielbremsen"), 6},
         {QStringLiteral("Zahl"), QStringLiteral("Zahl"), QStringLiteral("Zahl"), 3},
         {QStringLiteral("Punkte_FKontrolle"), QStringLiteral("Fahrradkontrolle (FK)"),
-         QStringLiteral("Fahrradkontrolle"), 1},
+            QStringLiteral("Fahrradkontrolle"), 1},
     };
     return fields;
 }
@@ -43,7 +43,9 @@ std::optional<QString> Scoring::refusal(const QString& field, const QVariant& va
     const int points = value.isNull() ? 0 : value.toString().trimmed().toInt(&isNumber);
     if (isNumber && points >= 0 && points <= scored->limit)
         return std::nullopt;
-    return QStringLiteral("Fehler: ungültige Punktzahl im Feld \"%1\" (max. %2 FP)").arg(scored->title).arg(scored->limit);
+    return QStringLiteral("Fehler: ungültige Punktzahl im Feld \"%1\" (max. %2 FP)")
+        .arg(scored->title)
+        .arg(scored->limit);
 }
 
 QString Scoring::groupDigit(int age)

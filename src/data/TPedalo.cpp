@@ -17,9 +17,15 @@ struct TextKey
 
 // The text keys in the order they are written.
 const TextKey textKeys[] = {
-    {"Veranstalter", &TPedalo::Veranstalter}, {"Strasse", &TPedalo::Strasse}, {"PLZ", &TPedalo::PLZ},
-    {"Ort", &TPedalo::Ort},                   {"Telefon", &TPedalo::Telefon}, {"Fax", &TPedalo::Fax},
-    {"EMail", &TPedalo::EMail},               {"Internet", &TPedalo::Internet}, {"Nummer", &TPedalo::Nummer},
+    {"Veranstalter", &TPedalo::Veranstalter},
+    {"Strasse", &TPedalo::Strasse},
+    {"PLZ", &TPedalo::PLZ},
+    {"Ort", &TPedalo::Ort},
+    {"Telefon", &TPedalo::Telefon},
+    {"Fax", &TPedalo::Fax},
+    {"EMail", &TPedalo::EMail},
+    {"Internet", &TPedalo::Internet},
+    {"Nummer", &TPedalo::Nummer},
 };
 } // namespace
 

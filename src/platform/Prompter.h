@@ -48,11 +48,17 @@ public:
     // Plain message: program title, one OK button. "\r" and "\r\n" in the text are line breaks.
     virtual void message(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
-    // Yes/No question with the question icon; beeps first when asked to. True means Yes.
-    virtual bool question(const QString& text, const QString& caption, bool beep = true) = 0;
+    virtual void warning(const QString& text) = 0;
+    // Yes/No question; beeps first when asked to. True means Yes.
+    virtual bool question(const QString& text, const QString& caption, bool beep = true, Icon icon = Icon::Question) = 0;
     virtual int taskDialog(const TaskDialog& dialog) = 0;
     // The password prompt: a title line and an optional explanation; nullopt when cancelled.
     virtual std::optional<QString> password(const QString& title, const QString& text) = 0;
+    // The password of a protected database; nullopt when cancelled.
+    virtual std::optional<QString> databasePassword(const QString& title, const QString& database)
+    {
+        return password(title, database);
+    }
     // One-line input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
     // Folder picker rooted at a folder; empty when cancelled.

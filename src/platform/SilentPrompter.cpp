@@ -32,7 +32,7 @@ void SilentPrompter::error(const QString& text)
     printLine(text);
 }
 
-bool SilentPrompter::question(const QString& text, const QString&, bool)
+bool SilentPrompter::question(const QString& text, const QString&, bool, Icon)
 {
     printLine(text);
     return false;

@@ -37,12 +37,14 @@ private slots:
         QTest::newRow("unscored field") << "Jahrgang" << QVariant(-5) << "";
         QTest::newRow("time is never refused") << "Zeit_S" << QVariant(99.5) << "";
         const QStringList titles = {"Anfahren", "Spurbrett", "Kreisel rechts", "S-Gasse", "Kreisel links",
-                                    "Spurwechsel", "Slalom", "Zielbremsen", "Zahl", "Fahrradkontrolle"};
+            "Spurwechsel", "Slalom", "Zielbremsen", "Zahl", "Fahrradkontrolle"};
         for (int i = 0; i < Scoring::scoredFields().size(); ++i) {
             const auto& scored = Scoring::scoredFields().at(i);
             QTest::addRow("%s -1", qPrintable(scored.field))
                 << scored.field << QVariant(-1)
-                << QString("Fehler: ungültige Punktzahl im Feld \"%1\" (max. %2 FP)").arg(titles.at(i)).arg(scored.limit);
+                << QString("Fehler: ungültige Punktzahl im Feld \"%1\" (max. %2 FP)")
+                       .arg(titles.at(i))
+                       .arg(scored.limit);
         }
     }
 
@@ -87,12 +89,13 @@ private slots:
         QTest::addColumn<Record>("record");
         QTest::addColumn<QVariant>("aufgaben");
         QTest::addColumn<QVariant>("summe");
-        QTest::newRow("nothing") << Record{} << QVariant() << QVariant();
-        QTest::newRow("all zero") << Record{{"A1", 0}, {"Zahl", 0}, {"Punkte_FKontrolle", 0}} << QVariant() << QVariant();
-        QTest::newRow("only bicycle check") << Record{{"Punkte_FKontrolle", 1}} << QVariant() << QVariant(1);
-        QTest::newRow("some") << Record{{"A1", 2}, {"A4", 5}, {"Zahl", 1}, {"A8", QVariant()}} << QVariant(8)
+        QTest::newRow("nothing") << Record {} << QVariant() << QVariant();
+        QTest::newRow("all zero") << Record {{"A1", 0}, {"Zahl", 0}, {"Punkte_FKontrolle", 0}} << QVariant()
+                                  << QVariant();
+        QTest::newRow("only bicycle check") << Record {{"Punkte_FKontrolle", 1}} << QVariant() << QVariant(1);
+        QTest::newRow("some") << Record {{"A1", 2}, {"A4", 5}, {"Zahl", 1}, {"A8", QVariant()}} << QVariant(8)
                               << QVariant(8);
-        Record maximum{{"Punkte_FKontrolle", 1}};
+        Record maximum {{"Punkte_FKontrolle", 1}};
         for (const auto& scored : Scoring::scoredFields())
             maximum.insert(scored.field, scored.limit);
         QTest::newRow("all at their limits") << maximum << QVariant(55) << QVariant(56);

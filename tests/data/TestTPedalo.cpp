@@ -74,8 +74,9 @@ private slots:
 
         IniFile written(iniFile());
         QVERIFY(written.load());
-        QCOMPARE(written.keys("Pedalo"), QStringList({"Eigener", "Wettkampfdatum", "Veranstalter", "Strasse", "PLZ",
-                                                      "Ort", "Telefon", "Fax", "EMail", "Internet", "Nummer"}));
+        QCOMPARE(written.keys("Pedalo"),
+            QStringList({"Eigener", "Wettkampfdatum", "Veranstalter", "Strasse", "PLZ", "Ort", "Telefon", "Fax",
+                "EMail", "Internet", "Nummer"}));
         QCOMPARE(written.readString("Pedalo", "Wettkampfdatum"), QStringLiteral("03.06.2026"));
         QCOMPARE(written.readString("Andere", "x"), QStringLiteral("1"));
 

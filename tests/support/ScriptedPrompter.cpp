@@ -44,11 +44,16 @@ void ScriptedPrompter::error(const QString& text)
     m_shown.append({QStringLiteral("error"), title(), text, {}, Icon::Error, {QStringLiteral("OK")}});
 }
 
-bool ScriptedPrompter::question(const QString& text, const QString& caption, bool beep)
+void ScriptedPrompter::warning(const QString& text)
+{
+    m_shown.append({QStringLiteral("warning"), title(), text, {}, Icon::Warning, {QStringLiteral("OK")}});
+}
+
+bool ScriptedPrompter::question(const QString& text, const QString& caption, bool beep, Icon icon)
 {
     if (beep)
         ++m_beeps;
-    m_shown.append({QStringLiteral("question"), caption, text, {}, Icon::Question, {}});
+    m_shown.append({QStringLiteral("question"), caption, text, {}, icon, {}});
     const auto value = nextAnswer();
     return value && value->toBool();
 }

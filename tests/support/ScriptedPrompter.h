@@ -13,7 +13,7 @@ class ScriptedPrompter : public Prompter
 public:
     struct Shown
     {
-        QString kind; // message, error, question, task, password, input, folder, wait
+        QString kind; // message, error, warning, question, task, password, input, folder
         QString title;
         QString text; // the message, question or prompt; for a task dialog its content
         QString instruction;
@@ -44,7 +44,8 @@ public:
 
     void message(const QString& text) override;
     void error(const QString& text) override;
-    bool question(const QString& text, const QString& caption, bool beep = true) override;
+    void warning(const QString& text) override;
+    bool question(const QString& text, const QString& caption, bool beep = true, Icon icon = Icon::Question) override;
     int taskDialog(const TaskDialog& dialog) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;

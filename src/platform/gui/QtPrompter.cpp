@@ -41,11 +41,20 @@ void QtPrompter::error(const QString& text)
     showMessageBox(QMessageBox::Critical, title(), text, QMessageBox::Ok, parentWindow());
 }
 
-bool QtPrompter::question(const QString& text, const QString& caption, bool beep)
+void QtPrompter::warning(const QString& text)
+{
+    showMessageBox(QMessageBox::Warning, title(), text, QMessageBox::Ok, parentWindow());
+}
+
+bool QtPrompter::question(const QString& text, const QString& caption, bool beep, Icon icon)
 {
     if (beep)
         QApplication::beep();
-    return showMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow())
+    const QMessageBox::Icon boxIcon = icon == Icon::Warning ? QMessageBox::Warning
+        : icon == Icon::Error                               ? QMessageBox::Critical
+        : icon == Icon::Information                         ? QMessageBox::Information
+                                                            : QMessageBox::Question;
+    return showMessageBox(boxIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow())
         == QMessageBox::Yes;
 }
 

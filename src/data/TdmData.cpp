@@ -1,0 +1,338 @@
+#include "TdmData.h"
+
+#include "app/KWHelpers.h"
+#include "app/TKWProg.h"
+#include "data/ParticipantTable.h"
+#include "data/Scoring.h"
+#include "data/TKWDBStatus.h"
+#include "data/TPedalo.h"
+#include "data/engine/EngineError.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+// Records are saved in batches during a recalculation: one write lock and one disk flush per
+// batch, while other stations on a shared folder still get their turn between batches.
+constexpr int recalculationBatch = 500;
+} // namespace
+
+TdmData::TdmData()
+    : m_database(m_session)
+    , tbDaten(m_database, ParticipantTable::definition())
+    , dsDaten(tbDaten.dataSource())
+    , Qy(m_database)
+{
+    Table::Events& events = tbDaten.events();
+    events.newRecord = [this](Table& table) { tbDatenNewRecord(table); };
+    events.beforePost = [this](Table& table) { tbDatenBeforePost(table); };
+    events.postError = [this](Table& table, const EngineError& error) { return tbDatenPostError(table, error); };
+    events.editError = [this](Table& table, const EngineError& error) { return tbDatenEditError(table, error); };
+    events.beforeDelete = [this](Table& table) { return tbDatenBeforeDelete(table); };
+    events.beforeClose = [this](Table& table) { tbDatenBeforeClose(table); };
+
+    for (const Scoring::ScoredField& scored : Scoring::scoredFields()) {
+        tbDaten.setValidator(scored.field, [field = scored.field](Table&, const QVariant& value) {
+            const auto refusal = Scoring::refusal(field, value);
+            if (refusal)
+                prompter().message(*refusal);
+            return !refusal;
+        });
+    }
+    m_session.setPasswordRequest([this](const QString& filePath) { return SessionPassword(filePath); });
+}
+
+TdmData::~TdmData() = default;
+
+QString TdmData::GetDatabaseFolder() const
+{
+    return ProgEnv().GetDataFolder() + ProgEnv().DatabaseName;
+}
+
+bool TdmData::OpenDatabase(bool exclusive)
+{
+    TKWProg& env = ProgEnv();
+    if (!env.CheckDataFolder())
+        return false;
+    if (env.DatabaseName.isEmpty())
+        return false;
+    CloseDatabase();
+    if (!env.DatabasePassword.isEmpty())
+        m_session.addPassword(env.DatabasePassword);
+    MakeFolderWritable(GetDatabaseFolder());
+
+    m_database.disconnect();
+    m_database.setFolder(GetDatabaseFolder());
+    bool result = false;
+    try {
+        // A write-protected table file opens read-only by itself; the flag of an earlier
+        // database must not make this one read-only too.
+        tbDaten.setReadOnly(false);
+        tbDaten.setExclusive(exclusive);
+        tbDaten.open();
+        DBStatus().IsOpen = true;
+        result = true;
+    } catch (const EngineError&) {
+        DBStatus().IsOpen = false;
+        CloseDatabase();
+        showOpenFailure(env.DatabaseName);
+        env.DatabaseName.clear();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    TPedalo& pedalo = Pedalo();
+    pedalo.IniFileName = GetDatabaseFolder() + QLatin1Char('/') + TPedalo::fileName();
+    pedalo.Load();
+    if (DBStatus().IsOpen && pedalo.Wettkampfjahr == 0)
+        takeDateFromFirstRecord();
+
+    env.ReadOnly = tbDaten.isOpen() && tbDaten.isReadOnly();
+    if (DBStatus().IsOpen)
+        LoadGruppen();
+    return result;
+}
+
+void TdmData::showOpenFailure(const QString& databaseName)
+{
+    prompter().beep();
+    Prompter::TaskDialog dialog;
+    dialog.title = ProgEnv().ProgName;
+    dialog.instruction = QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)");
+    dialog.content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
+        + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
+                         "anderen Gründen nicht geöffnet werden.<BR><BR>")
+        + QStringLiteral("Abhilfe:<BR><BR>")
+        + QStringLiteral("• Führen Sie die Reparaturfunktion aus<BR>>   (<i>Datei>Datensicherung>Reparieren</i>)<BR><BR>")
+        + QStringLiteral("• Wählen Sie eine andere Datenbank<BR>   (<i>Datei>Wettkampf auswählen</i>)<BR><BR>")
+        + QStringLiteral("• Geben Sie ein gültiges Datenbankkennwort ein<BR><BR>")
+        + QStringLiteral("• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>")
+        + QStringLiteral("• Ändern Sie den Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>")
+        + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(ProgEnv().GetDataFolder());
+    dialog.icon = Prompter::Icon::Error;
+    prompter().taskDialog(dialog);
+}
+
+// Settings without a tournament date: the first participant's date stands in, and the user is
+// asked to recalculate once the year is right.
+void TdmData::takeDateFromFirstRecord()
+{
+    TPedalo& pedalo = Pedalo();
+    try {
+        tbDaten.first();
+        pedalo.Wettkampfdatum = tbDaten.isEmpty() ? QDate() : tbDaten.value(QStringLiteral("Turnierdatum")).toDate();
+    } catch (const EngineError&) {
+        pedalo.Wettkampfdatum = QDate();
+    }
+    Prompter::TaskDialog dialog;
+    dialog.title = ProgEnv().ProgName;
+    dialog.instruction = QStringLiteral("Bitte Turnierdaten aktualisieren");
+    dialog.content = QStringLiteral("Turnierjahr oder Berechnungsdaten wurden nachträglich geändert.<br><br>Bitte "
+                                    "führen Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion "
+                                    "aus.<br><br>Menüpunkt: Extras>Neuberechnung...");
+    dialog.icon = Prompter::Icon::Warning;
+    prompter().taskDialog(dialog);
+}
+
+bool TdmData::CloseDatabase()
+{
+    DBStatus().IsOpen = false;
+    try {
+        m_database.disconnect();
+    } catch (const EngineError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TdmData::EmptyDatabase()
+{
+    CloseDatabase();
+    if (!OpenDatabase(true))
+        return false;
+    try {
+        tbDaten.emptyTable();
+    } catch (const EngineError&) {
+        CloseDatabase();
+        return false;
+    }
+    CloseDatabase();
+    return true;
+}
+
+QStringList TdmData::distinctValues(const QString& field)
+{
+    QStringList values;
+    if (!m_database.isConnected())
+        return values;
+    // The field name comes from the fixed table definition, never from outside.
+    const QString column = TableDefinition::quoted(field);
+    try {
+        const Query::Result result
+            = Qy.select(QStringLiteral("SELECT %1\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
+        for (const QVariantList& row : result.rows) {
+            const QString value = row.value(0).toString();
+            if (!value.isEmpty())
+                values.append(value);
+        }
+    } catch (const EngineError&) {
+        // The list keeps what was read before the error.
+    }
+    return values;
+}
+
+void TdmData::LoadKlassen()
+{
+    KlassenList = distinctValues(QStringLiteral("Klasse"));
+}
+
+void TdmData::LoadSchulen()
+{
+    SchulenList = distinctValues(QStringLiteral("Schule"));
+}
+
+void TdmData::LoadGruppen()
+{
+    GruppenList = distinctValues(QStringLiteral("Gruppe"));
+}
+
+void TdmData::RebuildTable(const QString& folder)
+{
+    prompter().beep();
+    if (!QFileInfo::exists(JoinPath(folder, ParticipantTable::fileName()))) {
+        prompter().message(
+            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        return;
+    }
+    CloseDatabase();
+    MakeFolderWritable(folder);
+    BusyCursor busy;
+    ParticipantTable::rebuild(folder, m_session);
+}
+
+void TdmData::OptimizeDatabase(const QString& folder)
+{
+    CloseDatabase();
+    BusyCursor busy;
+    ParticipantTable::optimize(folder, m_session);
+}
+
+bool TdmData::RecalculateAll()
+{
+    // A stable order by start number: a record whose group changes must not move ahead of the
+    // walk or behind it.
+    const QString index = tbDaten.indexName();
+    tbDaten.setIndexName(QString());
+    bool completed = true;
+    int inBatch = 0;
+    try {
+        for (tbDaten.first(); !tbDaten.eof(); tbDaten.next()) {
+            if (inBatch == 0)
+                m_database.startTransaction();
+            if (!tbDaten.edit()) {
+                completed = false;
+                break;
+            }
+            if (!tbDaten.post())
+                tbDaten.cancel();
+            if (++inBatch == recalculationBatch) {
+                m_database.commit();
+                inBatch = 0;
+            }
+        }
+        if (inBatch > 0)
+            m_database.commit();
+    } catch (...) {
+        if (m_database.inTransaction())
+            m_database.commit();
+        tbDaten.setIndexName(index);
+        throw;
+    }
+    tbDaten.setIndexName(index);
+    return completed;
+}
+
+void TdmData::tbDatenNewRecord(Table& table)
+{
+    for (const auto& [field, value] : Scoring::startValues(Pedalo().Wettkampfdatum))
+        table.setValue(field, value);
+}
+
+void TdmData::tbDatenBeforePost(Table& table)
+{
+    const Scoring::Derived derived
+        = Scoring::derive([&table](const QString& field) { return table.value(field); }, Pedalo().Wettkampfjahr);
+    table.setValue(QStringLiteral("Gruppe"), derived.Gruppe);
+    table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.Punkte_Aufgaben);
+    table.setValue(QStringLiteral("Punkte_Summe"), derived.Punkte_Summe);
+}
+
+Table::ErrorAction TdmData::tbDatenPostError(Table&, const EngineError& error)
+{
+    if (error.code() == EngineError::DuplicateKey)
+        prompter().error(QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem "
+                                        "Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie "
+                                        "erneut."));
+    else
+        prompter().error(error.message());
+    return Table::ErrorAction::Abort;
+}
+
+Table::ErrorAction TdmData::tbDatenEditError(Table& table, const EngineError& error)
+{
+    const QString caption = ProgEnv().ProgName;
+    switch (error.code()) {
+    case EngineError::RecordLocked:
+        return prompter().question(
+                   QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut "
+                                  "versuchen."),
+                   caption, false, Prompter::Icon::Warning)
+            ? Table::ErrorAction::Retry
+            : Table::ErrorAction::Abort;
+    case EngineError::TableLocked:
+        return prompter().question(
+                   QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut "
+                                  "versuchen."),
+                   caption, false, Prompter::Icon::Warning)
+            ? Table::ErrorAction::Retry
+            : Table::ErrorAction::Abort;
+    case EngineError::RecordChanged:
+        prompter().warning(QStringLiteral(
+            "Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
+        table.refresh();
+        return Table::ErrorAction::Retry;
+    default:
+        prompter().error(error.message());
+        return Table::ErrorAction::Abort;
+    }
+}
+
+bool TdmData::tbDatenBeforeDelete(Table& table)
+{
+    return !table.isEmpty();
+}
+
+void TdmData::tbDatenBeforeClose(Table& table)
+{
+    if (table.state() == Table::State::Edit || table.state() == Table::State::Insert)
+        table.post();
+}
+
+QString TdmData::SessionPassword(const QString& filePath)
+{
+    Q_UNUSED(filePath)
+    TKWProg& env = ProgEnv();
+    if (!env.DatabasePassword.isEmpty())
+        m_session.addPassword(env.DatabasePassword);
+    const QString answer = env.AskDatabasePassword(QStringLiteral("Datenbankkennwort"), env.DatabaseName);
+    if (!answer.isEmpty())
+        m_session.addPassword(answer);
+    env.DatabasePassword = answer;
+    return answer;
+}
+
+TdmData& dmData()
+{
+    static TdmData module;
+    return module;
+}

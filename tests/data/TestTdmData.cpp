@@ -1,0 +1,289 @@
+#include "app/TKWProg.h"
+#include "data/ParticipantTable.h"
+#include "data/TKWDBStatus.h"
+#include "data/TPedalo.h"
+#include "data/TdmData.h"
+#include "data/engine/TableMaintenance.h"
+#include "platform/IniFile.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+class TestTdmData : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    QString folderOf(const QString& name) const { return ProgEnv().GetDataFolder() + name; }
+
+    // A database folder with the table and settings; `date` empty writes no tournament date.
+    void createDatabase(const QString& name, const QString& date = QStringLiteral("12.05.2011"))
+    {
+        QDir().mkpath(folderOf(name));
+        Session session;
+        ParticipantTable::createFile(folderOf(name), session);
+        IniFile ini(folderOf(name) + "/pedalo.ini");
+        ini.writeString("Pedalo", "Wettkampfdatum", date);
+        QVERIFY(ini.save());
+    }
+
+    bool open(const QString& name)
+    {
+        ProgEnv().DatabaseName = name;
+        return dmData().OpenDatabase(false);
+    }
+
+    void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
+    {
+        Table& t = dmData().tbDaten;
+        t.insert();
+        t.setValue("Name", name);
+        t.setValue("Vorname", vorname);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            QVERIFY2(t.setValue(it.key(), it.value()), qPrintable(it.key()));
+        QVERIFY(t.post());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ProgEnv() = TKWProg(m_home->executable());
+        ProgEnv().BuildEnvironment();
+        ProgEnv().DataFolder = m_home->path() + "/Daten/";
+    }
+    void cleanupTestCase()
+    {
+        dmData().CloseDatabase();
+        delete m_home;
+    }
+    void cleanup() { dmData().CloseDatabase(); }
+
+    void folderWithoutTableGivesError200()
+    {
+        QDir().mkpath(folderOf("Leer"));
+        ScriptedPrompter prompter;
+        QVERIFY(!open("Leer"));
+        QVERIFY(!DBStatus().IsOpen);
+        QCOMPARE(ProgEnv().DatabaseName, QString());
+        QCOMPARE(QDir(folderOf("Leer")).entryList(QDir::Files), QStringList());
+        const auto shown = prompter.last();
+        QCOMPARE(shown.instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        QCOMPARE(shown.icon, Prompter::Icon::Error);
+        QCOMPARE(shown.text,
+                 "Die ausgewählte Datenbank <b>Leer</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort "
+                 "geschützt oder konnte aus anderen Gründen nicht geöffnet werden.<BR><BR>Abhilfe:<BR><BR>• Führen "
+                 "Sie die Reparaturfunktion aus<BR>>   (<i>Datei>Datensicherung>Reparieren</i>)<BR><BR>• Wählen Sie "
+                 "eine andere Datenbank<BR>   (<i>Datei>Wettkampf auswählen</i>)<BR><BR>• Geben Sie ein gültiges "
+                 "Datenbankkennwort ein<BR><BR>• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>• Ändern Sie den "
+                 "Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>aktueller Datenordner:<BR><BR>"
+                     + QDir::toNativeSeparators(ProgEnv().GetDataFolder()));
+        QCOMPARE(prompter.beeps(), 1);
+    }
+
+    void fileThatIsNoDatabaseIsLeftAlone()
+    {
+        QDir().mkpath(folderOf("Kaputt"));
+        QFile file(folderOf("Kaputt") + "/turnierdaten.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray garbage(5000, 'x');
+        file.write(garbage);
+        file.close();
+        ScriptedPrompter prompter;
+        QVERIFY(!open("Kaputt"));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+
+    void savingDerivesGroupAndSums()
+    {
+        createDatabase("Sportfest");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(Pedalo().Wettkampfjahr, 2011);
+        addParticipant("Müller", "Anna", {{"Geschlecht", "W"}, {"Jahrgang", 2002}, {"A1", 2}, {"A4", 10},
+                                          {"Punkte_FKontrolle", 1}, {"Klasse", "4b"}});
+        Table& t = dmData().tbDaten;
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
+        QCOMPARE(t.value("Punkte_Aufgaben").toInt(), 12);
+        QCOMPARE(t.value("Punkte_Summe").toInt(), 13);
+        QCOMPARE(t.value("Turnierdatum").toDate(), QDate(2011, 5, 12));
+        QCOMPARE(t.value("MDruck").toBool(), false);
+        QCOMPARE(t.value("NameVorname").toString(), QStringLiteral("Müller, Anna"));
+
+        addParticipant("Neu", "Ohne");
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M "));
+        QVERIFY(t.value("Punkte_Summe").isNull());
+    }
+
+    void refusedValueKeepsTheOldOne()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = dmData().tbDaten;
+        QVERIFY(t.locate("Name", {"Müller"}));
+        QVERIFY(t.edit());
+        QVERIFY(!t.setValue("A4", 11));
+        QCOMPARE(prompter.last().text, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
+        QCOMPARE(t.value("A4").toInt(), 10);
+        QCOMPARE(t.state(), Table::State::Edit);
+        QVERIFY(t.setValue("A4", QVariant()));
+        QVERIFY(t.post());
+        QCOMPARE(t.value("Punkte_Summe").toInt(), 3);
+    }
+
+    void missingNameIsNotSaved()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = dmData().tbDaten;
+        const int before = t.recordCount();
+        t.insert();
+        t.setValue("Vorname", "Nur");
+        QVERIFY(!t.post());
+        QCOMPARE(prompter.last().kind, QStringLiteral("error"));
+        t.cancel();
+        QCOMPARE(t.recordCount(), before);
+    }
+
+    void closingSavesAPendingEdit()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = dmData().tbDaten;
+        QVERIFY(t.locate("Name", {"Neu"}));
+        QVERIFY(t.edit());
+        t.setValue("Klasse", "5a");
+        QVERIFY(dmData().CloseDatabase());
+        QVERIFY(!DBStatus().IsOpen);
+        QVERIFY(open("Sportfest"));
+        QVERIFY(t.locate("Name", {"Neu"}));
+        QCOMPARE(t.value("Klasse").toString(), QStringLiteral("5a"));
+    }
+
+    void distinctLists()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        addParticipant("Zander", "Paul", {{"Klasse", "4b"}, {"Jahrgang", 2000}});
+        dmData().LoadKlassen();
+        dmData().LoadSchulen();
+        dmData().LoadGruppen();
+        QCOMPARE(dmData().KlassenList, QStringList({"4b", "5a"}));
+        QCOMPARE(dmData().SchulenList, QStringList());
+        QCOMPARE(dmData().GruppenList, QStringList({"M ", "M 2", "W 1"}));
+    }
+
+    void recalculationFollowsTheYearUnderTheFilter()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = dmData().tbDaten;
+        t.setIndexName("ixName");
+        t.setFilter("Gruppe", "W 1");
+        Pedalo().Wettkampfjahr = 2013; // Anna (2002) is 11 now: group 2
+        QVERIFY(dmData().RecalculateAll());
+        QCOMPARE(t.indexName(), QStringLiteral("ixName"));
+        t.clearFilter();
+        QVERIFY(t.locate("Name", {"Müller"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 2"));
+        QVERIFY(t.locate("Name", {"Zander"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M 2")); // outside the filter: untouched
+        Pedalo().Wettkampfjahr = 2011;
+    }
+
+    void deletingInAnEmptyTableDoesNothing()
+    {
+        createDatabase("Leerlauf");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Leerlauf"));
+        QVERIFY(!dmData().tbDaten.deleteRecord());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void emptyDatabaseRemovesEveryone()
+    {
+        ScriptedPrompter prompter;
+        ProgEnv().DatabaseName = "Sportfest";
+        QVERIFY(dmData().EmptyDatabase());
+        QVERIFY(open("Sportfest"));
+        QCOMPARE(dmData().tbDaten.recordCount(), 0);
+        addParticipant("Nach", "Leeren");
+        QVERIFY(dmData().tbDaten.value("Startnummer").toInt() > 3);
+    }
+
+    void missingDateIsTakenFromTheFirstParticipant_data()
+    {
+        QTest::addColumn<bool>("withParticipant");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("first participant's date") << true << QDate(2011, 5, 12);
+        QTest::newRow("empty table") << false << QDate();
+    }
+
+    void missingDateIsTakenFromTheFirstParticipant()
+    {
+        QFETCH(bool, withParticipant);
+        QFETCH(QDate, date);
+        const QString name = withParticipant ? "OhneDatum" : "OhneDatumLeer";
+        createDatabase(name);
+        if (withParticipant) {
+            ScriptedPrompter quiet;
+            QVERIFY(open(name));
+            addParticipant("Erste", "Teilnehmerin");
+            dmData().CloseDatabase();
+        }
+        IniFile ini(folderOf(name) + "/pedalo.ini");
+        ini.writeString("Pedalo", "Wettkampfdatum", "");
+        QVERIFY(ini.save());
+
+        ScriptedPrompter prompter;
+        QVERIFY(open(name));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Bitte Turnierdaten aktualisieren"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Turnierjahr oder Berechnungsdaten wurden nachträglich geändert.<br><br>Bitte führen "
+                                "Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion aus.<br><br>Menüpunkt: "
+                                "Extras>Neuberechnung..."));
+        QCOMPARE(Pedalo().Wettkampfdatum, date);
+        QCOMPARE(Pedalo().Wettkampfjahr, 0);
+    }
+
+    void protectedDatabase()
+    {
+        createDatabase("Geschuetzt");
+        {
+            Session session;
+            TableMaintenance maintenance(session, folderOf("Geschuetzt"), ParticipantTable::tableName());
+            TableMaintenance::Properties properties = maintenance.properties();
+            properties.encrypted = true;
+            properties.password = "Rad2026";
+            maintenance.restructure(properties);
+        }
+        ScriptedPrompter prompter;
+        prompter.answer("");
+        QVERIFY(!open("Geschuetzt"));
+        QCOMPARE(prompter.shown().first().kind, QStringLiteral("password"));
+        QCOMPARE(prompter.shown().first().title, QStringLiteral("Datenbankkennwort"));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+
+        prompter.clear();
+        prompter.answer("Rad2026");
+        QVERIFY(open("Geschuetzt"));
+        QCOMPARE(ProgEnv().DatabasePassword, QStringLiteral("Rad2026"));
+        dmData().CloseDatabase();
+
+        prompter.clear();
+        QVERIFY(open("Geschuetzt"));
+        QVERIFY(prompter.shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTdmData)
+#include "TestTdmData.moc"
