@@ -74,12 +74,14 @@ void Table::readSchema()
             EngineError::TableMissing, QStringLiteral("Die Tabelle %1 fehlt in der Datei").arg(m_definition.name()));
     m_fields.clear();
     m_fieldIndex.clear();
+    m_exactIndex.clear();
     QStringList selected;
     for (const QVariantList& column : columns) {
         const FieldDef* field = m_definition.field(column.value(1).toString());
         if (!field || !field->isStored())
             continue;
         m_fieldIndex.insert(field->name.toLower(), int(m_fields.size()));
+        m_exactIndex.insert(field->name, int(m_fields.size()));
         m_fields.append(*field);
         selected.append(TableDefinition::quoted(field->name));
     }
@@ -92,6 +94,7 @@ void Table::readSchema()
     for (const FieldDef& field : m_definition.fields()) {
         if (!field.isStored()) {
             m_fieldIndex.insert(field.name.toLower(), int(m_fields.size()));
+            m_exactIndex.insert(field.name, int(m_fields.size()));
             m_fields.append(field);
         }
     }
@@ -144,7 +147,8 @@ QStringList Table::fieldNames() const
 
 int Table::indexOf(const QString& name) const
 {
-    return m_fieldIndex.value(name.toLower(), -1);
+    const auto exact = m_exactIndex.constFind(name);
+    return exact != m_exactIndex.cend() ? *exact : m_fieldIndex.value(name.toLower(), -1);
 }
 
 int Table::requireField(const QString& name) const
@@ -185,9 +189,11 @@ bool Table::setValue(const QString& fieldName, const QVariant& value)
         throw EngineError(
             EngineError::InvalidOperation, QStringLiteral("Das Feld '%1' kann nicht geändert werden").arg(field.name));
     const QVariant converted = convert(field, value, true);
-    const auto validator = m_validators.constFind(field.name.toLower());
-    if (validator != m_validators.cend() && *validator && !(*validator)(*this, converted))
-        return false;
+    if (!m_validators.isEmpty()) {
+        const auto validator = m_validators.constFind(field.name.toLower());
+        if (validator != m_validators.cend() && *validator && !(*validator)(*this, converted))
+            return false;
+    }
     m_current[index] = converted;
     computeCalculated(m_current);
     m_modified = true;
@@ -834,18 +840,21 @@ bool Table::matchesFilter(qint64 id)
 void Table::writeInsert()
 {
     const bool explicitKey = !m_current[m_keyIndex].isNull();
-    QStringList columns;
     QVariantList params;
+    params.reserve(m_storedCount);
     for (int c = 0; c < m_storedCount; ++c) {
-        if (c == m_keyIndex && !explicitKey)
-            continue;
-        columns.append(TableDefinition::quoted(m_fields[c].name));
-        params.append(m_current[c]);
+        if (c != m_keyIndex || explicitKey)
+            params.append(m_current[c]);
     }
-    const QString key = explicitKey ? QStringLiteral("insert+key") : QStringLiteral("insert");
-    std::shared_ptr<Connection::Statement>& statement = m_writeStatements[key];
+    std::shared_ptr<Connection::Statement>& statement
+        = m_writeStatements[explicitKey ? QStringLiteral("insert+key") : QStringLiteral("insert")];
     Connection& db = connection();
     if (!statement) {
+        QStringList columns;
+        for (int c = 0; c < m_storedCount; ++c) {
+            if (c != m_keyIndex || explicitKey)
+                columns.append(TableDefinition::quoted(m_fields[c].name));
+        }
         statement = std::make_shared<Connection::Statement>(db,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(TableDefinition::quoted(m_definition.name()), columns.join(QLatin1Char(',')),

@@ -180,7 +180,8 @@ private:
     QList<FieldDef> m_fields;
     int m_storedCount = 0;
     int m_keyIndex = -1;
-    QHash<QString, int> m_fieldIndex;
+    QHash<QString, int> m_fieldIndex; // lower-case names
+    QHash<QString, int> m_exactIndex; // names as defined: the common, cheap lookup
     QHash<QString, Validator> m_validators; // by lower-case field name
     QString m_selectColumns;
 
