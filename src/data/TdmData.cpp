@@ -267,38 +267,53 @@ void TdmData::tbDatenBeforePost(Table& table)
     table.setValue(QStringLiteral("Punkte_Summe"), derived.Punkte_Summe);
 }
 
-Table::ErrorAction TdmData::tbDatenPostError(Table&, const EngineError& error)
+Table::ErrorAction TdmData::tbDatenPostError(Table& table, const EngineError& error)
 {
-    if (error.code() == EngineError::DuplicateKey)
+    switch (error.code()) {
+    case EngineError::DuplicateKey:
         prompter().error(QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem "
                                         "Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie "
                                         "erneut."));
-    else
+        return Table::ErrorAction::Abort;
+    case EngineError::RecordLocked:
+    case EngineError::TableLocked:
+        // On a shared folder a save meets the other station's lock; it may simply try again.
+        return askRetryOnLock(error);
+    case EngineError::RecordChanged:
+        // Another station saved this participant meanwhile: its values are shown, never overwritten.
+        warnRecordChanged();
+        table.cancel();
+        table.refresh();
+        return Table::ErrorAction::Abort;
+    default:
         prompter().error(error.message());
-    return Table::ErrorAction::Abort;
+        return Table::ErrorAction::Abort;
+    }
+}
+
+Table::ErrorAction TdmData::askRetryOnLock(const EngineError& error)
+{
+    const QString text = error.code() == EngineError::RecordLocked
+        ? QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.")
+        : QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
+    return prompter().question(text, ProgEnv().ProgName, false, Prompter::Icon::Warning) ? Table::ErrorAction::Retry
+                                                                                       : Table::ErrorAction::Abort;
+}
+
+void TdmData::warnRecordChanged()
+{
+    prompter().warning(
+        QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
 }
 
 Table::ErrorAction TdmData::tbDatenEditError(Table& table, const EngineError& error)
 {
-    const QString caption = ProgEnv().ProgName;
     switch (error.code()) {
     case EngineError::RecordLocked:
-        return prompter().question(
-                   QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut "
-                                  "versuchen."),
-                   caption, false, Prompter::Icon::Warning)
-            ? Table::ErrorAction::Retry
-            : Table::ErrorAction::Abort;
     case EngineError::TableLocked:
-        return prompter().question(
-                   QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut "
-                                  "versuchen."),
-                   caption, false, Prompter::Icon::Warning)
-            ? Table::ErrorAction::Retry
-            : Table::ErrorAction::Abort;
+        return askRetryOnLock(error);
     case EngineError::RecordChanged:
-        prompter().warning(QStringLiteral(
-            "Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
+        warnRecordChanged();
         table.refresh();
         return Table::ErrorAction::Retry;
     default:

@@ -60,6 +60,8 @@ private:
     QStringList distinctValues(const QString& field);
     void showOpenFailure(const QString& databaseName);
     void takeDateFromFirstRecord();
+    Table::ErrorAction askRetryOnLock(const EngineError& error);
+    void warnRecordChanged();
 };
 
 // The data module of this program run.

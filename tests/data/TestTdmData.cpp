@@ -255,6 +255,72 @@ private slots:
         QCOMPARE(Pedalo().Wettkampfjahr, 0);
     }
 
+    // A second station on the same database folder, as on a network share.
+    void otherStationsChangeIsNeverOverwritten()
+    {
+        createDatabase("Netz");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        addParticipant("Kurz", "Kim", {{"Klasse", "3a"}});
+        addParticipant("Lang", "Lea", {{"Klasse", "3a"}});
+        TdmData other;
+        QVERIFY(other.OpenDatabase(false));
+        Table& mine = dmData().tbDaten;
+        Table& theirs = other.tbDaten;
+
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        QVERIFY(mine.edit());
+        mine.setValue("A1", 3);
+        QVERIFY(theirs.locate("Name", {"Kurz"}));
+        QVERIFY(theirs.edit());
+        theirs.setValue("A1", 5);
+        QVERIFY(theirs.post());
+
+        QVERIFY(!mine.post());
+        QCOMPARE(prompter.last().kind, QStringLiteral("warning"));
+        QCOMPARE(prompter.last().text, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die "
+                                                      "Daten werden jetzt aktualisiert."));
+        QCOMPARE(mine.state(), Table::State::Browse);
+        QCOMPARE(mine.value("A1").toInt(), 5);
+
+        QVERIFY(mine.locate("Name", {"Lang"}));
+        QVERIFY(theirs.locate("Name", {"Lang"}));
+        QVERIFY(theirs.deleteRecord());
+        prompter.clear();
+        mine.edit();
+        QCOMPARE(prompter.shown().first().text, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer "
+                                                               "geändert. Die Daten werden jetzt aktualisiert."));
+        mine.cancel();
+        QCOMPARE(mine.recordCount(), 1);
+        other.CloseDatabase();
+    }
+
+    void lockedTableAsksToRetry()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        TdmData other;
+        QVERIFY(other.OpenDatabase(false));
+        other.database().startTransaction(); // the other station holds the write lock
+
+        Table& mine = dmData().tbDaten;
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        QVERIFY(mine.edit());
+        mine.setValue("A2", 1);
+        prompter.answer(false);
+        QVERIFY(!mine.post());
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
+        QCOMPARE(prompter.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(mine.state(), Table::State::Edit);
+
+        prompter.beforeQuestion = [&] { other.database().commit(); };
+        prompter.answer(true);
+        QVERIFY(mine.post());
+        QCOMPARE(mine.value("Punkte_Summe").toInt(), 6);
+        other.CloseDatabase();
+    }
+
     void protectedDatabase()
     {
         createDatabase("Geschuetzt");

@@ -54,6 +54,8 @@ bool ScriptedPrompter::question(const QString& text, const QString& caption, boo
     if (beep)
         ++m_beeps;
     m_shown.append({QStringLiteral("question"), caption, text, {}, icon, {}});
+    if (beforeQuestion)
+        beforeQuestion();
     const auto value = nextAnswer();
     return value && value->toBool();
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // Test prompter: records every text shown and answers from a queue. An empty queue answers
 // No, the default button, or cancel.
 class ScriptedPrompter : public Prompter
@@ -29,6 +31,8 @@ public:
     void answer(const QVariant& value) { m_answers.enqueue(value); }
     void answerPassword(const QString& text) { answer(text); }
     void cancelNext() { answer(QVariant()); }
+    // Runs before the next questions are answered, e.g. to let another connection go on.
+    std::function<void()> beforeQuestion;
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
