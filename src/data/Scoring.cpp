@@ -65,9 +65,12 @@ Scoring::Derived Scoring::derive(const FieldReader& record, int wettkampfjahr)
     const int age = wettkampfjahr - asInt(record(QStringLiteral("Jahrgang")));
     derived.Gruppe = record(QStringLiteral("Geschlecht")).toString() + QLatin1Char(' ') + groupDigit(age);
 
+    static const QString tasks[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+                                    QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
+                                    QStringLiteral("A7"), QStringLiteral("A8"), QStringLiteral("Zahl")};
     int aufgaben = 0;
-    for (const char* task : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl"})
-        aufgaben += asInt(record(QLatin1String(task)));
+    for (const QString& task : tasks)
+        aufgaben += asInt(record(task));
     const int summe = aufgaben + asInt(record(QStringLiteral("Punkte_FKontrolle")));
 
     // No penalty points at all leave the sums empty, not 0.

@@ -275,6 +275,14 @@ void Connection::transaction(const std::function<void()>& work)
     commit();
 }
 
+void Connection::write(const std::function<void()>& work)
+{
+    if (m_depth > 0)
+        work();
+    else
+        transaction(work);
+}
+
 void Connection::rollback()
 {
     if (m_depth == 0)

@@ -77,6 +77,9 @@ public:
     int transactionDepth() const { return m_depth; }
     // Runs `work` in a transaction: committed when it returns, rolled back when it throws.
     void transaction(const std::function<void()>& work);
+    // Runs one atomic write (a single statement, possibly after reads): in its own transaction,
+    // or as part of the one already open, without a savepoint of its own.
+    void write(const std::function<void()>& work);
 
     // Throws the EngineError for a SQLite result code and this connection's message.
     [[noreturn]] void fail(int resultCode) const;

@@ -101,6 +101,7 @@ void Table::readSchema()
     m_keyIndex = indexOf(m_definition.primaryKey());
     m_selectColumns = selected.join(QLatin1Char(','));
     m_current = m_original = Record(m_fields.size());
+    resolveValidators();
 }
 
 void Table::close()
@@ -166,7 +167,24 @@ const FieldDef& Table::field(const QString& name) const
 
 QVariant Table::value(const QString& field) const
 {
-    return m_current.value(requireField(field));
+    const int index = requireField(field);
+    if (index >= m_storedCount && m_calculatedStale)
+        refreshCalculated();
+    return m_current.value(index);
+}
+
+// Calculated values are a cache of the stored ones: assignments only mark them stale, so a
+// record filled field by field computes them once, when they are read or the record is saved.
+void Table::refreshCalculated() const
+{
+    const_cast<Table*>(this)->computeCalculated(const_cast<Record&>(m_current));
+}
+
+void Table::resolveValidators()
+{
+    m_fieldValidators.assign(m_fields.size(), Validator());
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        m_fieldValidators[i] = m_validators.value(m_fields[i].name.toLower());
 }
 
 void Table::setValidator(const QString& field, Validator validator)
@@ -176,6 +194,7 @@ void Table::setValidator(const QString& field, Validator validator)
         throw EngineError(EngineError::UnknownName, QStringLiteral("Feld '%1' nicht gefunden").arg(field));
     // Kept by name: the field's position is known only once the file is open.
     m_validators.insert(definition->name.toLower(), std::move(validator));
+    resolveValidators();
 }
 
 bool Table::setValue(const QString& fieldName, const QVariant& value)
@@ -189,13 +208,11 @@ bool Table::setValue(const QString& fieldName, const QVariant& value)
         throw EngineError(
             EngineError::InvalidOperation, QStringLiteral("Das Feld '%1' kann nicht geändert werden").arg(field.name));
     const QVariant converted = convert(field, value, true);
-    if (!m_validators.isEmpty()) {
-        const auto validator = m_validators.constFind(field.name.toLower());
-        if (validator != m_validators.cend() && *validator && !(*validator)(*this, converted))
-            return false;
-    }
+    if (index < int(m_fieldValidators.size()) && m_fieldValidators[index]
+        && !m_fieldValidators[index](*this, converted))
+        return false;
     m_current[index] = converted;
-    computeCalculated(m_current);
+    m_calculatedStale = true;
     m_modified = true;
     m_dataSource.notifyFieldChanged(field.name);
     return true;
@@ -210,7 +227,7 @@ QVariant Table::convert(const FieldDef& field, const QVariant& value, bool check
             QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'").arg(value.toString(), field.name));
     };
     const bool isText = value.typeId() == QMetaType::QString;
-    const QString text = value.toString().trimmed();
+    const QString text = isText ? value.toString().trimmed() : QString();
     if (field.kind != FieldDef::Kind::Text && isText && text.isEmpty())
         return QVariant();
     bool ok = true;
@@ -289,8 +306,10 @@ QVariant Table::fromStorage(const FieldDef& field, const QVariant& stored) const
     return stored;
 }
 
-void Table::computeCalculated(Record& record) const
+void Table::computeCalculated(Record& record)
 {
+    if (&record == &m_current)
+        m_calculatedStale = false;
     if (m_storedCount == m_fields.size())
         return;
     const FieldDef::Getter getter = [&](const QString& name) { return record.value(indexOf(name)); };
@@ -590,8 +609,11 @@ QVariant Table::valueAt(int row, const QString& fieldName)
     ensureIds();
     if (row < 0 || row >= int(m_ids.size()))
         return QVariant();
-    if (row == m_row && m_state != State::Insert)
+    if (row == m_row && m_state != State::Insert) {
+        if (index >= m_storedCount && m_calculatedStale)
+            refreshCalculated();
         return m_current.value(index);
+    }
     if (index < m_storedCount)
         return cachedRecord(row).value(index);
     Record record(m_fields.size());
@@ -701,8 +723,10 @@ bool Table::edit()
         return true;
     }
     // Editing starts from the stored record; one that changed since it was read is reported,
-    // so the user never edits stale values.
-    if (!withErrorEvent(m_events.editError, [this] { checkUnchanged(m_currentId); }))
+    // so the user never edits stale values. Inside a batch of writes (recalculation, import)
+    // the check at saving is enough: it runs under the write lock anyway.
+    if (connection().transactionDepth() == 0
+        && !withErrorEvent(m_events.editError, [this] { checkUnchanged(m_currentId); }))
         return false;
     m_modified = false;
     setState(State::Edit);
@@ -861,7 +885,7 @@ void Table::writeInsert()
                     placeholders(int(columns.size()))));
     }
     qint64 id = -1;
-    db.transaction([&] {
+    db.write([&] {
         statement->bindAll(params);
         statement->step();
         id = db.lastInsertId();
@@ -894,7 +918,7 @@ QStringList Table::writeUpdate()
             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                 .arg(TableDefinition::quoted(m_definition.name()), assignments.join(QLatin1Char(',')), keyColumn()));
     }
-    db.transaction([&] {
+    db.write([&] {
         checkUnchanged(m_currentId);
         statement->bindAll(params);
         statement->step();

@@ -154,7 +154,9 @@ private:
     std::optional<Record> readRow(qint64 id);
     void setRow(int row);
     void loadCurrent();
-    void computeCalculated(Record& record) const;
+    void computeCalculated(Record& record);
+    void refreshCalculated() const;
+    void resolveValidators();
     bool checkBrowseMode();
     bool prepareMove();
     bool withErrorEvent(const ErrorHandler& handler, const std::function<void()>& work);
@@ -183,6 +185,7 @@ private:
     QHash<QString, int> m_fieldIndex; // lower-case names
     QHash<QString, int> m_exactIndex; // names as defined: the common, cheap lookup
     QHash<QString, Validator> m_validators; // by lower-case field name
+    std::vector<Validator> m_fieldValidators; // by field position, once the file is open
     QString m_selectColumns;
 
     QString m_indexName;
@@ -198,6 +201,7 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     Record m_current;
+    bool m_calculatedStale = false;
     Record m_original;
 
     QHash<qint64, Record> m_cache;

@@ -1,0 +1,153 @@
+// The data module with 10,000 and 100,000 participants: posting with the scoring rules against
+// plain prepared INSERTs of the same rows, the recalculation against one plain UPDATE pass,
+// opening a tournament up to its first record, and loading the group list.
+#include "BenchHarness.h"
+#include "app/TKWProg.h"
+#include "data/ParticipantTable.h"
+#include "data/TPedalo.h"
+#include "data/TdmData.h"
+#include "data/engine/Connection.h"
+#include "data/engine/Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+struct Pupil
+{
+    QString name;
+    QString vorname;
+    QString klasse;
+    QString geschlecht;
+    int jahrgang;
+    int a1;
+    int a4;
+};
+
+Pupil pupil(int i)
+{
+    static const QStringList surnames = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
+                                         "Becker", "Schulz", "Hoffmann", "Schröder", "Krüger", "Köhler", "Weiß"};
+    return {surnames[(i * 7919) % surnames.size()] + QString::number(i % 97), QStringLiteral("Kind%1").arg(i),
+            QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)),
+            i % 2 ? QStringLiteral("W") : QStringLiteral("M"), 2010 + i % 8, i % 7, i % 11};
+}
+
+QString createDatabase(const QString& name)
+{
+    const QString folder = ProgEnv().GetDataFolder() + name;
+    QDir().mkpath(folder);
+    Session session;
+    ParticipantTable::createFile(folder, session);
+    TPedalo settings;
+    settings.IniFileName = folder + QStringLiteral("/pedalo.ini");
+    settings.Wettkampfdatum = QDate(2026, 6, 12);
+    settings.Save();
+    return folder;
+}
+
+void postWithScoring(int rows)
+{
+    TdmData& dm = dmData();
+    Table& t = dm.tbDaten;
+    t.dataSource().disableControls();
+    dm.database().startTransaction();
+    for (int i = 0; i < rows; ++i) {
+        const Pupil p = pupil(i);
+        t.append();
+        t.setValue(QStringLiteral("Name"), p.name);
+        t.setValue(QStringLiteral("Vorname"), p.vorname);
+        t.setValue(QStringLiteral("Klasse"), p.klasse);
+        t.setValue(QStringLiteral("Geschlecht"), p.geschlecht);
+        t.setValue(QStringLiteral("Jahrgang"), p.jahrgang);
+        t.setValue(QStringLiteral("A1"), p.a1 % 7);
+        t.setValue(QStringLiteral("A4"), p.a4);
+        t.post();
+    }
+    dm.database().commit();
+    t.dataSource().enableControls();
+}
+
+void plainInserts(const QString& folder, int rows)
+{
+    Session session;
+    auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
+    Connection::Statement insert(*connection,
+                                 QStringLiteral("INSERT INTO turnierdaten (Turnierdatum, Jahrgang, Geschlecht, MFertig, "
+                                                "MDruck, Name, Vorname, Klasse, A1, A4, Gruppe, Punkte_Aufgaben, "
+                                                "Punkte_Summe) VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    connection->transaction([&] {
+        for (int i = 0; i < rows; ++i) {
+            const Pupil p = pupil(i);
+            const int sum = p.a1 % 7 + p.a4;
+            insert.bindAll({QStringLiteral("2026-06-12"), p.jahrgang, p.geschlecht, p.name, p.vorname, p.klasse,
+                            p.a1 % 7, p.a4, p.geschlecht + QStringLiteral(" 2"), sum, sum});
+            insert.step();
+        }
+    });
+}
+
+void plainUpdate(const QString& folder)
+{
+    Session session;
+    auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
+    connection->transaction([&] {
+        connection->exec(QStringLiteral(
+            "UPDATE turnierdaten SET Gruppe = Geschlecht || ' ' || CASE WHEN 2026 - Jahrgang IN (8, 9) THEN '1' "
+            "WHEN 2026 - Jahrgang IN (10, 11) THEN '2' WHEN 2026 - Jahrgang BETWEEN 12 AND 15 THEN '3' ELSE '' END, "
+            "Punkte_Aufgaben = NULLIF(IFNULL(A1,0)+IFNULL(A2,0)+IFNULL(A3,0)+IFNULL(A4,0)+IFNULL(A5,0)+IFNULL(A6,0)"
+            "+IFNULL(A7,0)+IFNULL(A8,0)+IFNULL(Zahl,0), 0), Punkte_Summe = NULLIF(IFNULL(A1,0)+IFNULL(A2,0)"
+            "+IFNULL(A3,0)+IFNULL(A4,0)+IFNULL(A5,0)+IFNULL(A6,0)+IFNULL(A7,0)+IFNULL(A8,0)+IFNULL(Zahl,0)"
+            "+IFNULL(Punkte_FKontrolle,0), 0)"));
+    });
+}
+
+double once(const std::function<void()>& work)
+{
+    return BenchHarness::medianMs(work, 1);
+}
+
+void measure(int rows)
+{
+    const QString label = QStringLiteral(" (%1 participants)").arg(rows);
+    TKWProg& env = ProgEnv();
+
+    const QString baselineFolder = createDatabase(QStringLiteral("Baseline%1").arg(rows));
+    const double inserts = once([&] { plainInserts(baselineFolder, rows); });
+    createDatabase(QStringLiteral("Turnier%1").arg(rows));
+    env.DatabaseName = QStringLiteral("Turnier%1").arg(rows);
+    dmData().OpenDatabase(false);
+    const double posting = once([&] { postWithScoring(rows); });
+    BenchHarness::report(QStringLiteral("post with scoring") + label, posting, QStringLiteral("prepared INSERTs"),
+                         inserts, 3.0);
+
+    const double update = once([&] { plainUpdate(baselineFolder); });
+    Pedalo().Wettkampfjahr = 2027;
+    const double recalculation = once([] { dmData().RecalculateAll(); });
+    BenchHarness::report(QStringLiteral("RecalculateAll") + label, recalculation, QStringLiteral("one UPDATE pass"),
+                         update, 3.0);
+
+    dmData().CloseDatabase();
+    const double opening = BenchHarness::medianMs([] {
+        dmData().OpenDatabase(false);
+        dmData().tbDaten.first();
+    });
+    BenchHarness::reportAbsolute(QStringLiteral("open up to first record") + label, opening, 100);
+    const double groups = BenchHarness::medianMs([] { dmData().LoadGruppen(); });
+    BenchHarness::reportAbsolute(QStringLiteral("LoadGruppen") + label, groups, 100);
+    dmData().CloseDatabase();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir root;
+    ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
+    ProgEnv().BuildEnvironment();
+    ProgEnv().DataFolder = root.path() + QStringLiteral("/");
+    measure(10000);
+    measure(100000);
+    return 0;
+}
