@@ -5,6 +5,7 @@
 #include "data/engine/Session.h"
 
 #include <QCollator>
+#include <QStringDecoder>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -43,10 +44,23 @@ QString messageOf(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// Index maintenance and ORDER BY call this for every comparison, so short keys are decoded into
+// stack buffers instead of two new strings each time.
 int germanCompare(void* collator, int length1, const void* text1, int length2, const void* text2)
 {
-    return static_cast<QCollator*>(collator)->compare(QString::fromUtf8(static_cast<const char*>(text1), length1),
-        QString::fromUtf8(static_cast<const char*>(text2), length2));
+    const auto* c = static_cast<QCollator*>(collator);
+    const QByteArrayView bytes1(static_cast<const char*>(text1), length1);
+    const QByteArrayView bytes2(static_cast<const char*>(text2), length2);
+    constexpr int stackLength = 256;
+    if (length1 > stackLength || length2 > stackLength)
+        return c->compare(QString::fromUtf8(bytes1), QString::fromUtf8(bytes2));
+    QChar buffer1[stackLength];
+    QChar buffer2[stackLength];
+    QStringDecoder decoder1(QStringDecoder::Utf8);
+    QStringDecoder decoder2(QStringDecoder::Utf8);
+    const QChar* end1 = decoder1.appendToBuffer(buffer1, bytes1);
+    const QChar* end2 = decoder2.appendToBuffer(buffer2, bytes2);
+    return c->compare(QStringView(buffer1, end1 - buffer1), QStringView(buffer2, end2 - buffer2));
 }
 
 // casefold(x): the text folded for case-insensitive comparison; other values unchanged.
@@ -168,6 +182,9 @@ void Connection::configure(const Options& options)
 {
     sqlite3_busy_timeout(m_db, options.busyTimeoutMs);
     try {
+        // A tournament of 100,000 participants with its four indexes fits in 32 MB of page cache;
+        // the default of 2,000 pages spills to disk during a recalculation.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
         // A rollback journal, not WAL: WAL needs shared memory, which network shares do not give.
         if (!m_readOnly)
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
