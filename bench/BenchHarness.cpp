@@ -16,8 +16,13 @@ double BenchHarness::medianMs(const std::function<void()>& work, int runs)
         work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
+}
+
+double BenchHarness::median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void BenchHarness::report(const QString& name, double figureMs, const QString& baselineName, double baselineMs,

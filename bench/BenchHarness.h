@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Prints one benchmark line: the figure, its baseline and their ratio, so that every run shows
 // both side by side. Times are the median of `runs` repetitions in milliseconds.
@@ -10,6 +11,7 @@ class BenchHarness
 {
 public:
     static double medianMs(const std::function<void()>& work, int runs = 5);
+    static double median(std::vector<double> values);
     static void report(const QString& name, double figureMs, const QString& baselineName, double baselineMs,
                        double targetRatio);
     static void reportAbsolute(const QString& name, double figureMs, double targetMs);

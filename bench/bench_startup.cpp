@@ -1,6 +1,6 @@
 // Start of the program up to the main window shown (offscreen), against a bare QMainWindow shown.
-// Each figure is the wall time of a whole child process, so the application start is counted
-// on both sides.
+// Each figure runs from starting a child process until it reports its window shown, so loading
+// the program and creating the application count on both sides and the shutdown on neither.
 #include "BenchHarness.h"
 #include "app/gui/ProgramStart.h"
 
@@ -9,35 +9,49 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
+void reportShown()
+{
+    QTextStream(stdout) << "shown" << Qt::endl;
+    QCoreApplication::quit();
+}
+
 int runChild(int argc, char* argv[], bool bare)
 {
     QApplication app(argc, argv);
     if (!bare)
-        return ProgramStart::run(app, true);
+        return ProgramStart::run(app, reportShown);
     QMainWindow window;
     window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QTimer::singleShot(0, &app, reportShown);
     return app.exec();
 }
 
 double timeChild(const QString& mode, const QString& home)
 {
-    return BenchHarness::medianMs(
-        [&] {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            environment.insert(QStringLiteral("HOME"), home);
-            environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-            environment.remove(QStringLiteral("XDG_DATA_HOME"));
-            child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(), {mode});
-            child.waitForFinished(30000);
-        },
-        9);
+    std::vector<double> times;
+    for (int run = 0; run < 9; ++run) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        child.setProcessEnvironment(environment);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), {mode});
+        while (!child.canReadLine() && child.waitForReadyRead(30000)) {
+        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        child.waitForFinished(30000);
+    }
+    return BenchHarness::median(times);
 }
 } // namespace
 

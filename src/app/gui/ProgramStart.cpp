@@ -15,7 +15,7 @@
 
 #include <memory>
 
-int ProgramStart::run(QApplication& app, bool quitWhenShown)
+int ProgramStart::run(QApplication& app, const std::function<void()>& whenShown)
 {
     // Qt's own dialogs (folder picker, print dialog) speak German like the rest of the program.
     QTranslator qtTranslations;
@@ -48,8 +48,8 @@ int ProgramStart::run(QApplication& app, bool quitWhenShown)
         splash.reset();
         if (started) {
             main.show();
-            if (quitWhenShown)
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            if (whenShown)
+                QTimer::singleShot(0, &app, whenShown);
             exitCode = app.exec();
             main.close();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QApplication;
 
 // The program's main sequence: environment, program password, splash, main window, event loop,
@@ -7,7 +9,7 @@ class QApplication;
 class ProgramStart
 {
 public:
-    // Returns the process exit code. With `quitWhenShown` the event loop ends as soon as the
-    // main window is on the screen (used to time the start).
-    static int run(QApplication& app, bool quitWhenShown = false);
+    // Returns the process exit code. `whenShown` runs once the main window is on the screen
+    // (used to time the start).
+    static int run(QApplication& app, const std::function<void()>& whenShown = {});
 };
