@@ -6,6 +6,7 @@
 #include "app/gui/ShowInfo.h"
 #include "app/WindowPlacement.h"
 #include "data/TKWDBStatus.h"
+#include "data/TdmData.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -219,6 +220,7 @@ void TfrmMain::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    dmData().CloseDatabase();
     QString error;
     const bool settingsSaved = Progini::SaveSettings(&error);
     const bool placementSaved = WindowPlacement::save(this, objectName());

@@ -321,6 +321,24 @@ private slots:
         other.CloseDatabase();
     }
 
+    void rebuildAndOptimizeCloseTheDatabase()
+    {
+        ScriptedPrompter prompter;
+        dmData().RebuildTable(folderOf("gibt-es-nicht"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        QCOMPARE(prompter.beeps(), 1);
+
+        QVERIFY(open("Sportfest"));
+        const int participants = dmData().tbDaten.recordCount();
+        dmData().RebuildTable(folderOf("Sportfest"));
+        QVERIFY(!DBStatus().IsOpen);
+        QVERIFY(!prompter.busy());
+        dmData().OptimizeDatabase(folderOf("Sportfest"));
+        QVERIFY(open("Sportfest"));
+        QCOMPARE(dmData().tbDaten.recordCount(), participants);
+    }
+
     void protectedDatabase()
     {
         createDatabase("Geschuetzt");

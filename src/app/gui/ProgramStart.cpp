@@ -4,6 +4,7 @@
 #include "app/TKWProg.h"
 #include "app/TKWSplashFRM.h"
 #include "app/TfrmMain.h"
+#include "data/TdmData.h"
 #include "platform/gui/QtPrompter.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int ProgramStart::run(QApplication& app, const std::function<void()>& whenShown)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     int exitCode = 0;
+    dmData();
     {
         TfrmMain main;
         qtPrompter.setMainWindow(&main);
