@@ -1,23 +1,35 @@
 #include "TfrmMain.h"
 
 #include "app/KWHelpers.h"
+#include "app/ParticipantGridModel.h"
 #include "app/Progini.h"
 #include "app/TKWProg.h"
-#include "app/gui/ShowInfo.h"
 #include "app/WindowPlacement.h"
+#include "app/gui/ShowInfo.h"
 #include "data/TKWDBStatus.h"
+#include "data/TPedalo.h"
 #include "data/TdmData.h"
+#include "data/engine/EngineError.h"
+#include "dbadmin/TfrmDBSelect.h"
+#include "entry/TDBSuchenFRM.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,25 +55,94 @@ TfrmMain::TfrmMain(QWidget* parent)
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    buildMenu();
     buildToolBar();
     buildInfoBar();
+    buildGrid();
     layout->addWidget(pnTools);
     layout->addWidget(pnTop);
-    // The body keeps its place when the data it shows is hidden without a database.
+    // The body keeps its place when the grid is hidden without a database.
     auto* body = new QWidget(central);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_dataArea = new QWidget(body);
-    m_dataArea->setObjectName(QStringLiteral("dataArea"));
-    bodyLayout->addWidget(m_dataArea);
+    bodyLayout->addWidget(dbgDaten);
     layout->addWidget(body, 1);
     setCentralWidget(central);
-
-    buildMenu();
     buildStatusBar();
+    m_search = new TDBSuchenFRM(this);
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildMenu()
+{
+    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    QAction* select = mnuDatei->addAction(DBStatus().Noun + QStringLiteral(" &auswählen..."));
+    select->setObjectName(QStringLiteral("acDBSelect"));
+    connect(select, &QAction::triggered, this, &TfrmMain::acDBSelectExecute);
+    mnuDatei->addSeparator();
+    QAction* printerSetup = mnuDatei->addAction(QStringLiteral("Drucker einrichten..."));
+    printerSetup->setObjectName(QStringLiteral("mnuPrinterSetup"));
+    connect(printerSetup, &QAction::triggered, this, [this] {
+        QPrinter printer;
+        QPrintDialog(&printer, this).exec();
+    });
+    mnuDatei->addSeparator();
+    QAction* end = mnuDatei->addAction(QStringLiteral("&Beenden"));
+    end->setObjectName(QStringLiteral("mnuBeenden"));
+    connect(end, &QAction::triggered, this, &QWidget::close);
+
+    mnuBearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    mnuBearbeiten->setObjectName(QStringLiteral("mnuBearbeiten"));
+    acLeistungen = new QAction(QStringLiteral("&Leistungen"), this);
+    acLeistungen->setObjectName(QStringLiteral("acLeistungen"));
+    connect(acLeistungen, &QAction::triggered, this, &TfrmMain::acLeistungenExecute);
+    acSearch = mnuBearbeiten->addAction(QStringLiteral("Teilnehmer &suchen..."));
+    acSearch->setObjectName(QStringLiteral("acSearch"));
+    acSearch->setShortcut(Qt::Key_F7);
+    connect(acSearch, &QAction::triggered, this, &TfrmMain::acSearchExecute);
+    QMenu* sortMenu = mnuBearbeiten->addMenu(QStringLiteral("sortiert nach ..."));
+    sortMenu->setObjectName(QStringLiteral("mnuSort"));
+    m_sortGroup = new QActionGroup(this);
+    const std::pair<const char*, const char*> orders[] = {
+        {"Startnummer", ""}, {"Gruppe", "ixGruppe"}, {"Name", "ixName"}, {"Klasse", "ixKlasse"}};
+    for (const auto& [caption, index] : orders) {
+        QAction* entry = sortMenu->addAction(QString::fromLatin1(caption));
+        entry->setObjectName(QStringLiteral("acSort") + QString::fromLatin1(caption));
+        entry->setData(QString::fromLatin1(index));
+        entry->setCheckable(true);
+        m_sortGroup->addAction(entry);
+    }
+    connect(m_sortGroup, &QActionGroup::triggered, this, &TfrmMain::acSetIndexExecute);
+
+    mnuExtras = menuBar()->addMenu(QStringLiteral("&Extras"));
+    mnuExtras->setObjectName(QStringLiteral("mnuExtras"));
+    QAction* recalculate = mnuExtras->addAction(QStringLiteral("Neuberechnung..."));
+    recalculate->setObjectName(QStringLiteral("acRecalculate"));
+    connect(recalculate, &QAction::triggered, this, &TfrmMain::acRecalculateExecute);
+    mnuExtras->addSeparator();
+    QMenu* clearing = mnuExtras->addMenu(QStringLiteral("Daten löschen"));
+    QAction* deleteClass = clearing->addAction(QStringLiteral("Klasse löschen"));
+    deleteClass->setObjectName(QStringLiteral("mnuDelKlasse"));
+    connect(deleteClass, &QAction::triggered, this, &TfrmMain::mnuDelKlasseClick);
+    QAction* deleteResults = clearing->addAction(QStringLiteral("alle Leistungen löschen"));
+    deleteResults->setObjectName(QStringLiteral("mnuDelLeistungen"));
+    connect(deleteResults, &QAction::triggered, this, &TfrmMain::mnuDelLeistungenClick);
+
+    mnuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
+    QAction* desktopIcon = mnuHilfe->addAction(QStringLiteral("Programmsymbol auf Desktop"));
+    desktopIcon->setObjectName(QStringLiteral("mnuDesktopIcon"));
+    connect(desktopIcon, &QAction::triggered, this, [] { ProgEnv().CreateDesktopIcon(); });
+    QAction* updates = mnuHilfe->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
+    updates->setObjectName(QStringLiteral("mnuUpdates"));
+    connect(updates, &QAction::triggered, this, [] { ProgEnv().ShowUpdates(); });
+    mnuHilfe->addSeparator();
+    QAction* info = mnuHilfe->addAction(QStringLiteral("&Info..."));
+    info->setObjectName(QStringLiteral("mnuInfo"));
+    connect(info, &QAction::triggered, this, [this] { ShowInfo(this, QString()); });
+}
 
 void TfrmMain::buildToolBar()
 {
@@ -76,10 +157,9 @@ void TfrmMain::buildToolBar()
 
     auto* layout = new QHBoxLayout(pnTools);
     layout->setContentsMargins(4, 2, 10, 2);
-    for (const QString& caption : {QStringLiteral("Teilnehmer"), QStringLiteral("&Leistungen"),
-                                   QStringLiteral("&Suchen"), QStringLiteral("&Drucken...")}) {
+    for (QAction* action : {acSearch}) {
         auto* button = new QToolButton(pnTools);
-        button->setText(caption);
+        button->setDefaultAction(action);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCursor(Qt::PointingHandCursor);
@@ -91,10 +171,15 @@ void TfrmMain::buildToolBar()
     lbRiege->setObjectName(QStringLiteral("lbRiege"));
     lbRiege->setFont(arial(12, true));
     lbRiege->setCursor(Qt::PointingHandCursor);
+    lbRiege->installEventFilter(this);
     cbFilterRiege = new QComboBox(pnTools);
     cbFilterRiege->setObjectName(QStringLiteral("cbFilterRiege"));
     cbFilterRiege->setFixedWidth(97);
     cbFilterRiege->setMaxVisibleItems(20);
+    cbFilterRiege->setEditable(true);
+    cbFilterRiege->setInsertPolicy(QComboBox::NoInsert);
+    connect(cbFilterRiege, &QComboBox::editTextChanged, this, &TfrmMain::cbFilterRiegeChange);
+    connect(cbFilterRiege, &QComboBox::activated, this, [this] { dbgDaten->setFocus(); });
     layout->addWidget(lbRiege);
     layout->addSpacing(5);
     layout->addWidget(cbFilterRiege);
@@ -126,26 +211,47 @@ void TfrmMain::buildInfoBar()
     layout->addWidget(lbWettkampfName);
 }
 
-void TfrmMain::buildMenu()
+void TfrmMain::buildGrid()
 {
-    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    QAction* end = mnuDatei->addAction(QStringLiteral("&Beenden"));
-    end->setObjectName(QStringLiteral("mnuBeenden"));
-    connect(end, &QAction::triggered, this, &QWidget::close);
+    dbgDaten = new QTableView(this);
+    dbgDaten->setObjectName(QStringLiteral("dbgDaten"));
+    m_model = new ParticipantGridModel(dmData().tbDaten, this);
+    dbgDaten->setModel(m_model);
+    dbgDaten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgDaten->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgDaten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgDaten->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgDaten->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dbgDaten->verticalHeader()->hide();
+    dbgDaten->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dbgDaten->verticalHeader()->setDefaultSectionSize(28);
+    dbgDaten->horizontalHeader()->setFixedHeight(28);
+    dbgDaten->horizontalHeader()->setFont(arial(11));
+    dbgDaten->setFont(arial(16));
+    dbgDaten->setWordWrap(false);
+    const auto& columns = ParticipantGridModel::columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        dbgDaten->setColumnWidth(i, columns.at(i).width);
+        dbgDaten->horizontalHeader()->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
+    }
+    dbgDaten->installEventFilter(this);
+    connect(dbgDaten, &QAbstractItemView::doubleClicked, this, &TfrmMain::acLeistungenExecute);
+    // The grid and the table's cursor follow each other.
+    connect(m_model, &ParticipantGridModel::currentRowChanged, this, &TfrmMain::followCursor);
+    connect(dbgDaten->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                Table& table = dmData().tbDaten;
+                if (current.isValid() && table.isOpen() && table.row() != current.row())
+                    table.moveTo(current.row());
+            });
+}
 
-    mnuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
-    QAction* desktopIcon = mnuHilfe->addAction(QStringLiteral("Programmsymbol auf Desktop"));
-    desktopIcon->setObjectName(QStringLiteral("mnuDesktopIcon"));
-    connect(desktopIcon, &QAction::triggered, this, [] { ProgEnv().CreateDesktopIcon(); });
-    QAction* updates = mnuHilfe->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
-    updates->setObjectName(QStringLiteral("mnuUpdates"));
-    connect(updates, &QAction::triggered, this, [] { ProgEnv().ShowUpdates(); });
-    mnuHilfe->addSeparator();
-    QAction* info = mnuHilfe->addAction(QStringLiteral("&Info..."));
-    info->setObjectName(QStringLiteral("mnuInfo"));
-    connect(info, &QAction::triggered, this, &TfrmMain::mnuInfoClick);
+void TfrmMain::followCursor(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (dbgDaten->currentIndex().row() != row)
+        dbgDaten->setCurrentIndex(m_model->index(row, 0));
 }
 
 void TfrmMain::buildStatusBar()
@@ -177,6 +283,12 @@ bool TfrmMain::FormCreate()
         m_closed = true;
         return false;
     }
+    try {
+        dmData().OpenDatabase(false);
+        FillGroupFilter();
+    } catch (const EngineError&) {
+        // The open operation reports its own failures.
+    }
     UpdateDisplay();
     return true;
 }
@@ -185,20 +297,243 @@ void TfrmMain::UpdateDisplay()
 {
     const TKWDBStatus& status = DBStatus();
     setWindowTitle(QString());
-    lbWettkampfName->clear();
+    lbWettkampfName->setText(FormatDateOrEmpty(QStringLiteral("d.m.yyyy"), Pedalo().Wettkampfdatum));
     m_panels[0]->setText(QLatin1Char(' ') + FormatDateOrEmpty(QStringLiteral("d.m.yyy"), Clock::today()));
     const bool open = status.IsOpen;
+    Table& table = dmData().tbDaten;
     if (open) {
         setWindowTitle(status.Title + QStringLiteral(" - [") + ProgEnv().DatabaseName + QLatin1Char(']'));
+        m_panels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
+        m_panels[3]->setText(table.isFiltered() ? QStringLiteral("Filter EIN") : QString());
     } else {
         setWindowTitle(status.Title + QStringLiteral(" [Datenbank auswählen]"));
         for (int i = 1; i < 4; ++i)
             m_panels[i]->clear();
     }
+    mnuBearbeiten->menuAction()->setEnabled(open);
+    mnuExtras->menuAction()->setEnabled(open);
+    acSearch->setEnabled(open);
+    acLeistungen->setEnabled(open);
     pnTools->setEnabled(open);
-    m_dataArea->setVisible(open);
+    dbgDaten->setVisible(open);
     cbFilterRiege->setVisible(open);
     lbRiege->setVisible(open);
+    if (open && cbFilterRiege->count() < 2) {
+        dmData().LoadGruppen();
+        FillGroupFilter();
+    }
+}
+
+void TfrmMain::FillGroupFilter()
+{
+    m_filling = true;
+    const QString text = cbFilterRiege->currentText();
+    cbFilterRiege->clear();
+    cbFilterRiege->addItems(dmData().GruppenList);
+    cbFilterRiege->insertItem(0, QStringLiteral("<alle>"));
+    cbFilterRiege->setEditText(GroupFilter.isEmpty() ? QStringLiteral("<alle>") : text);
+    m_filling = false;
+}
+
+void TfrmMain::cbFilterRiegeChange(const QString& text)
+{
+    if (m_filling)
+        return;
+    GroupFilter = text == QLatin1String("<alle>") ? QString() : text;
+    Table& table = dmData().tbDaten;
+    if (!table.isOpen())
+        return;
+    if (GroupFilter.isEmpty())
+        table.clearFilter();
+    else
+        table.setFilter(QStringLiteral("Gruppe"), GroupFilter);
+    UpdateDisplay();
+}
+
+void TfrmMain::lbRiegeClick()
+{
+    cbFilterRiege->setCurrentIndex(0);
+    cbFilterRiegeChange(cbFilterRiege->itemText(0));
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbRiege && event->type() == QEvent::MouseButtonRelease) {
+        lbRiegeClick();
+        return true;
+    }
+    if (watched == dbgDaten && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            acLeistungenExecute();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::acSetIndexExecute(QAction* entry)
+{
+    entry->setChecked(true);
+    Table& table = dmData().tbDaten;
+    table.setIndexName(entry->data().toString());
+    table.first();
+    prompter().beep();
+    UpdateDisplay();
+}
+
+void TfrmMain::acSearchExecute()
+{
+    m_search->SetTitle(QStringLiteral("Startnummer oder Namen eingeben"));
+    m_search->SearchText.clear();
+    if (!m_search->Execute())
+        return;
+    const QString text = m_search->SearchText;
+    Table& table = dmData().tbDaten;
+    try {
+        const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;
+        if (table.locate(QStringLiteral("Name"), {text}, nameOptions)
+            || table.locate(QStringLiteral("Startnummer"), {text}, Table::PartialKey)) {
+            UpdateDisplay();
+            emit leistungenRequested();
+            return;
+        }
+        prompter().message(QStringLiteral("Schüler ") + text + QStringLiteral(" nicht gefunden"));
+    } catch (const EngineError&) {
+        prompter().message(QStringLiteral("ungültiger Suchwert"));
+    }
+}
+
+void TfrmMain::acLeistungenExecute()
+{
+    if (!dmData().tbDaten.isOpen() || dmData().tbDaten.isEmpty()) {
+        prompter().beep();
+        prompter().message(
+            QStringLiteral("Eingabe: Leistungen\r\n\r\nEs sind keine Schüler vorhanden, die etwas leisten können.\r\n"
+                           "Bitte geben Sie zunächst Schülerdaten ein oder übernehmen Sie diese über "
+                           "\"Extras>Datenimport\" aus Ihrem Schülerverwaltungsprogramm."));
+        return;
+    }
+    emit leistungenRequested();
+}
+
+void TfrmMain::acDBSelectExecute()
+{
+    if (!ProgEnv().CheckDataFolder())
+        return;
+    TfrmDBSelect::SelectDatabase(this);
+    // The group filter belongs to the tournament shown; another one starts with all groups.
+    GroupFilter.clear();
+    if (dmData().tbDaten.isOpen())
+        dmData().tbDaten.clearFilter();
+    dmData().LoadGruppen();
+    FillGroupFilter();
+    UpdateDisplay();
+}
+
+void TfrmMain::acRecalculateExecute()
+{
+    TKWProg& env = ProgEnv();
+    if (!env.CheckAdminPassword())
+        return;
+    Prompter::TaskDialog dialog;
+    dialog.title = env.ProgName;
+    dialog.icon = Prompter::Icon::Question;
+    dialog.instruction = QStringLiteral("Neuberechnung Punkte?");
+    dialog.content = QStringLiteral(
+        "<b>Möchten Sie eine Neuberechnung der Punkte durchführen?</b><br><br>Eine Neuberechnung kann erforderlich "
+        "sein nach Computerabsturz, nach Import von Wettkampfdaten aus anderen Dateien oder nach Änderung der "
+        "Berechnungsformeln oder nach Änderung des Wettkampfjahrs.<br><br>Bei größerer Teilnehmerzahl, kann die "
+        "Berechnung mehrere Minuten dauern");
+    dialog.commandLinks = true;
+    dialog.addButton(QStringLiteral("Neuberechnung ausführen"));
+    dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
+    if (prompter().taskDialog(dialog) == 101)
+        return;
+
+    TPedalo& pedalo = Pedalo();
+    if (!pedalo.Wettkampfdatum.isValid())
+        pedalo.Wettkampfdatum = Clock::today();
+    const QString preset = FormatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.Wettkampfdatum);
+    const QString answer = prompter()
+                               .input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
+                               .value_or(preset);
+    pedalo.setDateAndYear(answer);
+    pedalo.Save();
+
+    env.ShowWait(QString());
+    UpdateDisplay();
+    QString failure;
+    try {
+        dmData().RecalculateAll();
+    } catch (const EngineError& error) {
+        failure = error.message();
+    }
+    env.HideWait();
+    Table& table = dmData().tbDaten;
+    table.refresh();
+    table.first();
+    UpdateDisplay();
+    prompter().message(QStringLiteral("Neuberechnung wurde durchgeführt."));
+    if (!failure.isEmpty())
+        prompter().error(failure);
+}
+
+void TfrmMain::afterDataChange()
+{
+    dmData().tbDaten.refresh();
+    dmData().LoadGruppen();
+    FillGroupFilter();
+    UpdateDisplay();
+}
+
+void TfrmMain::mnuDelKlasseClick()
+{
+    if (!ProgEnv().CheckAdminPassword())
+        return;
+    const QString klasse = dmData().tbDaten.value(QStringLiteral("Klasse")).toString();
+    if (!prompter().question(QStringLiteral("Möchten Sie alle Schüler der Klasse \"") + klasse
+                                 + QStringLiteral("\" wirklich aus der Datenbank löschen?") + QStringLiteral("\r\n\r\n")
+                                 + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
+                             QStringLiteral("Pedalo")))
+        return;
+    try {
+        // An empty class stands for the participants without one, which are stored without a value.
+        dmData().Qy.exec(QStringLiteral("DELETE FROM turnierdaten\nWHERE Klasse = ? OR (? = '' AND Klasse IS NULL)"),
+                         {klasse, klasse});
+    } catch (const EngineError& error) {
+        afterDataChange();
+        prompter().error(error.message());
+        return;
+    }
+    afterDataChange();
+}
+
+void TfrmMain::mnuDelLeistungenClick()
+{
+    if (!ProgEnv().CheckAdminPassword())
+        return;
+    if (!prompter().question(QStringLiteral("Möchten Sie wirklich alle bereits eingegebenen Leistungen aus der "
+                                            "Datenbank löschen?\r\n\r\n(Klicken Sie auf NEIN, wenn Sie abbrechen "
+                                            "möchten)"),
+                             QStringLiteral("Pedalo")))
+        return;
+    QString failure;
+    {
+        BusyCursor busy;
+        try {
+            dmData().Qy.exec(QStringLiteral("UPDATE turnierdaten\nSET A1=Null\n, A2=Null\n, A3=Null\n, A4=Null\n"
+                                            ", A5=Null\n, A6=Null\n, A7=Null\n, A8=Null\n, Zahl=Null\n"
+                                            ", Punkte_FKontrolle=Null\n, Punkte_Aufgaben=Null\n, Zeit_Min=Null\n"
+                                            ", Zeit_S=Null\n, Punkte_Summe=Null\n, MDruck=Null"));
+        } catch (const EngineError& error) {
+            failure = error.message();
+        }
+        prompter().beep();
+    }
+    dmData().tbDaten.refresh();
+    if (!failure.isEmpty())
+        prompter().error(failure);
 }
 
 void TfrmMain::activateFromAnotherStart()
@@ -208,11 +543,6 @@ void TfrmMain::activateFromAnotherStart()
     show();
     raise();
     activateWindow();
-}
-
-void TfrmMain::mnuInfoClick()
-{
-    ShowInfo(this, QString());
 }
 
 void TfrmMain::FormClose()

@@ -3,15 +3,19 @@
 #include <QMainWindow>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
-class QToolButton;
+class QTableView;
+class ParticipantGridModel;
 class SingleInstance;
+class TDBSuchenFRM;
 
-// The program's main window: the hub from which every command is reached. Without an open
-// database it shows an empty frame in which only the file and help menus work.
+// The program's main window: the participants of the open tournament in a grid with group
+// filter, sort orders and search, and the hub from which every command is reached. Without an
+// open database it shows an empty frame in which only the file and help menus work.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -20,25 +24,44 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Runs the creation steps: single-instance guard, placement, settings, program password.
-    // False when the program is to end (another instance runs, or the password was refused).
+    // Runs the creation steps: single-instance guard, placement, settings, program password,
+    // opening the database used last. False when the program is to end.
     bool FormCreate();
     void UpdateDisplay();
+    void FillGroupFilter();
 
     QLabel* statusPanel(int index) const { return m_panels[index]; }
+    QTableView* grid() const { return dbgDaten; }
+
+    // Command handlers, reachable from the menu, the tool bar and the keyboard.
+    void acDBSelectExecute();
+    void acSearchExecute();
+    void acLeistungenExecute();
+    void acSetIndexExecute(QAction* entry);
+    void acRecalculateExecute();
+    void mnuDelKlasseClick();
+    void mnuDelLeistungenClick();
+
+signals:
+    // The results window is wanted for the current participant.
+    void leistungenRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar();
     void buildInfoBar();
+    void buildGrid();
     void buildMenu();
     void buildStatusBar();
     void activateFromAnotherStart();
     void FormClose();
-
-    void mnuInfoClick();
+    void cbFilterRiegeChange(const QString& text);
+    void lbRiegeClick();
+    void followCursor(int row);
+    void afterDataChange();
 
     QFrame* pnTools = nullptr;
     QFrame* pnTop = nullptr;
@@ -46,10 +69,19 @@ private:
     QLabel* lbWettkampfName = nullptr;
     QLabel* lbRiege = nullptr;
     QComboBox* cbFilterRiege = nullptr;
-    QWidget* m_dataArea = nullptr;
+    QTableView* dbgDaten = nullptr;
+    ParticipantGridModel* m_model = nullptr;
     QMenu* mnuDatei = nullptr;
+    QMenu* mnuBearbeiten = nullptr;
+    QMenu* mnuExtras = nullptr;
     QMenu* mnuHilfe = nullptr;
+    QAction* acSearch = nullptr;
+    QAction* acLeistungen = nullptr;
+    QActionGroup* m_sortGroup = nullptr;
     QLabel* m_panels[4] = {};
+    TDBSuchenFRM* m_search = nullptr;
     SingleInstance* TzOnlyOne1 = nullptr;
+    QString GroupFilter;
+    bool m_filling = false;
     bool m_closed = false;
 };

@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
 
 namespace {
 // Records are saved in batches during a recalculation: one write lock and one disk flush per
@@ -158,6 +161,57 @@ bool TdmData::EmptyDatabase()
     }
     CloseDatabase();
     return true;
+}
+
+bool TdmData::CreateDatabase(const QString& name, const QDate& date)
+{
+    CloseDatabase();
+    const QString dataFolder = ProgEnv().GetDataFolder();
+    const QString folder = dataFolder + name + QLatin1Char('/');
+    const QString question = QStringLiteral("Möchten Sie die Datenbank \"") + name + QStringLiteral(": ")
+        + DBStatus().Title + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
+        + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
+        + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(dataFolder);
+    if (!prompter().question(question, DBStatus().Title, false))
+        return false;
+
+    bool written = ForceFolder(folder);
+    if (written) {
+        TPedalo& pedalo = Pedalo();
+        pedalo.IniFileName = folder + TPedalo::fileName();
+        pedalo.Wettkampfdatum = date;
+        written = pedalo.Save();
+    }
+    if (written) {
+        try {
+            // The table file is made by the engine itself; an old one in the folder is replaced.
+            const QString tableFile = folder + ParticipantTable::fileName();
+            if (QFileInfo::exists(tableFile))
+                written = QFile::remove(tableFile);
+            if (written)
+                ParticipantTable::createFile(folder, m_session);
+        } catch (const EngineError&) {
+            written = false;
+        }
+    }
+    if (!written)
+        prompter().message(QStringLiteral("Fehler beim Anlegen der Datenbank"));
+    return written;
+}
+
+QString TdmData::databaseNameProblem(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    const bool separatorOrReserved = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return forbidden.contains(c) || c.unicode() < 0x20;
+    });
+    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")) || separatorOrReserved
+        || name != name.trimmed() || name.endsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("Die Bezeichnung \"") + name
+            + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
+                             "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "
+                             "Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
+    return {};
 }
 
 QStringList TdmData::distinctValues(const QString& field)

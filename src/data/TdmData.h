@@ -36,6 +36,11 @@ public:
     bool OpenDatabase(bool exclusive);
     bool CloseDatabase();
     bool EmptyDatabase();
+    // Asks, then writes a new database folder's table file and settings with the given date;
+    // true when everything was written. The new database is not opened.
+    bool CreateDatabase(const QString& name, const QDate& date);
+    // Why a name cannot be a database folder inside the data folder; empty when it can.
+    static QString databaseNameProblem(const QString& name);
     void LoadKlassen();
     void LoadSchulen();
     void LoadGruppen();

@@ -1,0 +1,57 @@
+#include "TDBSuchenFRM.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TDBSuchenFRM::TDBSuchenFRM(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TDBSuchenFRM"));
+    setWindowTitle(QStringLiteral("Suchen [F7]"));
+    auto* layout = new QVBoxLayout(this);
+    lbTitle = new QLabel(this);
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    QFont bold = lbTitle->font();
+    bold.setBold(true);
+    lbTitle->setFont(bold);
+    layout->addWidget(lbTitle);
+    layout->addWidget(new QLabel(QStringLiteral("(Anfangsbuchstaben genügen)"), this));
+    edSuch = new QLineEdit(this);
+    edSuch->setObjectName(QStringLiteral("edSuch"));
+    edSuch->setToolTip(QStringLiteral("Schüler-Nr. oder Namen eingeben (Anfangsbuchstaben genügen)"));
+    layout->addWidget(edSuch);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btOK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(
+        QStringLiteral("btCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+}
+
+void TDBSuchenFRM::SetTitle(const QString& text)
+{
+    lbTitle->setText(text);
+}
+
+bool TDBSuchenFRM::Execute()
+{
+    edSuch->setText(SearchText);
+    edSuch->deselect();
+    edSuch->setCursorPosition(int(SearchText.size()));
+    edSuch->setFocus();
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    if (exec() == QDialog::Accepted) {
+        SearchText = edSuch->text();
+        return true;
+    }
+    SearchText.clear();
+    return false;
+}
