@@ -157,9 +157,12 @@ void TfrmMain::buildToolBar()
 
     auto* layout = new QHBoxLayout(pnTools);
     layout->setContentsMargins(4, 2, 10, 2);
-    for (QAction* action : {acSearch}) {
+    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("&Suchen"), acSearch}};
+    for (const auto& [caption, action] : buttons) {
         auto* button = new QToolButton(pnTools);
-        button->setDefaultAction(action);
+        button->setText(caption);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCursor(Qt::PointingHandCursor);

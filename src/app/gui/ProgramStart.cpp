@@ -18,6 +18,8 @@
 
 int ProgramStart::run(QApplication& app, const std::function<void()>& whenShown)
 {
+    // Dates, times and numbers are written the German way everywhere, whatever the system says.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // Qt's own dialogs (folder picker, print dialog) speak German like the rest of the program.
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
