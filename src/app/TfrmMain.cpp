@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/SmallWindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -33,15 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QFont arial(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-} // namespace
+using SmallWindow::arial;
 
 TfrmMain::TfrmMain(QWidget* parent)
     : QMainWindow(parent)

@@ -3,9 +3,9 @@
 #include "app/KWHelpers.h"
 #include "data/TdmData.h"
 #include "platform/Prompter.h"
+#include "platform/gui/SmallWindow.h"
 
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,15 +49,7 @@ TfrmDBNew::TfrmDBNew(const QDate& date, QWidget* parent)
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(
-        QStringLiteral("btCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addLayout(SmallWindow::okCancelButtons(this));
     resize(360, sizeHint().height());
     m_date->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "TDBSuchenFRM.h"
 
-#include <QDialogButtonBox>
+#include "platform/gui/SmallWindow.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,15 +24,7 @@ TDBSuchenFRM::TDBSuchenFRM(QWidget* parent)
     edSuch->setObjectName(QStringLiteral("edSuch"));
     edSuch->setToolTip(QStringLiteral("Schüler-Nr. oder Namen eingeben (Anfangsbuchstaben genügen)"));
     layout->addWidget(edSuch);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btOK"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(
-        QStringLiteral("btCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addLayout(SmallWindow::okCancelButtons(this));
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 

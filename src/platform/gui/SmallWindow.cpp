@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 
@@ -83,6 +84,19 @@ QPushButton* okButton(QDialog* dialog)
     button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
     return button;
+}
+
+QHBoxLayout* okCancelButtons(QDialog* dialog)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(okButton(dialog));
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), dialog);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    cancel->setFont(arial(12));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(cancel);
+    return row;
 }
 
 void centre(QWidget* window, QWidget* over)

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRect;
@@ -32,6 +33,8 @@ void paintStripPanel(QWidget* window, const QColor& strip);
 
 // The default button "&OK" that closes `dialog` with OK.
 QPushButton* okButton(QDialog* dialog);
+// "&OK" (default) and "Abbrechen" side by side on the right, closing the dialog.
+QHBoxLayout* okCancelButtons(QDialog* dialog);
 // Moves a top-level window to the centre of `over`'s window, or of the screen without one.
 void centre(QWidget* window, QWidget* over);
 
