@@ -12,6 +12,7 @@
 #include "data/engine/EngineError.h"
 #include "dbadmin/TfrmDBSelect.h"
 #include "entry/TDBSuchenFRM.h"
+#include "entry/TfrmLeistungen.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -63,6 +64,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     setCentralWidget(central);
     buildStatusBar();
     m_search = new TDBSuchenFRM(this);
+    m_leistungen = new TfrmLeistungen(dmData().tbDaten, this);
+    connect(this, &TfrmMain::leistungenRequested, m_leistungen, &TfrmLeistungen::ShowLeistungen);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -88,9 +91,10 @@ void TfrmMain::buildMenu()
 
     mnuBearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     mnuBearbeiten->setObjectName(QStringLiteral("mnuBearbeiten"));
-    acLeistungen = new QAction(QStringLiteral("&Leistungen"), this);
+    acLeistungen = mnuBearbeiten->addAction(QStringLiteral("Leistungen..."));
     acLeistungen->setObjectName(QStringLiteral("acLeistungen"));
     connect(acLeistungen, &QAction::triggered, this, &TfrmMain::acLeistungenExecute);
+    mnuBearbeiten->addSeparator();
     acSearch = mnuBearbeiten->addAction(QStringLiteral("Teilnehmer &suchen..."));
     acSearch->setObjectName(QStringLiteral("acSearch"));
     acSearch->setShortcut(Qt::Key_F7);
@@ -150,7 +154,8 @@ void TfrmMain::buildToolBar()
 
     auto* layout = new QHBoxLayout(pnTools);
     layout->setContentsMargins(4, 2, 10, 2);
-    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("&Suchen"), acSearch}};
+    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("&Leistungen"), acLeistungen},
+                                                    {QStringLiteral("&Suchen"), acSearch}};
     for (const auto& [caption, action] : buttons) {
         auto* button = new QToolButton(pnTools);
         button->setText(caption);
@@ -291,6 +296,9 @@ bool TfrmMain::FormCreate()
 
 void TfrmMain::UpdateDisplay()
 {
+    // While results are typed in, the main window keeps what it showed.
+    if (m_leistungen && m_leistungen->isVisible())
+        return;
     const TKWDBStatus& status = DBStatus();
     setWindowTitle(QString());
     lbWettkampfName->setText(FormatDateOrEmpty(QStringLiteral("d.m.yyyy"), Pedalo().Wettkampfdatum));

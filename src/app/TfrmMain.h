@@ -12,6 +12,7 @@ class QTableView;
 class ParticipantGridModel;
 class SingleInstance;
 class TDBSuchenFRM;
+class TfrmLeistungen;
 
 // The program's main window: the participants of the open tournament in a grid with group
 // filter, sort orders and search, and the hub from which every command is reached. Without an
@@ -32,6 +33,7 @@ public:
 
     QLabel* statusPanel(int index) const { return m_panels[index]; }
     QTableView* grid() const { return dbgDaten; }
+    TfrmLeistungen* leistungen() const { return m_leistungen; }
 
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void acDBSelectExecute();
@@ -80,6 +82,7 @@ private:
     QActionGroup* m_sortGroup = nullptr;
     QLabel* m_panels[4] = {};
     TDBSuchenFRM* m_search = nullptr;
+    TfrmLeistungen* m_leistungen = nullptr;
     SingleInstance* TzOnlyOne1 = nullptr;
     QString GroupFilter;
     bool m_filling = false;

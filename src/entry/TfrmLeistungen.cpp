@@ -1,0 +1,306 @@
+#include "TfrmLeistungen.h"
+
+#include "data/Scoring.h"
+#include "data/engine/DataSource.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/Table.h"
+#include "entry/gui/DBEdit.h"
+#include "entry/gui/DBLabel.h"
+#include "platform/Prompter.h"
+#include "platform/gui/SmallWindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using SmallWindow::arial;
+
+TfrmLeistungen::TfrmLeistungen(Table& table, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    , m_table(table)
+    , m_source(table.dataSource())
+{
+    setObjectName(QStringLiteral("frmLeistungen"));
+    setWindowTitle(QStringLiteral(" Leistungen"));
+    setModal(false);
+    setFont(arial(13));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    buildBand();
+    layout->addWidget(pnName);
+    layout->addWidget(buildEntryPanel());
+    layout->addWidget(buildButtons());
+    setFixedSize(560, sizeHint().height());
+
+    connect(&m_source, &DataSource::recordMoved, this, &TfrmLeistungen::updateBand);
+    connect(&m_source, &DataSource::fieldChanged, this, &TfrmLeistungen::updateBand);
+    connect(&m_source, &DataSource::dataRefreshed, this, &TfrmLeistungen::updateBand);
+    connect(&m_source, &DataSource::stateChanged, this, [this] {
+        const Table::State state = m_table.state();
+        btSave->setEnabled(state == Table::State::Edit || state == Table::State::Insert);
+    });
+}
+
+void TfrmLeistungen::buildBand()
+{
+    pnName = new QFrame(this);
+    pnName->setObjectName(QStringLiteral("pnName"));
+    pnName->setAutoFillBackground(true);
+    pnName->setFixedHeight(78);
+    auto* band = new QGridLayout(pnName);
+    band->setContentsMargins(12, 6, 12, 6);
+    dbName = new DBLabel(m_source, QStringLiteral("NameVorname"), pnName);
+    dbName->setObjectName(QStringLiteral("dbName"));
+    dbName->setFont(arial(22, true));
+    dbStartnr = new DBLabel(m_source, QStringLiteral("Startnummer"), pnName);
+    dbStartnr->setObjectName(QStringLiteral("dbStartnr"));
+    dbStartnr->setToolTip(QStringLiteral("Startnummer"));
+    dbStartnr->setFont(arial(18, true));
+    dbStartnr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DBAG = new DBLabel(m_source, QStringLiteral("Gruppe"), pnName);
+    DBAG->setObjectName(QStringLiteral("DBAG"));
+    DBAG->setToolTip(QStringLiteral("Altersgruppe"));
+    DBAG->setFont(arial(14, true));
+    DBAG->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* searchLabel = new QLabel(QStringLiteral("Suchen:"), pnName);
+    edSuch = new QLineEdit(pnName);
+    edSuch->setObjectName(QStringLiteral("edSuch"));
+    edSuch->setToolTip(QStringLiteral("Schüler suchen:\r\n\r\nStartnummer oder Name eingeben"));
+    edSuch->setFixedWidth(150);
+    QPalette searchPalette = edSuch->palette();
+    searchPalette.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
+    edSuch->setPalette(searchPalette);
+    connect(edSuch, &QLineEdit::returnPressed, this, &TfrmLeistungen::edSuchEnter);
+    auto* search = new QHBoxLayout;
+    search->addWidget(searchLabel);
+    search->addWidget(edSuch);
+    search->addStretch(1);
+    band->addWidget(dbName, 0, 0);
+    band->addWidget(dbStartnr, 0, 1);
+    band->addLayout(search, 1, 0);
+    band->addWidget(DBAG, 1, 1);
+    for (QLabel* label : {static_cast<QLabel*>(dbName), static_cast<QLabel*>(dbStartnr), static_cast<QLabel*>(DBAG),
+                          searchLabel})
+        SmallWindow::setTextColour(label, Qt::white);
+}
+
+QWidget* TfrmLeistungen::buildEntryPanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 10, 16, 10);
+    grid->setHorizontalSpacing(12);
+    auto* heading = new QLabel(QStringLiteral("Wertungsfahrt (WF)"), panel);
+    heading->setFont(arial(14, true));
+    grid->addWidget(heading, 0, 0, 1, 2);
+
+    const auto addEdit = [&](const QString& field, int row, int column, const QString& hint) {
+        auto* edit = new DBEdit(m_source, field, panel);
+        edit->setToolTip(hint);
+        edit->setFixedWidth(60);
+        edit->setAlignment(Qt::AlignCenter);
+        grid->addWidget(edit, row, column);
+        m_edits.append(edit);
+        return edit;
+    };
+    const QString pointsHint = QStringLiteral("Eingabe Fehlerpunkte");
+    int row = 1;
+    for (const Scoring::ScoredField& scored : Scoring::scoredFields()) {
+        if (!scored.field.startsWith(QLatin1Char('A')))
+            continue;
+        grid->addWidget(new QLabel(scored.label, panel), row, 0);
+        addEdit(scored.field, row++, 1, pointsHint)->setMaxLength(2);
+    }
+    grid->setColumnMinimumWidth(2, 30);
+    grid->addWidget(new QLabel(Scoring::scoredField(QStringLiteral("Zahl"))->label, panel), 1, 3);
+    addEdit(QStringLiteral("Zahl"), 1, 4, pointsHint)->setMaxLength(2);
+    grid->addWidget(new QLabel(QStringLiteral("Fahrzeit"), panel), 2, 3);
+    addEdit(QStringLiteral("Zeit_S"), 2, 4, QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. 20 Sek.)"));
+    grid->addWidget(new QLabel(QStringLiteral("Sek."), panel), 2, 5);
+    auto* checkHeading = new QLabel(Scoring::scoredField(QStringLiteral("Punkte_FKontrolle"))->label, panel);
+    checkHeading->setFont(arial(14, true));
+    grid->addWidget(checkHeading, 4, 3, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Fehler"), panel), 5, 3);
+    addEdit(QStringLiteral("Punkte_FKontrolle"), 5, 4, pointsHint)->setMaxLength(2);
+    m_edits.last()->setObjectName(QStringLiteral("dbFK_Fehler"));
+    m_edits.at(m_edits.size() - 2)->setObjectName(QStringLiteral("dbWF_Zeit"));
+    grid->setColumnStretch(6, 1);
+    return panel;
+}
+
+QWidget* TfrmLeistungen::buildButtons()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 6, 12, 0);
+    const auto navigatorButton = [&](QStyle::StandardPixmap icon, const QString& name, const QString& hint) {
+        auto* button = new QToolButton(row);
+        button->setObjectName(name);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(hint);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        return button;
+    };
+    connect(navigatorButton(QStyle::SP_ArrowLeft, QStringLiteral("btPrior"), QStringLiteral("Vorheriger Teilnehmer")),
+            &QToolButton::clicked, this, [this] { moveToParticipant(false); });
+    connect(navigatorButton(QStyle::SP_ArrowRight, QStringLiteral("btNext"), QStringLiteral("Nächster Teilnehmer")),
+            &QToolButton::clicked, this, [this] { moveToParticipant(true); });
+    connect(navigatorButton(QStyle::SP_TrashIcon, QStringLiteral("btDelete"),
+                            QStringLiteral("alle eingetragenen Messwerte löschen")),
+            &QToolButton::clicked, this, &TfrmLeistungen::btDeleteClick);
+    btSave = new QPushButton(QStringLiteral("Speichern F9"), row);
+    btSave->setObjectName(QStringLiteral("btSave"));
+    btSave->hide();
+    connect(btSave, &QPushButton::clicked, this, &TfrmLeistungen::save);
+    layout->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("&Schließen"), row);
+    close->setObjectName(QStringLiteral("btClose"));
+    close->setToolTip(QStringLiteral("Fenster schließen"));
+    close->setFocusPolicy(Qt::ClickFocus);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    layout->addWidget(close);
+    return row;
+}
+
+bool TfrmLeistungen::ShowLeistungen()
+{
+    edSuch->clear();
+    if (parentWidget())
+        SmallWindow::centre(this, parentWidget());
+    show();
+    raise();
+    activateWindow();
+    updateBand();
+    if (!m_edits.isEmpty())
+        m_edits.first()->setFocus();
+    return true;
+}
+
+void TfrmLeistungen::updateBand()
+{
+    if (!isVisible() || !m_table.isOpen())
+        return;
+    const bool girl = m_table.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
+    QPalette band = pnName->palette();
+    band.setColor(QPalette::Window, girl ? QColor(Qt::red) : QColor(0, 0, 128));
+    pnName->setPalette(band);
+}
+
+bool TfrmLeistungen::commitPending()
+{
+    for (DBEdit* edit : std::as_const(m_edits)) {
+        if (!edit->commit())
+            return false;
+    }
+    return true;
+}
+
+void TfrmLeistungen::save()
+{
+    if (!commitPending())
+        return;
+    if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
+        m_table.post();
+}
+
+void TfrmLeistungen::moveToParticipant(bool forward)
+{
+    if (!commitPending())
+        return;
+    if (forward)
+        m_table.next();
+    else
+        m_table.prior();
+}
+
+void TfrmLeistungen::edSuchEnter()
+{
+    const QString text = edSuch->text().trimmed();
+    if (text.isEmpty() || !commitPending())
+        return;
+    try {
+        if (!m_table.locate(QStringLiteral("Name"), {edSuch->text()}, Table::CaseInsensitive | Table::PartialKey)
+            && !m_table.locate(QStringLiteral("Startnummer"), {text})) {
+            prompter().message(QStringLiteral("Schüler ") + edSuch->text() + QStringLiteral(" nicht gefunden"));
+            edSuch->setFocus();
+        }
+    } catch (const EngineError& error) {
+        // Neither a name nor a number: the text stays for correcting.
+        prompter().error(error.message());
+        return;
+    }
+    edSuch->clear();
+}
+
+// The clearing acts on the record as it stands: pending input of the current participant is
+// part of the results being cleared, so nothing the user still wants is lost without asking.
+void TfrmLeistungen::btDeleteClick()
+{
+    prompter().beep();
+    if (!prompter().question(QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"")
+                                 + m_table.value(QStringLiteral("NameVorname")).toString()
+                                 + QStringLiteral("\" wirklich löschen?") + QStringLiteral("\r\n\r\n")
+                                 + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
+                             QStringLiteral("Pedalo"), false))
+        return;
+    for (DBEdit* edit : std::as_const(m_edits))
+        edit->showValue();
+    bool cleared = false;
+    try {
+        if (m_table.state() == Table::State::Browse && !m_table.edit())
+            return;
+        for (const char* field : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl", "Punkte_FKontrolle",
+                                  "Punkte_Aufgaben", "Zeit_Min", "Zeit_S"})
+            m_table.setValue(QLatin1String(field), QVariant());
+        cleared = m_table.post();
+    } catch (const EngineError&) {
+        cleared = false;
+    }
+    if (!cleared)
+        prompter().message(QStringLiteral("Datenbankfehler: Die Daten konnten nicht richtig gelöscht werden."));
+}
+
+void TfrmLeistungen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F9) {
+        save();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != edSuch) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Every way of closing (button, close box, Escape) ends here: pending changes are saved or
+// dropped as the user says, never silently.
+void TfrmLeistungen::reject()
+{
+    commitPending();
+    if (m_table.isOpen() && (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)) {
+        prompter().beep();
+        if (prompter().question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"),
+                                QStringLiteral("Datenbank"), false)) {
+            if (!m_table.post())
+                return;
+        } else {
+            m_table.cancel();
+        }
+    }
+    if (m_table.isOpen())
+        m_table.refresh();
+    QDialog::reject();
+}
