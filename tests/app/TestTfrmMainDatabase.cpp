@@ -2,16 +2,15 @@
 #include "app/Progini.h"
 #include "app/TKWProg.h"
 #include "app/TfrmMain.h"
-#include "data/ParticipantTable.h"
 #include "data/TKWDBStatus.h"
 #include "data/TPedalo.h"
 #include "data/TdmData.h"
 #include "dbadmin/TfrmDBNew.h"
 #include "dbadmin/TfrmDBSelect.h"
-#include "platform/IniFile.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -39,30 +38,14 @@ private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<TfrmMain> m_window;
 
-    static QString folderOf(const QString& name) { return ProgEnv().GetDataFolder() + name; }
-
-    static void createDatabase(const QString& name)
-    {
-        QDir().mkpath(folderOf(name));
-        Session session;
-        ParticipantTable::createFile(folderOf(name), session);
-        IniFile ini(folderOf(name) + "/pedalo.ini");
-        ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
-        QVERIFY(ini.save());
-    }
+    static QString folderOf(const QString& name) { return Tournament::folder(name); }
+    static void createDatabase(const QString& name) { Tournament::create(name); }
 
     static void add(const QString& name, const QString& vorname, const QString& klasse, const QString& sex, int year,
                     const QVariant& a1 = {})
     {
-        Table& t = dmData().tbDaten;
-        t.insert();
-        t.setValue("Name", name);
-        t.setValue("Vorname", vorname);
-        t.setValue("Klasse", klasse);
-        t.setValue("Geschlecht", sex);
-        t.setValue("Jahrgang", year);
-        t.setValue("A1", a1);
-        QVERIFY(t.post());
+        QVERIFY(Tournament::add(dmData().tbDaten, name, vorname,
+                                {{"Klasse", klasse}, {"Geschlecht", sex}, {"Jahrgang", year}, {"A1", a1}}));
     }
 
     Table& table() { return dmData().tbDaten; }

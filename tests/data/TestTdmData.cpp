@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QDir>
 #include <QLocale>
@@ -19,17 +20,10 @@ class TestTdmData : public QObject
 private:
     IsolatedHome* m_home = nullptr;
 
-    QString folderOf(const QString& name) const { return ProgEnv().GetDataFolder() + name; }
-
-    // A database folder with the table and settings; `date` empty writes no tournament date.
-    void createDatabase(const QString& name, const QString& date = QStringLiteral("12.05.2011"))
+    static QString folderOf(const QString& name) { return Tournament::folder(name); }
+    static void createDatabase(const QString& name, const QString& date = QStringLiteral("12.05.2011"))
     {
-        QDir().mkpath(folderOf(name));
-        Session session;
-        ParticipantTable::createFile(folderOf(name), session);
-        IniFile ini(folderOf(name) + "/pedalo.ini");
-        ini.writeString("Pedalo", "Wettkampfdatum", date);
-        QVERIFY(ini.save());
+        Tournament::create(name, date);
     }
 
     bool open(const QString& name)
@@ -38,15 +32,9 @@ private:
         return dmData().OpenDatabase(false);
     }
 
-    void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
+    static void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
     {
-        Table& t = dmData().tbDaten;
-        t.insert();
-        t.setValue("Name", name);
-        t.setValue("Vorname", vorname);
-        for (auto it = values.begin(); it != values.end(); ++it)
-            QVERIFY2(t.setValue(it.key(), it.value()), qPrintable(it.key()));
-        QVERIFY(t.post());
+        QVERIFY(Tournament::add(dmData().tbDaten, name, vorname, values));
     }
 
 private slots:

@@ -1,12 +1,11 @@
 #include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
 #include "data/TPedalo.h"
 #include "data/TdmData.h"
 #include "entry/TfrmLeistungen.h"
 #include "entry/gui/DBEdit.h"
-#include "platform/IniFile.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QDir>
 #include <QFrame>
@@ -33,12 +32,7 @@ private:
 
     void add(const QString& name, const QString& vorname, const QString& sex, int year)
     {
-        table().insert();
-        table().setValue("Name", name);
-        table().setValue("Vorname", vorname);
-        table().setValue("Geschlecht", sex);
-        table().setValue("Jahrgang", year);
-        QVERIFY(table().post());
+        QVERIFY(Tournament::add(table(), name, vorname, {{"Geschlecht", sex}, {"Jahrgang", year}}));
     }
 
     // Types into a field and leaves it with Enter, as a judge does.
@@ -65,14 +59,8 @@ private slots:
 
     void init()
     {
-        const QString folder = ProgEnv().GetDataFolder() + "Turnier";
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        Session session;
-        ParticipantTable::createFile(folder, session);
-        IniFile ini(folder + "/pedalo.ini");
-        ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
-        QVERIFY(ini.save());
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        Tournament::create("Turnier");
         ProgEnv().DatabaseName = "Turnier";
         QVERIFY(dmData().OpenDatabase(false));
         add("Müller", "Anna", "W", 2002);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariantHash>
+
+class Table;
+
+// Test tournaments: a database folder in the current data folder with an empty participant table
+// and a settings file, and participants posted through the table like every save.
+class Tournament
+{
+public:
+    // `date` empty writes a settings file without a tournament date.
+    static void create(const QString& name, const QString& date = QStringLiteral("12.05.2011"));
+    static QString folder(const QString& name);
+    // Posts a participant with the given fields; false when a value was refused or the post failed.
+    static bool add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values = {});
+};
