@@ -13,6 +13,7 @@
 #include "dbadmin/TfrmDBSelect.h"
 #include "entry/TDBSuchenFRM.h"
 #include "entry/TfrmLeistungen.h"
+#include "entry/TfrmWKSSchuldaten.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -94,6 +95,9 @@ void TfrmMain::buildMenu()
     acLeistungen = mnuBearbeiten->addAction(QStringLiteral("Leistungen..."));
     acLeistungen->setObjectName(QStringLiteral("acLeistungen"));
     connect(acLeistungen, &QAction::triggered, this, &TfrmMain::acLeistungenExecute);
+    QAction* schuldaten = mnuBearbeiten->addAction(QStringLiteral("Turnierdaten..."));
+    schuldaten->setObjectName(QStringLiteral("acSchuldaten"));
+    connect(schuldaten, &QAction::triggered, this, &TfrmMain::acSchuldatenExecute);
     mnuBearbeiten->addSeparator();
     acSearch = mnuBearbeiten->addAction(QStringLiteral("Teilnehmer &suchen..."));
     acSearch->setObjectName(QStringLiteral("acSearch"));
@@ -481,6 +485,15 @@ void TfrmMain::acRecalculateExecute()
     prompter().message(QStringLiteral("Neuberechnung wurde durchgeführt."));
     if (!failure.isEmpty())
         prompter().error(failure);
+}
+
+void TfrmMain::acSchuldatenExecute()
+{
+    TfrmWKSSchuldaten dialog(this);
+    if (dialog.Execute(Pedalo()) && !Pedalo().Save())
+        prompter().message(QStringLiteral("Fehler"));
+    dmData().LoadGruppen();
+    UpdateDisplay();
 }
 
 void TfrmMain::afterDataChange()

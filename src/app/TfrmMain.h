@@ -41,6 +41,7 @@ public:
     void acLeistungenExecute();
     void acSetIndexExecute(QAction* entry);
     void acRecalculateExecute();
+    void acSchuldatenExecute();
     void mnuDelKlasseClick();
     void mnuDelLeistungenClick();
 
