@@ -12,6 +12,7 @@
 #include "data/engine/EngineError.h"
 #include "dbadmin/TfrmDBSelect.h"
 #include "entry/TDBSuchenFRM.h"
+#include "entry/TfrmDatenblatt.h"
 #include "entry/TfrmLeistungen.h"
 #include "entry/TfrmWKSSchuldaten.h"
 #include "platform/Clock.h"
@@ -67,6 +68,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_search = new TDBSuchenFRM(this);
     m_leistungen = new TfrmLeistungen(dmData().tbDaten, this);
     connect(this, &TfrmMain::leistungenRequested, m_leistungen, &TfrmLeistungen::ShowLeistungen);
+    m_datenblatt = new TfrmDatenblatt(dmData().tbDaten, this);
+    connect(m_datenblatt, &TfrmDatenblatt::searchRequested, this, &TfrmMain::acSearchExecute);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -92,6 +95,9 @@ void TfrmMain::buildMenu()
 
     mnuBearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     mnuBearbeiten->setObjectName(QStringLiteral("mnuBearbeiten"));
+    acDatenblatt = mnuBearbeiten->addAction(QStringLiteral("Teilnehmerdaten..."));
+    acDatenblatt->setObjectName(QStringLiteral("acDatenblatt"));
+    connect(acDatenblatt, &QAction::triggered, this, &TfrmMain::acDatenblattExecute);
     acLeistungen = mnuBearbeiten->addAction(QStringLiteral("Leistungen..."));
     acLeistungen->setObjectName(QStringLiteral("acLeistungen"));
     connect(acLeistungen, &QAction::triggered, this, &TfrmMain::acLeistungenExecute);
@@ -158,7 +164,8 @@ void TfrmMain::buildToolBar()
 
     auto* layout = new QHBoxLayout(pnTools);
     layout->setContentsMargins(4, 2, 10, 2);
-    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("&Leistungen"), acLeistungen},
+    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("Teilnehmer"), acDatenblatt},
+                                                    {QStringLiteral("&Leistungen"), acLeistungen},
                                                     {QStringLiteral("&Suchen"), acSearch}};
     for (const auto& [caption, action] : buttons) {
         auto* button = new QToolButton(pnTools);
@@ -321,6 +328,7 @@ void TfrmMain::UpdateDisplay()
     mnuBearbeiten->menuAction()->setEnabled(open);
     mnuExtras->menuAction()->setEnabled(open);
     acSearch->setEnabled(open);
+    acDatenblatt->setEnabled(open);
     acLeistungen->setEnabled(open);
     pnTools->setEnabled(open);
     dbgDaten->setVisible(open);
@@ -403,7 +411,8 @@ void TfrmMain::acSearchExecute()
         if (table.locate(QStringLiteral("Name"), {text}, nameOptions)
             || table.locate(QStringLiteral("Startnummer"), {text}, Table::PartialKey)) {
             UpdateDisplay();
-            emit leistungenRequested();
+            if (!m_datenblatt->isVisible())
+                emit leistungenRequested();
             return;
         }
         prompter().message(QStringLiteral("Schüler ") + text + QStringLiteral(" nicht gefunden"));
@@ -485,6 +494,13 @@ void TfrmMain::acRecalculateExecute()
     prompter().message(QStringLiteral("Neuberechnung wurde durchgeführt."));
     if (!failure.isEmpty())
         prompter().error(failure);
+}
+
+void TfrmMain::acDatenblattExecute()
+{
+    m_datenblatt->ShowDatenblatt();
+    dmData().LoadGruppen();
+    FillGroupFilter();
 }
 
 void TfrmMain::acSchuldatenExecute()

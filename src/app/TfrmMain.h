@@ -12,6 +12,7 @@ class QTableView;
 class ParticipantGridModel;
 class SingleInstance;
 class TDBSuchenFRM;
+class TfrmDatenblatt;
 class TfrmLeistungen;
 
 // The program's main window: the participants of the open tournament in a grid with group
@@ -34,6 +35,7 @@ public:
     QLabel* statusPanel(int index) const { return m_panels[index]; }
     QTableView* grid() const { return dbgDaten; }
     TfrmLeistungen* leistungen() const { return m_leistungen; }
+    TfrmDatenblatt* datenblatt() const { return m_datenblatt; }
 
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void acDBSelectExecute();
@@ -42,6 +44,7 @@ public:
     void acSetIndexExecute(QAction* entry);
     void acRecalculateExecute();
     void acSchuldatenExecute();
+    void acDatenblattExecute();
     void mnuDelKlasseClick();
     void mnuDelLeistungenClick();
 
@@ -80,10 +83,12 @@ private:
     QMenu* mnuHilfe = nullptr;
     QAction* acSearch = nullptr;
     QAction* acLeistungen = nullptr;
+    QAction* acDatenblatt = nullptr;
     QActionGroup* m_sortGroup = nullptr;
     QLabel* m_panels[4] = {};
     TDBSuchenFRM* m_search = nullptr;
     TfrmLeistungen* m_leistungen = nullptr;
+    TfrmDatenblatt* m_datenblatt = nullptr;
     SingleInstance* TzOnlyOne1 = nullptr;
     QString GroupFilter;
     bool m_filling = false;

@@ -6,6 +6,7 @@
 #include "data/engine/Table.h"
 #include "entry/gui/DBEdit.h"
 #include "entry/gui/DBLabel.h"
+#include "entry/gui/PendingChanges.h"
 #include "platform/Prompter.h"
 #include "platform/gui/SmallWindow.h"
 
@@ -290,16 +291,8 @@ void TfrmLeistungen::keyPressEvent(QKeyEvent* event)
 void TfrmLeistungen::reject()
 {
     commitPending();
-    if (m_table.isOpen() && (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)) {
-        prompter().beep();
-        if (prompter().question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"),
-                                QStringLiteral("Datenbank"), false)) {
-            if (!m_table.post())
-                return;
-        } else {
-            m_table.cancel();
-        }
-    }
+    if (!settlePendingChanges(m_table))
+        return;
     if (m_table.isOpen())
         m_table.refresh();
     QDialog::reject();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/gui/BoundControl.h"
+
 #include <QLineEdit>
 
 class DataSource;
@@ -7,7 +9,7 @@ class DataSource;
 // An edit bound to one field of the table behind a data source. Typing puts the record into edit
 // state; the text is handed to the field when the user leaves the edit or presses Enter (or when
 // the window saves). A value the field refuses brings the old value back and keeps the focus.
-class DBEdit : public QLineEdit
+class DBEdit : public QLineEdit, public BoundControl
 {
     Q_OBJECT
 
@@ -15,10 +17,8 @@ public:
     DBEdit(DataSource& source, const QString& field, QWidget* parent = nullptr);
 
     QString field() const { return m_field; }
-    // Hands a typed text to the field; false when it was refused.
-    bool commit();
-    // Shows the field's current value, dropping what was typed.
-    void showValue();
+    bool commit() override;
+    void showValue() override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
