@@ -6,7 +6,6 @@
 #include "entry/gui/DBComboBox.h"
 #include "entry/gui/DBEdit.h"
 #include "entry/gui/DBLabel.h"
-#include "entry/gui/PendingChanges.h"
 #include "data/TKWDBStatus.h"
 #include "data/TdmData.h"
 #include "platform/Prompter.h"
@@ -25,14 +24,9 @@
 using SmallWindow::arial;
 
 TfrmDatenblatt::TfrmDatenblatt(Table& table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
-    , m_table(table)
-    , m_source(table.dataSource())
+    : EntryWindow(table, QStringLiteral(" Teilnehmerdaten"), parent)
 {
     setObjectName(QStringLiteral("frmDatenblatt"));
-    setWindowTitle(QStringLiteral(" Teilnehmerdaten"));
-    setModal(false);
-    setFont(arial(13));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
@@ -78,7 +72,7 @@ DBEdit* TfrmDatenblatt::addEdit(QGridLayout* grid, int row, const QString& label
         edit->setMaxLength(length);
     grid->addWidget(new QLabel(label, this), row, 0);
     grid->addWidget(edit, row, 1, 1, 2);
-    m_controls.append(edit);
+    addControl(edit);
     return edit;
 }
 
@@ -97,7 +91,7 @@ QWidget* TfrmDatenblatt::buildPersonBox()
     sex->setToolTip(QStringLiteral("Geschlecht\r\n\r\n (W=weiblich M=männlich)"));
     grid->addWidget(new QLabel(QStringLiteral("Geschlecht"), this), 3, 0);
     grid->addWidget(sex, 3, 1);
-    m_controls.append(sex);
+    addControl(sex);
     return box;
 }
 
@@ -110,7 +104,7 @@ QWidget* TfrmDatenblatt::buildAddressBox()
     dbKlasse->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
     grid->addWidget(new QLabel(QStringLiteral("Klasse"), this), 0, 0);
     grid->addWidget(dbKlasse, 0, 1);
-    m_controls.append(dbKlasse);
+    addControl(dbKlasse);
     addEdit(grid, 1, QStringLiteral("Schule/Verein"), QStringLiteral("Schule"),
             QStringLiteral("Schule oder Verein des Teilnehmers"));
     addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
@@ -124,7 +118,8 @@ QWidget* TfrmDatenblatt::buildAddressBox()
     ort->setMaxLength(m_table.definition().field(QStringLiteral("Ort"))->length);
     grid->addWidget(plz, 3, 1);
     grid->addWidget(ort, 3, 2);
-    m_controls << plz << ort;
+    addControl(plz);
+    addControl(ort);
     addEdit(grid, 4, QStringLiteral("Telefon"), QStringLiteral("Telefon"), QStringLiteral("Telefonnummer"));
     return box;
 }
@@ -135,13 +130,7 @@ QWidget* TfrmDatenblatt::buildButtons()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 6, 10, 0);
     const auto navigatorButton = [&](QStyle::StandardPixmap icon, const char* name, const QString& hint) {
-        auto* button = new QToolButton(row);
-        button->setObjectName(QLatin1String(name));
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(hint);
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(button);
-        return button;
+        return EntryWindow::navigatorButton(layout, icon, QLatin1String(name), hint);
     };
     connect(navigatorButton(QStyle::SP_ArrowLeft, "btPrior", QStringLiteral("Vorheriger Teilnehmer")),
             &QToolButton::clicked, this, [this] {
@@ -165,8 +154,7 @@ QWidget* TfrmDatenblatt::buildButtons()
     connect(navigatorButton(QStyle::SP_DialogCancelButton, "btCancelEdit", QStringLiteral("Bearbeiten abbrechen")),
             &QToolButton::clicked, this, [this] {
                 m_table.cancel();
-                for (BoundControl* control : std::as_const(m_controls))
-                    control->showValue();
+                showValues();
             });
     auto* search = new QPushButton(QStringLiteral("Suchen F7"), row);
     search->setObjectName(QStringLiteral("btSearch"));
@@ -193,11 +181,7 @@ bool TfrmDatenblatt::ShowDatenblatt()
     dbKlasse->clear();
     dbKlasse->addItems(dmData().KlassenList);
     dbKlasse->showValue();
-    if (parentWidget())
-        SmallWindow::centre(this, parentWidget());
-    show();
-    raise();
-    activateWindow();
+    showCentred();
     updateBand();
     dbName->setFocus();
     return true;
@@ -209,19 +193,7 @@ void TfrmDatenblatt::updateBand()
         return;
     const QVariant number = m_table.value(QStringLiteral("Startnummer"));
     lbTitel->setText(number.isNull() ? QString() : QStringLiteral("Start-Nr. ") + number.toString());
-    const bool girl = m_table.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
-    QPalette band = pnTitle->palette();
-    band.setColor(QPalette::Window, girl ? QColor(Qt::red) : QColor(0, 0, 128));
-    pnTitle->setPalette(band);
-}
-
-bool TfrmDatenblatt::commitPending()
-{
-    for (BoundControl* control : std::as_const(m_controls)) {
-        if (!control->commit())
-            return false;
-    }
-    return true;
+    paintBand(pnTitle);
 }
 
 void TfrmDatenblatt::insertParticipant()
@@ -270,12 +242,4 @@ void TfrmDatenblatt::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-// Every way of closing ends here: pending changes are saved or dropped as the user says.
-void TfrmDatenblatt::reject()
-{
-    commitPending();
-    if (settlePendingChanges(m_table))
-        QDialog::reject();
 }

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QDialog>
-#include <QList>
+#include "entry/gui/EntryWindow.h"
 
-class BoundControl;
-class DataSource;
 class DBComboBox;
 class DBEdit;
 class DBLabel;
 class QFrame;
 class QGridLayout;
 class QLabel;
-class Table;
 
 // The data sheet: participants added, edited and deleted one at a time, by keyboard.
-class TfrmDatenblatt : public QDialog
+class TfrmDatenblatt : public EntryWindow
 {
     Q_OBJECT
 
@@ -23,7 +19,6 @@ public:
 
     // Shows the window with the classes of the open tournament as choices.
     bool ShowDatenblatt();
-    bool commitPending();
     void insertParticipant();
     void deleteParticipant();
 
@@ -32,7 +27,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     QWidget* buildPersonBox();
@@ -42,12 +36,9 @@ private:
     void updateBand();
     void save();
 
-    Table& m_table;
-    DataSource& m_source;
     QFrame* pnTitle = nullptr;
     QLabel* lbTitel = nullptr;
     DBLabel* dbGruppe = nullptr;
     DBEdit* dbName = nullptr;
     DBComboBox* dbKlasse = nullptr;
-    QList<BoundControl*> m_controls;
 };

@@ -6,7 +6,6 @@
 #include "data/engine/Table.h"
 #include "entry/gui/DBEdit.h"
 #include "entry/gui/DBLabel.h"
-#include "entry/gui/PendingChanges.h"
 #include "platform/Prompter.h"
 #include "platform/gui/SmallWindow.h"
 
@@ -23,14 +22,9 @@
 using SmallWindow::arial;
 
 TfrmLeistungen::TfrmLeistungen(Table& table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
-    , m_table(table)
-    , m_source(table.dataSource())
+    : EntryWindow(table, QStringLiteral(" Leistungen"), parent)
 {
     setObjectName(QStringLiteral("frmLeistungen"));
-    setWindowTitle(QStringLiteral(" Leistungen"));
-    setModal(false);
-    setFont(arial(13));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     buildBand();
@@ -112,6 +106,7 @@ QWidget* TfrmLeistungen::buildEntryPanel()
         edit->setAlignment(Qt::AlignCenter);
         grid->addWidget(edit, row, column);
         m_edits.append(edit);
+        addControl(edit);
         return edit;
     };
     const QString pointsHint = QStringLiteral("Eingabe Fehlerpunkte");
@@ -144,20 +139,13 @@ QWidget* TfrmLeistungen::buildButtons()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 6, 12, 0);
-    const auto navigatorButton = [&](QStyle::StandardPixmap icon, const QString& name, const QString& hint) {
-        auto* button = new QToolButton(row);
-        button->setObjectName(name);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(hint);
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(button);
-        return button;
-    };
-    connect(navigatorButton(QStyle::SP_ArrowLeft, QStringLiteral("btPrior"), QStringLiteral("Vorheriger Teilnehmer")),
+    connect(navigatorButton(layout, QStyle::SP_ArrowLeft, QStringLiteral("btPrior"),
+                            QStringLiteral("Vorheriger Teilnehmer")),
             &QToolButton::clicked, this, [this] { moveToParticipant(false); });
-    connect(navigatorButton(QStyle::SP_ArrowRight, QStringLiteral("btNext"), QStringLiteral("Nächster Teilnehmer")),
+    connect(navigatorButton(layout, QStyle::SP_ArrowRight, QStringLiteral("btNext"),
+                            QStringLiteral("Nächster Teilnehmer")),
             &QToolButton::clicked, this, [this] { moveToParticipant(true); });
-    connect(navigatorButton(QStyle::SP_TrashIcon, QStringLiteral("btDelete"),
+    connect(navigatorButton(layout, QStyle::SP_TrashIcon, QStringLiteral("btDelete"),
                             QStringLiteral("alle eingetragenen Messwerte löschen")),
             &QToolButton::clicked, this, &TfrmLeistungen::btDeleteClick);
     btSave = new QPushButton(QStringLiteral("Speichern F9"), row);
@@ -178,11 +166,7 @@ QWidget* TfrmLeistungen::buildButtons()
 bool TfrmLeistungen::ShowLeistungen()
 {
     edSuch->clear();
-    if (parentWidget())
-        SmallWindow::centre(this, parentWidget());
-    show();
-    raise();
-    activateWindow();
+    showCentred();
     updateBand();
     if (!m_edits.isEmpty())
         m_edits.first()->setFocus();
@@ -191,21 +175,8 @@ bool TfrmLeistungen::ShowLeistungen()
 
 void TfrmLeistungen::updateBand()
 {
-    if (!isVisible() || !m_table.isOpen())
-        return;
-    const bool girl = m_table.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
-    QPalette band = pnName->palette();
-    band.setColor(QPalette::Window, girl ? QColor(Qt::red) : QColor(0, 0, 128));
-    pnName->setPalette(band);
-}
-
-bool TfrmLeistungen::commitPending()
-{
-    for (DBEdit* edit : std::as_const(m_edits)) {
-        if (!edit->commit())
-            return false;
-    }
-    return true;
+    if (isVisible())
+        paintBand(pnName);
 }
 
 void TfrmLeistungen::save()
@@ -256,8 +227,7 @@ void TfrmLeistungen::btDeleteClick()
                                  + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
                              QStringLiteral("Pedalo"), false))
         return;
-    for (DBEdit* edit : std::as_const(m_edits))
-        edit->showValue();
+    showValues();
     bool cleared = false;
     try {
         if (m_table.state() == Table::State::Browse && !m_table.edit())
@@ -286,14 +256,9 @@ void TfrmLeistungen::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-// Every way of closing (button, close box, Escape) ends here: pending changes are saved or
-// dropped as the user says, never silently.
-void TfrmLeistungen::reject()
+// The main window shows the records as they now are.
+void TfrmLeistungen::afterClosing()
 {
-    commitPending();
-    if (!settlePendingChanges(m_table))
-        return;
     if (m_table.isOpen())
         m_table.refresh();
-    QDialog::reject();
 }

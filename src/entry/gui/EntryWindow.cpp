@@ -1,0 +1,76 @@
+#include "EntryWindow.h"
+
+#include "data/engine/Table.h"
+#include "entry/gui/BoundControl.h"
+#include "entry/gui/PendingChanges.h"
+#include "platform/gui/SmallWindow.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QToolButton>
+
+EntryWindow::EntryWindow(Table& table, const QString& caption, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    , m_table(table)
+    , m_source(table.dataSource())
+{
+    setWindowTitle(caption);
+    setModal(false);
+    setFont(SmallWindow::arial(13));
+}
+
+bool EntryWindow::commitPending()
+{
+    for (BoundControl* control : std::as_const(m_controls)) {
+        if (!control->commit())
+            return false;
+    }
+    return true;
+}
+
+void EntryWindow::showValues()
+{
+    for (BoundControl* control : std::as_const(m_controls))
+        control->showValue();
+}
+
+void EntryWindow::showCentred()
+{
+    if (parentWidget())
+        SmallWindow::centre(this, parentWidget());
+    show();
+    raise();
+    activateWindow();
+}
+
+void EntryWindow::paintBand(QFrame* band)
+{
+    if (!m_table.isOpen())
+        return;
+    const bool girl = m_table.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
+    QPalette palette = band->palette();
+    palette.setColor(QPalette::Window, girl ? QColor(Qt::red) : QColor(0, 0, 128));
+    band->setPalette(palette);
+}
+
+QToolButton* EntryWindow::navigatorButton(QBoxLayout* row, QStyle::StandardPixmap icon, const QString& name,
+                                          const QString& hint)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolTip(hint);
+    // The navigator never takes the focus from the field being typed in.
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    return button;
+}
+
+void EntryWindow::reject()
+{
+    commitPending();
+    if (!settlePendingChanges(m_table))
+        return;
+    afterClosing();
+    QDialog::reject();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStyle>
+
+class BoundControl;
+class DataSource;
+class QBoxLayout;
+class QFrame;
+class QToolButton;
+class Table;
+
+// The common ground of the entry windows (data sheet, results): a window kept on top of the main
+// window and not modal, whose bound controls edit the table's current record; closing it asks
+// about pending changes.
+class EntryWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    EntryWindow(Table& table, const QString& caption, QWidget* parent);
+
+    // Hands every typed value to its field; false when one was refused.
+    bool commitPending();
+
+protected:
+    void addControl(BoundControl* control) { m_controls.append(control); }
+    void showValues();
+    void showCentred();
+    // A band in the colour of the current participant: red for a girl, navy otherwise.
+    void paintBand(QFrame* band);
+    QToolButton* navigatorButton(QBoxLayout* row, QStyle::StandardPixmap icon, const QString& name,
+                                 const QString& hint);
+    // Every way of closing (button, close box, Escape) ends here.
+    void reject() override;
+    virtual void afterClosing() { }
+
+    Table& m_table;
+    DataSource& m_source;
+
+private:
+    QList<BoundControl*> m_controls;
+};
