@@ -239,6 +239,9 @@ void TfrmMain::buildGrid()
     dbgDaten->verticalHeader()->setDefaultSectionSize(28);
     dbgDaten->horizontalHeader()->setFixedHeight(28);
     dbgDaten->horizontalHeader()->setFont(arial(11));
+    dbgDaten->horizontalHeader()->setHighlightSections(false);
+    // The captions fit their narrow columns only without the style's extra padding.
+    dbgDaten->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px; }"));
     dbgDaten->setFont(arial(16));
     dbgDaten->setWordWrap(false);
     const auto& columns = ParticipantGridModel::columns();
