@@ -1,5 +1,6 @@
 #include "KWHelpers.h"
 
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -434,15 +435,11 @@ QString FormatDateOrEmpty(const QString& format, const QDate& date)
     return date.toString(DateFormatToQt(format.isEmpty() ? QStringLiteral("dd.mm.yyyy") : format));
 }
 
-QDate ParseDateOrYear(const QString& text)
+QDate ParseDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    bool isNumber = false;
-    const int year = trimmed.toInt(&isNumber);
-    if (isNumber)
-        return year > 0 ? QDate(year, 1, 1) : QDate();
     const QLocale locale;
     QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     if (!shortFormat.contains(QLatin1String("yyyy")))
@@ -452,5 +449,21 @@ QDate ParseDateOrYear(const QString& text)
         if (date.isValid())
             return date;
     }
-    return locale.toDate(trimmed, QLocale::ShortFormat);
+    // A two-digit year, which Qt puts into the 1900s: as Windows does, it is taken as the year
+    // within 50 years of this one, so that "12.03.14" is a pupil's birthday, not a great-grandparent's.
+    const QDate date = locale.toDate(trimmed, QLocale::ShortFormat);
+    if (!date.isValid())
+        return {};
+    const int pivot = Clock::today().year() - 50;
+    const int year = pivot + ((date.year() - 1900 - pivot) % 100 + 100) % 100;
+    return QDate(year, date.month(), date.day());
+}
+
+QDate ParseDateOrYear(const QString& text)
+{
+    bool isNumber = false;
+    const int year = text.trimmed().toInt(&isNumber);
+    if (isNumber)
+        return year > 0 ? QDate(year, 1, 1) : QDate();
+    return ParseDate(text);
 }

@@ -48,6 +48,10 @@ QString ExtractField(const QString& text, QChar separator, int index);
 QString CountText(int number, const QString& singular, const QString& plural);
 // Formats with a classic date pattern: d, dd, m, mm, yy, yyy, yyyy (m = month).
 QString FormatDateOrEmpty(const QString& format, const QDate& date);
+// The locale's short date format (also with a four-digit year), d.m.yyyy and yyyy-mm-dd; an
+// invalid date when the text is none of them.
+QDate ParseDate(const QString& text);
+// As ParseDate, and a bare year means 1 January of that year.
 QDate ParseDateOrYear(const QString& text);
 // Translates a classic date pattern (m = month, yyy = four-digit year) into a Qt date format.
 QString DateFormatToQt(const QString& format);

@@ -1,4 +1,5 @@
 #include "app/KWHelpers.h"
+#include "platform/Clock.h"
 #include "support/IsolatedHome.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
@@ -125,6 +126,32 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QDate, expected);
         QCOMPARE(ParseDateOrYear(text), expected);
+    }
+
+    void parseDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("german date") << " 03.05.2014 " << QDate(2014, 5, 3);
+        QTest::newRow("without leading zeros") << "3.5.2014" << QDate(2014, 5, 3);
+        QTest::newRow("iso") << "2014-05-03" << QDate(2014, 5, 3);
+        QTest::newRow("two-digit year, this century") << "03.05.14" << QDate(2014, 5, 3);
+        QTest::newRow("two-digit year, 50 years back") << "03.05.76" << QDate(1976, 5, 3);
+        QTest::newRow("two-digit year, 49 years ahead") << "03.05.75" << QDate(2075, 5, 3);
+        QTest::newRow("leap day") << "29.02.2012" << QDate(2012, 2, 29);
+        QTest::newRow("bare year") << "2014" << QDate();
+        QTest::newRow("words") << "kein Datum" << QDate();
+        QTest::newRow("dbase date text") << "20140503" << QDate();
+    }
+
+    void parseDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+        const QDate date = ParseDate(text);
+        Clock::setFixed(QDateTime());
+        QCOMPARE(date, expected);
     }
 
     void folderRoutines()

@@ -104,6 +104,8 @@ public:
     void setFilter(const QString& field, const QVariant& value);
     void clearFilter();
     bool isFiltered() const { return !m_filterField.isEmpty(); }
+    QString filterField() const { return m_filterField; }
+    QVariant filterValue() const { return m_filterValue; }
 
     void first();
     void next();

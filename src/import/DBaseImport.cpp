@@ -1,0 +1,256 @@
+#include "DBaseImport.h"
+
+#include "data/TKWDBStatus.h"
+#include "data/TdmData.h"
+#include "data/engine/EngineError.h"
+#include "import/TKWSchueler.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Saves are grouped: one write lock and one disk flush per batch, while other stations on a
+// shared folder still get their turn between batches.
+constexpr int importBatch = 500;
+
+QString foldedKey(const QString& name, const QString& vorname)
+{
+    return name.toCaseFolded() + QChar(0) + vorname.toCaseFolded();
+}
+
+// The table's order and filter are the main window's; the import works in start-number order
+// over all records, so that a participant outside the group shown is found too.
+class WholeTable
+{
+public:
+    explicit WholeTable(Table& table)
+        : m_table(table)
+        , m_index(table.indexName())
+        , m_filterField(table.filterField())
+        , m_filterValue(table.filterValue())
+    {
+        m_table.dataSource().disableControls();
+        m_table.setIndexName(QString());
+        if (!m_filterField.isEmpty())
+            m_table.clearFilter();
+    }
+    ~WholeTable()
+    {
+        try {
+            if (m_table.isOpen()) {
+                m_table.setIndexName(m_index);
+                if (!m_filterField.isEmpty())
+                    m_table.setFilter(m_filterField, m_filterValue);
+            }
+        } catch (const EngineError&) {
+            // The database is reopened after the import, which shows the records again anyway.
+        }
+        m_table.dataSource().enableControls();
+    }
+    WholeTable(const WholeTable&) = delete;
+    WholeTable& operator=(const WholeTable&) = delete;
+
+private:
+    Table& m_table;
+    QString m_index;
+    QString m_filterField;
+    QVariant m_filterValue;
+};
+
+} // namespace
+
+QStringList DBaseImport::defaultFolders()
+{
+    return {QStringLiteral("c:/sibank"), QStringLiteral("d:/sibank"), QStringLiteral("c:/sibwin/adressen"),
+        QStringLiteral("d:/sibwin/adressen"), QStringLiteral("c:/Programme/Lusd2000"),
+        QStringLiteral("d:/Programme/Lusd2000")};
+}
+
+QString DBaseImport::defaultFolder(const std::function<bool(const QString& folder)>& exists)
+{
+    QString found;
+    for (const QString& folder : defaultFolders()) {
+        if (exists(folder))
+            found = folder;
+    }
+    return found;
+}
+
+void DBaseImport::ShowOtherProgramsNotice()
+{
+    prompter().message(QStringLiteral(
+        "Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen die Schülerdaten in "
+        "eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie anschließend in Pedalo einlesen "
+        "(Extras>Datenimport aus dBase-Datei)"));
+}
+
+QString DBaseImport::summary(const Counters& counters)
+{
+    return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n") + QString::number(counters.inserted)
+        + QStringLiteral("  Datensätze eingefügt\r\n") + QString::number(counters.updated)
+        + QStringLiteral("  Datensätze aktualisiert\r\n") + QString::number(counters.skipped)
+        + QStringLiteral("  unbrauchbare Datensätze ausgelassen\r\n");
+}
+
+bool DBaseImport::ReadData(const QString& file, const QString& classFilter, bool deleteExisting)
+{
+    TdmData& dm = dmData();
+    DataSource& source = dm.tbDaten.dataSource();
+    source.disableControls();
+    bool changed = false;
+    if (deleteExisting
+        && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
+                                              "Einlesen wirklich löschen?"),
+            QStringLiteral("Kartothek"), true, Prompter::Icon::Question))
+        changed = dm.EmptyDatabase();
+    dm.OpenDatabase(false);
+    if (DBStatus().IsOpen && QFileInfo::exists(file)) {
+        ImportFile(file, classFilter);
+        changed = true;
+    }
+
+    dm.CloseDatabase();
+    dm.OpenDatabase(false);
+    source.enableControls();
+    try {
+        if (DBStatus().IsOpen)
+            dm.tbDaten.first();
+    } catch (const EngineError&) {
+        // The summary follows all the same; the grid shows what it can.
+    }
+    prompter().beep();
+    prompter().message(summary(m_counters));
+    return changed;
+}
+
+bool DBaseImport::ImportFile(const QString& file, const QString& classFilter)
+{
+    BusyCursor busy;
+    m_counters = {};
+    const DBaseReader::CodePage codePage = m_hooks.askCodePage ? m_hooks.askCodePage() : DBaseReader::CodePage::Oem;
+    DBaseReader reader;
+    bool completed = false;
+    if (reader.open(file, codePage)) {
+        if (m_hooks.progressStart)
+            m_hooks.progressStart(reader.recordCount());
+        completed = importRecords(reader, classFilter);
+        if (m_hooks.progressEnd)
+            m_hooks.progressEnd();
+    }
+    if (!completed)
+        prompter().message(QStringLiteral("Datenbank konnte nicht geöffnet werden."));
+    return completed;
+}
+
+bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
+{
+    TdmData& dm = dmData();
+    Table& table = dm.tbDaten;
+    Database& database = dm.database();
+    bool completed = true;
+    try {
+        WholeTable whole(table);
+        // Names are looked up in memory: one pass over the table instead of one search per pupil.
+        m_known.clear();
+        m_rows = 0;
+        dm.Qy.forEach(QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
+            [this](const QVariantList& row) {
+                // Of participants with the same name the one entered first is updated.
+                const QString key = foldedKey(row[1].toString(), row[2].toString());
+                if (!m_known.contains(key))
+                    m_known.insert(key, {row[0].toLongLong(), m_rows});
+                ++m_rows;
+                return true;
+            });
+
+        const TKWSchueler::Sources sources = TKWSchueler::FindSources(reader);
+        TKWSchueler pupil;
+        int inBatch = 0;
+        for (int row = 0; row < reader.recordCount(); ++row) {
+            const std::optional<QStringList> values = reader.readRecord(row);
+            if (!values) {
+                completed = false;
+                break;
+            }
+            pupil.Reset();
+            pupil.Fill(*values, sources);
+            if (isUsable(pupil, classFilter)) {
+                if (inBatch == 0)
+                    database.startTransaction();
+                if (!save(pupil)) {
+                    completed = false;
+                    break;
+                }
+                if (++inBatch == importBatch) {
+                    database.commit();
+                    inBatch = 0;
+                }
+            } else {
+                ++m_counters.skipped;
+            }
+            if (m_hooks.progress)
+                m_hooks.progress(row + 1);
+        }
+    } catch (const EngineError&) {
+        completed = false;
+    }
+    if (table.state() != Table::State::Browse && table.isOpen())
+        table.cancel();
+    // What was saved before a fault stays.
+    try {
+        if (database.inTransaction())
+            database.commit();
+    } catch (const EngineError&) {
+        completed = false;
+    }
+    return completed;
+}
+
+bool DBaseImport::isUsable(const TKWSchueler& pupil, const QString& classFilter) const
+{
+    if (pupil.Name.isEmpty() || pupil.Vorname.isEmpty())
+        return false;
+    if (classFilter != allClasses() && pupil.Klasse != classFilter)
+        return false;
+    // A text longer than its field would be cut; such a pupil is left out and counted instead.
+    const TableDefinition& definition = dmData().tbDaten.definition();
+    const auto fits = [&definition](const char* field, const QString& text) {
+        return text.size() <= definition.field(QLatin1String(field))->length;
+    };
+    return fits("Name", pupil.Name) && fits("Vorname", pupil.Vorname) && fits("Klasse", pupil.Klasse);
+}
+
+bool DBaseImport::save(const TKWSchueler& pupil)
+{
+    Table& table = dmData().tbDaten;
+    const QString startnummer = QStringLiteral("Startnummer");
+    const QString key = foldedKey(pupil.Name, pupil.Vorname);
+    const auto known = m_known.constFind(key);
+    // The row is where the participant stood when the import began; should another station have
+    // changed the table since, the start number finds it.
+    const bool found = known != m_known.cend()
+        && ((table.moveTo(known->row) && table.value(startnummer).toLongLong() == known->id)
+            || table.locate(startnummer, {known->id}));
+    if (found) {
+        if (!table.edit())
+            return false;
+    } else {
+        table.append();
+    }
+    table.setValue(QStringLiteral("Name"), pupil.Name);
+    table.setValue(QStringLiteral("Vorname"), pupil.Vorname);
+    table.setValue(QStringLiteral("Geschlecht"), pupil.Geschlecht);
+    table.setValue(QStringLiteral("Klasse"), pupil.Klasse);
+    if (pupil.Geburtsdatum.isValid())
+        table.setValue(QStringLiteral("Jahrgang"), pupil.Geburtsdatum.year());
+    if (!table.post())
+        return false;
+    if (found) {
+        ++m_counters.updated;
+    } else {
+        m_known.insert(key, {table.value(startnummer).toLongLong(), m_rows++});
+        ++m_counters.inserted;
+    }
+    return true;
+}

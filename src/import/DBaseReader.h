@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reads a dBase III/IV table through shapelib: field names, every field as text, record by record.
+// Deleted records read like all others. The header is checked against the file before shapelib
+// sees it, so a broken or lying file gives an error, never a crash or a huge allocation.
+class DBaseReader
+{
+public:
+    // "OEM" is the DOS code page of German Windows (850), "ANSI" the Windows code page (1252).
+    enum class CodePage
+    {
+        Oem,
+        Ansi
+    };
+
+    DBaseReader();
+    ~DBaseReader();
+    DBaseReader(const DBaseReader&) = delete;
+    DBaseReader& operator=(const DBaseReader&) = delete;
+
+    // False with errorString() when the file cannot be read or is no dBase table.
+    bool open(const QString& filePath, CodePage codePage);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    QString errorString() const { return m_error; }
+
+    // As the header gives it; records beyond the end of a truncated file fail in readRecord.
+    int recordCount() const { return m_recordCount; }
+    QStringList fieldNames() const { return m_fieldNames; }
+    // Without regard to case; -1 when there is no such field.
+    int fieldIndex(const QString& name) const;
+    // The dBase type letter: C text, N number, D date (yyyymmdd), L logical, …
+    char fieldType(int field) const { return m_fieldTypes.at(field); }
+
+    // Every field of record `row` (from 0) as text without surrounding blanks; nullopt with
+    // errorString() when the record cannot be read.
+    std::optional<QStringList> readRecord(int row);
+
+private:
+    struct Layout;
+    bool checkLayout(const QString& filePath, Layout& layout);
+    bool fail(const QString& message);
+    QString decode(const char* bytes) const;
+
+    void* m_handle = nullptr; // DBFHandle; shapefil.h stays out of this header
+    CodePage m_codePage = CodePage::Oem;
+    int m_recordCount = 0;
+    int m_completeRecords = 0;
+    QStringList m_fieldNames;
+    QList<char> m_fieldTypes;
+    QString m_error;
+};

@@ -1,0 +1,475 @@
+#include "TestConfig.h"
+#include "app/TKWProg.h"
+#include "data/ParticipantTable.h"
+#include "data/TKWDBStatus.h"
+#include "data/TdmData.h"
+#include "import/DBaseImport.h"
+#include "platform/IniFile.h"
+#include "support/DBaseFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+// One participant as stored: Name, Vorname, Klasse, Geschlecht, Jahrgang (a new participant's
+// year starts at 0).
+using Row = QStringList;
+} // namespace
+
+class TestDBaseImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    int m_databases = 0;
+
+    QString file(const QString& name) const { return m_home->path() + "/" + name; }
+    QString fixture(const char* name) const { return QStringLiteral(PEDALO_TEST_DATA_DIR "/") + name; }
+
+    // A fresh, open tournament of 12.05.2011.
+    void openNewDatabase()
+    {
+        const QString name = QStringLiteral("Turnier%1").arg(++m_databases);
+        const QString folder = ProgEnv().GetDataFolder() + name;
+        QDir().mkpath(folder);
+        Session session;
+        ParticipantTable::createFile(folder, session);
+        IniFile ini(folder + "/pedalo.ini");
+        ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
+        QVERIFY(ini.save());
+        ProgEnv().DatabaseName = name;
+        QVERIFY(dmData().OpenDatabase(false));
+    }
+
+    void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
+    {
+        Table& t = dmData().tbDaten;
+        t.insert();
+        t.setValue("Name", name);
+        t.setValue("Vorname", vorname);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            t.setValue(it.key(), it.value());
+        QVERIFY(t.post());
+    }
+
+    // Every participant in start-number order.
+    static QList<Row> participants()
+    {
+        QList<Row> rows;
+        dmData().Qy.forEach("SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY "
+                            "Startnummer",
+            {}, [&rows](const QVariantList& row) {
+                Row texts;
+                for (const QVariant& value : row)
+                    texts.append(value.toString());
+                rows.append(texts);
+                return true;
+            });
+        return rows;
+    }
+
+    static QString counters(const DBaseImport& import)
+    {
+        const DBaseImport::Counters& c = import.counters();
+        return QStringLiteral("%1/%2/%3").arg(c.inserted).arg(c.updated).arg(c.skipped);
+    }
+
+    bool import(const QString& path, DBaseImport& importer, const QString& classFilter = DBaseImport::allClasses())
+    {
+        return importer.ImportFile(path, classFilter);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ProgEnv() = TKWProg(m_home->executable());
+        ProgEnv().BuildEnvironment();
+        ProgEnv().DataFolder = m_home->path() + "/Daten/";
+    }
+    void cleanupTestCase()
+    {
+        dmData().CloseDatabase();
+        delete m_home;
+    }
+    void init() { openNewDatabase(); }
+    void cleanup() { dmData().CloseDatabase(); }
+
+    void fieldsAreMatchedByName_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("record");
+        QTest::addColumn<Row>("expected");
+
+        QTest::newRow("usual names") << QStringList {"Name", "Vorname", "Klasse", "Geschlecht", "Geburtsdatum"}
+                                     << QStringList {"Kraus", "Eva", "4a", "W", "03.05.2002"}
+                                     << Row {"Kraus", "Eva", "4a", "W", "2002"};
+        QTest::newRow("Zuname after Name") << QStringList {"Name", "Zuname", "Vorname"}
+                                           << QStringList {"Schule Nord", "Kraus", "Eva"}
+                                           << Row {"Kraus", "Eva", "", "M", "0"};
+        QTest::newRow("names in any case") << QStringList {"VORNAME", "zuname", "KLASSE", "sex", "gebdatum"}
+                                           << QStringList {"Eva", "Kraus", "4a", "w", "2002-05-03"}
+                                           << Row {"Kraus", "Eva", "4a", "W", "2002"};
+        QTest::newRow("FELD names") << QStringList {"FELD1", "FELD2", "FELD3", "FELD7", "FELD28"}
+                                    << QStringList {"Kraus", "Eva", "4a", "3.5.2002", "2"}
+                                    << Row {"Kraus", "Eva", "4a", "W", "2002"};
+        QTest::newRow("FELD28 after Geschlecht") << QStringList {"Name", "Vorname", "Geschlecht", "FELD28"}
+                                                 << QStringList {"Kraus", "Emil", "W", "1"}
+                                                 << Row {"Kraus", "Emil", "", "M", "0"};
+        QTest::newRow("FELD7 after Geboren") << QStringList {"Name", "Vorname", "Geboren", "FELD7"}
+                                             << QStringList {"Kraus", "Eva", "03.05.2002", "unbekannt"}
+                                             << Row {"Kraus", "Eva", "", "M", "0"};
+        QTest::newRow("GEBURTSDAT, two-digit year") << QStringList {"Name", "Vorname", "GEBURTSDAT"}
+                                                    << QStringList {"Kraus", "Eva", "03.05.02"}
+                                                    << Row {"Kraus", "Eva", "", "M", "2002"};
+        QTest::newRow("other fields ignored") << QStringList {"Name", "Vorname", "Schule", "Ort"}
+                                              << QStringList {"Kraus", "Eva", "Nord", "Bonn"}
+                                              << Row {"Kraus", "Eva", "", "M", "0"};
+    }
+
+    void fieldsAreMatchedByName()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, record);
+        QFETCH(Row, expected);
+        const QString path = file("felder.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, fields, {record}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        QCOMPARE(participants(), QList<Row>({expected}));
+        QCOMPARE(dmData().tbDaten.value("Schule").toString(), QString());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void sexRules_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no sex field") << "" << "" << "M";
+        QTest::newRow("m") << "Geschlecht" << "m" << "M";
+        QTest::newRow("M") << "Sex" << "M" << "M";
+        QTest::newRow("w") << "Geschlecht" << "w" << "W";
+        QTest::newRow("F") << "Sex" << "F" << "W";
+        QTest::newRow("weiblich") << "Geschlecht" << "weiblich" << "W";
+        QTest::newRow("männlich") << "Geschlecht" << "männlich" << "W";
+        QTest::newRow("empty") << "Geschlecht" << "" << "W";
+        QTest::newRow("FELD28 1") << "FELD28" << "1" << "M";
+        QTest::newRow("FELD28 2") << "FELD28" << "2" << "W";
+        QTest::newRow("FELD28 M") << "FELD28" << "M" << "W";
+        QTest::newRow("FELD28 empty") << "FELD28" << "" << "W";
+    }
+
+    void sexRules()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QStringList fields {"Name", "Vorname"};
+        QStringList record {"Kraus", "Kim"};
+        if (!field.isEmpty()) {
+            fields << field;
+            record << value;
+        }
+        const QString path = file("geschlecht.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, fields, {record}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        QCOMPARE(participants().value(0).value(3), expected);
+    }
+
+    void unusableRecordsAreCounted()
+    {
+        const QString path = file("unbrauchbar.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Klasse"},
+            {{"Kraus", "", "4a"}, {"", "Eva", "4a"}, {"Kraus", "Eva", "4a"}, {"Kraus", "Eva", "Klasse 4a"},
+                {QString(41, QChar('x')).left(20), "Eva", "4a"}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        // A class longer than the field's six characters would be cut: that pupil is left out.
+        QCOMPARE(counters(importer), QStringLiteral("2/0/3"));
+    }
+
+    void classFilterComparesExactly_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("counters");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("all") << "<alle>" << "4/0/0" << QStringList {"A", "B", "C", "D"};
+        QTest::newRow("4a") << "4a" << "1/0/3" << QStringList {"A"};
+        QTest::newRow("4A") << "4A" << "1/0/3" << QStringList {"B"};
+        QTest::newRow("empty class") << "" << "1/0/3" << QStringList {"D"};
+        QTest::newRow("alle without brackets") << "alle" << "0/0/4" << QStringList {};
+    }
+
+    void classFilterComparesExactly()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, counters);
+        QFETCH(QStringList, names);
+        const QString path = file("klassen.dbf");
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname", "Klasse"}, {{"A", "a", "4a"}, {"B", "b", "4A"}, {"C", "c", "4b"}, {"D", "d", ""}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer, filter));
+        QCOMPARE(TestDBaseImport::counters(importer), counters);
+        QStringList imported;
+        for (const Row& row : participants())
+            imported << row.first();
+        QCOMPARE(imported, names);
+    }
+
+    void secondImportUpdatesEveryone()
+    {
+        const QString path = file("zweimal.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Klasse"},
+            {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4b"}, {"Mai", "Ina", "4a"}, {"Kraus", "", "4a"}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        QCOMPARE(counters(importer), QStringLiteral("3/0/1"));
+        QVERIFY(import(path, importer));
+        QCOMPARE(counters(importer), QStringLiteral("0/3/1"));
+        QCOMPARE(participants().size(), 3);
+    }
+
+    // Existing participants are found without regard to case, in the whole table, and take over
+    // the source's spelling; results and other fields stay; the scoring runs on every save.
+    void updateTakesTheSourceSpelling()
+    {
+        addParticipant("Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 1990}, {"A1", 3}, {"Schule", "Nord"}});
+        addParticipant("Lenz", "Tom", {{"Klasse", "3b"}});
+        addParticipant("LENZ", "TOM", {{"Klasse", "3c"}});
+        Table& t = dmData().tbDaten;
+        t.setIndexName("ixName");
+        t.setFilter("Gruppe", "M ");
+        const QString path = file("gross.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Geschlecht", "Geburtsdatum"},
+            {{"KRAUS", "eva", "w", "01.01.2002"}, {"lenz", "tom", "m", ""}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        QCOMPARE(counters(importer), QStringLiteral("0/2/0"));
+        QCOMPARE(participants(),
+            QList<Row>({{"KRAUS", "eva", "", "W", "2002"}, {"lenz", "tom", "", "M", "0"}, {"LENZ", "TOM", "3c", "M", "0"}}));
+        QVERIFY(!t.locate("Name", {"KRAUS"})); // outside the group filter, which is back
+        QCOMPARE(t.indexName(), QStringLiteral("ixName"));
+        QCOMPARE(t.filterField(), QStringLiteral("Gruppe"));
+        t.clearFilter();
+        QVERIFY(t.locate("Name", {"KRAUS"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
+        QCOMPARE(t.value("Punkte_Summe").toInt(), 3);
+        QCOMPARE(t.value("Schule").toString(), QStringLiteral("Nord"));
+    }
+
+    void duplicatesInTheSourceGiveOneParticipant()
+    {
+        const QString path = file("doppelt.dbf");
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname", "Klasse"}, {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4a"}, {"kraus", "EVA", "4b"}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        QCOMPARE(counters(importer), QStringLiteral("2/1/0"));
+        QCOMPARE(participants(), QList<Row>({{"kraus", "EVA", "4b", "M", "0"}, {"Lenz", "Tom", "4a", "M", "0"}}));
+    }
+
+    void unconvertibleBirthDateKeepsTheYear()
+    {
+        addParticipant("Kraus", "Eva", {{"Jahrgang", 2002}});
+        const QString path = file("datum.dbf");
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname", "Geburtsdatum"}, {{"Kraus", "Eva", "Mai 2003"}, {"Lenz", "Tom", "31.02.2003"}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(import(path, importer));
+        QCOMPARE(participants(), QList<Row>({{"Kraus", "Eva", "", "M", "2002"}, {"Lenz", "Tom", "", "M", "0"}}));
+    }
+
+    void listsOfAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("oem");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("counters");
+        QTest::addColumn<QList<Row>>("expected");
+        QTest::newRow("FELD, OEM") << "schueler_feld_oem.dbf" << true << "<alle>" << "5/0/1"
+                                   << QList<Row> {{"Müller", "Jörg", "4a", "M", "2014"},
+                                          {"Weiß", "Anaïs", "4a", "W", "2013"}, {"Öztürk", "Ümit", "4b", "M", "2014"},
+                                          {"Groß", "Björn", "4b", "M", "2012"}, {"Jäger", "Lüdia", "3c", "W", "0"}};
+        // The second record is marked deleted and read all the same; the third is its pupil again.
+        QTest::newRow("names, ANSI") << "schueler_namen_ansi.dbf" << false << "<alle>" << "3/1/0"
+                                     << QList<Row> {{"Straßer", "Zoë", "5a", "W", "2013"},
+                                            {"becker", "tim", "5A", "M", "2012"}, {"Ähnlich", "Ida", "5b", "W", "0"}};
+        QTest::newRow("names, ANSI, class 5a") << "schueler_namen_ansi.dbf" << false << "5a" << "2/0/2"
+                                               << QList<Row> {{"Straßer", "Zoë", "5a", "W", "2013"},
+                                                      {"Becker", "Tim", "5a", "M", "2012"}};
+    }
+
+    void listsOfAnotherProgram()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, oem);
+        QFETCH(QString, filter);
+        QFETCH(QString, counters);
+        QFETCH(QList<Row>, expected);
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        importer.setHooks({[oem] { return oem ? DBaseReader::CodePage::Oem : DBaseReader::CodePage::Ansi; }, {}, {},
+            {}});
+        QVERIFY(import(fixture(qPrintable(fileName)), importer, filter));
+        QCOMPARE(TestDBaseImport::counters(importer), counters);
+        QCOMPARE(participants(), expected);
+    }
+
+    void progressCountsEveryRecord()
+    {
+        QList<int> steps;
+        int maximum = -1;
+        bool ended = false;
+        DBaseImport importer;
+        importer.setHooks({{}, [&maximum](int value) { maximum = value; }, [&steps](int value) { steps << value; },
+            [&ended] { ended = true; }});
+        ScriptedPrompter prompter;
+        QVERIFY(import(fixture("schueler_feld_oem.dbf"), importer));
+        QCOMPARE(maximum, 6);
+        QCOMPARE(steps, QList<int>({1, 2, 3, 4, 5, 6}));
+        QVERIFY(ended);
+    }
+
+    // A broken file ends the import with the message; what was saved before the fault stays,
+    // nothing else changes.
+    void brokenFileEndsTheImport_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QStringList>("imported");
+        QTest::newRow("no dBase file") << 0 << QByteArray("Name;Vorname\r\n") << qint64(-1) << QStringList {};
+        QTest::newRow("header length lies") << 8 << QByteArray("\x00\xf0", 2) << qint64(-1) << QStringList {};
+        QTest::newRow("record length lies") << 10 << QByteArray("\x05\x00", 2) << qint64(-1) << QStringList {};
+        QTest::newRow("cut after two records") << 0 << QByteArray() << qint64(97 + 2 * 41 + 10)
+                                               << QStringList {"Kraus", "Lenz"};
+        QTest::newRow("count lies") << 4 << QByteArray("\x00\x00\x00\x10", 4) << qint64(97 + 3 * 41)
+                                    << QStringList {"Kraus", "Lenz", "Mai"};
+    }
+
+    void brokenFileEndsTheImport()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QStringList, imported);
+        addParticipant("Alt", "Anna", {{"Klasse", "3a"}});
+        const QString path = file("kaputt.dbf");
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname"}, {{"Kraus", "Eva"}, {"Lenz", "Tom"}, {"Mai", "Ina"}, {"Alt", "Anna"}}));
+        QVERIFY(DBaseFixture::patch(path, offset, bytes));
+        if (size >= 0)
+            QVERIFY(DBaseFixture::truncate(path, size));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(!import(path, importer));
+        QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden."}));
+        QCOMPARE(importer.counters().inserted, imported.size());
+        QStringList names;
+        for (const Row& row : participants())
+            names << row.first();
+        QCOMPARE(names, QStringList({"Alt"}) + imported);
+        QCOMPARE(participants().first(), Row({"Alt", "Anna", "3a", "M", "0"}));
+    }
+
+    // "Daten einlesen": delete question, import, reopened database, summary.
+    void readDataShowsTheSummary_data()
+    {
+        QTest::addColumn<bool>("deleteExisting");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("summary");
+        const QString twoInserted = "Datenimport abgeschlossen:\r\n\r\n2  Datensätze eingefügt\r\n0  Datensätze "
+                                    "aktualisiert\r\n1  unbrauchbare Datensätze ausgelassen\r\n";
+        QTest::newRow("keep") << false << QVariant() << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
+        QTest::newRow("delete, no") << true << QVariant(false) << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
+        QTest::newRow("delete, yes") << true << QVariant(true) << QStringList {"Kraus", "Lenz"} << twoInserted;
+    }
+
+    void readDataShowsTheSummary()
+    {
+        QFETCH(bool, deleteExisting);
+        QFETCH(QVariant, answer);
+        QFETCH(QStringList, names);
+        QFETCH(QString, summary);
+        addParticipant("Alt", "Anna");
+        const QString path = file("einlesen.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname"}, {{"Kraus", "Eva"}, {"Lenz", "Tom"}, {"", "Ina"}}));
+        ScriptedPrompter prompter;
+        if (answer.isValid())
+            prompter.answer(answer);
+        DBaseImport importer;
+        QVERIFY(importer.ReadData(path, DBaseImport::allClasses(), deleteExisting));
+        QVERIFY(DBStatus().IsOpen);
+        QStringList expectedTexts;
+        if (deleteExisting) {
+            expectedTexts << "Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?";
+            QCOMPARE(prompter.shown().first().title, QStringLiteral("Kartothek"));
+            QCOMPARE(prompter.shown().first().icon, Prompter::Icon::Question);
+        }
+        QCOMPARE(prompter.texts(), expectedTexts << summary);
+        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
+        QCOMPARE(prompter.beeps(), deleteExisting ? 2 : 1);
+        QStringList stored;
+        for (const Row& row : participants())
+            stored << row.first();
+        QCOMPARE(stored, names);
+        QCOMPARE(dmData().tbDaten.recordCount(), names.size());
+        QCOMPARE(dmData().tbDaten.row(), 0);
+    }
+
+    void readDataWithoutDatabaseKeepsTheCounters()
+    {
+        const QString path = file("ohne.dbf");
+        QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname"}, {{"Kraus", "Eva"}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        QVERIFY(importer.ReadData(path, DBaseImport::allClasses(), false));
+        dmData().CloseDatabase();
+        ProgEnv().DatabaseName.clear();
+        prompter.clear();
+        QVERIFY(!importer.ReadData(path, DBaseImport::allClasses(), false));
+        QCOMPARE(prompter.texts().last(), DBaseImport::summary({1, 0, 0}));
+        QVERIFY(!importer.ReadData(file("fehlt.dbf"), DBaseImport::allClasses(), false));
+        QCOMPARE(prompter.texts().last(), DBaseImport::summary({1, 0, 0}));
+    }
+
+    void defaultFolderIsTheLastThatExists()
+    {
+        const QStringList present {"c:/sibank", "d:/Programme/Lusd2000"};
+        QCOMPARE(DBaseImport::defaultFolder([&present](const QString& f) { return present.contains(f); }),
+            QStringLiteral("d:/Programme/Lusd2000"));
+        QCOMPARE(DBaseImport::defaultFolder([](const QString&) { return false; }), QString());
+        QCOMPARE(DBaseImport::defaultFolders().size(), 6);
+    }
+
+    void otherProgramsNotice()
+    {
+        ScriptedPrompter prompter;
+        DBaseImport::ShowOtherProgramsNotice();
+        QCOMPARE(prompter.texts(),
+            QStringList({"Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen "
+                         "die Schülerdaten in eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie "
+                         "anschließend in Pedalo einlesen (Extras>Datenimport aus dBase-Datei)"}));
+        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDBaseImport)
+#include "TestDBaseImport.moc"
