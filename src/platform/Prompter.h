@@ -63,6 +63,9 @@ public:
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
     // Folder picker rooted at a folder; empty when cancelled.
     virtual QString chooseFolder(const QString& root, const QString& title) = 0;
+    // Open dialog for one existing file; `filter` as Qt writes it ("dBase IV (*.dbf)"), its first
+    // pattern's extension is added to a name typed without one. Empty when cancelled.
+    virtual QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual void showWait(const QString& message) = 0;
     virtual void hideWait() = 0;
     virtual void setBusy(bool busy) = 0;

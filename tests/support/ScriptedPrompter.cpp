@@ -92,6 +92,12 @@ QString ScriptedPrompter::chooseFolder(const QString& root, const QString& title
     return nextText().value_or(QString());
 }
 
+QString ScriptedPrompter::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
+{
+    m_shown.append({QStringLiteral("file"), caption, folder, filter, Icon::None, {}});
+    return nextText().value_or(QString());
+}
+
 void ScriptedPrompter::showWait(const QString& message)
 {
     if (!m_waitVisible)

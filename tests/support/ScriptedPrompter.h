@@ -15,7 +15,7 @@ class ScriptedPrompter : public Prompter
 public:
     struct Shown
     {
-        QString kind; // message, error, warning, question, task, password, input, folder
+        QString kind; // message, error, warning, question, task, password, input, folder, file
         QString title;
         QString text; // the message, question or prompt; for a task dialog its content
         QString instruction;
@@ -27,7 +27,7 @@ public:
     ~ScriptedPrompter() override;
 
     // Queue answers: bool for questions, int for task dialogs, QString for password, input and
-    // folder prompts (a null QVariant cancels a prompt).
+    // folder and file prompts (a null QVariant cancels a prompt).
     void answer(const QVariant& value) { m_answers.enqueue(value); }
     void answerPassword(const QString& text) { answer(text); }
     void cancelNext() { answer(QVariant()); }
@@ -54,6 +54,8 @@ public:
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
     QString chooseFolder(const QString& root, const QString& title) override;
+    // Recorded as kind "file" with the folder as text and the filter as instruction.
+    QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     void showWait(const QString& message) override;
     void hideWait() override;
     void setBusy(bool busy) override { m_busyDepth += busy ? 1 : -1; }

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 // Texts come with Windows line breaks, a lone "\r" included.
@@ -84,6 +85,19 @@ std::optional<QString> QtPrompter::input(const QString& caption, const QString& 
 QString QtPrompter::chooseFolder(const QString& root, const QString& title)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), title, root, QFileDialog::ShowDirsOnly);
+}
+
+QString QtPrompter::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
+{
+    QFileDialog dialog(parentWindow(), caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QRegularExpressionMatch pattern = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (pattern.hasMatch())
+        dialog.setDefaultSuffix(pattern.captured(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 // The caller keeps the window thread busy after this, so the window is painted here and now.

@@ -22,6 +22,7 @@ public:
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
     QString chooseFolder(const QString& root, const QString& title) override;
+    QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     void showWait(const QString& message) override;
     void hideWait() override;
     void setBusy(bool busy) override;

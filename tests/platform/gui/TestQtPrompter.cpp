@@ -293,6 +293,28 @@ private slots:
         QCOMPARE(prompter.chooseFolder(root.path(), QStringLiteral("Datenordner wählen")), QString());
     }
 
+    void chooseOpenFileStartsInTheFolder()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("liste.dbf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QtPrompter prompter;
+        answerNextModal([&folder](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Datei wählen"));
+            QCOMPARE(dialog->directory().absolutePath(), folder.path());
+            QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("dBase IV (*.dbf)")}));
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dbf"));
+            dialog->selectFile(QStringLiteral("liste"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QCOMPARE(prompter.chooseOpenFile(QStringLiteral("Datei wählen"), folder.path(), QStringLiteral("dBase IV (*.dbf)")),
+            folder.filePath(QStringLiteral("liste.dbf")));
+    }
+
     void secondShowWaitOnlyReplacesTheMessage()
     {
         QtPrompter prompter;
