@@ -1,0 +1,171 @@
+// The dBase import of a generated pupil list of 10,000 and 100,000 pupils, into an empty tournament
+// and again into the same one (every pupil updated), each beside a raw baseline: the same file
+// read with shapelib and the same rows written with plain prepared statements in one transaction.
+#include "BenchHarness.h"
+#include "app/TKWProg.h"
+#include "data/ParticipantTable.h"
+#include "data/TPedalo.h"
+#include "data/TdmData.h"
+#include "data/engine/Connection.h"
+#include "data/engine/Session.h"
+#include "import/DBaseImport.h"
+#include "platform/TextCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <shapefil.h>
+
+namespace {
+
+QString writeList(const QString& folder, int pupils)
+{
+    static const QStringList surnames = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
+                                         "Becker", "Schulz", "Hoffmann", "Schröder", "Krüger", "Köhler", "Weiß"};
+    const QString path = folder + QStringLiteral("/schueler%1.dbf").arg(pupils);
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/2");
+    DBFAddNativeFieldType(dbf, "NAME", 'C', 30, 0);
+    DBFAddNativeFieldType(dbf, "VORNAME", 'C', 30, 0);
+    DBFAddNativeFieldType(dbf, "KLASSE", 'C', 6, 0);
+    DBFAddNativeFieldType(dbf, "GESCHLECHT", 'C', 1, 0);
+    DBFAddNativeFieldType(dbf, "GEBURTSDAT", 'D', 8, 0);
+    for (int i = 0; i < pupils; ++i) {
+        QByteArray values[] = {TextCodec::toCp850(surnames[(i * 7919) % surnames.size()] + QString::number(i % 97)),
+            TextCodec::toCp850(QStringLiteral("Kind%1").arg(i)),
+            QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)).toLatin1(), i % 2 ? "w" : "m",
+            QStringLiteral("%1%2%3").arg(2010 + i % 8).arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0')).toLatin1()};
+        for (int field = 0; field < 5; ++field)
+            DBFWriteAttributeDirectly(dbf, i, field, values[field].data());
+    }
+    DBFClose(dbf);
+    return path;
+}
+
+QString createDatabase(const QString& name)
+{
+    const QString folder = ProgEnv().GetDataFolder() + name;
+    QDir().mkpath(folder);
+    Session session;
+    ParticipantTable::createFile(folder, session);
+    TPedalo settings;
+    settings.IniFileName = folder + QStringLiteral("/pedalo.ini");
+    settings.Wettkampfdatum = QDate(2026, 6, 12);
+    settings.Save();
+    return folder;
+}
+
+// The raw read: every record's five texts, decoded, handed to `row`.
+void readList(const QString& path, const std::function<void(const QStringList&)>& row)
+{
+    DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    const int count = DBFGetRecordCount(dbf);
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+        values.clear();
+        for (int field = 0; field < 5; ++field)
+            values.append(TextCodec::fromCp850(DBFReadStringAttribute(dbf, i, field)));
+        row(values);
+    }
+    DBFClose(dbf);
+}
+
+void plainInserts(const QString& folder, const QString& list)
+{
+    Session session;
+    auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
+    Connection::Statement insert(*connection,
+        QStringLiteral("INSERT INTO turnierdaten (Turnierdatum, MFertig, MDruck, Name, Vorname, Klasse, Geschlecht, "
+                       "Jahrgang, Gruppe) VALUES ('2026-06-12', 0, 0, ?, ?, ?, ?, ?, ?)"));
+    connection->transaction([&] {
+        readList(list, [&](const QStringList& v) {
+            const QString sex = v[3].compare(QLatin1String("m"), Qt::CaseInsensitive) == 0 ? "M" : "W";
+            insert.bindAll({v[0], v[1], v[2], sex, v[4].left(4).toInt(), sex + QStringLiteral(" 2")});
+            insert.step();
+            insert.reset();
+        });
+    });
+}
+
+void plainUpdates(const QString& folder, const QString& list)
+{
+    Session session;
+    auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
+    QHash<QString, qint64> ids;
+    Connection::Statement select(*connection, QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten"));
+    while (select.step())
+        ids.insert(select.column(1).toString().toCaseFolded() + QChar(0) + select.column(2).toString().toCaseFolded(),
+            select.column(0).toLongLong());
+    Connection::Statement update(*connection,
+        QStringLiteral("UPDATE turnierdaten SET Name = ?, Vorname = ?, Klasse = ?, Geschlecht = ?, Jahrgang = ?, "
+                       "Gruppe = ? WHERE Startnummer = ?"));
+    connection->transaction([&] {
+        readList(list, [&](const QStringList& v) {
+            const QString sex = v[3].compare(QLatin1String("m"), Qt::CaseInsensitive) == 0 ? "M" : "W";
+            update.bindAll({v[0], v[1], v[2], sex, v[4].left(4).toInt(), sex + QStringLiteral(" 2"),
+                ids.value(v[0].toCaseFolded() + QChar(0) + v[1].toCaseFolded())});
+            update.step();
+            update.reset();
+        });
+    });
+}
+
+double once(const std::function<void()>& work)
+{
+    return BenchHarness::medianMs(work, 1);
+}
+
+struct Figures
+{
+    double inserts;
+    double updates;
+};
+
+Figures measure(const QString& root, int pupils)
+{
+    const QString label = QStringLiteral(" (%1 pupils)").arg(pupils);
+    const QString list = writeList(root, pupils);
+
+    const QString baseline = createDatabase(QStringLiteral("Baseline%1").arg(pupils));
+    const double rawInserts = once([&] { plainInserts(baseline, list); });
+    const double rawUpdates = once([&] { plainUpdates(baseline, list); });
+
+    createDatabase(QStringLiteral("Import%1").arg(pupils));
+    ProgEnv().DatabaseName = QStringLiteral("Import%1").arg(pupils);
+    dmData().OpenDatabase(false);
+    DBaseImport importer;
+    const double inserts = once([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
+    if (importer.counters().inserted != pupils)
+        QTextStream(stdout) << "import inserted only " << importer.counters().inserted << Qt::endl;
+    BenchHarness::report(QStringLiteral("dBase import into empty tournament") + label, inserts,
+        QStringLiteral("shapelib + prepared INSERTs"), rawInserts, 2.0);
+    const double updates = once([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
+    if (importer.counters().updated != pupils)
+        QTextStream(stdout) << "import updated only " << importer.counters().updated << Qt::endl;
+    BenchHarness::report(QStringLiteral("dBase import again, all updates") + label, updates,
+        QStringLiteral("shapelib + prepared UPDATEs"), rawUpdates, 2.0);
+    dmData().CloseDatabase();
+    return {inserts, updates};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir root;
+    ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
+    ProgEnv().BuildEnvironment();
+    ProgEnv().DataFolder = root.path() + QStringLiteral("/");
+    const Figures small = measure(root.path(), 10000);
+    const Figures large = measure(root.path(), 100000);
+    // Linear growth: a tenth of the large run against the small one.
+    BenchHarness::report(QStringLiteral("dBase import per 10,000 of 100,000 pupils"), large.inserts / 10,
+        QStringLiteral("10,000 pupils"), small.inserts, 1.5);
+    BenchHarness::report(QStringLiteral("dBase update per 10,000 of 100,000 pupils"), large.updates / 10,
+        QStringLiteral("10,000 pupils"), small.updates, 1.5);
+    return 0;
+}
