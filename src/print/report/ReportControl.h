@@ -1,0 +1,53 @@
+#pragma once
+
+#include "print/report/ReportRecord.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <functional>
+
+// A text on a band: a fixed label, a field of the current record or the page number.
+// Geometry in millimetres from the band's top left corner (the column's, in a column band).
+struct ReportControl
+{
+    enum class Kind
+    {
+        Label,
+        Field,
+        PageNumber
+    };
+
+    Kind kind = Kind::Label;
+    QRectF rect;
+    QString text; // the label, or the text before the page number
+    QString field;
+    QFont font;
+    int alignment = 0; // Qt::Alignment flags
+    QColor color = Qt::black;
+    // Receives the text about to be printed and returns the text to print.
+    std::function<QString(const QString& text, const ReportRecord& record)> onPrint;
+
+    static ReportControl label(const QString& text, const QRectF& rect, const QFont& font, int alignment = 0)
+    {
+        ReportControl control;
+        control.text = text;
+        control.rect = rect;
+        control.font = font;
+        control.alignment = alignment;
+        return control;
+    }
+    static ReportControl fieldText(const QString& field, const QRectF& rect, const QFont& font, int alignment = 0)
+    {
+        ReportControl control = label(QString(), rect, font, alignment);
+        control.kind = Kind::Field;
+        control.field = field;
+        return control;
+    }
+    static ReportControl pageNumber(const QString& prefix, const QRectF& rect, const QFont& font, int alignment = 0)
+    {
+        ReportControl control = label(prefix, rect, font, alignment);
+        control.kind = Kind::PageNumber;
+        return control;
+    }
+};

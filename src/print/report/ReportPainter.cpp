@@ -1,0 +1,77 @@
+#include "ReportPainter.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double dotsPerMm)
+{
+    const auto toDevice = [dotsPerMm](const QRectF& mm) {
+        return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
+    };
+    painter.save();
+    for (const ReportItem& item : page.items) {
+        switch (item.kind) {
+        case ReportItem::Kind::Fill:
+            painter.fillRect(toDevice(item.rect), item.color);
+            break;
+        case ReportItem::Kind::Line: {
+            QPen pen(item.color);
+            pen.setWidthF(qMax(1.0, item.lineWidthMm * dotsPerMm));
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            const QRectF line = toDevice(item.rect);
+            painter.drawLine(line.topLeft(), line.bottomRight());
+            break;
+        }
+        case ReportItem::Kind::Text:
+            painter.setFont(item.font);
+            painter.setPen(item.color);
+            painter.drawText(toDevice(item.rect), item.alignment | Qt::AlignTop, item.text);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& device, int copies)
+{
+    device.setPageLayout(QPageLayout(QPageSize(report.pageSizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
+        QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const ReportPage& page : report.pages) {
+            if (!first && !device.newPage())
+                return false;
+            first = false;
+            paintPage(painter, page, dotsPerMm);
+        }
+    }
+    return painter.end();
+}
+
+bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileName, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Pedalo"));
+    writer.setResolution(600);
+    if (!paint(report, writer) || file.error() != QFile::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
