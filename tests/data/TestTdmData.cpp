@@ -41,10 +41,7 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        ProgEnv() = TKWProg(m_home->executable());
-        ProgEnv().BuildEnvironment();
-        ProgEnv().DataFolder = m_home->path() + "/Daten/";
+        m_home->buildEnvironment();
     }
     void cleanupTestCase()
     {

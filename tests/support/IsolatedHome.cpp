@@ -1,6 +1,9 @@
 #include "IsolatedHome.h"
 
+#include "app/TKWProg.h"
+
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -9,7 +12,7 @@ IsolatedHome::IsolatedHome()
 {
     qputenv("HOME", QFile::encodeName(m_dir.path()));
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR",
-                                 "XDG_DESKTOP_DIR", "XDG_RUNTIME_DIR"})
+             "XDG_DESKTOP_DIR", "XDG_RUNTIME_DIR"})
         qunsetenv(variable);
     QStandardPaths::setTestModeEnabled(true);
     QDir().mkpath(documents());
@@ -27,4 +30,12 @@ IsolatedHome::~IsolatedHome()
 QString IsolatedHome::appData() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+void IsolatedHome::buildEnvironment() const
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ProgEnv() = TKWProg(executable());
+    ProgEnv().BuildEnvironment();
+    ProgEnv().DataFolder = path() + QStringLiteral("/Daten/");
 }

@@ -65,15 +65,6 @@ void addGroups(ListReport& report, bool repeat)
     report.groupHeader.controls = {text};
 }
 
-const ReportItem* findText(const ReportPage& page, const QString& text)
-{
-    for (const ReportItem& item : page.items) {
-        if (item.kind == ReportItem::Kind::Text && item.text == text)
-            return &item;
-    }
-    return nullptr;
-}
-
 QStringList allTexts(const PreparedReport& prepared)
 {
     QStringList texts;
@@ -98,13 +89,13 @@ private slots:
         QCOMPARE(prepared.pages.size(), 2);
         QCOMPARE(allTexts(prepared),
             QStringList({"[1] Kopf|Spalte|N0|N1|N2|N3|N4|N5|N6|N7|N8|Seite 1", "[2] Kopf|Spalte|N9|Seite 2"}));
-        const ReportItem* header = findText(prepared.pages[1], QStringLiteral("Kopf"));
+        const ReportItem* header = prepared.pages[1].findText(QStringLiteral("Kopf"));
         QCOMPARE(header->rect, QRectF(10, 10, 80, 5));
-        const ReportItem* footer = findText(prepared.pages[1], QStringLiteral("Seite 2"));
+        const ReportItem* footer = prepared.pages[1].findText(QStringLiteral("Seite 2"));
         QCOMPARE(footer->rect, QRectF(10, 122, 80, 5));
         QCOMPARE(footer->alignment, int(Qt::AlignRight));
-        QCOMPARE(findText(prepared.pages[0], QStringLiteral("N0"))->rect, QRectF(12, 31, 30, 5));
-        QCOMPARE(findText(prepared.pages[0], QStringLiteral("N8"))->rect, QRectF(12, 111, 30, 5));
+        QCOMPARE(prepared.pages[0].findText(QStringLiteral("N0"))->rect, QRectF(12, 31, 30, 5));
+        QCOMPARE(prepared.pages[0].findText(QStringLiteral("N8"))->rect, QRectF(12, 111, 30, 5));
     }
 
     void emptyDataGivesOnePageWithHeadersInTheFirstColumn()
@@ -127,7 +118,7 @@ private slots:
             QStringList({"[1] Kopf|Spalte|N0|N1|N2|N3|N4|N5|N6|N7|N8|Spalte|N9|N10|N11|N12|N13|N14|N15|N16|N17|"
                          "Seite 1",
                 "[2] Kopf|Spalte|N18|N19|Seite 2"}));
-        QCOMPARE(findText(prepared.pages[0], QStringLiteral("N9"))->rect, QRectF(54, 31, 30, 5));
+        QCOMPARE(prepared.pages[0].findText(QStringLiteral("N9"))->rect, QRectF(54, 31, 30, 5));
         // Each column gets its own column header with its lines.
         int lines = 0;
         for (const ReportItem& item : prepared.pages[0].items)

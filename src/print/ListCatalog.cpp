@@ -1,0 +1,45 @@
+#include "ListCatalog.h"
+
+const QList<ListEntry>& ListCatalog::entries()
+{
+    static const QString noParticipants = QStringLiteral("Es sind keine Teilnehmer vorhanden.");
+    static const QString noResults = QStringLiteral("Es sind keine Ergebnisse vorhanden.");
+    static const QList<ListEntry> list {
+        {ListKind::StartlisteGruppen, QStringLiteral("Teilnehmerliste nach Gruppen"),
+            QStringLiteral("ORDER BY Gruppe,Name,Vorname"), noParticipants},
+        {ListKind::StartlisteNamen, QStringLiteral("Teilnehmerliste nach Namen"),
+            QStringLiteral("ORDER BY Geschlecht,Name,Vorname"), noParticipants},
+        {ListKind::StartlisteNummern, QStringLiteral("Teilnehmerliste nach Startnummern"),
+            QStringLiteral("ORDER BY Startnummer"), noParticipants},
+        {ListKind::StartlisteKlassen, QStringLiteral("Teilnehmerliste nach Klassen"),
+            QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
+        {ListKind::Ergebnisliste, QStringLiteral("Auswertung nach Altersgruppen"),
+            QStringLiteral("ORDER BY Gruppe, Punkte_Summe, Zeit_S"), noResults},
+        {ListKind::ErgebnisseKlassen, QStringLiteral("Auswertung nach Klassen"),
+            QStringLiteral("ORDER BY Klasse,Punkte_Summe,Zeit_S"), noResults},
+    };
+    return list;
+}
+
+const ListEntry* ListCatalog::find(const QString& title)
+{
+    for (const ListEntry& entry : entries()) {
+        if (entry.title == title)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const ListEntry& ListCatalog::entry(ListKind kind)
+{
+    for (const ListEntry& entry : entries()) {
+        if (entry.kind == kind)
+            return entry;
+    }
+    Q_UNREACHABLE();
+}
+
+QString ListCatalog::sql(const ListEntry& entry)
+{
+    return QStringLiteral("SELECT * \nFROM turnierdaten\n") + entry.orderBy;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+enum class ListKind
+{
+    StartlisteNummern,
+    StartlisteNamen,
+    StartlisteGruppen,
+    StartlisteKlassen,
+    Ergebnisliste,
+    ErgebnisseKlassen,
+};
+
+// One printable list: the title the print dialog shows, its sort order and the message when the
+// query holds no participant.
+struct ListEntry
+{
+    ListKind kind;
+    QString title;
+    QString orderBy;
+    QString emptyMessage;
+};
+
+class ListCatalog
+{
+public:
+    static const QList<ListEntry>& entries();
+    // The entry with exactly this title (case-sensitive); null when there is none.
+    static const ListEntry* find(const QString& title);
+    static const ListEntry& entry(ListKind kind);
+    // The query of a list: every participant, in the list's order.
+    static QString sql(const ListEntry& entry);
+};

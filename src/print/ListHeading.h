@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The tournament and program values every list prints in its page header and footer.
+struct ListHeading
+{
+    QDate date;
+    QString place;
+    QString number;
+    QString organizer;
+    QString version;
+
+    // From the open tournament's settings and the program environment.
+    static ListHeading current();
+};

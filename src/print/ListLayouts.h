@@ -1,0 +1,23 @@
+#pragma once
+
+#include "print/ListCatalog.h"
+#include "print/ListHeading.h"
+#include "print/report/ListReport.h"
+
+// The six list layouts: four two-column start lists built from one description, and the two
+// result lists with their place numbering.
+class ListLayouts
+{
+public:
+    static ListReport build(ListKind kind, const ListHeading& heading);
+    // Arial, which fontconfig maps to Liberation Sans where Arial is missing.
+    static QFont arial(double points, bool bold = false, bool underline = false);
+    // The time as the result lists print it: one decimal, the locale's separator; empty reads 0.
+    static QString formatTime(const QVariant& seconds);
+
+private:
+    static ListReport startList(ListKind kind, const ListHeading& heading);
+    static ListReport resultList(ListKind kind, const ListHeading& heading);
+    static void addPageHeader(ListReport& report, const ListHeading& heading, double height);
+    static void addPageFooter(ListReport& report, const ListHeading& heading, bool pageNumber);
+};

@@ -1,0 +1,269 @@
+#include "print/ListLayouts.h"
+#include "print/report/ReportGenerator.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+const QStringList Columns = {"Startnummer", "Name", "Vorname", "Klasse", "Gruppe", "Geschlecht", "Punkte_FKontrolle",
+    "Punkte_Aufgaben", "Punkte_Summe", "Zeit_S"};
+
+struct Rider
+{
+    QString gruppe;
+    QVariant summe;
+    QVariant zeit;
+    QString name = QStringLiteral("Muster");
+    QString vorname = QStringLiteral("Max");
+    QString geschlecht = QStringLiteral("M");
+    QString klasse = QStringLiteral("4a");
+};
+
+ReportData riders(const QList<Rider>& list)
+{
+    Query::Result result;
+    result.columns = Columns;
+    int number = 1;
+    for (const Rider& r : list) {
+        result.rows.append(
+            {number++, r.name, r.vorname, r.klasse, r.gruppe, r.geschlecht, 0, r.summe, r.summe, r.zeit});
+    }
+    return ReportData(result);
+}
+
+ListHeading heading()
+{
+    return {QDate(2026, 6, 12), QStringLiteral("Bremen"), QStringLiteral("17"), QStringLiteral("Verkehrswacht Nord"),
+        QStringLiteral("3.1.4")};
+}
+
+PreparedReport prepare(ListKind kind, const ReportData& data)
+{
+    ReportGenerator generator(ListLayouts::build(kind, heading()), data);
+    generator.generateAll();
+    return generator.prepared();
+}
+
+// The texts of a page that stand in the place column (right-aligned, ending 8.2 mm from the margin).
+QStringList places(const PreparedReport& prepared)
+{
+    QStringList result;
+    for (const ReportPage& page : prepared.pages) {
+        for (const ReportItem& item : page.items) {
+            if (item.kind == ReportItem::Kind::Text && item.rect.left() == 15.0 && item.rect.width() == 8.2)
+                result.append(item.text);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+class TestListLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void resultListPage()
+    {
+        const PreparedReport prepared = prepare(
+            ListKind::Ergebnisliste, riders({{"W 1", 3, 41.25, "Weiß", "Lena"}, {"W 1", QVariant(), QVariant()}}));
+        QCOMPARE(prepared.pages.size(), 1);
+        const ReportPage& page = prepared.pages[0];
+        QCOMPARE(page.texts(),
+            QStringList({"Pedalo am 12.06.2026 in Bremen      17", "Verkehrswacht Nord", "Platz", "Name", "F-Kontrolle",
+                "Wertungsfahrt", "Zeit (s)", "Fehlerpunkte", "Gruppe  W 1", "1.", "Weiß, Lena", "0", "3", "41,3", "3",
+                "2.", "Muster, Max", "0", "", "0,0", "", "Auswertung: KWS Pedalo 3.1.4", "Seite 1"}));
+        const ReportItem* title = page.findText("Pedalo am 12.06.2026 in Bremen      17");
+        QCOMPARE(title->rect.topLeft(), QPointF(15.0, 15.0));
+        QCOMPARE(title->font.pointSizeF(), 14.0);
+        const ReportItem* organizer = page.findText("Verkehrswacht Nord");
+        QCOMPARE(organizer->rect.right(), 200.0);
+        QCOMPARE(organizer->alignment, int(Qt::AlignRight));
+        QCOMPARE(organizer->font.pointSizeF(), 10.0);
+        // Column header 10.1 mm below the top margin, white bold captions on black.
+        const ReportItem* platz = page.findText("Platz");
+        QCOMPARE(platz->rect.left(), 16.1);
+        QCOMPARE(platz->color, QColor(Qt::white));
+        QVERIFY(platz->font.bold());
+        QCOMPARE(page.findText("Fehlerpunkte")->rect.right(), 198.6);
+        QCOMPARE(page.findText("Zeit (s)")->rect.left(), 165.3);
+        const auto fill = std::find_if(page.items.begin(), page.items.end(),
+            [](const ReportItem& item) { return item.kind == ReportItem::Kind::Fill; });
+        QCOMPARE(fill->rect, QRectF(15.0, 25.1, 185.0, 5.0));
+        QCOMPARE(fill->color, QColor(Qt::black));
+        // Group heading after the 2.1 mm spacer; its text 2.9 mm below the band's top.
+        const ReportItem* group = page.findText("Gruppe  W 1");
+        QCOMPARE(group->rect.topLeft(), QPointF(15.0, 25.1 + 5.0 + 2.1 + 2.9));
+        QCOMPARE(group->font.pointSizeF(), 12.0);
+        QVERIFY(group->font.bold());
+        // First row below the 9.8 mm heading: name at 12.7 mm, time at 154.5 mm.
+        const double rowTop = 25.1 + 5.0 + 2.1 + 9.8;
+        QCOMPARE(page.findText("Weiß, Lena")->rect.topLeft(), QPointF(27.7, rowTop + 0.9));
+        QCOMPARE(page.findText("41,3")->rect.left(), 169.5);
+        const ReportItem* footer = page.findText("Auswertung: KWS Pedalo 3.1.4");
+        QCOMPARE(footer->font.pointSizeF(), 6.0);
+        QVERIFY(footer->rect.bottom() <= 297.0 - 20.0);
+        QCOMPARE(page.findText("Seite 1")->font.pointSizeF(), 8.0);
+    }
+
+    void resultListByClassHeading()
+    {
+        const PreparedReport prepared = prepare(ListKind::ErgebnisseKlassen, riders({{"M 2", 4, 30.0}}));
+        const ReportItem* heading = prepared.pages[0].findText("Klasse  4a");
+        QVERIFY(heading);
+        QVERIFY(!heading->font.bold());
+        QCOMPARE(heading->font.pointSizeF(), 12.0);
+    }
+
+    void placeNumbering_data()
+    {
+        QTest::addColumn<QList<Rider>>("list");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("same points and time share")
+            << QList<Rider>({{"A", 2, 30.5}, {"A", 2, 30.5}, {"A", 5, 20.0}}) << QStringList({"1.", "1.", "2."});
+        QTest::newRow("same points, other time")
+            << QList<Rider>({{"A", 2, 30.0}, {"A", 2, 31.0}}) << QStringList({"1.", "2."});
+        QTest::newRow("no results share with each other") << QList<Rider>(
+            {{"A", QVariant(), QVariant()}, {"A", QVariant(), QVariant()}, {"A", 0, 0.0}, {"A", 1, 2.0}})
+                                                          << QStringList({"1.", "1.", "1.", "2."});
+        QTest::newRow("restarts per group")
+            << QList<Rider>({{"A", 1, 1.0}, {"A", 2, 1.0}, {"B", 1, 1.0}}) << QStringList({"1.", "2.", "1."});
+        QTest::newRow("tie across groups is no tie")
+            << QList<Rider>({{"A", 1, 1.0}, {"B", 1, 1.0}}) << QStringList({"1.", "1."});
+    }
+    void placeNumbering()
+    {
+        QFETCH(QList<Rider>, list);
+        QFETCH(QStringList, expected);
+        QCOMPARE(places(prepare(ListKind::Ergebnisliste, riders(list))), expected);
+    }
+
+    void groupAcrossPageBreakKeepsCounting()
+    {
+        QList<Rider> list;
+        for (int i = 0; i < 60; ++i)
+            list.append({"W 3", i, 10.0});
+        const PreparedReport prepared = prepare(ListKind::Ergebnisliste, riders(list));
+        QCOMPARE(prepared.pages.size(), 2);
+        QStringList expected;
+        for (int i = 1; i <= 60; ++i)
+            expected.append(QStringLiteral("%1.").arg(i));
+        QCOMPARE(places(prepared), expected);
+        QVERIFY(!prepared.pages[1].texts().contains("Gruppe  W 3"));
+        QVERIFY(prepared.pages[1].texts().contains("Seite 2"));
+        QVERIFY(prepared.pages[1].texts().contains("Platz"));
+    }
+
+    void startListPage_data()
+    {
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QList<double>>("rowX"); // left edge of each cell; right-aligned ones end at the column edge
+        QTest::newRow("Startnummern") << ListKind::StartlisteNummern << "Teilnehmer nach Startnummern"
+                                      << QStringList({"Start-Nr.", "Name", "Gruppe"}) << QString()
+                                      << QStringList({"Muster, Max", "1", "M 1"}) << QList<double>({20.6, 10.0, 91.2});
+        QTest::newRow("Namen") << ListKind::StartlisteNamen << "Teilnehmer"
+                               << QStringList({"Name", "Gruppe", "Start-Nr."}) << "Jungen"
+                               << QStringList({"Muster, Max  (4a)", "M 1", "1"}) << QList<double>({10.0, 80.6, 90.5});
+        QTest::newRow("Gruppen") << ListKind::StartlisteGruppen << "Teilnehmer nach Gruppen"
+                                 << QStringList({"Name", "Start-Nr."}) << "Gruppe M 1"
+                                 << QStringList({"Muster, Max", "1"}) << QList<double>({12.1, 90.5});
+        QTest::newRow("Klassen") << ListKind::StartlisteKlassen << "Teilnehmer nach Klassen"
+                                 << QStringList({"Name", "Start-Nr."}) << "Klasse 4a"
+                                 << QStringList({"Muster, Max  (M 1)", "1"}) << QList<double>({12.1, 90.5});
+    }
+    void startListPage()
+    {
+        QFETCH(ListKind, kind);
+        QFETCH(QString, subtitle);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, heading);
+        QFETCH(QStringList, row);
+        QFETCH(QList<double>, rowX);
+        const PreparedReport prepared = prepare(kind, riders({{"M 1", 0, 0.0}}));
+        QStringList expected = {"Pedalo am 12.06.2026 in Bremen      17", "Verkehrswacht Nord", subtitle};
+        expected += captions;
+        if (!heading.isEmpty())
+            expected.append(heading);
+        expected += row;
+        expected.append("Auswertung: KWS Pedalo 3.1.4");
+        const ReportPage& page = prepared.pages[0];
+        QCOMPARE(page.texts(), expected);
+        const ReportItem* sub = page.findText(subtitle);
+        QCOMPARE(sub->rect.top(), 10.0 + 7.9);
+        QVERIFY(sub->font.bold());
+        for (int i = 0; i < row.size(); ++i) {
+            const ReportItem* cell = page.findText(row[i]);
+            QCOMPARE(cell->rect.left(), rowX[i]);
+            QCOMPARE(cell->font.pointSizeF(), 9.0);
+        }
+        if (!heading.isEmpty()) {
+            const ReportItem* group = page.findText(heading);
+            QVERIFY(group->font.bold() && group->font.underline());
+        }
+    }
+
+    void startListFlowsIntoTheSecondColumn()
+    {
+        QList<Rider> list;
+        for (int i = 0; i < 130; ++i)
+            list.append({"M 1", 0, 0.0, QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0'))});
+        const PreparedReport prepared = prepare(ListKind::StartlisteGruppen, riders(list));
+        QCOMPARE(prepared.pages.size(), 2);
+        // Column 2 starts 92.5 + 5 mm right of column 1 and repeats header and group heading.
+        const ReportPage& page = prepared.pages[0];
+        QCOMPARE(page.texts().count("Gruppe M 1"), 2);
+        QCOMPARE(page.texts().count("Name"), 2);
+        const ReportItem* first = page.findText("Name000, Max");
+        QCOMPARE(first->rect.left(), 12.1);
+        int secondColumnRows = 0;
+        double lastY = 0;
+        for (const ReportItem& item : page.items) {
+            if (item.text.startsWith("Name0") || item.text.startsWith("Name1")) {
+                if (item.rect.left() == 12.1 + 97.5)
+                    ++secondColumnRows;
+                else
+                    lastY = qMax(lastY, item.rect.bottom());
+            }
+        }
+        QVERIFY(secondColumnRows > 0);
+        QVERIFY(lastY <= 297.0 - 20.0);
+        QCOMPARE(prepared.pages[1].texts().count("Gruppe M 1"), 1);
+        QVERIFY(!prepared.pages[1].texts().contains("Seite 2"));
+    }
+
+    void namesListHeadings_data()
+    {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("M") << "M"
+                           << "Jungen";
+        QTest::newRow("W") << "W"
+                           << "Mädchen";
+        QTest::newRow("empty") << ""
+                               << "Mädchen";
+        QTest::newRow("lower case m") << "m"
+                                      << "Mädchen";
+    }
+    void namesListHeadings()
+    {
+        QFETCH(QString, sex);
+        QFETCH(QString, heading);
+        Rider rider {"M 1", 0, 0.0};
+        rider.geschlecht = sex;
+        rider.vorname.clear();
+        const ReportPage page = prepare(ListKind::StartlisteNamen, riders({rider})).pages[0];
+        QVERIFY(page.texts().contains(heading));
+        QVERIFY(page.texts().contains("Muster,   (4a)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListLayouts)
+#include "TestListLayouts.moc"

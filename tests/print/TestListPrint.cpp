@@ -1,0 +1,122 @@
+#include "app/TKWProg.h"
+#include "data/ParticipantTable.h"
+#include "data/TdmData.h"
+#include "data/engine/Session.h"
+#include "print/ListPrint.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+class TestListPrint : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    void add(const QString& name, const QString& vorname, const QString& gruppe, const QString& klasse,
+        const QVariant& summe, const QVariant& zeit)
+    {
+        dmData().Qy.exec(QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Gruppe, Klasse, Geschlecht, "
+                                        "Punkte_Summe, Zeit_S) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {name, vorname, gruppe, klasse, gruppe.left(1), summe, zeit});
+    }
+
+    // The name cells of every page, in print order.
+    static QStringList names(const ReportGenerator& generator)
+    {
+        QStringList result;
+        for (const ReportPage& page : generator.prepared().pages) {
+            for (const QString& text : page.texts()) {
+                if (text.contains(QStringLiteral(", ")))
+                    result.append(text.section(QStringLiteral("  ("), 0, 0));
+            }
+        }
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        m_home->buildEnvironment();
+        const QString folder = ProgEnv().GetDataFolder() + "Turnier";
+        QDir().mkpath(folder);
+        Session session;
+        ParticipantTable::createFile(folder, session);
+        ProgEnv().DatabaseName = QStringLiteral("Turnier");
+        QVERIFY(dmData().OpenDatabase(false));
+    }
+    void cleanupTestCase()
+    {
+        dmData().CloseDatabase();
+        delete m_home;
+    }
+
+    void emptyTableGivesTheListsMessage_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        for (const ListEntry& entry : ListCatalog::entries())
+            QTest::newRow(qPrintable(entry.title)) << entry.title << entry.emptyMessage;
+    }
+    void emptyTableGivesTheListsMessage()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        ScriptedPrompter prompter;
+        QVERIFY(!ListPrint::prepare(*ListCatalog::find(title)));
+        QCOMPARE(prompter.texts(), QStringList({message}));
+        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
+    }
+
+    void catalogMessages()
+    {
+        QCOMPARE(ListCatalog::find("Teilnehmerliste nach Namen")->emptyMessage, "Es sind keine Teilnehmer vorhanden.");
+        QCOMPARE(ListCatalog::find("Auswertung nach Klassen")->emptyMessage, "Es sind keine Ergebnisse vorhanden.");
+        QVERIFY(!ListCatalog::find("auswertung nach Klassen"));
+        QCOMPARE(ListCatalog::entries().size(), 6);
+    }
+
+    void listsFollowTheirOrder_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Startnummern") << "Teilnehmerliste nach Startnummern"
+                                      << QStringList({"Zander, Paul", "Ärger, Anna", "Bauer, Ben", "Adler, Ute"});
+        QTest::newRow("Namen") << "Teilnehmerliste nach Namen"
+                               << QStringList({"Bauer, Ben", "Zander, Paul", "Adler, Ute", "Ärger, Anna"});
+        QTest::newRow("Gruppen") << "Teilnehmerliste nach Gruppen"
+                                 << QStringList({"Bauer, Ben", "Zander, Paul", "Adler, Ute", "Ärger, Anna"});
+        QTest::newRow("Klassen") << "Teilnehmerliste nach Klassen"
+                                 << QStringList({"Ärger, Anna", "Bauer, Ben", "Adler, Ute", "Zander, Paul"});
+        QTest::newRow("Altersgruppen") << "Auswertung nach Altersgruppen"
+                                       << QStringList({"Bauer, Ben", "Zander, Paul", "Adler, Ute", "Ärger, Anna"});
+        QTest::newRow("Ergebnisse Klassen")
+            << "Auswertung nach Klassen" << QStringList({"Bauer, Ben", "Ärger, Anna", "Adler, Ute", "Zander, Paul"});
+    }
+    void listsFollowTheirOrder()
+    {
+        if (dmData().Qy.select("SELECT * FROM turnierdaten").rows.isEmpty()) {
+            add("Zander", "Paul", "M 1", "4b", 7, 30.0);
+            add("Ärger", "Anna", "W 1", "3a", 2, 25.0);
+            add("Bauer", "Ben", "M 1", "3a", 2, 20.0);
+            add("Adler", "Ute", "W 1", "4a", QVariant(), QVariant());
+        }
+        QFETCH(QString, title);
+        QFETCH(QStringList, expected);
+        ScriptedPrompter prompter;
+        const auto generator = ListPrint::prepare(*ListCatalog::find(title));
+        QVERIFY(generator);
+        generator->generateAll();
+        QCOMPARE(names(*generator), expected);
+        QCOMPARE(generator->prepared().title, title);
+        QVERIFY(prompter.shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListPrint)
+#include "TestListPrint.moc"
