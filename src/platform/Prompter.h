@@ -66,6 +66,8 @@ public:
     // Open dialog for one existing file; `filter` as Qt writes it ("dBase IV (*.dbf)"), its first
     // pattern's extension is added to a name typed without one. Empty when cancelled.
     virtual QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // Save-file dialog starting at a proposed path; asks before overwriting; empty when cancelled.
+    virtual QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) = 0;
     virtual void showWait(const QString& message) = 0;
     virtual void hideWait() = 0;
     virtual void setBusy(bool busy) = 0;

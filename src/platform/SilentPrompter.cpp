@@ -62,6 +62,11 @@ QString SilentPrompter::chooseFolder(const QString&, const QString&)
     return {};
 }
 
+QString SilentPrompter::chooseSaveFile(const QString&, const QString&, const QString&)
+{
+    return {};
+}
+
 void SilentPrompter::showWait(const QString& message)
 {
     printLine(message);

@@ -16,6 +16,7 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
     QString chooseFolder(const QString& root, const QString& title) override;
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) override;
     void showWait(const QString& message) override;
     void hideWait() override { }
     void setBusy(bool) override { }

@@ -98,6 +98,12 @@ QString ScriptedPrompter::chooseOpenFile(const QString& caption, const QString& 
     return nextText().value_or(QString());
 }
 
+QString ScriptedPrompter::chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter)
+{
+    m_shown.append({QStringLiteral("save"), caption, defaultPath, filter, Icon::None, {}});
+    return nextText().value_or(QString());
+}
+
 void ScriptedPrompter::showWait(const QString& message)
 {
     if (!m_waitVisible)

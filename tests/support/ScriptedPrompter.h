@@ -15,10 +15,10 @@ class ScriptedPrompter : public Prompter
 public:
     struct Shown
     {
-        QString kind; // message, error, warning, question, task, password, input, folder, file
+        QString kind; // message, error, warning, question, task, password, input, folder, file, save
         QString title;
         QString text; // the message, question or prompt; for a task dialog its content
-        QString instruction;
+        QString instruction; // for a save dialog its filter
         Icon icon = Icon::None;
         QStringList buttons;
     };
@@ -26,8 +26,8 @@ public:
     ScriptedPrompter();
     ~ScriptedPrompter() override;
 
-    // Queue answers: bool for questions, int for task dialogs, QString for password, input and
-    // folder and file prompts (a null QVariant cancels a prompt).
+    // Queue answers: bool for questions, int for task dialogs, QString for password, input,
+    // folder, file and save prompts (a null QVariant cancels a prompt).
     void answer(const QVariant& value) { m_answers.enqueue(value); }
     void answerPassword(const QString& text) { answer(text); }
     void cancelNext() { answer(QVariant()); }
@@ -56,6 +56,7 @@ public:
     QString chooseFolder(const QString& root, const QString& title) override;
     // Recorded as kind "file" with the folder as text and the filter as instruction.
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) override;
     void showWait(const QString& message) override;
     void hideWait() override;
     void setBusy(bool busy) override { m_busyDepth += busy ? 1 : -1; }

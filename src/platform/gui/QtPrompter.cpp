@@ -100,6 +100,11 @@ QString QtPrompter::chooseOpenFile(const QString& caption, const QString& folder
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtPrompter::chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, defaultPath, filter);
+}
+
 // The caller keeps the window thread busy after this, so the window is painted here and now.
 void QtPrompter::showWait(const QString& message)
 {

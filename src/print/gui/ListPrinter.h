@@ -1,0 +1,13 @@
+#pragma once
+
+#include "print/report/PreparedReport.h"
+
+class QPrinter;
+
+// Sends prepared list pages to a printer, each page once per copy, and tells the user when
+// the printer cannot take them.
+class ListPrinter
+{
+public:
+    static bool print(const PreparedReport& report, QPrinter& printer, int copies = 1);
+};

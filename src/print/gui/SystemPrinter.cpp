@@ -1,0 +1,25 @@
+#include "SystemPrinter.h"
+
+#include <QPrinterInfo>
+#include <QProcess>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+QString SystemPrinter::defaultName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void SystemPrinter::setDefault(const QString& name)
+{
+    if (QPrinterInfo::printerInfo(name).isNull())
+        return;
+#ifdef Q_OS_WIN
+    // Writes the device, driver and port setting and tells all top-level windows.
+    SetDefaultPrinterW(reinterpret_cast<LPCWSTR>(name.utf16()));
+#else
+    QProcess::execute(QStringLiteral("lpoptions"), {QStringLiteral("-d"), name});
+#endif
+}
