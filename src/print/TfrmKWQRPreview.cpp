@@ -81,6 +81,7 @@ TfrmKWQRPreview::TfrmKWQRPreview(std::unique_ptr<ReportGenerator> generator, QWi
     m_scroll->setWidget(m_page);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
@@ -203,8 +204,10 @@ void TfrmKWQRPreview::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
-void TfrmKWQRPreview::resizeEvent(QResizeEvent* event)
+// The fitting zoom modes follow the visible area of the page.
+bool TfrmKWQRPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    m_page->setViewportSize(m_scroll->viewport()->size());
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        m_page->setViewportSize(m_scroll->viewport()->size());
+    return QDialog::eventFilter(watched, event);
 }
