@@ -1,12 +1,10 @@
 #include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
 #include "data/TdmData.h"
-#include "data/engine/Session.h"
 #include "print/ListPrint.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
-#include <QDir>
 #include <QLocale>
 #include <QTest>
 
@@ -43,10 +41,7 @@ private slots:
     {
         m_home = new IsolatedHome;
         m_home->buildEnvironment();
-        const QString folder = ProgEnv().GetDataFolder() + "Turnier";
-        QDir().mkpath(folder);
-        Session session;
-        ParticipantTable::createFile(folder, session);
+        Tournament::create(QStringLiteral("Turnier"));
         ProgEnv().DatabaseName = QStringLiteral("Turnier");
         QVERIFY(dmData().OpenDatabase(false));
     }

@@ -1,14 +1,12 @@
 #include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
 #include "data/TdmData.h"
-#include "data/engine/Session.h"
 #include "print/TDBPrintFRM.h"
 #include "print/gui/FormularPrint.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -32,10 +30,7 @@ private slots:
     {
         m_home = new IsolatedHome;
         m_home->buildEnvironment();
-        const QString folder = ProgEnv().GetDataFolder() + "Leer";
-        QDir().mkpath(folder);
-        Session session;
-        ParticipantTable::createFile(folder, session);
+        Tournament::create(QStringLiteral("Leer"));
         ProgEnv().DatabaseName = QStringLiteral("Leer");
         QVERIFY(dmData().OpenDatabase(false));
     }
@@ -54,10 +49,10 @@ private slots:
         QStringList shown;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             shown.append(QString((*it)->parent() ? "  " : "") + (*it)->text(0));
-        QCOMPARE(shown, QStringList({"Turniervorbereitung", "  Teilnehmerliste nach Gruppen",
-                                     "  Teilnehmerliste nach Namen", "  Teilnehmerliste nach Startnummern",
-                                     "  Teilnehmerliste nach Klassen", "Turnierauswertung",
-                                     "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen"}));
+        QCOMPARE(shown,
+            QStringList({"Turniervorbereitung", "  Teilnehmerliste nach Gruppen", "  Teilnehmerliste nach Namen",
+                "  Teilnehmerliste nach Startnummern", "  Teilnehmerliste nach Klassen", "Turnierauswertung",
+                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen"}));
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             QVERIFY(tree->topLevelItem(i)->isExpanded());
         QVERIFY(!tree->itemsExpandable());
@@ -67,10 +62,14 @@ private slots:
     {
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("selection");
-        QTest::newRow("first heading") << "Turniervorbereitung" << "";
-        QTest::newRow("heading with children") << "Turnierauswertung" << "";
-        QTest::newRow("start list") << "Teilnehmerliste nach Klassen" << "Teilnehmerliste nach Klassen";
-        QTest::newRow("result list") << "Auswertung nach Altersgruppen" << "Auswertung nach Altersgruppen";
+        QTest::newRow("first heading") << "Turniervorbereitung"
+                                       << "";
+        QTest::newRow("heading with children") << "Turnierauswertung"
+                                               << "";
+        QTest::newRow("start list") << "Teilnehmerliste nach Klassen"
+                                    << "Teilnehmerliste nach Klassen";
+        QTest::newRow("result list") << "Auswertung nach Altersgruppen"
+                                     << "Auswertung nach Altersgruppen";
     }
     void selectionRule()
     {
@@ -123,8 +122,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("start list") << "Teilnehmerliste nach Namen" << QStringList({"Es sind keine Teilnehmer vorhanden."});
-        QTest::newRow("result list") << "Auswertung nach Klassen" << QStringList({"Es sind keine Ergebnisse vorhanden."});
+        QTest::newRow("start list") << "Teilnehmerliste nach Namen"
+                                    << QStringList({"Es sind keine Teilnehmer vorhanden."});
+        QTest::newRow("result list") << "Auswertung nach Klassen"
+                                     << QStringList({"Es sind keine Ergebnisse vorhanden."});
         QTest::newRow("case differs") << "auswertung nach Klassen" << QStringList();
         QTest::newRow("heading") << "Turnierauswertung" << QStringList();
     }
