@@ -15,6 +15,9 @@
 #include "entry/TfrmDatenblatt.h"
 #include "entry/TfrmLeistungen.h"
 #include "entry/TfrmWKSSchuldaten.h"
+#include "import/DBaseImport.h"
+#include "import/TfrmImportData.h"
+#include "print/gui/FormularPrint.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -82,6 +85,10 @@ void TfrmMain::buildMenu()
     select->setObjectName(QStringLiteral("acDBSelect"));
     connect(select, &QAction::triggered, this, &TfrmMain::acDBSelectExecute);
     mnuDatei->addSeparator();
+    acPrint = mnuDatei->addAction(QStringLiteral("&Drucken..."));
+    acPrint->setObjectName(QStringLiteral("acPrint"));
+    acPrint->setToolTip(QStringLiteral("Listen und Formulare drucken"));
+    connect(acPrint, &QAction::triggered, this, &TfrmMain::acPrintExecute);
     QAction* printerSetup = mnuDatei->addAction(QStringLiteral("Drucker einrichten..."));
     printerSetup->setObjectName(QStringLiteral("mnuPrinterSetup"));
     connect(printerSetup, &QAction::triggered, this, [this] {
@@ -125,6 +132,13 @@ void TfrmMain::buildMenu()
 
     mnuExtras = menuBar()->addMenu(QStringLiteral("&Extras"));
     mnuExtras->setObjectName(QStringLiteral("mnuExtras"));
+    QMenu* import = mnuExtras->addMenu(QStringLiteral("Teilnehmerdaten importieren"));
+    connect(import->addAction(QStringLiteral("Teilnehmer aus anderen KWS-Programmen..")), &QAction::triggered, this,
+            &DBaseImport::ShowOtherProgramsNotice);
+    QAction* dbase = import->addAction(QStringLiteral("Teilnehmer aus dBase-Datei..."));
+    dbase->setObjectName(QStringLiteral("mnuImportDBase"));
+    connect(dbase, &QAction::triggered, this, &TfrmMain::mnuImportDBaseClick);
+    import->addAction(QStringLiteral("Teilnehmer aus XML-Datei..."))->setEnabled(false);
     QAction* recalculate = mnuExtras->addAction(QStringLiteral("Neuberechnung..."));
     recalculate->setObjectName(QStringLiteral("acRecalculate"));
     connect(recalculate, &QAction::triggered, this, &TfrmMain::acRecalculateExecute);
@@ -166,7 +180,8 @@ void TfrmMain::buildToolBar()
     layout->setContentsMargins(4, 2, 10, 2);
     const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("Teilnehmer"), acDatenblatt},
                                                     {QStringLiteral("&Leistungen"), acLeistungen},
-                                                    {QStringLiteral("&Suchen"), acSearch}};
+                                                    {QStringLiteral("&Suchen"), acSearch},
+                                                    {QStringLiteral("&Drucken..."), acPrint}};
     for (const auto& [caption, action] : buttons) {
         auto* button = new QToolButton(pnTools);
         button->setText(caption);
@@ -332,6 +347,7 @@ void TfrmMain::UpdateDisplay()
     mnuExtras->menuAction()->setEnabled(open);
     acSearch->setEnabled(open);
     acDatenblatt->setEnabled(open);
+    acPrint->setEnabled(open);
     acLeistungen->setEnabled(open);
     pnTools->setEnabled(open);
     dbgDaten->setVisible(open);
@@ -504,6 +520,19 @@ void TfrmMain::acDatenblattExecute()
     m_datenblatt->ShowDatenblatt();
     dmData().LoadGruppen();
     FillGroupFilter();
+}
+
+void TfrmMain::acPrintExecute()
+{
+    FormularPrint::PrintSelection(this);
+    UpdateDisplay();
+}
+
+void TfrmMain::mnuImportDBaseClick()
+{
+    TfrmImportData::ImportFromDBase(this);
+    FillGroupFilter();
+    UpdateDisplay();
 }
 
 void TfrmMain::acSchuldatenExecute()

@@ -45,6 +45,8 @@ public:
     void acRecalculateExecute();
     void acSchuldatenExecute();
     void acDatenblattExecute();
+    void acPrintExecute();
+    void mnuImportDBaseClick();
     void mnuDelKlasseClick();
     void mnuDelLeistungenClick();
 
@@ -84,6 +86,7 @@ private:
     QAction* acSearch = nullptr;
     QAction* acLeistungen = nullptr;
     QAction* acDatenblatt = nullptr;
+    QAction* acPrint = nullptr;
     QActionGroup* m_sortGroup = nullptr;
     QLabel* m_panels[4] = {};
     TDBSuchenFRM* m_search = nullptr;

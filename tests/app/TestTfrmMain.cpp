@@ -54,6 +54,7 @@ private slots:
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
         QCOMPARE(enabledMenus(window), QStringList({"&Datei", "Hilfe"}));
+        QVERIFY(!window.findChild<QAction*>("acPrint")->isEnabled());
         QCOMPARE(window.statusPanel(0)->text(), " " + QDate::currentDate().toString("d.M.yyyy"));
         QCOMPARE(window.statusPanel(1)->text(), QString());
         QVERIFY(!window.findChild<QWidget*>("pnTools")->isEnabled());

@@ -129,6 +129,8 @@ private slots:
             if (action->isEnabled())
                 menus << action->text();
         QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Extras", "Hilfe"}));
+        QVERIFY(m_window->findChild<QAction*>("acPrint")->isEnabled());
+        QVERIFY(m_window->findChild<QAction*>("mnuImportDBase")->isEnabled());
         QCOMPARE(m_window->grid()->model()->rowCount(), 5);
         QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Müller, Anna"));
         QCOMPARE(filterBox()->itemText(0), QStringLiteral("<alle>"));
