@@ -7,6 +7,7 @@
 #include "data/TKWDBStatus.h"
 #include "data/TPedalo.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -14,12 +15,6 @@
 #include <QFile>
 
 #include <algorithm>
-
-namespace {
-// Records are saved in batches during a recalculation: one write lock and one disk flush per
-// batch, while other stations on a shared folder still get their turn between batches.
-constexpr int recalculationBatch = 500;
-} // namespace
 
 TdmData::TdmData()
     : m_database(m_session)
@@ -278,27 +273,20 @@ bool TdmData::RecalculateAll()
     const QString index = tbDaten.indexName();
     tbDaten.setIndexName(QString());
     bool completed = true;
-    int inBatch = 0;
     try {
+        WriteBatch batch(m_database);
         for (tbDaten.first(); !tbDaten.eof(); tbDaten.next()) {
-            if (inBatch == 0)
-                m_database.startTransaction();
+            batch.begin();
             if (!tbDaten.edit()) {
                 completed = false;
                 break;
             }
             if (!tbDaten.post())
                 tbDaten.cancel();
-            if (++inBatch == recalculationBatch) {
-                m_database.commit();
-                inBatch = 0;
-            }
+            batch.saved();
         }
-        if (inBatch > 0)
-            m_database.commit();
+        batch.finish();
     } catch (...) {
-        if (m_database.inTransaction())
-            m_database.commit();
         tbDaten.setIndexName(index);
         throw;
     }

@@ -3,16 +3,13 @@
 #include "data/TKWDBStatus.h"
 #include "data/TdmData.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
 #include "import/TKWSchueler.h"
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
 
 namespace {
-
-// Saves are grouped: one write lock and one disk flush per batch, while other stations on a
-// shared folder still get their turn between batches.
-constexpr int importBatch = 500;
 
 QString foldedKey(const QString& name, const QString& vorname)
 {
@@ -147,8 +144,8 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 {
     TdmData& dm = dmData();
     Table& table = dm.tbDaten;
-    Database& database = dm.database();
     bool completed = true;
+    WriteBatch batch(dm.database());
     try {
         WholeTable whole(table);
         // Names are looked up in memory: one pass over the table instead of one search per pupil.
@@ -166,7 +163,6 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 
         const TKWSchueler::Sources sources = TKWSchueler::FindSources(reader);
         TKWSchueler pupil;
-        int inBatch = 0;
         for (int row = 0; row < reader.recordCount(); ++row) {
             const std::optional<QStringList> values = reader.readRecord(row);
             if (!values) {
@@ -176,16 +172,12 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
             pupil.Reset();
             pupil.Fill(*values, sources);
             if (isUsable(pupil, classFilter)) {
-                if (inBatch == 0)
-                    database.startTransaction();
+                batch.begin();
                 if (!save(pupil)) {
                     completed = false;
                     break;
                 }
-                if (++inBatch == importBatch) {
-                    database.commit();
-                    inBatch = 0;
-                }
+                batch.saved();
             } else {
                 ++m_counters.skipped;
             }
@@ -199,8 +191,7 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
         table.cancel();
     // What was saved before a fault stays.
     try {
-        if (database.inTransaction())
-            database.commit();
+        batch.finish();
     } catch (const EngineError&) {
         completed = false;
     }
