@@ -125,20 +125,20 @@ QWidget* TaskDialog::createButtons(const Prompter::TaskDialog& task, QWidget* pa
     const int defaultResult = task.defaultButton ? task.defaultButton : buttons.first().result;
     m_cancelResult = defaultResult;
 
-    for (const Prompter::TaskButton& spec : std::as_const(buttons)) {
+    for (const Prompter::TaskButton& entry : std::as_const(buttons)) {
         QPushButton* button
-            = commandLinks ? new QCommandLinkButton(spec.text, spec.hint, row) : new QPushButton(spec.text, row);
-        button->setObjectName(QStringLiteral("taskButton%1").arg(spec.result));
+            = commandLinks ? new QCommandLinkButton(entry.text, entry.hint, row) : new QPushButton(entry.text, row);
+        button->setObjectName(QStringLiteral("taskButton%1").arg(entry.result));
         button->setAutoDefault(true);
-        const int result = spec.result;
+        const int result = entry.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         rowLayout->addWidget(button);
-        if (spec.result == defaultResult) {
+        if (entry.result == defaultResult) {
             button->setDefault(true);
             button->setFocus();
         }
-        if (isCancel(spec.text))
-            m_cancelResult = spec.result;
+        if (isCancel(entry.text))
+            m_cancelResult = entry.result;
     }
     return row;
 }
