@@ -4,6 +4,8 @@ const QList<ListEntry>& ListCatalog::entries()
 {
     static const QString noParticipants = QStringLiteral("Es sind keine Teilnehmer vorhanden.");
     static const QString noResults = QStringLiteral("Es sind keine Ergebnisse vorhanden.");
+    // Participants who have not ridden yet (no points, no time) come last in their group or class
+    // and get no place: sorted among the others they would rank first.
     static const QList<ListEntry> list {
         {ListKind::StartlisteGruppen, QStringLiteral("Teilnehmerliste nach Gruppen"),
             QStringLiteral("ORDER BY Gruppe,Name,Vorname"), noParticipants},
@@ -14,9 +16,11 @@ const QList<ListEntry>& ListCatalog::entries()
         {ListKind::StartlisteKlassen, QStringLiteral("Teilnehmerliste nach Klassen"),
             QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
         {ListKind::Ergebnisliste, QStringLiteral("Auswertung nach Altersgruppen"),
-            QStringLiteral("ORDER BY Gruppe, Punkte_Summe, Zeit_S"), noResults},
+            QStringLiteral("ORDER BY Gruppe, (Punkte_Summe IS NULL AND Zeit_S IS NULL), Punkte_Summe, Zeit_S"),
+            noResults},
         {ListKind::ErgebnisseKlassen, QStringLiteral("Auswertung nach Klassen"),
-            QStringLiteral("ORDER BY Klasse,Punkte_Summe,Zeit_S"), noResults},
+            QStringLiteral("ORDER BY Klasse, (Punkte_Summe IS NULL AND Zeit_S IS NULL), Punkte_Summe, Zeit_S"),
+            noResults},
     };
     return list;
 }

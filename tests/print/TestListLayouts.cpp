@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(page.texts(),
             QStringList({"Pedalo am 12.06.2026 in Bremen      17", "Verkehrswacht Nord", "Platz", "Name", "F-Kontrolle",
                 "Wertungsfahrt", "Zeit (s)", "Fehlerpunkte", "Gruppe  W 1", "1.", "Weiß, Lena", "0", "3", "41,3", "3",
-                "2.", "Muster, Max", "0", "", "0,0", "", "Auswertung: KWS Pedalo 3.1.4", "Seite 1"}));
+                "", "Muster, Max", "0", "", "0,0", "", "Auswertung: KWS Pedalo 3.1.4", "Seite 1"}));
         const ReportItem* title = page.findText("Pedalo am 12.06.2026 in Bremen      17");
         QCOMPARE(title->rect.topLeft(), QPointF(15.0, 15.0));
         QCOMPARE(title->font.pointSizeF(), 14.0);
@@ -127,9 +127,12 @@ private slots:
             << QList<Rider>({{"A", 2, 30.5}, {"A", 2, 30.5}, {"A", 5, 20.0}}) << QStringList({"1.", "1.", "2."});
         QTest::newRow("same points, other time")
             << QList<Rider>({{"A", 2, 30.0}, {"A", 2, 31.0}}) << QStringList({"1.", "2."});
-        QTest::newRow("no results share with each other") << QList<Rider>(
-            {{"A", QVariant(), QVariant()}, {"A", QVariant(), QVariant()}, {"A", 0, 0.0}, {"A", 1, 2.0}})
-                                                          << QStringList({"1.", "1.", "1.", "2."});
+        QTest::newRow("not ridden yet: no place") << QList<Rider>(
+            {{"A", QVariant(), 14.5}, {"A", 1, 2.0}, {"A", QVariant(), QVariant()}, {"A", QVariant(), QVariant()}})
+                                                  << QStringList({"1.", "2.", "", ""});
+        QTest::newRow("time only counts as ridden")
+            << QList<Rider>({{"A", QVariant(), 12.0}, {"A", QVariant(), 12.0}, {"A", 2, QVariant()}})
+            << QStringList({"1.", "1.", "2."});
         QTest::newRow("restarts per group")
             << QList<Rider>({{"A", 1, 1.0}, {"A", 2, 1.0}, {"B", 1, 1.0}}) << QStringList({"1.", "2.", "1."});
         QTest::newRow("tie across groups is no tie")

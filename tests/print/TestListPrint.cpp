@@ -89,7 +89,7 @@ private slots:
         QTest::newRow("Klassen") << "Teilnehmerliste nach Klassen"
                                  << QStringList({"Ärger, Anna", "Bauer, Ben", "Adler, Ute", "Zander, Paul"});
         QTest::newRow("Altersgruppen") << "Auswertung nach Altersgruppen"
-                                       << QStringList({"Bauer, Ben", "Zander, Paul", "Adler, Ute", "Ärger, Anna"});
+                                       << QStringList({"Bauer, Ben", "Zander, Paul", "Ärger, Anna", "Adler, Ute"});
         QTest::newRow("Ergebnisse Klassen")
             << "Auswertung nach Klassen" << QStringList({"Bauer, Ben", "Ärger, Anna", "Adler, Ute", "Zander, Paul"});
     }
