@@ -51,9 +51,7 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        ProgEnv() = TKWProg(m_home->executable());
-        ProgEnv().BuildEnvironment();
+        m_home->buildEnvironment();
         m_prompter = std::make_unique<ScriptedPrompter>();
     }
 
