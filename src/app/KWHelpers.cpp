@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <objbase.h>
 #endif
@@ -435,11 +437,52 @@ QString FormatDateOrEmpty(const QString& format, const QDate& date)
     return date.toString(DateFormatToQt(format.isEmpty() ? QStringLiteral("dd.mm.yyyy") : format));
 }
 
+namespace {
+// Reads `count` digits at `at`; -1 when one is missing.
+int digitsAt(QStringView text, qsizetype at, qsizetype count)
+{
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        if (!text[i].isDigit())
+            return -1;
+        value = value * 10 + text[i].digitValue();
+    }
+    return value;
+}
+
+// The numeric forms almost every date comes in, read without Qt's general date parser, which
+// is slow enough to matter when a pupil list of 100,000 birth dates is imported:
+// d.m.yyyy (one or two digits for day and month) and yyyy-mm-dd.
+std::optional<QDate> parseNumericDate(QStringView text)
+{
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    const qsizetype firstDot = text.indexOf(QLatin1Char('.'));
+    const qsizetype secondDot = text.indexOf(QLatin1Char('.'), firstDot + 1);
+    if (firstDot < 1 || firstDot > 2 || secondDot - firstDot < 2 || secondDot - firstDot > 3
+        || text.size() - secondDot != 5)
+        return std::nullopt;
+    const int day = digitsAt(text, 0, firstDot);
+    const int month = digitsAt(text, firstDot + 1, secondDot - firstDot - 1);
+    const int year = digitsAt(text, secondDot + 1, 4);
+    if (day < 0 || month < 0 || year < 0)
+        return std::nullopt;
+    return QDate(year, month, day);
+}
+} // namespace
+
 QDate ParseDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
+    if (const std::optional<QDate> numeric = parseNumericDate(trimmed))
+        return numeric->isValid() ? *numeric : QDate();
     const QLocale locale;
     QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     if (!shortFormat.contains(QLatin1String("yyyy")))
