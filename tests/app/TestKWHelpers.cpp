@@ -139,6 +139,9 @@ private slots:
         QTest::newRow("two-digit year, 50 years back") << "03.05.76" << QDate(1976, 5, 3);
         QTest::newRow("two-digit year, 49 years ahead") << "03.05.75" << QDate(2075, 5, 3);
         QTest::newRow("leap day") << "29.02.2012" << QDate(2012, 2, 29);
+        QTest::newRow("no such day") << "30.02.2012" << QDate();
+        QTest::newRow("no such month") << "2014-13-01" << QDate();
+        QTest::newRow("five-digit year") << "1.1.20145" << QDate();
         QTest::newRow("bare year") << "2014" << QDate();
         QTest::newRow("words") << "kein Datum" << QDate();
         QTest::newRow("dbase date text") << "20140503" << QDate();
