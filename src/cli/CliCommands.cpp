@@ -1,0 +1,359 @@
+#include "CliCommands.h"
+
+#include "Version.h"
+#include "app/KWHelpers.h"
+#include "app/Progini.h"
+#include "app/TKWProg.h"
+#include "cli/CliPrompter.h"
+#include "data/ParticipantTable.h"
+#include "data/TKWDBStatus.h"
+#include "data/TPedalo.h"
+#include "data/TdmData.h"
+#include "import/DBaseImport.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "print/ListCatalog.h"
+#include "print/ListPrint.h"
+#include "print/PlaceNumbering.h"
+#include "print/report/ReportPainter.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+const QStringList valueOptions = {QStringLiteral("--db"), QStringLiteral("--date"), QStringLiteral("--charset"),
+                                  QStringLiteral("--class"), QStringLiteral("--pdf"), QStringLiteral("--csv")};
+
+QString csvField(QString text)
+{
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')))
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+QString csvValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QLocale(QLocale::German).toString(value.toDouble(), 'g', 10);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return csvField(value.toString());
+    }
+}
+} // namespace
+
+CliCommands::CliCommands(CliPrompter& prompter)
+    : m_prompter(prompter)
+{
+}
+
+QString CliCommands::usage()
+{
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  pedalo-cli [--data-folder DIR] databases\n"
+        "  pedalo-cli [--data-folder DIR] new NAME [--date TT.MM.JJJJ]\n"
+        "  pedalo-cli [--data-folder DIR] import --db NAME FILE.dbf [--charset oem|ansi] [--class KLASSE] [--replace]\n"
+        "  pedalo-cli [--data-folder DIR] recalc --db NAME [--date TT.MM.JJJJ|JJJJ]\n"
+        "  pedalo-cli [--data-folder DIR] print --db NAME \"LISTE\" --pdf DATEI.pdf\n"
+        "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n"
+        "  pedalo-cli passwd admin|program [--clear]\n"
+        "  pedalo-cli --help | --version\n"
+        "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
+}
+
+void CliCommands::error(const QString& text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+}
+
+QString CliCommands::option(const QStringList& arguments, const QString& name)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+QStringList CliCommands::positional(const QStringList& arguments, const QStringList& options)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (options.contains(arguments.at(i)))
+            ++i;
+        else if (!arguments.at(i).startsWith(QStringLiteral("--")))
+            result << arguments.at(i);
+    }
+    return result;
+}
+
+int CliCommands::run(QStringList arguments)
+{
+    TKWProg& env = ProgEnv();
+    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help"))) {
+        QTextStream(stdout) << usage();
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    if (arguments.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << env.ProgName << QLatin1Char(' ') << env.Version << Qt::endl;
+        return 0;
+    }
+    QString dataFolder;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--data-folder")); at >= 0) {
+        if (at + 1 >= arguments.size()) {
+            error(usage());
+            return 2;
+        }
+        dataFolder = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
+    // The access passwords guard the tool as they guard the program.
+    if (!env.CheckProgramPassword())
+        return 1;
+    const QString command = arguments.takeFirst();
+    if (command != QLatin1String("passwd")) {
+        Progini::LoadSettings();
+        if (!dataFolder.isEmpty()) {
+            env.DataFolder = AddBackslash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath()));
+            env.FormsFolder = env.DataFolder + QStringLiteral("Formulare/");
+        }
+    }
+    if (command == QLatin1String("databases"))
+        return databases();
+    if (command == QLatin1String("new"))
+        return create(arguments);
+    if (command == QLatin1String("import"))
+        return import(arguments);
+    if (command == QLatin1String("recalc"))
+        return recalc(arguments);
+    if (command == QLatin1String("print"))
+        return print(arguments);
+    if (command == QLatin1String("export"))
+        return exportCsv(arguments);
+    if (command == QLatin1String("passwd"))
+        return passwd(arguments);
+    error(usage());
+    return 2;
+}
+
+int CliCommands::databases()
+{
+    if (!ProgEnv().CheckDataFolder())
+        return 1;
+    QTextStream out(stdout);
+    const QStringList names = QDir(ProgEnv().GetDataFolder())
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        const QString upper = name.toUpper();
+        if (upper != QLatin1String("BACKUP") && upper != QLatin1String("FORMULARE"))
+            out << name << Qt::endl;
+    }
+    return 0;
+}
+
+int CliCommands::create(const QStringList& arguments)
+{
+    const QStringList names = positional(arguments, valueOptions);
+    if (names.size() != 1) {
+        error(usage());
+        return 2;
+    }
+    const QString name = names.first();
+    const QString dateText = option(arguments, QStringLiteral("--date"));
+    const QDate date = dateText.isEmpty() ? Clock::today() : ParseDateOrYear(dateText);
+    if (!date.isValid()) {
+        error(QStringLiteral("Ungültiges Datum: ") + dateText);
+        return 2;
+    }
+    if (const QString problem = TdmData::databaseNameProblem(name); !problem.isEmpty()) {
+        error(problem);
+        return 1;
+    }
+    if (!ProgEnv().CheckDataFolder() || !ProgEnv().CheckAdminPassword())
+        return 1;
+    if (QFileInfo::exists(ProgEnv().GetDataFolder() + name)) {
+        error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
+        return 1;
+    }
+    // The command line is the confirmation.
+    m_prompter.setAnswerYes(true);
+    const bool created = dmData().CreateDatabase(name, date);
+    m_prompter.setAnswerYes(false);
+    return created ? 0 : 1;
+}
+
+bool CliCommands::openDatabase(const QStringList& arguments)
+{
+    const QString name = option(arguments, QStringLiteral("--db"));
+    if (name.isEmpty() || !TdmData::databaseNameProblem(name).isEmpty()
+        || !QFileInfo(ProgEnv().GetDataFolder() + name).isDir()) {
+        error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
+        return false;
+    }
+    ProgEnv().DatabaseName = name;
+    return dmData().OpenDatabase(false);
+}
+
+int CliCommands::import(const QStringList& arguments)
+{
+    const QStringList files = positional(arguments, valueOptions);
+    const QString charset = option(arguments, QStringLiteral("--charset"));
+    if (files.size() != 1 || option(arguments, QStringLiteral("--db")).isEmpty()
+        || !(charset.isEmpty() || charset == QLatin1String("oem") || charset == QLatin1String("ansi"))) {
+        error(usage());
+        return 2;
+    }
+    if (!ProgEnv().CheckAdminPassword() || !openDatabase(arguments))
+        return 1;
+    DBaseImport import;
+    import.setHooks({[charset] {
+                         return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi
+                                                                 : DBaseReader::CodePage::Oem;
+                     },
+                     {},
+                     {},
+                     {}});
+    const QString klasse = option(arguments, QStringLiteral("--class"));
+    const bool replace = arguments.contains(QStringLiteral("--replace"));
+    m_prompter.setAnswerYes(replace);
+    import.ReadData(QFileInfo(files.first()).absoluteFilePath(), klasse.isEmpty() ? DBaseImport::allClasses() : klasse,
+                    replace);
+    m_prompter.setAnswerYes(false);
+    dmData().CloseDatabase();
+    return QFileInfo::exists(files.first()) ? 0 : 1;
+}
+
+int CliCommands::recalc(const QStringList& arguments)
+{
+    if (option(arguments, QStringLiteral("--db")).isEmpty()) {
+        error(usage());
+        return 2;
+    }
+    if (!ProgEnv().CheckAdminPassword() || !openDatabase(arguments))
+        return 1;
+    TPedalo& pedalo = Pedalo();
+    if (const QString date = option(arguments, QStringLiteral("--date")); !date.isEmpty()) {
+        pedalo.setDateAndYear(date);
+        if (!pedalo.Save()) {
+            error(QStringLiteral("Fehler"));
+            return 1;
+        }
+    }
+    const bool completed = dmData().RecalculateAll();
+    dmData().CloseDatabase();
+    prompter().message(QStringLiteral("Neuberechnung wurde durchgeführt."));
+    return completed ? 0 : 1;
+}
+
+int CliCommands::print(const QStringList& arguments)
+{
+    const QStringList titles = positional(arguments, valueOptions);
+    const QString pdf = option(arguments, QStringLiteral("--pdf"));
+    const ListEntry* entry = titles.size() == 1 ? ListCatalog::find(titles.first()) : nullptr;
+    if (!entry || pdf.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
+        error(usage());
+        return 2;
+    }
+    if (!openDatabase(arguments))
+        return 1;
+    const auto generator = ListPrint::prepare(*entry);
+    if (!generator) {
+        dmData().CloseDatabase();
+        return 1;
+    }
+    generator->generateAll();
+    QString failure;
+    const bool written = ReportPainter::writePdf(generator->prepared(), pdf, &failure);
+    dmData().CloseDatabase();
+    if (!written)
+        error(failure);
+    return written ? 0 : 1;
+}
+
+int CliCommands::exportCsv(const QStringList& arguments)
+{
+    const QString csv = option(arguments, QStringLiteral("--csv"));
+    if (csv.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
+        error(usage());
+        return 2;
+    }
+    if (!openDatabase(arguments))
+        return 1;
+    QStringList fields;
+    for (const FieldDef& field : ParticipantTable::definition().storedFields())
+        fields << field.name;
+    const ListEntry& ranking = ListCatalog::entry(ListKind::Ergebnisliste);
+    QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    PlaceNumbering places;
+    QString group;
+    // The same query and the same counting as the printed result list, so the places agree.
+    const Query::Result result = dmData().Qy.select(ListCatalog::sql(ranking));
+    for (int row = 0; row < result.rows.size(); ++row) {
+        const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
+        if (row == 0 || rowGroup != group)
+            places.reset();
+        group = rowGroup;
+        const QVariant summe = result.value(row, QStringLiteral("Punkte_Summe"));
+        const QVariant zeit = result.value(row, QStringLiteral("Zeit_S"));
+        QString place;
+        if (!summe.isNull() || !zeit.isNull()) {
+            place = QString::number(places.advance(summe.toInt(), zeit.toDouble())) + QLatin1Char('.');
+            places.remember(summe.toInt(), zeit.toDouble());
+        }
+        QStringList cells{place};
+        for (const QString& field : fields) {
+            const QVariant value = result.value(row, field);
+            // Dates are stored as ISO text; spreadsheets get them the German way.
+            cells << (field == QLatin1String("Turnierdatum") && !value.isNull()
+                          ? QDate::fromString(value.toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"))
+                          : csvValue(value));
+        }
+        text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    dmData().CloseDatabase();
+    QSaveFile file(csv);
+    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") < 0 || file.write(text.toUtf8()) < 0
+        || !file.commit()) {
+        error(QStringLiteral("Die Datei ") + csv + QStringLiteral(" konnte nicht geschrieben werden."));
+        return 1;
+    }
+    return 0;
+}
+
+int CliCommands::passwd(const QStringList& arguments)
+{
+    const QStringList which = positional(arguments, {});
+    if (which.size() != 1 || (which.first() != QLatin1String("admin") && which.first() != QLatin1String("program"))) {
+        error(usage());
+        return 2;
+    }
+    TKWProg& env = ProgEnv();
+    if (!env.CheckAdminPassword())
+        return 1;
+    const QString key = which.first() == QLatin1String("admin") ? QStringLiteral("PWAdmin") : QStringLiteral("PWProg");
+    IniFile access(env.GetProgramFolder() + TKWProg::accessFileName());
+    access.load();
+    if (arguments.contains(QStringLiteral("--clear"))) {
+        access.removeKey(QStringLiteral("Zugang"), key);
+    } else {
+        const QString first = Console::readSecret(QStringLiteral("Neues Kennwort: "));
+        const QString second = Console::readSecret(QStringLiteral("Wiederholung: "));
+        if (first.isEmpty() || first != second) {
+            error(QStringLiteral("Die Kennwörter sind leer oder stimmen nicht überein."));
+            return 1;
+        }
+        access.writeString(QStringLiteral("Zugang"), key, PasswordHash::hash(first));
+    }
+    QString failure;
+    if (!access.save(&failure)) {
+        error(QStringLiteral("Die Zugangsdatei konnte nicht geschrieben werden: ") + failure);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+class CliPrompter;
+
+// The commands of pedalo-cli. Each returns the process exit code: 0 done, 1 failed (the reason
+// went to stderr), 2 wrong usage.
+class CliCommands
+{
+public:
+    explicit CliCommands(CliPrompter& prompter);
+
+    int run(QStringList arguments);
+    static QString usage();
+
+private:
+    int databases();
+    int create(const QStringList& arguments);
+    int import(const QStringList& arguments);
+    int recalc(const QStringList& arguments);
+    int print(const QStringList& arguments);
+    int exportCsv(const QStringList& arguments);
+    int passwd(const QStringList& arguments);
+
+    bool openDatabase(const QStringList& arguments);
+    static QString option(const QStringList& arguments, const QString& name);
+    static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
+    static void error(const QString& text);
+
+    CliPrompter& m_prompter;
+};

@@ -1,0 +1,30 @@
+#include "CliPrompter.h"
+
+#include "platform/Console.h"
+
+bool CliPrompter::question(const QString& text, const QString& caption, bool beep, Icon icon)
+{
+    if (!m_answerYes)
+        SilentPrompter::question(text, caption, beep, icon);
+    return m_answerYes;
+}
+
+std::optional<QString> CliPrompter::password(const QString& title, const QString&)
+{
+    const QString typed = Console::readSecret(title + QStringLiteral(": "));
+    if (typed.isEmpty())
+        return std::nullopt;
+    return typed;
+}
+
+std::optional<QString> CliPrompter::databasePassword(const QString& title, const QString& database)
+{
+    // The environment is offered once; a wrong value there must not be tried for ever.
+    if (!m_environmentTried) {
+        m_environmentTried = true;
+        const QString fromEnvironment = qEnvironmentVariable("PEDALO_DB_PASSWORD");
+        if (!fromEnvironment.isEmpty())
+            return fromEnvironment;
+    }
+    return password(title + QStringLiteral(" (") + database + QLatin1Char(')'), QString());
+}

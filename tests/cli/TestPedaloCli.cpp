@@ -1,0 +1,212 @@
+#include "TestConfig.h"
+#include "app/TKWProg.h"
+#include "data/TdmData.h"
+#include "data/engine/Session.h"
+#include "data/engine/TableMaintenance.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "support/IsolatedHome.h"
+#include "support/Tournament.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+// pedalo-cli run as a process on temporary data folders.
+class TestPedaloCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    IsolatedHome* m_home = nullptr;
+
+    QString dataFolder() const { return m_home->path() + "/Daten"; }
+    static QString accessFile() { return QFileInfo(PEDALO_CLI_PATH).absolutePath() + "/zugang.ini"; }
+
+    Run cli(QStringList arguments, const QByteArray& input = {}, bool withDataFolder = true,
+            const QString& databasePassword = {})
+    {
+        if (withDataFolder)
+            arguments = QStringList{"--data-folder", dataFolder()} + arguments;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_home->path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("PEDALO_DB_PASSWORD");
+        if (!databasePassword.isEmpty())
+            environment.insert("PEDALO_DB_PASSWORD", databasePassword);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_home->path());
+        process.start(PEDALO_CLI_PATH, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        m_home->buildEnvironment();
+        ProgEnv().DataFolder = dataFolder() + "/";
+        QFile::remove(accessFile());
+    }
+    void cleanupTestCase()
+    {
+        dmData().CloseDatabase();
+        QFile::remove(accessFile());
+        delete m_home;
+    }
+    void cleanup() { QFile::remove(accessFile()); }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("nothing") << QStringList() << 2;
+        QTest::newRow("unknown command") << QStringList{"tanzen"} << 2;
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("print without pdf") << QStringList{"print", "--db", "x", "Auswertung nach Klassen"} << 2;
+        QTest::newRow("unknown list") << QStringList{"print", "--db", "x", "Liste", "--pdf", "a.pdf"} << 2;
+        QTest::newRow("bad charset") << QStringList{"import", "--db", "x", "a.dbf", "--charset", "utf8"} << 2;
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        const Run run = cli(arguments, {}, false);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY((run.out + run.err).contains("pedalo-cli [--data-folder DIR] databases"));
+    }
+
+    void createImportRecalcPrint()
+    {
+        Run run = cli({"new", "Sportfest", "--date", "12.05.2026"});
+        QCOMPARE(run.exitCode, 0);
+        run = cli({"new", "Sportfest"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Datenbank \"Sportfest\" existiert bereits."));
+        run = cli({"new", "../Daneben"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(m_home->path() + "/Daneben"));
+        QCOMPARE(cli({"databases"}).out, QStringLiteral("Sportfest\n"));
+
+        run = cli({"print", "--db", "Sportfest", "Auswertung nach Altersgruppen", "--pdf", "leer.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Es sind keine Ergebnisse vorhanden."));
+
+        run = cli({"import", "--db", "Sportfest", QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"),
+                   "--charset", "ansi"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("3  Datensätze eingefügt"));
+
+        run = cli({"recalc", "--db", "Sportfest", "--date", "2012"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("Neuberechnung wurde durchgeführt."));
+        IniFile settings(dataFolder() + "/Sportfest/pedalo.ini");
+        QVERIFY(settings.load());
+        QCOMPARE(settings.readString("Pedalo", "Wettkampfdatum"), QStringLiteral("01.01.2012"));
+
+        run = cli({"print", "--db", "Sportfest", "Teilnehmerliste nach Namen", "--pdf", "namen.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QFile pdf(m_home->path() + "/namen.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5).startsWith("%PDF"));
+    }
+
+    void exportAgreesWithTheResultList()
+    {
+        Tournament::create("Wertung");
+        ProgEnv().DatabaseName = "Wertung";
+        QVERIFY(dmData().OpenDatabase(false));
+        Table& table = dmData().tbDaten;
+        QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));
+        QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));
+        QVERIFY(Tournament::add(table, "Zwei", "Schnell", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 18.25}}));
+        QVERIFY(Tournament::add(table, "Zwei", "Auch", {{"Jahrgang", 2001}, {"A2", 2}, {"Zeit_S", 18.25}}));
+        QVERIFY(Tournament::add(table, "Null", "Fehler", {{"Jahrgang", 2001}, {"Zeit_S", 30.0}}));
+        dmData().CloseDatabase();
+
+        const Run run = cli({"export", "--db", "Wertung", "--csv", "wertung.csv"});
+        QCOMPARE(run.exitCode, 0);
+        QFile csv(m_home->path() + "/wertung.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+        QVERIFY(lines.first().startsWith("Platz;M0;MFertig;MDruck;Schulnummer;Turnierdatum;Startnummer;Gruppe;"));
+        QVERIFY(!lines.first().contains("NameVorname"));
+        QStringList placesAndNames;
+        const int nameColumn = int(lines.first().split(';').indexOf("Vorname"));
+        for (const QString& line : lines.mid(1))
+            placesAndNames << line.section(';', 0, 0) + ' ' + line.section(';', nameColumn, nameColumn);
+        // Equal points and time share a place; their order among themselves is the query's.
+        QCOMPARE(placesAndNames.first(), QStringLiteral("1. Fehler"));
+        QCOMPARE(QSet<QString>(placesAndNames.begin() + 1, placesAndNames.begin() + 3),
+                 QSet<QString>({"2. Schnell", "2. Auch"}));
+        QCOMPARE(placesAndNames.mid(3), QStringList({"3. Langsam", " Ritt"}));
+        QVERIFY(lines.at(2).contains(";18,25;"));
+    }
+
+    void protectedDatabaseTakesThePasswordFromTheEnvironment()
+    {
+        Tournament::create("Geschuetzt");
+        {
+            Session session;
+            TableMaintenance maintenance(session, Tournament::folder("Geschuetzt"), "turnierdaten");
+            TableMaintenance::Properties properties = maintenance.properties();
+            properties.encrypted = true;
+            properties.password = "Rad-2026";
+            maintenance.restructure(properties);
+        }
+        const QStringList exportCommand{"export", "--db", "Geschuetzt", "--csv", "g.csv"};
+        Run run = cli(exportCommand, {}, true, "Rad-2026");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!(run.out + run.err).contains("Rad-2026"));
+        run = cli(exportCommand, {}, true, "falsch");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        QVERIFY(!run.err.contains("falsch"));
+    }
+
+    void passwordsAreHashedAndGuard()
+    {
+        Run run = cli({"passwd", "admin"}, "Geheim-1\nGeheim-1\n", false);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!(run.out + run.err).contains("Geheim-1"));
+        IniFile access(accessFile());
+        QVERIFY(access.load());
+        const QString stored = access.readString("Zugang", "PWAdmin");
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::verify(stored, "Geheim-1"));
+
+        run = cli({"recalc", "--db", "Sportfest"}, "falsch\n");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Sie haben ein ungültiges Administratorkennwort eingegeben"));
+        QVERIFY(!run.err.contains("falsch"));
+        QCOMPARE(cli({"recalc", "--db", "Sportfest"}, "Geheim-1\n").exitCode, 0);
+
+        run = cli({"passwd", "program"}, "eins\nzwei\n", false);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!(run.out + run.err).contains("eins"));
+
+        QCOMPARE(cli({"passwd", "admin", "--clear"}, "Geheim-1\n", false).exitCode, 0);
+        QVERIFY(access.load());
+        QVERIFY(!access.hasKey("Zugang", "PWAdmin"));
+    }
+};
+
+QTEST_MAIN(TestPedaloCli)
+#include "TestPedaloCli.moc"
