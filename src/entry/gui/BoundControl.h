@@ -1,12 +1,43 @@
 #pragma once
 
-// A control bound to a field that may hold typed input not yet handed to the record.
+#include <QString>
+#include <QVariant>
+
+class DataSource;
+class QObject;
+
+// A control bound to one field of the table behind a data source. It shows the field's value
+// as the record moves or changes; typing puts the record into edit state, and the typed input
+// reaches the field on commit. A value the field refuses brings the old one back.
 class BoundControl
 {
 public:
+    BoundControl(DataSource& source, const QString& field);
     virtual ~BoundControl() = default;
+
+    QString field() const { return m_field; }
     // Hands the typed input to the field; false when it was refused.
-    virtual bool commit() = 0;
+    bool commit();
     // Shows the field's current value, dropping what was typed.
     virtual void showValue() = 0;
+
+protected:
+    // Follows the data source for as long as `control` lives.
+    void follow(QObject* control);
+    // The user started typing: puts the record into edit state; false when it cannot be edited.
+    bool startEdit();
+    bool typed() const { return m_typed; }
+    // To be called by showValue(): what is shown now is the field's value.
+    void valueShown() { m_typed = false; }
+
+    virtual QVariant typedValue() const = 0;
+    // After a refusal: back into the control the user has to correct.
+    virtual void refused() = 0;
+
+    DataSource& m_source;
+
+private:
+    QString m_field;
+    bool m_typed = false;
+    bool m_committing = false;
 };

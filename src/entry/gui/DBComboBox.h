@@ -4,8 +4,6 @@
 
 #include <QComboBox>
 
-class DataSource;
-
 // A combo box bound to one field. A fixed list hands the chosen entry to the record at once;
 // an editable one takes typed text like an edit, when the user leaves it or presses Enter.
 class DBComboBox : public QComboBox, public BoundControl
@@ -15,18 +13,13 @@ class DBComboBox : public QComboBox, public BoundControl
 public:
     DBComboBox(DataSource& source, const QString& field, bool editable, QWidget* parent = nullptr);
 
-    bool commit() override;
     void showValue() override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    QVariant typedValue() const override { return currentText(); }
+    void refused() override { setFocus(); }
 
 private:
-    bool startEdit();
-
-    DataSource& m_source;
-    QString m_field;
-    bool m_typed = false;
-    bool m_committing = false;
     bool m_showing = false;
 };
