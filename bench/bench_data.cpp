@@ -2,6 +2,7 @@
 // plain prepared INSERTs of the same rows, the recalculation against one plain UPDATE pass,
 // opening a tournament up to its first record, and loading the group list.
 #include "BenchHarness.h"
+#include "BenchTournament.h"
 #include "app/TKWProg.h"
 #include "data/ParticipantTable.h"
 #include "data/TPedalo.h"
@@ -32,19 +33,6 @@ Pupil pupil(int i)
     return {surnames[(i * 7919) % surnames.size()] + QString::number(i % 97), QStringLiteral("Kind%1").arg(i),
             QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)),
             i % 2 ? QStringLiteral("W") : QStringLiteral("M"), 2010 + i % 8, i % 7, i % 11};
-}
-
-QString createDatabase(const QString& name)
-{
-    const QString folder = ProgEnv().GetDataFolder() + name;
-    QDir().mkpath(folder);
-    Session session;
-    ParticipantTable::createFile(folder, session);
-    TPedalo settings;
-    settings.IniFileName = folder + QStringLiteral("/pedalo.ini");
-    settings.Wettkampfdatum = QDate(2026, 6, 12);
-    settings.Save();
-    return folder;
 }
 
 void postWithScoring(int rows)
@@ -113,9 +101,9 @@ void measure(int rows)
     const QString label = QStringLiteral(" (%1 participants)").arg(rows);
     TKWProg& env = ProgEnv();
 
-    const QString baselineFolder = createDatabase(QStringLiteral("Baseline%1").arg(rows));
+    const QString baselineFolder = BenchTournament::create(QStringLiteral("Baseline%1").arg(rows));
     const double inserts = once([&] { plainInserts(baselineFolder, rows); });
-    createDatabase(QStringLiteral("Turnier%1").arg(rows));
+    BenchTournament::create(QStringLiteral("Turnier%1").arg(rows));
     env.DatabaseName = QStringLiteral("Turnier%1").arg(rows);
     dmData().OpenDatabase(false);
     const double posting = once([&] { postWithScoring(rows); });
@@ -144,9 +132,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
-    ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
-    ProgEnv().BuildEnvironment();
-    ProgEnv().DataFolder = root.path() + QStringLiteral("/");
+    BenchTournament::setUpEnvironment(root.path());
     measure(10000);
     measure(100000);
     return 0;

@@ -2,6 +2,7 @@
 // and again into the same one (every pupil updated), each beside a raw baseline: the same file
 // read with shapelib and the same rows written with plain prepared statements in one transaction.
 #include "BenchHarness.h"
+#include "BenchTournament.h"
 #include "app/TKWProg.h"
 #include "data/ParticipantTable.h"
 #include "data/TPedalo.h"
@@ -43,19 +44,6 @@ QString writeList(const QString& folder, int pupils)
     }
     DBFClose(dbf);
     return path;
-}
-
-QString createDatabase(const QString& name)
-{
-    const QString folder = ProgEnv().GetDataFolder() + name;
-    QDir().mkpath(folder);
-    Session session;
-    ParticipantTable::createFile(folder, session);
-    TPedalo settings;
-    settings.IniFileName = folder + QStringLiteral("/pedalo.ini");
-    settings.Wettkampfdatum = QDate(2026, 6, 12);
-    settings.Save();
-    return folder;
 }
 
 // The raw read: every record's five texts, decoded, handed to `row`.
@@ -129,11 +117,11 @@ Figures measure(const QString& root, int pupils)
     const QString label = QStringLiteral(" (%1 pupils)").arg(pupils);
     const QString list = writeList(root, pupils);
 
-    const QString baseline = createDatabase(QStringLiteral("Baseline%1").arg(pupils));
+    const QString baseline = BenchTournament::create(QStringLiteral("Baseline%1").arg(pupils));
     const double rawInserts = once([&] { plainInserts(baseline, list); });
     const double rawUpdates = once([&] { plainUpdates(baseline, list); });
 
-    createDatabase(QStringLiteral("Import%1").arg(pupils));
+    BenchTournament::create(QStringLiteral("Import%1").arg(pupils));
     ProgEnv().DatabaseName = QStringLiteral("Import%1").arg(pupils);
     dmData().OpenDatabase(false);
     DBaseImport importer;
@@ -157,9 +145,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
-    ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
-    ProgEnv().BuildEnvironment();
-    ProgEnv().DataFolder = root.path() + QStringLiteral("/");
+    BenchTournament::setUpEnvironment(root.path());
     const Figures small = measure(root.path(), 10000);
     const Figures large = measure(root.path(), 100000);
     // Linear growth: a tenth of the large run against the small one.

@@ -1,6 +1,7 @@
 // The main window with 100,000 participants: opening it on the database, group filter on and off,
 // each sort order, and scrolling the grid from the first to the last row page by page.
 #include "BenchHarness.h"
+#include "BenchTournament.h"
 #include "app/Progini.h"
 #include "app/TKWProg.h"
 #include "app/TfrmMain.h"
@@ -25,15 +26,10 @@
 namespace {
 constexpr int participants = 100000;
 
-void createTournament(const QString& folder)
+void createTournament(const QString& name)
 {
-    QDir().mkpath(folder);
+    const QString folder = BenchTournament::create(name);
     Session session;
-    ParticipantTable::createFile(folder, session);
-    TPedalo settings;
-    settings.IniFileName = folder + QStringLiteral("/pedalo.ini");
-    settings.Wettkampfdatum = QDate(2026, 6, 12);
-    settings.Save();
     auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
     Connection::Statement insert(*connection,
                                  QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Klasse, Geschlecht, Jahrgang, "
@@ -69,7 +65,7 @@ int main(int argc, char* argv[])
     ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
     ProgEnv().BuildEnvironment();
     Progini::LoadSettings();
-    createTournament(ProgEnv().GetDataFolder() + QStringLiteral("Gross"));
+    createTournament(QStringLiteral("Gross"));
     ProgEnv().DatabaseName = QStringLiteral("Gross");
     Progini::SaveSettings();
 

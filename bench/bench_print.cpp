@@ -2,6 +2,7 @@
 // preparing every page, and writing the PDF, beside drawing the same strings at the same
 // positions straight onto a QPdfWriter.
 #include "BenchHarness.h"
+#include "BenchTournament.h"
 #include "app/TKWProg.h"
 #include "data/ParticipantTable.h"
 #include "data/TPedalo.h"
@@ -20,14 +21,7 @@ namespace {
 
 void createTournament(const QString& name, int rows)
 {
-    const QString folder = ProgEnv().GetDataFolder() + name;
-    QDir().mkpath(folder);
-    Session session;
-    ParticipantTable::createFile(folder, session);
-    TPedalo settings;
-    settings.IniFileName = folder + QStringLiteral("/pedalo.ini");
-    settings.Wettkampfdatum = QDate(2026, 6, 12);
-    settings.Save();
+    BenchTournament::create(name);
     ProgEnv().DatabaseName = name;
     dmData().OpenDatabase(false);
     dmData().database().startTransaction();
@@ -107,9 +101,7 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QTemporaryDir root;
-    ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
-    ProgEnv().BuildEnvironment();
-    ProgEnv().DataFolder = root.path() + QStringLiteral("/");
+    BenchTournament::setUpEnvironment(root.path());
     const Figures small = measure(1000, root.path());
     const Figures large = measure(10000, root.path());
     // Linear: ten times the participants should cost about ten times as much, not more.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The setting every benchmark works in: a program environment whose data folder is a temporary
+// folder, and empty tournaments in it.
+class BenchTournament
+{
+public:
+    static void setUpEnvironment(const QString& dataFolder);
+    // An empty participant table and settings dated 12.06.2026; returns the database folder.
+    static QString create(const QString& name);
+};
