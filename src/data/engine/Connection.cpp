@@ -15,6 +15,28 @@
 
 namespace {
 
+// Dates are stored as yyyy-mm-dd text. Written by hand because QDate::toString goes through a
+// formatted print, which showed in the profile of a large import; years outside 1..9999 have no
+// such form and are stored as an empty text, as Qt writes them.
+QByteArray isoDate(const QDate& date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return QByteArray("");
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char text[10];
+    const auto put = [&text](int at, int digits, int number) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            text[i] = char('0' + number % 10);
+    };
+    put(0, 4, year);
+    text[4] = '-';
+    put(5, 2, month);
+    text[7] = '-';
+    put(8, 2, day);
+    return QByteArray(text, sizeof text);
+}
+
 EngineError errorFor(int resultCode, const QString& message)
 {
     switch (resultCode) {
@@ -100,7 +122,10 @@ Attempt tryOpen(const QString& path, const QString& password, const Connection::
     Attempt attempt;
     // A missing file was refused before unless it is wanted; CREATE is still needed for the files
     // that ATTACH writes (password change, salvage), which inherit these flags.
-    const int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A connection is used by the thread that opened it only, so SQLite need not lock its own
+    // mutex around every call (which showed in the profile of a large import).
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+        | SQLITE_OPEN_NOMUTEX;
     attempt.resultCode = sqlite3_open_v2(QFile::encodeName(path).constData(), &attempt.handle, flags, nullptr);
     if (attempt.resultCode == SQLITE_OK && !password.isEmpty()) {
         const QByteArray key = password.toUtf8();
@@ -318,6 +343,7 @@ Connection::Statement::Statement(Connection& connection, const QString& sql)
     const int rc = sqlite3_prepare_v2(connection.m_db, text.constData(), int(text.size()), &m_statement, nullptr);
     if (rc != SQLITE_OK)
         connection.fail(rc);
+    m_values.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
 }
 
 Connection::Statement::~Statement()
@@ -325,12 +351,22 @@ Connection::Statement::~Statement()
     sqlite3_finalize(m_statement);
 }
 
+// Texts and blobs are kept by the statement until the parameter is bound again, so SQLite reads
+// them in place instead of copying every value. A parameter keeps its value across runs; one
+// that holds NULL already is not bound again, which spares a record of mostly empty fields.
 void Connection::Statement::bind(int index, const QVariant& value)
 {
+    const bool inRange = index >= 1 && index <= int(m_values.size());
+    Value* const slot = inRange ? &m_values[size_t(index - 1)] : nullptr;
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
+        if (slot && !slot->set)
+            return;
         rc = sqlite3_bind_null(m_statement, index);
+        if (slot && rc == SQLITE_OK)
+            *slot = Value();
     } else {
+        QByteArray bytes;
         switch (value.typeId()) {
         case QMetaType::Bool:
         case QMetaType::Int:
@@ -345,21 +381,19 @@ void Connection::Statement::bind(int index, const QVariant& value)
         case QMetaType::Float:
             rc = sqlite3_bind_double(m_statement, index, value.toDouble());
             break;
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(
-                m_statement, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        case QMetaType::QByteArray:
+            bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()),
+                slot ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        default:
+            bytes = value.typeId() == QMetaType::QDate ? isoDate(value.toDate()) : value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()),
+                slot ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
         }
-        }
+        if (slot && rc == SQLITE_OK)
+            *slot = Value {true, bytes};
     }
     if (rc != SQLITE_OK)
         m_connection.fail(rc);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,8 +49,16 @@ public:
         void reset();
 
     private:
+        // What a parameter holds: set is false for NULL; bytes is a text or blob SQLite reads in place.
+        struct Value
+        {
+            bool set = false;
+            QByteArray bytes;
+        };
+
         Connection& m_connection;
         sqlite3_stmt* m_statement = nullptr;
+        std::vector<Value> m_values;
     };
 
     // Opens `path`, trying no key, then every session password, then the session's password

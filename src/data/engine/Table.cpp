@@ -73,28 +73,25 @@ void Table::readSchema()
         throw EngineError(
             EngineError::TableMissing, QStringLiteral("Die Tabelle %1 fehlt in der Datei").arg(m_definition.name()));
     m_fields.clear();
-    m_fieldIndex.clear();
-    m_exactIndex.clear();
+    m_fieldNames.clear();
     QStringList selected;
     for (const QVariantList& column : columns) {
         const FieldDef* field = m_definition.field(column.value(1).toString());
         if (!field || !field->isStored())
             continue;
-        m_fieldIndex.insert(field->name.toLower(), int(m_fields.size()));
-        m_exactIndex.insert(field->name, int(m_fields.size()));
+        m_fieldNames.insert(field->name, int(m_fields.size()));
         m_fields.append(*field);
         selected.append(TableDefinition::quoted(field->name));
     }
     for (const FieldDef& field : m_definition.fields()) {
-        if (field.isStored() && !m_fieldIndex.contains(field.name.toLower()))
+        if (field.isStored() && !m_fieldNames.contains(field.name))
             throw EngineError(EngineError::UnknownName,
                 QStringLiteral("Der Tabelle %1 fehlt das Feld %2").arg(m_definition.name(), field.name));
     }
     m_storedCount = int(m_fields.size());
     for (const FieldDef& field : m_definition.fields()) {
         if (!field.isStored()) {
-            m_fieldIndex.insert(field.name.toLower(), int(m_fields.size()));
-            m_exactIndex.insert(field.name, int(m_fields.size()));
+            m_fieldNames.insert(field.name, int(m_fields.size()));
             m_fields.append(field);
         }
     }
@@ -148,8 +145,7 @@ QStringList Table::fieldNames() const
 
 int Table::indexOf(const QString& name) const
 {
-    const auto exact = m_exactIndex.constFind(name);
-    return exact != m_exactIndex.cend() ? *exact : m_fieldIndex.value(name.toLower(), -1);
+    return m_fieldNames.find(name);
 }
 
 int Table::requireField(const QString& name) const
@@ -227,8 +223,10 @@ QVariant Table::convert(const FieldDef& field, const QVariant& value, bool check
             QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'").arg(value.toString(), field.name));
     };
     const bool isText = value.typeId() == QMetaType::QString;
-    const QString text = isText ? value.toString().trimmed() : QString();
-    if (field.kind != FieldDef::Kind::Text && isText && text.isEmpty())
+    // Blanks around a number, a date or a flag typed as text do not count; a text keeps them.
+    const bool textField = field.kind == FieldDef::Kind::Text || field.kind == FieldDef::Kind::Calculated;
+    const QString text = isText && !textField ? value.toString().trimmed() : QString();
+    if (!textField && isText && text.isEmpty())
         return QVariant();
     bool ok = true;
     switch (field.kind) {
@@ -740,12 +738,14 @@ void Table::insert()
         return;
     m_idBeforeInsert = m_currentId;
     m_current = Record(m_fields.size());
-    m_original = m_current;
+    // A new record has nothing stored to compare with; sharing the empty record would only
+    // cost a copy at the first assignment.
+    m_original.clear();
     m_modified = false;
     m_state = State::Insert;
     if (m_events.newRecord)
         m_events.newRecord(*this);
-    computeCalculated(m_current);
+    m_calculatedStale = true;
     m_dataSource.notifyStateChanged();
     m_dataSource.notifyRecordMoved();
 }
@@ -808,9 +808,12 @@ bool Table::post()
     });
     if (!written)
         return false;
-    Record stored = m_current.mid(0, m_storedCount);
-    m_cache.insert(m_currentId, stored);
-    computeCalculated(m_current);
+    // The cache keeps its bound here too: a long run of saves (an import) would otherwise hold
+    // every record written in memory.
+    if (m_cache.size() > CacheLimit)
+        m_cache.clear();
+    m_cache.insert(m_currentId, m_current.mid(0, m_storedCount));
+    m_calculatedStale = true;
     m_original = m_current;
     m_modified = false;
 
@@ -864,12 +867,6 @@ bool Table::matchesFilter(qint64 id)
 void Table::writeInsert()
 {
     const bool explicitKey = !m_current[m_keyIndex].isNull();
-    QVariantList params;
-    params.reserve(m_storedCount);
-    for (int c = 0; c < m_storedCount; ++c) {
-        if (c != m_keyIndex || explicitKey)
-            params.append(m_current[c]);
-    }
     std::shared_ptr<Connection::Statement>& statement
         = m_writeStatements[explicitKey ? QStringLiteral("insert+key") : QStringLiteral("insert")];
     Connection& db = connection();
@@ -886,7 +883,11 @@ void Table::writeInsert()
     }
     qint64 id = -1;
     db.write([&] {
-        statement->bindAll(params);
+        int parameter = 0;
+        for (int c = 0; c < m_storedCount; ++c) {
+            if (c != m_keyIndex || explicitKey)
+                statement->bind(++parameter, m_current[c]);
+        }
         statement->step();
         id = db.lastInsertId();
     });

@@ -2,6 +2,7 @@
 
 #include "data/engine/Connection.h"
 #include "data/engine/DataSource.h"
+#include "data/engine/FieldNames.h"
 #include "data/engine/TableDefinition.h"
 
 #include <QFlags>
@@ -184,8 +185,7 @@ private:
     QList<FieldDef> m_fields;
     int m_storedCount = 0;
     int m_keyIndex = -1;
-    QHash<QString, int> m_fieldIndex; // lower-case names
-    QHash<QString, int> m_exactIndex; // names as defined: the common, cheap lookup
+    FieldNames m_fieldNames;
     QHash<QString, Validator> m_validators; // by lower-case field name
     std::vector<Validator> m_fieldValidators; // by field position, once the file is open
     QString m_selectColumns;

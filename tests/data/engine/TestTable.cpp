@@ -1,3 +1,4 @@
+#include "data/engine/Connection.h"
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/Query.h"
@@ -193,6 +194,78 @@ private slots:
         QCOMPARE(m_table->value(QStringLiteral("Datum")).toDate(), QDate(2024, 5, 10));
         QCOMPARE(m_table->value(QStringLiteral("Fertig")).toBool(), true);
         QVERIFY(m_table->value(QStringLiteral("Punkte")).isNull());
+    }
+
+    // The insert statement is prepared once and keeps its parameters between records: a field
+    // left empty must not inherit the value of the record saved before it.
+    void successiveInsertsStoreOnlyTheirOwnValues()
+    {
+        m_table->append();
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Voll"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Vera"));
+        m_table->setValue(QStringLiteral("Gruppe"), QStringLiteral("W 2"));
+        m_table->setValue(QStringLiteral("Punkte"), 7);
+        m_table->setValue(QStringLiteral("Zeit"), 31.5);
+        m_table->setValue(QStringLiteral("Datum"), QDate(2024, 5, 10));
+        m_table->setValue(QStringLiteral("Fertig"), true);
+        QCOMPARE(m_table->value(QStringLiteral("NameVorname")).toString(), QStringLiteral("Voll, Vera"));
+        QVERIFY(m_table->post());
+        m_table->append();
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Leer"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Lea"));
+        QVERIFY(m_table->post());
+        QCOMPARE(m_table->value(QStringLiteral("NameVorname")).toString(), QStringLiteral("Leer, Lea"));
+
+        m_table->refresh();
+        QVERIFY(m_table->locate(QStringLiteral("Name"), {QStringLiteral("Leer")}));
+        for (const char* field : {"Gruppe", "Punkte", "Zeit", "Datum", "Fertig"})
+            QVERIFY2(m_table->value(QLatin1String(field)).isNull(), field);
+        QVERIFY(m_table->locate(QStringLiteral("Name"), {QStringLiteral("Voll")}));
+        QCOMPARE(m_table->value(QStringLiteral("Datum")).toDate(), QDate(2024, 5, 10));
+        QCOMPARE(m_table->value(QStringLiteral("Zeit")).toDouble(), 31.5);
+    }
+
+    // A bound text is read when the statement runs, after the caller's value is gone.
+    void statementKeepsBoundTextsUntilItRuns()
+    {
+        Connection& connection = m_database->connection();
+        Connection::Statement insert(
+            connection, QStringLiteral("INSERT INTO teilnehmer (Name, Vorname, Gruppe) VALUES (?, ?, ?)"));
+        for (int i = 0; i < 2; ++i) {
+            insert.bind(1, QVariant(QStringLiteral("Weiß") + QString::number(i)));
+            insert.bind(2, QVariant(QString(40, QChar(u'ä')).left(20)));
+            insert.bind(3, i == 0 ? QVariant(QStringLiteral("M 1")) : QVariant());
+            insert.step();
+        }
+        const QList<QVariantList> rows = connection.select(
+            QStringLiteral("SELECT Name, Vorname, Gruppe FROM teilnehmer WHERE Name LIKE 'Weiß%' ORDER BY Name"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1][0].toString(), QStringLiteral("Weiß1"));
+        QCOMPARE(rows[1][1].toString(), QString(20, QChar(u'ä')));
+        QCOMPARE(rows[0][2].toString(), QStringLiteral("M 1"));
+        QVERIFY(rows[1][2].isNull());
+    }
+
+    void fieldsAreFoundInAnySpelling_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("as defined") << "Vorname" << true;
+        QTest::newRow("lower case") << "vorname" << true;
+        QTest::newRow("upper case") << "VORNAME" << true;
+        QTest::newRow("calculated") << "namevorname" << true;
+        QTest::newRow("same length and ends") << "Vxxxxxe" << false;
+        QTest::newRow("part of a name") << "Vorn" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void fieldsAreFoundInAnySpelling()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        QCOMPARE(m_table->hasField(name), known);
+        if (known)
+            QCOMPARE(m_table->field(name).name.toLower(), name.toLower());
     }
 
     void validatorRefusalKeepsOldValue()
