@@ -502,6 +502,14 @@ QDate ParseDate(const QString& text)
     return QDate(year, date.month(), date.day());
 }
 
+QDate ParseCompactDate(QStringView text)
+{
+    if (text.size() != 8)
+        return {};
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 4, 2), day = digitsAt(text, 6, 2);
+    return year >= 0 && month >= 0 && day >= 0 ? QDate(year, month, day) : QDate();
+}
+
 QDate ParseDateOrYear(const QString& text)
 {
     bool isNumber = false;

@@ -51,6 +51,8 @@ QString FormatDateOrEmpty(const QString& format, const QDate& date);
 // The locale's short date format (also with a four-digit year), d.m.yyyy and yyyy-mm-dd; an
 // invalid date when the text is none of them.
 QDate ParseDate(const QString& text);
+// yyyymmdd, as dBase date fields hold it; blanks or anything else give an invalid date.
+QDate ParseCompactDate(QStringView text);
 // As ParseDate, and a bare year means 1 January of that year.
 QDate ParseDateOrYear(const QString& text);
 // Translates a classic date pattern (m = month, yyy = four-digit year) into a Qt date format.

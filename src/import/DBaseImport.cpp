@@ -161,6 +161,7 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
                 return true;
             });
 
+        m_lengths = fieldLengths();
         const TKWSchueler::Sources sources = TKWSchueler::FindSources(reader);
         TKWSchueler pupil;
         for (int row = 0; row < reader.recordCount(); ++row) {
@@ -198,6 +199,13 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
     return completed;
 }
 
+DBaseImport::FieldLengths DBaseImport::fieldLengths()
+{
+    const TableDefinition& definition = dmData().tbDaten.definition();
+    const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
+    return {length("Name"), length("Vorname"), length("Klasse")};
+}
+
 bool DBaseImport::isUsable(const TKWSchueler& pupil, const QString& classFilter) const
 {
     if (pupil.Name.isEmpty() || pupil.Vorname.isEmpty())
@@ -205,11 +213,8 @@ bool DBaseImport::isUsable(const TKWSchueler& pupil, const QString& classFilter)
     if (classFilter != allClasses() && pupil.Klasse != classFilter)
         return false;
     // A text longer than its field would be cut; such a pupil is left out and counted instead.
-    const TableDefinition& definition = dmData().tbDaten.definition();
-    const auto fits = [&definition](const char* field, const QString& text) {
-        return text.size() <= definition.field(QLatin1String(field))->length;
-    };
-    return fits("Name", pupil.Name) && fits("Vorname", pupil.Vorname) && fits("Klasse", pupil.Klasse);
+    return pupil.Name.size() <= m_lengths.name && pupil.Vorname.size() <= m_lengths.vorname
+        && pupil.Klasse.size() <= m_lengths.klasse;
 }
 
 bool DBaseImport::save(const TKWSchueler& pupil)

@@ -56,12 +56,22 @@ public:
     bool ImportFile(const QString& file, const QString& classFilter);
 
 private:
+    // The longest texts the participant table takes, looked up once per import.
+    struct FieldLengths
+    {
+        int name = 0;
+        int vorname = 0;
+        int klasse = 0;
+    };
+    static FieldLengths fieldLengths();
+
     bool importRecords(DBaseReader& reader, const QString& classFilter);
     bool isUsable(const TKWSchueler& pupil, const QString& classFilter) const;
     bool save(const TKWSchueler& pupil);
 
     Hooks m_hooks;
     Counters m_counters;
+    FieldLengths m_lengths;
     // Participants by folded name: their start number and their row in start-number order.
     struct Known
     {

@@ -61,7 +61,5 @@ void TKWSchueler::Fill(const QStringList& values, const Sources& sources)
 
 QDate TKWSchueler::ParseBirthDate(const QString& text, bool dateField)
 {
-    if (dateField)
-        return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    return ParseDate(text);
+    return dateField ? ParseCompactDate(text) : ParseDate(text);
 }

@@ -157,6 +157,25 @@ private slots:
         QCOMPARE(date, expected);
     }
 
+    void parseCompactDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("date") << "20140503" << QDate(2014, 5, 3);
+        QTest::newRow("blank date") << "        " << QDate();
+        QTest::newRow("no such day") << "20140230" << QDate();
+        QTest::newRow("too short") << "2014053" << QDate();
+        QTest::newRow("sign inside") << "2014-503" << QDate();
+        QTest::newRow("german date") << "03.05.2014" << QDate();
+    }
+
+    void parseCompactDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        QCOMPARE(ParseCompactDate(text), expected);
+    }
+
     void folderRoutines()
     {
         QVERIFY(!ForceFolder(QString()));
