@@ -101,42 +101,60 @@ void plainUpdates(const QString& folder, const QString& list)
     });
 }
 
-double once(const std::function<void()>& work)
+struct Figures
+{
+    double inserts = 0;
+    double updates = 0;
+};
+
+double timed(const std::function<void()>& work)
 {
     return BenchHarness::medianMs(work, 1);
 }
 
-struct Figures
+// One round on fresh tournaments: the baseline's inserts and updates, then the import's.
+std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
 {
-    double inserts;
-    double updates;
-};
+    const QString suffix = QStringLiteral("%1_%2").arg(pupils).arg(number);
+    Figures raw, imported;
+    const QString baseline = BenchTournament::create(QStringLiteral("Baseline") + suffix);
+    raw.inserts = timed([&] { plainInserts(baseline, list); });
+    raw.updates = timed([&] { plainUpdates(baseline, list); });
 
-Figures measure(const QString& root, int pupils)
-{
-    const QString label = QStringLiteral(" (%1 pupils)").arg(pupils);
-    const QString list = writeList(root, pupils);
-
-    const QString baseline = BenchTournament::create(QStringLiteral("Baseline%1").arg(pupils));
-    const double rawInserts = once([&] { plainInserts(baseline, list); });
-    const double rawUpdates = once([&] { plainUpdates(baseline, list); });
-
-    BenchTournament::create(QStringLiteral("Import%1").arg(pupils));
-    ProgEnv().DatabaseName = QStringLiteral("Import%1").arg(pupils);
+    BenchTournament::create(QStringLiteral("Import") + suffix);
+    ProgEnv().DatabaseName = QStringLiteral("Import") + suffix;
     dmData().OpenDatabase(false);
     DBaseImport importer;
-    const double inserts = once([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
+    imported.inserts = timed([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
     if (importer.counters().inserted != pupils)
         QTextStream(stdout) << "import inserted only " << importer.counters().inserted << Qt::endl;
-    BenchHarness::report(QStringLiteral("dBase import into empty tournament") + label, inserts,
-        QStringLiteral("shapelib + prepared INSERTs"), rawInserts, 2.0);
-    const double updates = once([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
+    imported.updates = timed([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
     if (importer.counters().updated != pupils)
         QTextStream(stdout) << "import updated only " << importer.counters().updated << Qt::endl;
-    BenchHarness::report(QStringLiteral("dBase import again, all updates") + label, updates,
-        QStringLiteral("shapelib + prepared UPDATEs"), rawUpdates, 2.0);
     dmData().CloseDatabase();
-    return {inserts, updates};
+    return {raw, imported};
+}
+
+// The median of three rounds, each on fresh tournaments, so that one slow disk flush does not
+// decide the figure.
+Figures measure(const QString& root, int pupils)
+{
+    const QString list = writeList(root, pupils);
+    std::vector<double> rawInserts, rawUpdates, inserts, updates;
+    for (int number = 0; number < 3; ++number) {
+        const auto [raw, imported] = round(list, pupils, number);
+        rawInserts.push_back(raw.inserts);
+        rawUpdates.push_back(raw.updates);
+        inserts.push_back(imported.inserts);
+        updates.push_back(imported.updates);
+    }
+    const QString label = QStringLiteral(" (%1 pupils)").arg(pupils);
+    const Figures figures {BenchHarness::median(inserts), BenchHarness::median(updates)};
+    BenchHarness::report(QStringLiteral("dBase import into empty tournament") + label, figures.inserts,
+        QStringLiteral("shapelib + prepared INSERTs"), BenchHarness::median(rawInserts), 2.0);
+    BenchHarness::report(QStringLiteral("dBase import again, all updates") + label, figures.updates,
+        QStringLiteral("shapelib + prepared UPDATEs"), BenchHarness::median(rawUpdates), 2.0);
+    return figures;
 }
 
 } // namespace
@@ -146,6 +164,11 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     BenchTournament::setUpEnvironment(root.path());
+    // One size given on the command line measures only that one (for profiling).
+    if (argc > 1) {
+        measure(root.path(), QString::fromLocal8Bit(argv[1]).toInt());
+        return 0;
+    }
     const Figures small = measure(root.path(), 10000);
     const Figures large = measure(root.path(), 100000);
     // Linear growth: a tenth of the large run against the small one.
