@@ -3,6 +3,7 @@
 
 #include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
+#include "data/engine/StoredDate.h"
 
 #include <QCollator>
 #include <QStringDecoder>
@@ -14,28 +15,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Dates are stored as yyyy-mm-dd text. Written by hand because QDate::toString goes through a
-// formatted print, which showed in the profile of a large import; years outside 1..9999 have no
-// such form and are stored as an empty text, as Qt writes them.
-QByteArray isoDate(const QDate& date)
-{
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        return QByteArray("");
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    char text[10];
-    const auto put = [&text](int at, int digits, int number) {
-        for (int i = at + digits - 1; i >= at; --i, number /= 10)
-            text[i] = char('0' + number % 10);
-    };
-    put(0, 4, year);
-    text[4] = '-';
-    put(5, 2, month);
-    text[7] = '-';
-    put(8, 2, day);
-    return QByteArray(text, sizeof text);
-}
 
 EngineError errorFor(int resultCode, const QString& message)
 {
@@ -387,7 +366,7 @@ void Connection::Statement::bind(int index, const QVariant& value)
                 slot ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
         default:
-            bytes = value.typeId() == QMetaType::QDate ? isoDate(value.toDate()) : value.toString().toUtf8();
+            bytes = value.typeId() == QMetaType::QDate ? StoredDate::toText(value.toDate()) : value.toString().toUtf8();
             rc = sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()),
                 slot ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
@@ -427,14 +406,45 @@ QVariant Connection::Statement::column(int index) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_statement, index));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)),
-            sqlite3_column_bytes(m_statement, index)));
+        return QVariant(columnText(index));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, index)),
             sqlite3_column_bytes(m_statement, index)));
     default:
         return QVariant();
     }
+}
+
+Connection::Statement::ColumnType Connection::Statement::columnType(int index) const
+{
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    case SQLITE_FLOAT:
+        return ColumnType::Float;
+    case SQLITE_TEXT:
+        return ColumnType::Text;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::Null;
+    }
+}
+
+qint64 Connection::Statement::columnInt64(int index) const
+{
+    return sqlite3_column_int64(m_statement, index);
+}
+
+double Connection::Statement::columnDouble(int index) const
+{
+    return sqlite3_column_double(m_statement, index);
+}
+
+QString Connection::Statement::columnText(int index) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, index));
 }
 
 int Connection::Statement::columnCount() const

@@ -44,6 +44,19 @@ public:
         void bindAll(const QVariantList& values);
         bool step(); // true while a row is available
         QVariant column(int index) const;
+        // Typed reads of the current row, for loops over many rows that know what they expect.
+        enum class ColumnType
+        {
+            Null,
+            Integer,
+            Float,
+            Text,
+            Blob
+        };
+        ColumnType columnType(int index) const;
+        qint64 columnInt64(int index) const;
+        double columnDouble(int index) const;
+        QString columnText(int index) const;
         int columnCount() const;
         QString columnName(int index) const;
         void reset();

@@ -2,6 +2,7 @@
 
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/StoredDate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -283,6 +284,38 @@ QVariant Table::convert(const FieldDef& field, const QVariant& value, bool check
     return QVariant();
 }
 
+// The usual storage of each kind is read straight from the statement; anything else (a number
+// in a text field, say, from another program) goes through the general conversion.
+QVariant Table::storedValue(const Connection::Statement& statement, int column) const
+{
+    const FieldDef& field = m_fields[column];
+    using Type = Connection::Statement::ColumnType;
+    using Kind = FieldDef::Kind;
+    switch (statement.columnType(column)) {
+    case Type::Null:
+        return QVariant();
+    case Type::Integer:
+        if (field.kind == Kind::Integer || field.kind == Kind::AutoIncrement)
+            return int(statement.columnInt64(column));
+        if (field.kind == Kind::Boolean)
+            return statement.columnInt64(column) != 0;
+        break;
+    case Type::Float:
+        if (field.kind == Kind::Float)
+            return statement.columnDouble(column);
+        break;
+    case Type::Text:
+        if (field.kind == Kind::Text || field.kind == Kind::Calculated)
+            return statement.columnText(column);
+        if (field.kind == Kind::Date)
+            return StoredDate::fromText(statement.columnText(column));
+        break;
+    case Type::Blob:
+        break;
+    }
+    return fromStorage(field, statement.column(column));
+}
+
 QVariant Table::fromStorage(const FieldDef& field, const QVariant& stored) const
 {
     if (stored.isNull())
@@ -296,7 +329,7 @@ QVariant Table::fromStorage(const FieldDef& field, const QVariant& stored) const
     case FieldDef::Kind::Float:
         return stored.toDouble();
     case FieldDef::Kind::Date:
-        return QDate::fromString(stored.toString(), Qt::ISODate);
+        return StoredDate::fromText(stored.toString());
     case FieldDef::Kind::Text:
     case FieldDef::Kind::Calculated:
         return stored.toString();
@@ -449,15 +482,15 @@ const Table::Record& Table::cachedRecord(int row)
     for (int i = start; i < start + BlockSize; ++i)
         m_blockStatement->bind(i - start + 1, i < end ? QVariant(m_ids[i]) : QVariant());
     while (m_blockStatement->step()) {
-        Record record(m_storedCount);
+        Record record(m_fields.size());
         for (int c = 0; c < m_storedCount; ++c)
-            record[c] = fromStorage(m_fields[c], m_blockStatement->column(c));
+            record[c] = storedValue(*m_blockStatement, c);
         m_cache.insert(record[m_keyIndex].toLongLong(), record);
     }
     // A record deleted by another user since the list was read shows as empty until a refresh.
     found = m_cache.constFind(id);
     if (found == m_cache.cend()) {
-        Record gone(m_storedCount);
+        Record gone(m_fields.size());
         gone[m_keyIndex] = int(id);
         found = m_cache.insert(id, gone);
     }
@@ -476,19 +509,16 @@ std::optional<Table::Record> Table::readRow(qint64 id)
         return std::nullopt;
     Record record(m_storedCount);
     for (int c = 0; c < m_storedCount; ++c)
-        record[c] = fromStorage(m_fields[c], m_rowStatement->column(c));
+        record[c] = storedValue(*m_rowStatement, c);
     m_rowStatement->reset();
     return record;
 }
 
 void Table::loadCurrent()
 {
-    m_current = Record(m_fields.size());
-    if (m_row >= 0) {
-        const Record& stored = cachedRecord(m_row);
-        std::copy(stored.begin(), stored.end(), m_current.begin());
-        computeCalculated(m_current);
-    }
+    // Shared with the cache until it is written to.
+    m_current = m_row >= 0 ? cachedRecord(m_row) : Record(m_fields.size());
+    m_calculatedStale = true;
     m_original = m_current;
     m_modified = false;
     m_dataSource.notifyRecordMoved();
@@ -614,9 +644,7 @@ QVariant Table::valueAt(int row, const QString& fieldName)
     }
     if (index < m_storedCount)
         return cachedRecord(row).value(index);
-    Record record(m_fields.size());
-    const Record& stored = cachedRecord(row);
-    std::copy(stored.begin(), stored.end(), record.begin());
+    Record record = cachedRecord(row);
     computeCalculated(record);
     return record.value(index);
 }
@@ -812,7 +840,7 @@ bool Table::post()
     // every record written in memory.
     if (m_cache.size() > CacheLimit)
         m_cache.clear();
-    m_cache.insert(m_currentId, m_current.mid(0, m_storedCount));
+    m_cache.insert(m_currentId, m_current);
     m_calculatedStale = true;
     m_original = m_current;
     m_modified = false;

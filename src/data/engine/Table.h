@@ -147,6 +147,8 @@ private:
     void requireWritable() const;
     QVariant convert(const FieldDef& field, const QVariant& value, bool checkLength) const;
     QVariant fromStorage(const FieldDef& field, const QVariant& stored) const;
+    // Column `column` of the current row of a statement that selects the stored fields in order.
+    QVariant storedValue(const Connection::Statement& statement, int column) const;
     QString filterClause(QVariantList& params) const;
     QString orderClause() const;
     QString keyColumn() const;
@@ -206,6 +208,7 @@ private:
     bool m_calculatedStale = false;
     Record m_original;
 
+    // Records by id, full length; their calculated values are never read (they may be stale).
     QHash<qint64, Record> m_cache;
     std::unique_ptr<Connection::Statement> m_blockStatement;
     std::unique_ptr<Connection::Statement> m_rowStatement;

@@ -246,6 +246,36 @@ private slots:
         QVERIFY(rows[1][2].isNull());
     }
 
+    // Values in another storage class than the engine writes (another program, an old file)
+    // read as the field's kind.
+    void foreignStorageIsReadAsTheFieldsKind_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("date") << "Datum" << QVariant("2024-05-10") << QVariant(QDate(2024, 5, 10));
+        QTest::newRow("date with time") << "Datum" << QVariant("2024-05-10T08:30:00") << QVariant(QDate(2024, 5, 10));
+        QTest::newRow("no date") << "Datum" << QVariant("2024-02-30") << QVariant(QDate());
+        QTest::newRow("number as text") << "Punkte" << QVariant("12") << QVariant(12);
+        QTest::newRow("whole number in a float") << "Zeit" << QVariant(3) << QVariant(3.0);
+        QTest::newRow("number in a text") << "Gruppe" << QVariant(42) << QVariant("42");
+        QTest::newRow("flag as text") << "Fertig" << QVariant("1") << QVariant(true);
+    }
+
+    void foreignStorageIsReadAsTheFieldsKind()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        m_database->connection().exec(
+            QStringLiteral("UPDATE teilnehmer SET %1 = ? WHERE Name = 'Adam'").arg(field), {stored});
+        m_table->refresh();
+        QVERIFY(m_table->locate(QStringLiteral("Name"), {QStringLiteral("Adam")}));
+        const QVariant value = m_table->value(field);
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+    }
+
     void fieldsAreFoundInAnySpelling_data()
     {
         QTest::addColumn<QString>("name");
