@@ -107,6 +107,12 @@ struct Figures
     double updates = 0;
 };
 
+struct Measured
+{
+    Figures raw;
+    Figures imported;
+};
+
 double timed(const std::function<void()>& work)
 {
     return BenchHarness::medianMs(work, 1);
@@ -137,7 +143,7 @@ std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
 
 // The median of three rounds, each on fresh tournaments, so that one slow disk flush does not
 // decide the figure.
-Figures measure(const QString& root, int pupils)
+Measured measure(const QString& root, int pupils)
 {
     const QString list = writeList(root, pupils);
     std::vector<double> rawInserts, rawUpdates, inserts, updates;
@@ -149,12 +155,30 @@ Figures measure(const QString& root, int pupils)
         updates.push_back(imported.updates);
     }
     const QString label = QStringLiteral(" (%1 pupils)").arg(pupils);
-    const Figures figures {BenchHarness::median(inserts), BenchHarness::median(updates)};
-    BenchHarness::report(QStringLiteral("dBase import into empty tournament") + label, figures.inserts,
-        QStringLiteral("shapelib + prepared INSERTs"), BenchHarness::median(rawInserts), 2.0);
-    BenchHarness::report(QStringLiteral("dBase import again, all updates") + label, figures.updates,
-        QStringLiteral("shapelib + prepared UPDATEs"), BenchHarness::median(rawUpdates), 2.0);
-    return figures;
+    const Measured measured {{BenchHarness::median(rawInserts), BenchHarness::median(rawUpdates)},
+        {BenchHarness::median(inserts), BenchHarness::median(updates)}};
+    BenchHarness::report(QStringLiteral("dBase import into empty tournament") + label, measured.imported.inserts,
+        QStringLiteral("shapelib + prepared INSERTs"), measured.raw.inserts, 2.0);
+    BenchHarness::report(QStringLiteral("dBase import again, all updates") + label, measured.imported.updates,
+        QStringLiteral("shapelib + prepared UPDATEs"), measured.raw.updates, 2.0);
+    return measured;
+}
+
+// Linear growth: a tenth of the large import against the small one, beside the growth SQLite
+// shows by itself in the baseline (deeper trees, longer index pages), so that the ratio is the
+// growth the import adds.
+void reportGrowth(const QString& name, double small, double large, double rawSmall, double rawLarge)
+{
+    const double rawGrowth = (rawLarge / 10) / rawSmall;
+    QTextStream(stdout) << QStringLiteral("%1: 10,000 pupils %2 ms, per 10,000 of 100,000 %3 ms (x%4); baseline x%5")
+                               .arg(name)
+                               .arg(small, 0, 'f', 2)
+                               .arg(large / 10, 0, 'f', 2)
+                               .arg((large / 10) / small, 0, 'f', 2)
+                               .arg(rawGrowth, 0, 'f', 2)
+                        << Qt::endl;
+    BenchHarness::report(name + QStringLiteral(" per 10,000 of 100,000 pupils"), large / 10,
+        QStringLiteral("10,000 pupils grown as the baseline grows"), small * rawGrowth, 1.5);
 }
 
 } // namespace
@@ -169,12 +193,11 @@ int main(int argc, char* argv[])
         measure(root.path(), QString::fromLocal8Bit(argv[1]).toInt());
         return 0;
     }
-    const Figures small = measure(root.path(), 10000);
-    const Figures large = measure(root.path(), 100000);
-    // Linear growth: a tenth of the large run against the small one.
-    BenchHarness::report(QStringLiteral("dBase import per 10,000 of 100,000 pupils"), large.inserts / 10,
-        QStringLiteral("10,000 pupils"), small.inserts, 1.5);
-    BenchHarness::report(QStringLiteral("dBase update per 10,000 of 100,000 pupils"), large.updates / 10,
-        QStringLiteral("10,000 pupils"), small.updates, 1.5);
+    const Measured small = measure(root.path(), 10000);
+    const Measured large = measure(root.path(), 100000);
+    reportGrowth(QStringLiteral("dBase import"), small.imported.inserts, large.imported.inserts, small.raw.inserts,
+        large.raw.inserts);
+    reportGrowth(QStringLiteral("dBase update"), small.imported.updates, large.imported.updates, small.raw.updates,
+        large.raw.updates);
     return 0;
 }
