@@ -69,10 +69,25 @@ TfrmMain::TfrmMain(QWidget* parent)
     setCentralWidget(central);
     buildStatusBar();
     m_search = new TDBSuchenFRM(this);
-    m_leistungen = new TfrmLeistungen(dmData().tbDaten, this);
-    connect(this, &TfrmMain::leistungenRequested, m_leistungen, &TfrmLeistungen::ShowLeistungen);
-    m_datenblatt = new TfrmDatenblatt(dmData().tbDaten, this);
-    connect(m_datenblatt, &TfrmDatenblatt::searchRequested, this, &TfrmMain::acSearchExecute);
+    connect(this, &TfrmMain::leistungenRequested, this, [this] { leistungen()->ShowLeistungen(); });
+}
+
+// The entry windows are made when first wanted: building them (and the icons of their buttons)
+// took a third of the main window's start.
+TfrmLeistungen* TfrmMain::leistungen()
+{
+    if (!m_leistungen)
+        m_leistungen = new TfrmLeistungen(dmData().tbDaten, this);
+    return m_leistungen;
+}
+
+TfrmDatenblatt* TfrmMain::datenblatt()
+{
+    if (!m_datenblatt) {
+        m_datenblatt = new TfrmDatenblatt(dmData().tbDaten, this);
+        connect(m_datenblatt, &TfrmDatenblatt::searchRequested, this, &TfrmMain::acSearchExecute);
+    }
+    return m_datenblatt;
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -430,7 +445,7 @@ void TfrmMain::acSearchExecute()
         if (table.locate(QStringLiteral("Name"), {text}, nameOptions)
             || table.locate(QStringLiteral("Startnummer"), {text}, Table::PartialKey)) {
             UpdateDisplay();
-            if (!m_datenblatt->isVisible())
+            if (!m_datenblatt || !m_datenblatt->isVisible())
                 emit leistungenRequested();
             return;
         }
@@ -517,7 +532,7 @@ void TfrmMain::acRecalculateExecute()
 
 void TfrmMain::acDatenblattExecute()
 {
-    m_datenblatt->ShowDatenblatt();
+    datenblatt()->ShowDatenblatt();
     dmData().LoadGruppen();
     FillGroupFilter();
 }

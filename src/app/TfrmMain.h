@@ -34,8 +34,8 @@ public:
 
     QLabel* statusPanel(int index) const { return m_panels[index]; }
     QTableView* grid() const { return dbgDaten; }
-    TfrmLeistungen* leistungen() const { return m_leistungen; }
-    TfrmDatenblatt* datenblatt() const { return m_datenblatt; }
+    TfrmLeistungen* leistungen();
+    TfrmDatenblatt* datenblatt();
 
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void acDBSelectExecute();

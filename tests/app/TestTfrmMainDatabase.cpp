@@ -2,6 +2,7 @@
 #include "app/Progini.h"
 #include "app/TKWProg.h"
 #include "app/TfrmMain.h"
+#include "entry/TfrmLeistungen.h"
 #include "data/TKWDBStatus.h"
 #include "data/TPedalo.h"
 #include "data/TdmData.h"
@@ -218,6 +219,8 @@ private slots:
         QCOMPARE(searchFor("zan"), QString());
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Zander"));
         QCOMPARE(results.size(), 1);
+        QVERIFY(m_window->leistungen()->isVisible());
+        m_window->leistungen()->close();
         const int meier = dmData().Qy.select("SELECT Startnummer FROM turnierdaten WHERE Name = ?", {"Meier"})
                               .rows.first().first().toInt();
         QCOMPARE(searchFor(QString::number(meier)), QString());
