@@ -25,7 +25,9 @@ private:
         int position = -1;
     };
     static size_t quickKey(QStringView name);
+    void place(const QString& name, int position);
 
-    std::vector<Slot> m_slots;
+    std::vector<Slot> m_slots; // a power of two of them
+    size_t m_count = 0;
     QHash<QString, int> m_folded; // lower-case names
 };

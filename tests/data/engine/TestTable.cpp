@@ -1,6 +1,7 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/FieldNames.h"
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
@@ -296,6 +297,20 @@ private slots:
         QCOMPARE(m_table->hasField(name), known);
         if (known)
             QCOMPARE(m_table->field(name).name.toLower(), name.toLower());
+    }
+
+    // Far more names than the first table holds: it grows instead of filling up.
+    void manyFieldNamesAreAllFound()
+    {
+        FieldNames names;
+        for (int i = 0; i < 1000; ++i)
+            names.insert(QStringLiteral("Feld%1").arg(i), i);
+        names.insert(QStringLiteral("Feld7"), 7000);
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(names.find(QStringLiteral("feld%1").arg(i)), i == 7 ? 7000 : i);
+        QCOMPARE(names.find(QStringLiteral("Feld999")), 999);
+        QCOMPARE(names.find(QStringLiteral("Feld1000")), -1);
+        QCOMPARE(FieldNames().find(QStringLiteral("Feld1")), -1);
     }
 
     void validatorRefusalKeepsOldValue()
