@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -89,7 +90,9 @@ QString QtPrompter::chooseFolder(const QString& root, const QString& title)
 
 QString QtPrompter::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    QFileDialog dialog(parentWindow(), caption, folder, filter);
+    // Without a folder the dialog would start in the program's working folder; the home folder
+    // is where a user looks first, as Windows starts in the documents.
+    QFileDialog dialog(parentWindow(), caption, folder.isEmpty() ? QDir::homePath() : folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QRegularExpressionMatch pattern = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);

@@ -315,6 +315,19 @@ private slots:
             folder.filePath(QStringLiteral("liste.dbf")));
     }
 
+    void chooseOpenFileWithoutFolderStartsAtHome()
+    {
+        QtPrompter prompter;
+        answerNextModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->directory().absolutePath(), QDir::homePath());
+            dialog->reject();
+        });
+        QCOMPARE(prompter.chooseOpenFile(QStringLiteral("Datei wählen"), QString(), QStringLiteral("dBase IV (*.dbf)")),
+            QString());
+    }
+
     void secondShowWaitOnlyReplacesTheMessage()
     {
         QtPrompter prompter;
