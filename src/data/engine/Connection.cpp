@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 EngineError errorFor(int resultCode, const QString& message)
@@ -45,23 +47,38 @@ QString messageOf(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// Decodes UTF-8 into `buffer`: the ASCII start of a text (most names are ASCII throughout)
+// without the general decoder. Returns the number of characters written.
+qsizetype decodeUtf8(QByteArrayView bytes, QChar* buffer)
+{
+    qsizetype ascii = 0;
+    while (ascii < bytes.size() && uchar(bytes[ascii]) < 0x80) {
+        buffer[ascii] = QLatin1Char(bytes[ascii]);
+        ++ascii;
+    }
+    if (ascii == bytes.size())
+        return ascii;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.appendToBuffer(buffer + ascii, bytes.sliced(ascii)) - buffer;
+}
+
 // Index maintenance and ORDER BY call this for every comparison, so short keys are decoded into
-// stack buffers instead of two new strings each time.
+// stack buffers instead of two new strings each time, and equal keys are not decoded at all.
 int germanCompare(void* collator, int length1, const void* text1, int length2, const void* text2)
 {
+    if (length1 == length2 && std::memcmp(text1, text2, size_t(length1)) == 0)
+        return 0;
     const auto* c = static_cast<QCollator*>(collator);
     const QByteArrayView bytes1(static_cast<const char*>(text1), length1);
     const QByteArrayView bytes2(static_cast<const char*>(text2), length2);
     constexpr int stackLength = 256;
     if (length1 > stackLength || length2 > stackLength)
         return c->compare(QString::fromUtf8(bytes1), QString::fromUtf8(bytes2));
+    // UTF-8 never has fewer bytes than the UTF-16 units it decodes to.
     QChar buffer1[stackLength];
     QChar buffer2[stackLength];
-    QStringDecoder decoder1(QStringDecoder::Utf8);
-    QStringDecoder decoder2(QStringDecoder::Utf8);
-    const QChar* end1 = decoder1.appendToBuffer(buffer1, bytes1);
-    const QChar* end2 = decoder2.appendToBuffer(buffer2, bytes2);
-    return c->compare(QStringView(buffer1, end1 - buffer1), QStringView(buffer2, end2 - buffer2));
+    return c->compare(
+        QStringView(buffer1, decodeUtf8(bytes1, buffer1)), QStringView(buffer2, decodeUtf8(bytes2, buffer2)));
 }
 
 // casefold(x): the text folded for case-insensitive comparison; other values unchanged.
