@@ -47,19 +47,29 @@ QString messageOf(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// Decodes UTF-8 into `buffer`: the ASCII start of a text (most names are ASCII throughout)
-// without the general decoder. Returns the number of characters written.
+// Decodes UTF-8 into `buffer` and returns the number of characters written. ASCII and the
+// two-byte sequences (every letter of German and its neighbours) are decoded here; from the
+// first longer or malformed sequence on, the general decoder takes over.
 qsizetype decodeUtf8(QByteArrayView bytes, QChar* buffer)
 {
-    qsizetype ascii = 0;
-    while (ascii < bytes.size() && uchar(bytes[ascii]) < 0x80) {
-        buffer[ascii] = QLatin1Char(bytes[ascii]);
-        ++ascii;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype in = 0;
+    qsizetype out = 0;
+    while (in < size) {
+        const uchar lead = data[in];
+        if (lead < 0x80) {
+            buffer[out++] = QChar(lead);
+            ++in;
+        } else if (lead >= 0xC2 && lead < 0xE0 && in + 1 < size && (data[in + 1] & 0xC0) == 0x80) {
+            buffer[out++] = QChar(char16_t(((lead & 0x1F) << 6) | (data[in + 1] & 0x3F)));
+            in += 2;
+        } else {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            return decoder.appendToBuffer(buffer + out, bytes.sliced(in)) - buffer;
+        }
     }
-    if (ascii == bytes.size())
-        return ascii;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    return decoder.appendToBuffer(buffer + ascii, bytes.sliced(ascii)) - buffer;
+    return out;
 }
 
 // Index maintenance and ORDER BY call this for every comparison, so short keys are decoded into

@@ -7,6 +7,7 @@
 #include "data/engine/Table.h"
 #include "support/TableFixture.h"
 
+#include <QCollator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -85,6 +86,28 @@ private slots:
         m_table->setIndexName(index);
         QCOMPARE(walk(QStringLiteral("Name")), names);
         QCOMPARE(m_table->recordCount(), 7);
+    }
+
+    // The index order is the German collator's order of the decoded names, whatever their
+    // UTF-8 sequences are (one to four bytes).
+    void indexOrderIsTheCollatorsForEveryCharacterWidth()
+    {
+        const QStringList added {QStringLiteral("Zoë"), QStringLiteral("Zoe"), QStringLiteral("Œlmann"),
+            QStringLiteral("€uro"), QStringLiteral("Mañana"), QStringLiteral("Ma\U0001D11Ee"), QStringLiteral("Aal"),
+            QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Äbi")};
+        Connection& connection = m_database->connection();
+        for (const QString& name : added)
+            connection.exec(QStringLiteral("INSERT INTO teilnehmer (Name, Vorname) VALUES (?, 'X')"), {name});
+        m_table->refresh();
+        m_table->setIndexName(QStringLiteral("ixName"));
+
+        QStringList expected = added;
+        for (const QVariantList& pupil : Pupils)
+            expected.append(pupil[0].toString());
+        const QCollator german(QLocale(QLocale::German, QLocale::Germany));
+        std::stable_sort(expected.begin(), expected.end(),
+            [&german](const QString& a, const QString& b) { return german.compare(a, b) < 0; });
+        QCOMPARE(walk(QStringLiteral("Name")), expected);
     }
 
     void navigationSetsBofAndEof()
