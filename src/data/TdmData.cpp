@@ -296,7 +296,13 @@ bool TdmData::RecalculateAll()
 
 void TdmData::tbDatenNewRecord(Table& table)
 {
-    for (const auto& [field, value] : Scoring::startValues(Pedalo().Wettkampfdatum))
+    // Built once per tournament date: an import starts thousands of records in a row.
+    const QDate date = Pedalo().Wettkampfdatum;
+    if (m_startValues.isEmpty() || m_startValuesDate != date) {
+        m_startValues = Scoring::startValues(date);
+        m_startValuesDate = date;
+    }
+    for (const auto& [field, value] : std::as_const(m_startValues))
         table.setValue(field, value);
 }
 

@@ -13,7 +13,10 @@ namespace {
 
 QString foldedKey(const QString& name, const QString& vorname)
 {
-    return name.toCaseFolded() + QChar(0) + vorname.toCaseFolded();
+    QString key;
+    key.reserve(name.size() + 1 + vorname.size());
+    key.append(name.toCaseFolded()).append(QChar(0)).append(vorname.toCaseFolded());
+    return key;
 }
 
 // The table's order and filter are the main window's; the import works in start-number order
@@ -161,6 +164,7 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
                 return true;
             });
 
+        m_known.reserve(m_known.size() + reader.recordCount());
         m_lengths = fieldLengths();
         const TKWSchueler::Sources sources = TKWSchueler::FindSources(reader);
         TKWSchueler pupil;
