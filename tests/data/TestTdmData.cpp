@@ -107,6 +107,13 @@ private slots:
         addParticipant("Neu", "Ohne");
         QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M "));
         QVERIFY(t.value("Punkte_Summe").isNull());
+
+        // A changed tournament date is the start value of the next new participant.
+        const QDate before = Pedalo().Wettkampfdatum;
+        Pedalo().Wettkampfdatum = QDate(2011, 6, 1);
+        addParticipant("Später", "Paula");
+        Pedalo().Wettkampfdatum = before;
+        QCOMPARE(t.value("Turnierdatum").toDate(), QDate(2011, 6, 1));
     }
 
     void refusedValueKeepsTheOldOne()
