@@ -515,8 +515,9 @@ void TfrmMain::acRecalculateExecute()
     env.ShowWait(QString());
     UpdateDisplay();
     QString failure;
+    bool completed = false;
     try {
-        dmData().RecalculateAll();
+        completed = dmData().RecalculateAll();
     } catch (const EngineError& error) {
         failure = error.message();
     }
@@ -525,7 +526,9 @@ void TfrmMain::acRecalculateExecute()
     table.refresh();
     table.first();
     UpdateDisplay();
-    prompter().message(QStringLiteral("Neuberechnung wurde durchgeführt."));
+    // A walk that stopped early (the user gave up waiting for a lock, or an error) is not reported done.
+    if (completed)
+        prompter().message(TdmData::RecalculationDone());
     if (!failure.isEmpty())
         prompter().error(failure);
 }

@@ -9,6 +9,7 @@
 #include "data/TKWDBStatus.h"
 #include "data/TPedalo.h"
 #include "data/TdmData.h"
+#include "data/engine/EngineError.h"
 #include "import/DBaseImport.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
@@ -245,9 +246,15 @@ int CliCommands::recalc(const QStringList& arguments)
             return 1;
         }
     }
-    const bool completed = dmData().RecalculateAll();
+    bool completed = false;
+    try {
+        completed = dmData().RecalculateAll();
+    } catch (const EngineError& failure) {
+        error(failure.message());
+    }
     dmData().CloseDatabase();
-    prompter().message(QStringLiteral("Neuberechnung wurde durchgeführt."));
+    if (completed)
+        prompter().message(TdmData::RecalculationDone());
     return completed ? 0 : 1;
 }
 

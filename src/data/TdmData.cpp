@@ -274,10 +274,9 @@ bool TdmData::RecalculateAll()
     tbDaten.setIndexName(QString());
     bool completed = true;
     try {
-        WriteBatch batch(m_database);
+        WriteBatch batch(m_database, [this](const EngineError& error) { return RetryAfterLock(error); });
         for (tbDaten.first(); !tbDaten.eof(); tbDaten.next()) {
-            batch.begin();
-            if (!tbDaten.edit()) {
+            if (!batch.begin() || !tbDaten.edit()) {
                 completed = false;
                 break;
             }
@@ -337,6 +336,11 @@ Table::ErrorAction TdmData::tbDatenPostError(Table& table, const EngineError& er
         prompter().error(error.message());
         return Table::ErrorAction::Abort;
     }
+}
+
+bool TdmData::RetryAfterLock(const EngineError& error)
+{
+    return askRetryOnLock(error) == Table::ErrorAction::Retry;
 }
 
 Table::ErrorAction TdmData::askRetryOnLock(const EngineError& error)

@@ -53,8 +53,13 @@ public:
     void RebuildTable(const QString& folder);
     void OptimizeDatabase(const QString& folder);
     // Saves every record under the current filter again, so that its group and sums follow the
-    // current rules and tournament year. False when a record could not be put into edit state.
+    // current rules and tournament year. False when another station's lock was not waited for or
+    // a record could not be put into edit state.
     bool RecalculateAll();
+    // What the recalculation command says once every record was saved again.
+    static QString RecalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
+    // Another station holds the lock: asks whether to try again.
+    bool RetryAfterLock(const EngineError& error);
 
     // Event handlers of tbDaten and the session.
     void tbDatenNewRecord(Table& table);

@@ -148,7 +148,7 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
     TdmData& dm = dmData();
     Table& table = dm.tbDaten;
     bool completed = true;
-    WriteBatch batch(dm.database());
+    WriteBatch batch(dm.database(), [&dm](const EngineError& error) { return dm.RetryAfterLock(error); });
     try {
         WholeTable whole(table);
         // Names are looked up in memory: one pass over the table instead of one search per pupil.
@@ -177,8 +177,7 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
             pupil.Reset();
             pupil.Fill(*values, sources);
             if (isUsable(pupil, classFilter)) {
-                batch.begin();
-                if (!save(pupil)) {
+                if (!batch.begin() || !save(pupil)) {
                     completed = false;
                     break;
                 }

@@ -1,6 +1,7 @@
 #include "TestConfig.h"
 #include "app/TKWProg.h"
 #include "data/TdmData.h"
+#include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "data/engine/TableMaintenance.h"
 #include "platform/IniFile.h"
@@ -112,6 +113,16 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains("3  Datensätze eingefügt"));
 
+        {
+            // Another station holds the write lock: the recalculation cannot run and must not say it did.
+            Session session;
+            auto lock = Connection::open(dataFolder() + "/Sportfest/turnierdaten.dat", session, {});
+            lock->exec("BEGIN IMMEDIATE");
+            run = cli({"recalc", "--db", "Sportfest"});
+            lock->exec("ROLLBACK");
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
+        }
         run = cli({"recalc", "--db", "Sportfest", "--date", "2012"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains("Neuberechnung wurde durchgeführt."));

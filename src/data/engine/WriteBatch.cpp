@@ -3,8 +3,9 @@
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
 
-WriteBatch::WriteBatch(Database& database, int maxMilliseconds)
+WriteBatch::WriteBatch(Database& database, LockHandler onLock, int maxMilliseconds)
     : m_database(database)
+    , m_onLock(std::move(onLock))
     , m_maxMilliseconds(maxMilliseconds)
 {
 }
@@ -18,13 +19,23 @@ WriteBatch::~WriteBatch()
     }
 }
 
-void WriteBatch::begin()
+bool WriteBatch::begin()
 {
-    if (m_open)
-        return;
-    m_database.startTransaction();
-    m_open = true;
-    m_age.start();
+    while (!m_open) {
+        try {
+            m_database.startTransaction();
+            m_open = true;
+            m_age.start();
+        } catch (const EngineError& error) {
+            const bool locked
+                = error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
+            if (!locked)
+                throw;
+            if (!m_onLock || !m_onLock(error))
+                return false;
+        }
+    }
+    return true;
 }
 
 void WriteBatch::saved()

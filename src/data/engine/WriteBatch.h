@@ -2,7 +2,10 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 class Database;
+class EngineError;
 
 // Groups many saves into few transactions: one write lock and one disk flush per batch instead
 // of one per record. A batch ends after half a second, well inside the time another station
@@ -10,20 +13,25 @@ class Database;
 class WriteBatch
 {
 public:
-    explicit WriteBatch(Database& database, int maxMilliseconds = 500);
+    // Asked when another station holds the write lock at the start of a batch: true to try again.
+    using LockHandler = std::function<bool(const EngineError& error)>;
+
+    explicit WriteBatch(Database& database, LockHandler onLock = {}, int maxMilliseconds = 500);
     // Commits what is still open: nothing saved in the batch is lost.
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
-    // Before a save: opens a transaction when none is open.
-    void begin();
+    // Before a save: opens a transaction when none is open. False when the write lock could not
+    // be had and the lock handler gave up (or there is none); other engine errors are thrown.
+    bool begin();
     // After a save: commits once the batch is old enough.
     void saved();
     void finish();
 
 private:
     Database& m_database;
+    LockHandler m_onLock;
     int m_maxMilliseconds;
     QElapsedTimer m_age;
     bool m_open = false;
