@@ -210,6 +210,11 @@ int CliCommands::import(const QStringList& arguments)
         error(usage());
         return 2;
     }
+    const QString file = QFileInfo(files.first()).absoluteFilePath();
+    if (!QFileInfo(file).isFile()) {
+        error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
+        return 1;
+    }
     if (!ProgEnv().CheckAdminPassword() || !openDatabase(arguments))
         return 1;
     DBaseImport import;
@@ -223,11 +228,10 @@ int CliCommands::import(const QStringList& arguments)
     const QString klasse = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
     m_prompter.setAnswerYes(replace);
-    import.ReadData(QFileInfo(files.first()).absoluteFilePath(), klasse.isEmpty() ? DBaseImport::allClasses() : klasse,
-                    replace);
+    import.ReadData(file, klasse.isEmpty() ? DBaseImport::allClasses() : klasse, replace);
     m_prompter.setAnswerYes(false);
     dmData().CloseDatabase();
-    return QFileInfo::exists(files.first()) ? 0 : 1;
+    return import.completed() ? 0 : 1;
 }
 
 int CliCommands::recalc(const QStringList& arguments)

@@ -99,14 +99,17 @@ bool DBaseImport::ReadData(const QString& file, const QString& classFilter, bool
     DataSource& source = dm.tbDaten.dataSource();
     source.disableControls();
     bool changed = false;
-    if (deleteExisting
+    m_completed = false;
+    // A file that cannot be read as a dBase file deletes nothing; the import below says why.
+    const bool readable = DBaseReader().open(file, DBaseReader::CodePage::Oem);
+    if (readable && deleteExisting
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
                                               "Einlesen wirklich löschen?"),
             QStringLiteral("Kartothek"), true, Prompter::Icon::Question))
         changed = dm.EmptyDatabase();
     dm.OpenDatabase(false);
     if (DBStatus().IsOpen && QFileInfo::exists(file)) {
-        ImportFile(file, classFilter);
+        m_completed = ImportFile(file, classFilter);
         changed = true;
     }
 

@@ -46,6 +46,8 @@ public:
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Of the last import loop; kept when a later command could not run it.
     const Counters& counters() const { return m_counters; }
+    // Whether the last "Daten einlesen" read its whole file.
+    bool completed() const { return m_completed; }
 
     // "Daten einlesen": deletes the existing participants first when asked to and confirmed,
     // imports into the database opened again, reopens it so that every view sees the new
@@ -71,6 +73,7 @@ private:
 
     Hooks m_hooks;
     Counters m_counters;
+    bool m_completed = false;
     FieldLengths m_lengths;
     // Participants by folded name: their start number and their row in start-number order.
     struct Known

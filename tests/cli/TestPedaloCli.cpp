@@ -113,6 +113,16 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains("3  Datensätze eingefügt"));
 
+        // A mistyped file name with --replace deletes nothing.
+        run = cli({"import", "--db", "Sportfest", "fehlt.dbf", "--replace"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Datei \"fehlt.dbf\" nicht gefunden."));
+        {
+            Session session;
+            auto connection = Connection::open(dataFolder() + "/Sportfest/turnierdaten.dat", session, {});
+            QCOMPARE(connection->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 3);
+        }
+
         {
             // Another station holds the write lock: the recalculation cannot run and must not say it did.
             Session session;

@@ -434,6 +434,25 @@ private slots:
         QCOMPARE(dmData().tbDaten.row(), 0);
     }
 
+    // " vorhandene Daten löschen" with a file that is no dBase file: nothing is asked, nothing deleted.
+    void readDataWithABrokenFileDeletesNothing()
+    {
+        addParticipant("Alt", "Anna");
+        const QString path = file("keine.dbf");
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Name;Vorname\r\nKraus;Eva\r\n");
+        text.close();
+        ScriptedPrompter prompter;
+        DBaseImport importer;
+        importer.ReadData(path, DBaseImport::allClasses(), true);
+        QVERIFY(!importer.completed());
+        QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden.",
+                                       DBaseImport::summary(DBaseImport::Counters())}));
+        QCOMPARE(participants().size(), 1);
+        QCOMPARE(participants().first().first(), QStringLiteral("Alt"));
+    }
+
     void readDataWithoutDatabaseKeepsTheCounters()
     {
         const QString path = file("ohne.dbf");
