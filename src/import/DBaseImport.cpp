@@ -136,7 +136,7 @@ bool DBaseImport::ImportFile(const QString& file, const QString& classFilter)
     bool completed = false;
     if (reader.open(file, codePage)) {
         if (m_hooks.progressStart)
-            m_hooks.progressStart(reader.recordCount());
+            m_hooks.progressStart(reader.availableRecords());
         completed = importRecords(reader, classFilter);
         if (m_hooks.progressEnd)
             m_hooks.progressEnd();
@@ -167,7 +167,7 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
                 return true;
             });
 
-        m_known.reserve(m_known.size() + reader.recordCount());
+        m_known.reserve(m_known.size() + reader.availableRecords());
         m_lengths = fieldLengths();
         const TKWSchueler::Sources sources = TKWSchueler::FindSources(reader);
         TKWSchueler pupil;

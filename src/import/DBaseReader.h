@@ -31,6 +31,8 @@ public:
 
     // As the header gives it; records beyond the end of a truncated file fail in readRecord.
     int recordCount() const { return m_recordCount; }
+    // The records the file really holds: never more than its size allows, whatever its header says.
+    int availableRecords() const { return m_completeRecords; }
     QStringList fieldNames() const { return m_fieldNames; }
     // Without regard to case; -1 when there is no such field.
     int fieldIndex(const QString& name) const;

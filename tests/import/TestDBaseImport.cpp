@@ -361,6 +361,8 @@ private slots:
                                                << QStringList {"Kraus", "Lenz"};
         QTest::newRow("count lies") << 4 << QByteArray("\x00\x00\x00\x10", 4) << qint64(97 + 3 * 41)
                                     << QStringList {"Kraus", "Lenz", "Mai"};
+        QTest::newRow("count at its largest") << 4 << QByteArray("\xff\xff\xff\xff", 4) << qint64(97 + 3 * 41)
+                                              << QStringList {"Kraus", "Lenz", "Mai"};
     }
 
     void brokenFileEndsTheImport()
