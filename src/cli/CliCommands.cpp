@@ -113,6 +113,10 @@ int CliCommands::run(QStringList arguments)
         }
         dataFolder = arguments.at(at + 1);
         arguments.remove(at, 2);
+        if (arguments.isEmpty()) {
+            error(usage());
+            return 2;
+        }
     }
     // The access passwords guard the tool as they guard the program.
     if (!env.CheckProgramPassword())
@@ -143,6 +147,15 @@ int CliCommands::run(QStringList arguments)
     return 2;
 }
 
+QDate CliCommands::dateOption(const QStringList& arguments)
+{
+    const QString text = option(arguments, QStringLiteral("--date"));
+    const QDate date = text.isEmpty() ? Clock::today() : ParseDateOrYear(text);
+    if (!date.isValid())
+        error(QStringLiteral("Ungültiges Datum: ") + text);
+    return date;
+}
+
 int CliCommands::databases()
 {
     if (!ProgEnv().CheckDataFolder())
@@ -166,12 +179,9 @@ int CliCommands::create(const QStringList& arguments)
         return 2;
     }
     const QString name = names.first();
-    const QString dateText = option(arguments, QStringLiteral("--date"));
-    const QDate date = dateText.isEmpty() ? Clock::today() : ParseDateOrYear(dateText);
-    if (!date.isValid()) {
-        error(QStringLiteral("Ungültiges Datum: ") + dateText);
+    const QDate date = dateOption(arguments);
+    if (!date.isValid())
         return 2;
-    }
     if (const QString problem = TdmData::databaseNameProblem(name); !problem.isEmpty()) {
         error(problem);
         return 1;
@@ -240,13 +250,19 @@ int CliCommands::recalc(const QStringList& arguments)
         error(usage());
         return 2;
     }
+    // A date that is none would put every participant into the wrong age group.
+    const QString date = option(arguments, QStringLiteral("--date"));
+    if (!date.isEmpty() && !dateOption(arguments).isValid())
+        return 2;
     if (!ProgEnv().CheckAdminPassword() || !openDatabase(arguments))
         return 1;
-    TPedalo& pedalo = Pedalo();
-    if (const QString date = option(arguments, QStringLiteral("--date")); !date.isEmpty()) {
+    if (!date.isEmpty()) {
+        TPedalo& pedalo = Pedalo();
         pedalo.setDateAndYear(date);
-        if (!pedalo.Save()) {
-            error(QStringLiteral("Fehler"));
+        QString failure;
+        if (!pedalo.Save(&failure)) {
+            error(failure);
+            dmData().CloseDatabase();
             return 1;
         }
     }

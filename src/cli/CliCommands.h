@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 
 class CliPrompter;
@@ -27,6 +28,8 @@ private:
     static QString option(const QStringList& arguments, const QString& name);
     static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
     static void error(const QString& text);
+    // The --date option as a date (today when it is not given); invalid after saying why.
+    static QDate dateOption(const QStringList& arguments);
 
     CliPrompter& m_prompter;
 };

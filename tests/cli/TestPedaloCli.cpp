@@ -133,6 +133,12 @@ private slots:
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
         }
+        // A date that is none changes nothing.
+        run = cli({"recalc", "--db", "Sportfest", "--date", "12.13.2012"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains("Ungültiges Datum: 12.13.2012"));
+        QCOMPARE(cli({"--data-folder", dataFolder()}, {}, false).exitCode, 2);
+
         run = cli({"recalc", "--db", "Sportfest", "--date", "2012"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains("Neuberechnung wurde durchgeführt."));
