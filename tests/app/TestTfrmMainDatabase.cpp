@@ -2,12 +2,14 @@
 #include "app/Progini.h"
 #include "app/TKWProg.h"
 #include "app/TfrmMain.h"
-#include "entry/TfrmLeistungen.h"
 #include "data/TKWDBStatus.h"
 #include "data/TPedalo.h"
 #include "data/TdmData.h"
+#include "data/engine/Connection.h"
+#include "data/engine/Session.h"
 #include "dbadmin/TfrmDBNew.h"
 #include "dbadmin/TfrmDBSelect.h"
+#include "entry/TfrmLeistungen.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
@@ -289,6 +291,19 @@ private slots:
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("M 2"));
         QVERIFY(table().locate("Name", {"Müller"}));
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 2"));
+        QVERIFY(!m_prompter->waitVisible());
+
+        // Another station holds the write lock and the user does not wait: nothing is reported done.
+        Session session;
+        auto station = Connection::open(dmData().database().connection().path(), session, {});
+        station->exec("BEGIN IMMEDIATE");
+        m_prompter->answer(100);
+        m_prompter->answer("2012");
+        m_prompter->answer(false);
+        m_window->acRecalculateExecute();
+        station->exec("ROLLBACK");
+        QCOMPARE(m_prompter->last().text,
+                 QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
         QVERIFY(!m_prompter->waitVisible());
     }
 
