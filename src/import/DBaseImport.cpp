@@ -38,6 +38,9 @@ public:
     ~WholeTable()
     {
         try {
+            // A pupil whose save failed is dropped here; restoring the order would save it again.
+            if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
+                m_table.cancel();
             if (m_table.isOpen()) {
                 m_table.setIndexName(m_index);
                 if (!m_filterField.isEmpty())
@@ -194,8 +197,6 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
     } catch (const EngineError&) {
         completed = false;
     }
-    if (table.state() != Table::State::Browse && table.isOpen())
-        table.cancel();
     // What was saved before a fault stays.
     try {
         batch.finish();

@@ -360,7 +360,9 @@ void Table::setIndexName(const QString& name)
     const IndexDef* index = m_definition.index(name);
     if (!index)
         throw EngineError(EngineError::UnknownName, QStringLiteral("Index '%1' nicht gefunden").arg(name));
-    checkBrowseMode();
+    // A record that could not be saved stays as typed; the order stays as it was.
+    if (!checkBrowseMode())
+        return;
     m_indexName = index->name;
     if (isOpen()) {
         m_idsStale = true;
@@ -376,7 +378,8 @@ void Table::setFilter(const QString& field, const QVariant& value)
     const FieldDef* definition = m_definition.field(field);
     if (!definition || !definition->isStored())
         throw EngineError(EngineError::UnknownName, QStringLiteral("Feld '%1' nicht gefunden").arg(field));
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return;
     m_filterField = definition->name;
     m_filterValue = convert(*definition, value, false);
     if (isOpen()) {
@@ -388,7 +391,8 @@ void Table::setFilter(const QString& field, const QVariant& value)
 
 void Table::clearFilter()
 {
-    checkBrowseMode();
+    if (!checkBrowseMode())
+        return;
     m_filterField.clear();
     m_filterValue = QVariant();
     if (isOpen()) {

@@ -408,6 +408,25 @@ private slots:
         QCOMPARE(m_table->recordCount(), 7);
     }
 
+    // A new order or filter first saves the typed record; when that fails the record stays as
+    // typed and the order stays as it was.
+    void orderAndFilterWaitForARecordThatCannotBeSaved()
+    {
+        m_table->events().postError = [](Table&, const EngineError&) { return Table::ErrorAction::Abort; };
+        m_table->insert();
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Ohne Namen"));
+        m_table->setIndexName(QStringLiteral("ixName"));
+        m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("M 1"));
+        m_table->clearFilter();
+        QCOMPARE(m_table->state(), Table::State::Insert);
+        QCOMPARE(m_table->value(QStringLiteral("Vorname")).toString(), QStringLiteral("Ohne Namen"));
+        QVERIFY(m_table->value(QStringLiteral("Nr")).isNull());
+        QCOMPARE(m_table->indexName(), QString());
+        QVERIFY(!m_table->isFiltered());
+        m_table->cancel();
+        QCOMPARE(m_table->recordCount(), 7);
+    }
+
     void startNumbersAreNeverReused()
     {
         m_table->last();
