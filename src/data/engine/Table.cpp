@@ -786,6 +786,7 @@ void Table::cancel()
 {
     if (m_state == State::Edit) {
         m_current = m_original;
+        m_calculatedStale = true;
     } else if (m_state == State::Insert) {
         m_state = State::Browse;
         m_currentId = m_idBeforeInsert;

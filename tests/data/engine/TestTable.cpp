@@ -185,6 +185,7 @@ private slots:
         m_table->cancel();
         QCOMPARE(m_table->state(), Table::State::Browse);
         QCOMPARE(m_table->value(QStringLiteral("Vorname")).toString(), QStringLiteral("Anna"));
+        QCOMPARE(m_table->value(QStringLiteral("NameVorname")).toString(), QStringLiteral("Muster, Anna"));
 
         m_table->last();
         m_table->insert();
