@@ -973,16 +973,24 @@ bool Table::deleteRecord()
         return false;
     if (isEmpty())
         throw EngineError(EngineError::InvalidOperation, QStringLiteral("Die Tabelle enthält keinen Datensatz"));
-    const bool deleted = withErrorEvent(m_events.editError, [this] {
+    const qint64 id = m_currentId;
+    bool moved = false;
+    const bool deleted = withErrorEvent(m_events.editError, [&] {
+        // An error handler that re-read the table may have moved the cursor to another record,
+        // which nobody asked to delete.
+        if (m_currentId != id) {
+            moved = true;
+            return;
+        }
         Connection& db = connection();
         db.transaction([&] {
-            checkUnchanged(m_currentId);
+            checkUnchanged(id);
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                         .arg(TableDefinition::quoted(m_definition.name()), keyColumn()),
-                {m_currentId});
+                {id});
         });
     });
-    if (!deleted)
+    if (!deleted || moved)
         return false;
     m_cache.remove(m_currentId);
     ensureIds();

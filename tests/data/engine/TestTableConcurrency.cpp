@@ -149,6 +149,23 @@ private slots:
         QCOMPARE(m_codes, QList<int> {EngineError::RecordChanged});
         QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 1);
     }
+
+    // The program's handler re-reads and tries again; after the re-read the cursor stands on
+    // the neighbour, which must not be deleted in the gone record's place.
+    void deleteRetriedAfterRereadDeletesNoNeighbour()
+    {
+        m_table->first();
+        m_other->exec(QStringLiteral("DELETE FROM teilnehmer WHERE Nr = 1"));
+        m_table->events().editError = [this](Table& table, const EngineError& error) {
+            m_codes.append(error.code());
+            table.refresh();
+            return Table::ErrorAction::Retry;
+        };
+        QVERIFY(!m_table->deleteRecord());
+        QCOMPARE(m_codes, QList<int> {EngineError::RecordChanged});
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 1);
+        QCOMPARE(m_table->recordCount(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTableConcurrency)
