@@ -301,11 +301,11 @@ void Connection::commit()
     }
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        // A failed COMMIT (readers still holding the file) leaves the transaction open: undo it,
-        // so the caller can retry the whole write.
+        // A COMMIT that met readers still holding the file leaves the transaction open, so the
+        // caller may commit again later or roll back; after other failures SQLite has ended it.
         const EngineError error = errorFor(rc, messageOf(m_db));
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_depth = 0;
+        if (sqlite3_get_autocommit(m_db))
+            m_depth = 0;
         throw error;
     }
     m_depth = 0;
@@ -316,11 +316,12 @@ void Connection::transaction(const std::function<void()>& work)
     begin();
     try {
         work();
+        commit();
     } catch (const EngineError&) {
+        // Undone as a whole, so that the caller can retry the whole write.
         rollback();
         throw;
     }
-    commit();
 }
 
 void Connection::write(const std::function<void()>& work)

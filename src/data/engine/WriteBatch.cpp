@@ -3,6 +3,13 @@
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
 
+namespace {
+bool isLock(const EngineError& error)
+{
+    return error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
+}
+} // namespace
+
 WriteBatch::WriteBatch(Database& database, LockHandler onLock, int maxMilliseconds)
     : m_database(database)
     , m_onLock(std::move(onLock))
@@ -27,9 +34,7 @@ bool WriteBatch::begin()
             m_open = true;
             m_age.start();
         } catch (const EngineError& error) {
-            const bool locked
-                = error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
-            if (!locked)
+            if (!isLock(error))
                 throw;
             if (!m_onLock || !m_onLock(error))
                 return false;
@@ -49,6 +54,17 @@ void WriteBatch::finish()
     if (!m_open)
         return;
     m_open = false;
-    if (m_database.inTransaction())
-        m_database.commit();
+    while (m_database.inTransaction()) {
+        try {
+            m_database.commit();
+        } catch (const EngineError& error) {
+            // Readers of another station still hold the file: the batch stays open while the
+            // user may wait; giving up undoes it and reports the failure.
+            if (m_database.inTransaction() && isLock(error) && m_onLock && m_onLock(error))
+                continue;
+            if (m_database.inTransaction())
+                m_database.rollback();
+            throw;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "data/engine/WriteBatch.h"
 #include "support/TableFixture.h"
 
 #include <QStandardPaths>
@@ -165,6 +166,45 @@ private slots:
         QCOMPARE(m_codes, QList<int> {EngineError::RecordChanged});
         QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 1);
         QCOMPARE(m_table->recordCount(), 1);
+    }
+
+    // A batch whose commit meets another station still reading keeps its saves while the user
+    // waits, and undoes them only when the user gives up, reporting it.
+    void batchCommitWaitsForReaders_data()
+    {
+        QTest::addColumn<bool>("wait");
+        QTest::newRow("user waits") << true;
+        QTest::newRow("user gives up") << false;
+    }
+
+    void batchCommitWaitsForReaders()
+    {
+        QFETCH(bool, wait);
+        int asked = 0;
+        WriteBatch batch(*m_database, [&](const EngineError& error) {
+            m_codes.append(error.code());
+            ++asked;
+            m_other->exec(QStringLiteral("COMMIT"));
+            return wait;
+        });
+        QVERIFY(batch.begin());
+        m_table->append();
+        m_table->setValue(QStringLiteral("Name"), QStringLiteral("Neu"));
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Nina"));
+        QVERIFY(m_table->post());
+        m_other->exec(QStringLiteral("BEGIN"));
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 2);
+        bool failed = false;
+        try {
+            batch.finish();
+        } catch (const EngineError& error) {
+            failed = true;
+            QCOMPARE(error.code(), int(EngineError::TableLocked));
+        }
+        QCOMPARE(asked, 1);
+        QCOMPARE(failed, !wait);
+        QVERIFY(!m_database->inTransaction());
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), wait ? 3 : 2);
     }
 };
 
