@@ -222,6 +222,10 @@ bool DeleteFolder(const QString& folder)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     const QString path = withoutTrailingSlash(folder);
+    // A link is never followed: deleting through it would empty the folder it points to, which
+    // may belong to someone else (a link planted under the program's name in a shared temp folder).
+    if (QFileInfo(path).isSymLink())
+        return false;
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
     // Qt gives up on a home trash whose parent folders are missing, and then leaves a stray
     // "info" folder in the working directory; make sure the trash exists first.

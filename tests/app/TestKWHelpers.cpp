@@ -186,6 +186,11 @@ private slots:
         QVERIFY(!ForceFolder(m_home->path() + "/afile/sub"));
 
         QVERIFY(!DeleteFolder(m_home->path() + "/missing"));
+        QVERIFY(ForceFolder(m_home->path() + "/fremd"));
+        touch(m_home->path() + "/fremd/datei");
+        QVERIFY(QFile::link(m_home->path() + "/fremd", m_home->path() + "/verweis"));
+        QVERIFY(!DeleteFolder(m_home->path() + "/verweis/"));
+        QVERIFY(QFileInfo::exists(m_home->path() + "/fremd/datei"));
         QVERIFY(DeleteFolder(m_home->path() + "/a/"));
         QVERIFY(!QFileInfo::exists(m_home->path() + "/a"));
     }
