@@ -2,6 +2,7 @@
 
 #include "app/KWHelpers.h"
 #include "app/TKWProg.h"
+#include "data/TdmData.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
@@ -78,6 +79,10 @@ void Progini::LoadSettings()
         env.AutoBackup
             = ini.readInteger(QLatin1String(AutoBackupKey.group), QLatin1String(AutoBackupKey.name), 1) != 0;
     }
+    // The name becomes a folder inside the data folder; a stored name that would lead out of it
+    // ("..", separators) is not opened.
+    if (!TdmData::databaseNameProblem(env.DatabaseName).isEmpty())
+        env.DatabaseName.clear();
 
     const QString& mode = env.DataFolderMode;
     if (mode.isEmpty() || mode == QLatin1String("S"))

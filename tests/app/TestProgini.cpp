@@ -136,6 +136,26 @@ private slots:
         QCOMPARE(ProgEnv().DatabaseName, QString());
     }
 
+    void storedDatabaseNameStaysInsideTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain name") << "Sportfest 2026" << "Sportfest 2026";
+        QTest::newRow("parent folder") << "../.." << "";
+        QTest::newRow("path") << "Turnier/../../etc" << "";
+        QTest::newRow("absolute") << "/home" << "";
+    }
+
+    void storedDatabaseNameStaysInsideTheDataFolder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        buildEnvironment();
+        store({{"Datei/Datenbank", stored}});
+        Progini::LoadSettings();
+        QCOMPARE(ProgEnv().DatabaseName, expected);
+    }
+
     void portableInstallation()
     {
         IniFile setup(programFolder() + "setup.ini");
