@@ -120,8 +120,8 @@ bool TKWProg::CheckAdminPassword()
     // A right entry counts for the rest of the run; a wrong one is asked again next time.
     if (!m_adminVerified.isEmpty() && m_adminVerified == AdminPassword)
         return true;
-    AdminEntered = AskPassword(QStringLiteral("Administratorkennwort"), QString());
-    if (PasswordHash::verify(AdminPassword, AdminEntered)) {
+    const QString typed = AskPassword(QStringLiteral("Administratorkennwort"), QString());
+    if (PasswordHash::verify(AdminPassword, typed)) {
         m_adminVerified = AdminPassword;
         return true;
     }

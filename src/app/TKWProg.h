@@ -30,7 +30,6 @@ public:
     QString RegKey;
     QString DatabasePassword;
     QString AdminPassword; // as stored in the access file: a hash, or empty for no lock
-    QString AdminEntered;
     QString ProgramPassword;
     QString TempFolder;
     QString DataFolderMode;
@@ -69,7 +68,9 @@ public:
 
 private:
     QString m_executable;
-    QString m_adminVerified; // the stored administrator password that AdminEntered matched
+    // The stored administrator password (a hash) that a typed one matched during this run; the
+    // typed text itself is not kept.
+    QString m_adminVerified;
 };
 
 // The environment of this program run.
