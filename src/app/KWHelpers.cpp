@@ -1,7 +1,6 @@
 #include "KWHelpers.h"
 
 #include "platform/Clock.h"
-#include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 
@@ -14,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -129,14 +129,12 @@ QString BrowseForFolder(SpecialFolder root, const QString& title)
 
 bool TestWriteAccess(const QString& folder, bool showMessage)
 {
-    const QString probe = AddBackslash(folder) + QStringLiteral("test.tmp");
     if (!QFileInfo(folder).isDir())
         return false;
-    IniFile ini(probe);
-    ini.writeString(QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("1"));
-    const bool writable = ini.save();
-    if (QFileInfo::exists(probe))
-        QFile::remove(probe);
+    // A probe file of a name of its own, so that no file of the user's is overwritten; removed
+    // again when the probe goes out of scope.
+    QTemporaryFile probe(AddBackslash(folder) + QStringLiteral("pedalo_XXXXXX.tmp"));
+    const bool writable = probe.open() && probe.write("1") == 1 && probe.flush();
     if (showMessage && !writable) {
         Prompter::TaskDialog dialog;
         dialog.title = QStringLiteral("Achtung");

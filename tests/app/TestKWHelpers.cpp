@@ -230,8 +230,11 @@ private slots:
         QVERIFY(!TestWriteAccess(m_home->path() + "/nowhere", true));
         QVERIFY(prompter.shown().isEmpty());
 
-        QVERIFY(TestWriteAccess(m_home->path(), true));
-        QVERIFY(!QFileInfo::exists(m_home->path() + "/test.tmp"));
+        // The probe leaves the folder as it was, a user's own file of any name included.
+        const QString folder = m_home->path() + "/probe";
+        touch(folder + "/test.tmp");
+        QVERIFY(TestWriteAccess(folder, true));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"test.tmp"}));
         QVERIFY(prompter.shown().isEmpty());
 
         // A folder nobody may write into, not even an administrator.
