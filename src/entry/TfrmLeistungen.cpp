@@ -203,7 +203,7 @@ void TfrmLeistungen::edSuchEnter()
     if (text.isEmpty() || !commitPending())
         return;
     try {
-        if (!m_table.locate(QStringLiteral("Name"), {edSuch->text()}, Table::CaseInsensitive | Table::PartialKey)
+        if (!m_table.locate(QStringLiteral("Name"), {text}, Table::CaseInsensitive | Table::PartialKey)
             && !m_table.locate(QStringLiteral("Startnummer"), {text})) {
             prompter().message(QStringLiteral("Schüler ") + edSuch->text() + QStringLiteral(" nicht gefunden"));
             edSuch->setFocus();

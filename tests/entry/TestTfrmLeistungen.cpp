@@ -139,6 +139,7 @@ private slots:
         QTest::addColumn<QString>("leftInField");
         QTest::newRow("name prefix, other case") << "mei" << "Meier" << "" << "";
         QTest::newRow("umlaut prefix") << "mü" << "Müller" << "" << "";
+        QTest::newRow("blank after the name") << "meier " << "Meier" << "" << "";
         QTest::newRow("start number") << "3" << "Schulz" << "" << "";
         QTest::newRow("unknown number") << "99" << "Müller" << "Schüler 99 nicht gefunden" << "";
         QTest::newRow("neither") << "xyz" << "Müller" << "ERROR" << "xyz";
