@@ -320,7 +320,14 @@ int CliCommands::exportCsv(const QStringList& arguments)
     PlaceNumbering places;
     QString group;
     // The same query and the same counting as the printed result list, so the places agree.
-    const Query::Result result = dmData().Qy.select(ListCatalog::sql(ranking));
+    Query::Result result;
+    try {
+        result = dmData().Qy.select(ListCatalog::sql(ranking));
+    } catch (const EngineError& failure) {
+        error(failure.message());
+        dmData().CloseDatabase();
+        return 1;
+    }
     for (int row = 0; row < result.rows.size(); ++row) {
         const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
         if (row == 0 || rowGroup != group)
