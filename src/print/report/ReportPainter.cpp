@@ -1,10 +1,10 @@
 #include "ReportPainter.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double dotsPerMm)
 {
@@ -58,17 +58,23 @@ bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& devic
 
 bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileName, QString* error)
 {
-    QFile file(fileName);
+    // Written beside the target and put in its place only when complete: a failure leaves an
+    // earlier file of that name as it was.
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setTitle(report.title);
-    writer.setCreator(QStringLiteral("Pedalo"));
-    writer.setResolution(600);
-    if (!paint(report, writer) || file.error() != QFile::NoError) {
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("Pedalo"));
+        writer.setResolution(600);
+        painted = paint(report, writer);
+    }
+    if (!painted || file.error() != QFileDevice::NoError || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
