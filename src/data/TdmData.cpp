@@ -71,6 +71,8 @@ bool TdmData::OpenDatabase(bool exclusive)
         tbDaten.open();
         DBStatus().IsOpen = true;
         result = true;
+        // The password that fitted (empty for an unprotected file), never a wrong one typed before.
+        env.DatabasePassword = m_database.connection().password();
     } catch (const EngineError&) {
         DBStatus().IsOpen = false;
         CloseDatabase();
@@ -389,13 +391,8 @@ QString TdmData::SessionPassword(const QString& filePath)
 {
     Q_UNUSED(filePath)
     TKWProg& env = ProgEnv();
-    if (!env.DatabasePassword.isEmpty())
-        m_session.addPassword(env.DatabasePassword);
-    const QString answer = env.AskDatabasePassword(QStringLiteral("Datenbankkennwort"), env.DatabaseName);
-    if (!answer.isEmpty())
-        m_session.addPassword(answer);
-    env.DatabasePassword = answer;
-    return answer;
+    // The engine keeps the answer for the session once it has opened the file with it.
+    return env.AskDatabasePassword(QStringLiteral("Datenbankkennwort"), env.DatabaseName);
 }
 
 TdmData& dmData()

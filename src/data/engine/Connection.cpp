@@ -176,6 +176,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Session& sessi
                     new Connection(attempt.handle, path, options.readOnly, password));
                 connection->m_collator = std::move(collator);
                 connection->configure(options);
+                session.addPassword(password);
                 return connection;
             }
             if ((attempt.resultCode & 0xff) != SQLITE_NOTADB || options.create)
@@ -189,7 +190,6 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Session& sessi
         if (answer.isEmpty())
             throw EngineError(EngineError::PasswordRequired,
                 QStringLiteral("Für die Tabelle %1 fehlt das gültige Kennwort").arg(path));
-        session.addPassword(answer);
         candidates = {answer};
     }
 }

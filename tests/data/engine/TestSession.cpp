@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(openWith(session), 1);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.first(), TableFixture::filePath(m_dir.path()));
-        QVERIFY(session.passwords().contains(QStringLiteral("geheim")));
+        // Only the password that fitted is kept: a wrong one would be tried (slowly) at every later open.
+        QCOMPARE(session.passwords(), QStringList({QStringLiteral("geheim")}));
     }
 
     void givingUpFailsAndLeavesTheFile_data()
