@@ -297,13 +297,7 @@ bool TdmData::RecalculateAll()
 
 void TdmData::tbDatenNewRecord(Table& table)
 {
-    // Built once per tournament date: an import starts thousands of records in a row.
-    const QDate date = Pedalo().Wettkampfdatum;
-    if (m_startValues.isEmpty() || m_startValuesDate != date) {
-        m_startValues = Scoring::startValues(date);
-        m_startValuesDate = date;
-    }
-    for (const auto& [field, value] : std::as_const(m_startValues))
+    for (const auto& [field, value] : Scoring::startValues(Pedalo().Wettkampfdatum))
         table.setValue(field, value);
 }
 

@@ -5,11 +5,7 @@
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
 
-#include <QDate>
-#include <QList>
 #include <QStringList>
-
-#include <utility>
 
 // The data module: the participant table tbDaten with its events, the shared query Qy, opening
 // and closing the current tournament database, the German messages for engine errors, and the
@@ -71,9 +67,6 @@ public:
     QString SessionPassword(const QString& filePath);
 
 private:
-    QList<std::pair<QString, QVariant>> m_startValues;
-    QDate m_startValuesDate;
-
     QStringList distinctValues(const QString& field);
     void showOpenFailure(const QString& databaseName);
     void takeDateFromFirstRecord();
