@@ -317,8 +317,9 @@ void Connection::transaction(const std::function<void()>& work)
     try {
         work();
         commit();
-    } catch (const EngineError&) {
-        // Undone as a whole, so that the caller can retry the whole write.
+    } catch (...) {
+        // Undone as a whole, so that the caller can retry the whole write; whatever went wrong,
+        // no later write may join a transaction left open.
         rollback();
         throw;
     }

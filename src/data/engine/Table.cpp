@@ -443,7 +443,7 @@ void Table::loadIds()
     statement.bindAll(params);
     m_ids.clear();
     while (statement.step())
-        m_ids.push_back(statement.column(0).toLongLong());
+        m_ids.push_back(statement.columnInt64(0));
     m_idsStale = false;
 }
 
