@@ -336,7 +336,7 @@ int CliCommands::exportCsv(const QStringList& arguments)
         const QVariant summe = result.value(row, QStringLiteral("Punkte_Summe"));
         const QVariant zeit = result.value(row, QStringLiteral("Zeit_S"));
         QString place;
-        if (!summe.isNull() || !zeit.isNull()) {
+        if (PlaceNumbering::hasRidden(summe, zeit)) {
             place = QString::number(places.advance(summe.toInt(), zeit.toDouble())) + QLatin1Char('.');
             places.remember(summe.toInt(), zeit.toDouble());
         }

@@ -218,7 +218,8 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     const auto points = [](const ReportRecord& record) { return record.value(QStringLiteral("Punkte_Summe")).toInt(); };
     const auto time = [](const ReportRecord& record) { return record.value(QStringLiteral("Zeit_S")).toDouble(); };
     const auto hasRidden = [](const ReportRecord& record) {
-        return !record.value(QStringLiteral("Punkte_Summe")).isNull() || !record.value(QStringLiteral("Zeit_S")).isNull();
+        return PlaceNumbering::hasRidden(
+            record.value(QStringLiteral("Punkte_Summe")), record.value(QStringLiteral("Zeit_S")));
     };
     group.afterPrint = [places](const ReportRecord&) { places->reset(); };
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QVariant>
+
 // The places of a result list: fewer points first, then the shorter time; participants equal in
 // both share a place and the next one gets the next number (1., 1., 2.). Restarts per group.
 class PlaceNumbering
 {
 public:
+    // Neither penalty points nor a time: the participant has not ridden yet and gets no place.
+    static bool hasRidden(const QVariant& points, const QVariant& time) { return !points.isNull() || !time.isNull(); }
+
     void reset()
     {
         m_place = 0;
