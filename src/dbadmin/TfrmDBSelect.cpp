@@ -133,7 +133,6 @@ void TfrmDBSelect::newDatabase()
                            + QStringLiteral("\r\n") + QStringLiteral("Klicken Sie auf OK um sie zu öffnen"));
         return;
     }
-    m_creationStarted = true;
     if (dmData().CreateDatabase(name, dialog.date())) {
         m_names.append(name);
         auto* item = new QTreeWidgetItem(m_tree, {name});

@@ -18,8 +18,6 @@ public:
     // True when the user confirmed a database; SelectedName then holds it.
     bool Execute();
     QString SelectedName;
-    // Whether a creation was started (the open database was closed for it).
-    bool creationStarted() const { return m_creationStarted; }
 
     // The whole command: choose, close the open database, remember the name and open it.
     static void SelectDatabase(QWidget* parent);
@@ -38,5 +36,4 @@ private:
     QMenu* m_popup = nullptr;
     QAction* m_selectAction = nullptr;
     QAction* m_deleteAction = nullptr;
-    bool m_creationStarted = false;
 };

@@ -44,13 +44,6 @@ bool Console::stdinIsTerminal()
 #endif
 }
 
-QString Console::readLine(const QString& prompt)
-{
-    if (stdinIsTerminal())
-        showPrompt(prompt);
-    return readStdinLine();
-}
-
 QString Console::readSecret(const QString& prompt)
 {
     if (!stdinIsTerminal())

@@ -9,5 +9,4 @@ class Console
 public:
     static bool stdinIsTerminal();
     static QString readSecret(const QString& prompt);
-    static QString readLine(const QString& prompt);
 };

@@ -17,7 +17,6 @@ public:
 
     void disableControls() { ++m_disabled; }
     void enableControls();
-    bool controlsDisabled() const { return m_disabled > 0; }
 
     // Called by the table.
     void notifyRecordMoved();

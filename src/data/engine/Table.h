@@ -84,7 +84,6 @@ public:
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
-    bool isModified() const { return m_modified; }
 
     // Fields: stored ones in the order of the file, then calculated ones.
     QStringList fieldNames() const;

@@ -7,11 +7,6 @@
 #include <windows.h>
 #endif
 
-QString SystemPrinter::defaultName()
-{
-    return QPrinterInfo::defaultPrinterName();
-}
-
 void SystemPrinter::setDefault(const QString& name)
 {
     if (QPrinterInfo::printerInfo(name).isNull())

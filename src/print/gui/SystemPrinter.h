@@ -6,7 +6,6 @@
 class SystemPrinter
 {
 public:
-    static QString defaultName();
     // Makes the installed printer of exactly this name the system's default printer; nothing
     // changes when no printer has that name.
     static void setDefault(const QString& name);

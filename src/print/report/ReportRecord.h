@@ -14,7 +14,6 @@ public:
 
     QVariant value(const QString& field) const { return m_data.value(m_row, field); }
     QString text(const QString& field) const { return value(field).toString(); }
-    int row() const { return m_row; }
 
 private:
     const ReportData& m_data;
