@@ -64,9 +64,12 @@ void FormularPrint::PrintErgebnisseKlassen()
 
 void FormularPrint::printList(ListKind kind)
 {
+    // A list still being generated (a preview open) is not interrupted by a second one, which
+    // is not even queried.
+    if (s_busy)
+        return;
     std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(ListCatalog::entry(kind));
-    // A list still being generated (a preview open) is not interrupted by a second one.
-    if (!generator || s_busy)
+    if (!generator)
         return;
     s_busy = true;
     QCoreApplication::processEvents();
