@@ -3,12 +3,12 @@
 // opening a tournament up to its first record, and loading the group list.
 #include "BenchHarness.h"
 #include "BenchTournament.h"
-#include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
-#include "data/TPedalo.h"
-#include "data/TdmData.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +37,8 @@ Pupil pupil(int i)
 
 void postWithScoring(int rows)
 {
-    TdmData& dm = dmData();
-    Table& t = dm.tbDaten;
+    TournamentData& dm = tournamentData();
+    Table& t = dm.participants();
     t.dataSource().disableControls();
     dm.database().startTransaction();
     for (int i = 0; i < rows; ++i) {
@@ -62,9 +62,9 @@ void plainInserts(const QString& folder, int rows)
     Session session;
     auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
     Connection::Statement insert(*connection,
-                                 QStringLiteral("INSERT INTO turnierdaten (Turnierdatum, Jahrgang, Geschlecht, MFertig, "
-                                                "MDruck, Name, Vorname, Klasse, A1, A4, Gruppe, Punkte_Aufgaben, "
-                                                "Punkte_Summe) VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QStringLiteral("INSERT INTO turnierdaten (Turnierdatum, Jahrgang, Geschlecht, MFertig, "
+                       "MDruck, Name, Vorname, Klasse, A1, A4, Gruppe, Punkte_Aufgaben, "
+                       "Punkte_Summe) VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"));
     connection->transaction([&] {
         for (int i = 0; i < rows; ++i) {
             const Pupil p = pupil(i);
@@ -99,32 +99,32 @@ double once(const std::function<void()>& work)
 void measure(int rows)
 {
     const QString label = QStringLiteral(" (%1 participants)").arg(rows);
-    TKWProg& env = ProgEnv();
+    ProgramEnvironment& env = programEnvironment();
 
     const QString baselineFolder = BenchTournament::create(QStringLiteral("Baseline%1").arg(rows));
     const double inserts = once([&] { plainInserts(baselineFolder, rows); });
     BenchTournament::create(QStringLiteral("Turnier%1").arg(rows));
-    env.DatabaseName = QStringLiteral("Turnier%1").arg(rows);
-    dmData().OpenDatabase(false);
+    env.databaseName = QStringLiteral("Turnier%1").arg(rows);
+    tournamentData().openDatabase(false);
     const double posting = once([&] { postWithScoring(rows); });
     BenchHarness::report(QStringLiteral("post with scoring") + label, posting, QStringLiteral("prepared INSERTs"),
                          inserts, 3.0);
 
     const double update = once([&] { plainUpdate(baselineFolder); });
-    Pedalo().Wettkampfjahr = 2027;
-    const double recalculation = once([] { dmData().RecalculateAll(); });
+    tournamentSettings().year = 2027;
+    const double recalculation = once([] { tournamentData().recalculateAll(); });
     BenchHarness::report(QStringLiteral("RecalculateAll") + label, recalculation, QStringLiteral("one UPDATE pass"),
                          update, 3.0);
 
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     const double opening = BenchHarness::medianMs([] {
-        dmData().OpenDatabase(false);
-        dmData().tbDaten.first();
+        tournamentData().openDatabase(false);
+        tournamentData().participants().first();
     });
     BenchHarness::reportAbsolute(QStringLiteral("open up to first record") + label, opening, 100);
-    const double groups = BenchHarness::medianMs([] { dmData().LoadGruppen(); });
+    const double groups = BenchHarness::medianMs([] { tournamentData().loadGroups(); });
     BenchHarness::reportAbsolute(QStringLiteral("LoadGruppen") + label, groups, 100);
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
 }
 } // namespace
 

@@ -3,12 +3,12 @@
 // read with shapelib and the same rows written with plain prepared statements in one transaction.
 #include "BenchHarness.h"
 #include "BenchTournament.h"
-#include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
-#include "data/TPedalo.h"
-#include "data/TdmData.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
 #include "import/DBaseImport.h"
 #include "platform/TextCodec.h"
 
@@ -38,7 +38,11 @@ QString writeList(const QString& folder, int pupils)
         QByteArray values[] = {TextCodec::toCp850(surnames[(i * 7919) % surnames.size()] + QString::number(i % 97)),
             TextCodec::toCp850(QStringLiteral("Kind%1").arg(i)),
             QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)).toLatin1(), i % 2 ? "w" : "m",
-            QStringLiteral("%1%2%3").arg(2010 + i % 8).arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0')).toLatin1()};
+            QStringLiteral("%1%2%3")
+                .arg(2010 + i % 8)
+                .arg(1 + i % 12, 2, 10, QChar('0'))
+                .arg(1 + i % 28, 2, 10, QChar('0'))
+                .toLatin1()};
         for (int field = 0; field < 5; ++field)
             DBFWriteAttributeDirectly(dbf, i, field, values[field].data());
     }
@@ -128,16 +132,16 @@ std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
     raw.updates = timed([&] { plainUpdates(baseline, list); });
 
     BenchTournament::create(QStringLiteral("Import") + suffix);
-    ProgEnv().DatabaseName = QStringLiteral("Import") + suffix;
-    dmData().OpenDatabase(false);
+    programEnvironment().databaseName = QStringLiteral("Import") + suffix;
+    tournamentData().openDatabase(false);
     DBaseImport importer;
-    imported.inserts = timed([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
+    imported.inserts = timed([&] { importer.importFile(list, DBaseImport::allClasses()); });
     if (importer.counters().inserted != pupils)
         QTextStream(stdout) << "import inserted only " << importer.counters().inserted << Qt::endl;
-    imported.updates = timed([&] { importer.ImportFile(list, DBaseImport::allClasses()); });
+    imported.updates = timed([&] { importer.importFile(list, DBaseImport::allClasses()); });
     if (importer.counters().updated != pupils)
         QTextStream(stdout) << "import updated only " << importer.counters().updated << Qt::endl;
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     return {raw, imported};
 }
 

@@ -1,15 +1,15 @@
 // The main window with 100,000 participants: opening it on the database, group filter on and off,
 // each sort order, and scrolling the grid from the first to the last row page by page.
+#include "app/MainWindow.h"
 #include "BenchHarness.h"
 #include "BenchTournament.h"
-#include "app/Progini.h"
-#include "app/TKWProg.h"
-#include "app/TfrmMain.h"
-#include "data/ParticipantTable.h"
-#include "data/TPedalo.h"
-#include "data/TdmData.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,16 +32,16 @@ void createTournament(const QString& name)
     Session session;
     auto connection = Connection::open(QDir(folder).filePath(ParticipantTable::fileName()), session, {});
     Connection::Statement insert(*connection,
-                                 QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Klasse, Geschlecht, Jahrgang, "
-                                                "Gruppe, Punkte_Summe, MFertig, MDruck) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"));
+        QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Klasse, Geschlecht, Jahrgang, "
+                       "Gruppe, Punkte_Summe, MFertig, MDruck) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"));
     static const QStringList surnames = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Becker",
                                          "Schröder", "Krüger", "Köhler", "Weiß", "Ähm", "Zander", "Albers"};
     connection->transaction([&] {
         for (int i = 0; i < participants; ++i) {
             const QString sex = i % 2 ? QStringLiteral("W") : QStringLiteral("M");
             insert.bindAll({surnames[(i * 7919) % surnames.size()] + QString::number(i % 997),
-                            QStringLiteral("Kind%1").arg(i), QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)),
-                            sex, 2012 + i % 6, sex + QLatin1Char(' ') + QString::number(1 + i % 3), i % 40});
+                QStringLiteral("Kind%1").arg(i), QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)), sex,
+                2012 + i % 6, sex + QLatin1Char(' ') + QString::number(1 + i % 3), i % 40});
             insert.step();
         }
     });
@@ -62,17 +62,17 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
-    ProgEnv() = TKWProg(QCoreApplication::applicationFilePath());
-    ProgEnv().BuildEnvironment();
-    Progini::LoadSettings();
+    programEnvironment() = ProgramEnvironment(QCoreApplication::applicationFilePath());
+    programEnvironment().build();
+    ProgramSettings::load();
     createTournament(QStringLiteral("Gross"));
-    ProgEnv().DatabaseName = QStringLiteral("Gross");
-    Progini::SaveSettings();
+    programEnvironment().databaseName = QStringLiteral("Gross");
+    ProgramSettings::save();
 
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     const double opening = timed([&] {
-        window = std::make_unique<TfrmMain>();
-        window->FormCreate();
+        window = std::make_unique<MainWindow>();
+        window->start();
         window->resize(900, 700);
         window->show();
     });
@@ -85,8 +85,8 @@ int main(int argc, char* argv[])
                                  timed([&] { filter->setText(QStringLiteral("<alle>")); }), 100);
     for (const char* order : {"Name", "Klasse", "Gruppe", "Startnummer"}) {
         QAction* entry = window->findChild<QAction*>(QStringLiteral("acSort") + QLatin1String(order));
-        BenchHarness::reportAbsolute(QStringLiteral("sort by ") + QLatin1String(order), timed([&] { entry->trigger(); }),
-                                     100);
+        BenchHarness::reportAbsolute(
+            QStringLiteral("sort by ") + QLatin1String(order), timed([&] { entry->trigger(); }), 100);
     }
 
     QScrollBar* scroll = window->grid()->verticalScrollBar();

@@ -3,11 +3,11 @@
 // positions straight onto a QPdfWriter.
 #include "BenchHarness.h"
 #include "BenchTournament.h"
-#include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
-#include "data/TPedalo.h"
-#include "data/TdmData.h"
 #include "data/engine/Session.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
 #include "print/ListPrint.h"
 #include "print/report/ReportPainter.h"
 
@@ -22,19 +22,20 @@ namespace {
 void createTournament(const QString& name, int rows)
 {
     BenchTournament::create(name);
-    ProgEnv().DatabaseName = name;
-    dmData().OpenDatabase(false);
-    dmData().database().startTransaction();
+    programEnvironment().databaseName = name;
+    tournamentData().openDatabase(false);
+    tournamentData().database().startTransaction();
     for (int i = 0; i < rows; ++i) {
         const QString sex = i % 2 ? QStringLiteral("W") : QStringLiteral("M");
-        dmData().Qy.exec(QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Klasse, Geschlecht, Gruppe, "
-                                        "Punkte_FKontrolle, Punkte_Aufgaben, Punkte_Summe, Zeit_S) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        tournamentData().query().exec(
+            QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Klasse, Geschlecht, Gruppe, "
+                           "Punkte_FKontrolle, Punkte_Aufgaben, Punkte_Summe, Zeit_S) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("Schneider%1").arg(i % 97), QStringLiteral("Kind%1").arg(i),
                 QStringLiteral("%1a").arg(3 + i % 4), sex, sex + QStringLiteral(" %1").arg(1 + i % 3), i % 2, i % 23,
                 i % 2 + i % 23, 20.0 + (i % 50) / 10.0});
     }
-    dmData().database().commit();
+    tournamentData().database().commit();
 }
 
 // What a hand-written list would do: every text and line of the prepared pages drawn directly.
@@ -87,7 +88,7 @@ Figures measure(int rows, const QString& folder)
     const QString pdf = folder + QStringLiteral("/liste.pdf");
     figures.pdf = BenchHarness::medianMs([&] { ReportPainter::writePdf(generator->prepared(), pdf); });
     figures.baseline = BenchHarness::medianMs([&] { drawStraight(generator->prepared(), pdf); });
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     const QString label = QStringLiteral(" (%1 participants, %2 pages)").arg(rows).arg(generator->pageCount());
     BenchHarness::reportAbsolute(QStringLiteral("result list: first page available") + label, figures.firstPage, 100);
     BenchHarness::report(QStringLiteral("result list: prepare and write PDF") + label, figures.prepare + figures.pdf,

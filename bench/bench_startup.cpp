@@ -1,8 +1,8 @@
 // Start of the program up to the main window shown (offscreen), against a bare QMainWindow shown.
 // Each figure runs from starting a child process until it reports its window shown, so loading
 // the program and creating the application count on both sides and the shutdown on neither.
+#include "app/ProgramStart.h"
 #include "BenchHarness.h"
-#include "app/gui/ProgramStart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "WindowPlacement.h"
 
-#include "app/Progini.h"
-#include "app/TKWProg.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,13 +9,6 @@
 #include <QWidget>
 
 #include <memory>
-
-namespace {
-QString placementKey(const QString& name)
-{
-    return QStringLiteral("Ansicht/") + name;
-}
-} // namespace
 
 QRect WindowPlacement::keptOnScreen(QRect window, const QRect& screen)
 {
@@ -30,11 +23,11 @@ QRect WindowPlacement::keptOnScreen(QRect window, const QRect& screen)
     return window;
 }
 
-void WindowPlacement::restore(QWidget* window, const QString& name)
+void WindowPlacement::restore(QWidget* window, const SettingsKeys::Key& key)
 {
-    if (!ProgEnv().Portable) {
-        const std::unique_ptr<QSettings> settings(Progini::openUserSettings());
-        const QVariant stored = settings->value(placementKey(name));
+    if (!programEnvironment().portable) {
+        const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        const QVariant stored = settings->value(key.path());
         if (stored.typeId() == QMetaType::QByteArray)
             window->restoreGeometry(stored.toByteArray());
     }
@@ -46,12 +39,12 @@ void WindowPlacement::restore(QWidget* window, const QString& name)
         window->setGeometry(kept);
 }
 
-bool WindowPlacement::save(QWidget* window, const QString& name)
+bool WindowPlacement::save(QWidget* window, const SettingsKeys::Key& key)
 {
-    if (ProgEnv().Portable)
+    if (programEnvironment().portable)
         return true;
-    const std::unique_ptr<QSettings> settings(Progini::openUserSettings());
-    settings->setValue(placementKey(name), window->saveGeometry());
+    const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+    settings->setValue(key.path(), window->saveGeometry());
     settings->sync();
     return settings->status() == QSettings::NoError;
 }

@@ -1,4 +1,4 @@
-#include "app/gui/ProgramStart.h"
+#include "app/ProgramStart.h"
 
 #include <QApplication>
 

@@ -1,24 +1,25 @@
 #include "CliCommands.h"
 
-#include "Version.h"
-#include "app/KWHelpers.h"
-#include "app/Progini.h"
-#include "app/TKWProg.h"
 #include "cli/CliPrompter.h"
-#include "data/ParticipantTable.h"
-#include "data/TKWDBStatus.h"
-#include "data/TPedalo.h"
-#include "data/TdmData.h"
+#include "data/DatabaseStatus.h"
 #include "data/engine/EngineError.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
 #include "import/DBaseImport.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/DateText.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "platform/Paths.h"
 #include "print/ListCatalog.h"
 #include "print/ListPrint.h"
 #include "print/PlaceNumbering.h"
 #include "print/report/ReportPainter.h"
+#include "Version.h"
 
 #include <QDir>
 #include <QLocale>
@@ -96,13 +97,13 @@ QStringList CliCommands::positional(const QStringList& arguments, const QStringL
 
 int CliCommands::run(QStringList arguments)
 {
-    TKWProg& env = ProgEnv();
+    ProgramEnvironment& env = programEnvironment();
     if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help"))) {
         QTextStream(stdout) << usage();
         return arguments.isEmpty() ? 2 : 0;
     }
     if (arguments.contains(QStringLiteral("--version"))) {
-        QTextStream(stdout) << env.ProgName << QLatin1Char(' ') << env.Version << Qt::endl;
+        QTextStream(stdout) << env.programName << QLatin1Char(' ') << env.version << Qt::endl;
         return 0;
     }
     QString dataFolder;
@@ -119,14 +120,14 @@ int CliCommands::run(QStringList arguments)
         }
     }
     // The access passwords guard the tool as they guard the program.
-    if (!env.CheckProgramPassword())
+    if (!env.checkProgramPassword())
         return 1;
     const QString command = arguments.takeFirst();
     if (command != QLatin1String("passwd")) {
-        Progini::LoadSettings();
+        ProgramSettings::load();
         if (!dataFolder.isEmpty()) {
-            env.DataFolder = AddBackslash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath()));
-            env.FormsFolder = env.DataFolder + QStringLiteral("Formulare/");
+            env.setDataFolder(withTrailingSlash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath())));
+            env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
         }
     }
     if (command == QLatin1String("databases"))
@@ -150,7 +151,7 @@ int CliCommands::run(QStringList arguments)
 QDate CliCommands::dateOption(const QStringList& arguments)
 {
     const QString text = option(arguments, QStringLiteral("--date"));
-    const QDate date = text.isEmpty() ? Clock::today() : ParseDateOrYear(text);
+    const QDate date = text.isEmpty() ? Clock::today() : parseDateOrYear(text);
     if (!date.isValid())
         error(QStringLiteral("Ungültiges Datum: ") + text);
     return date;
@@ -158,10 +159,10 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!ProgEnv().CheckDataFolder())
+    if (!programEnvironment().checkDataFolder())
         return 1;
     QTextStream out(stdout);
-    const QStringList names = QDir(ProgEnv().GetDataFolder())
+    const QStringList names = QDir(programEnvironment().dataFolder())
                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         const QString upper = name.toUpper();
@@ -182,19 +183,19 @@ int CliCommands::create(const QStringList& arguments)
     const QDate date = dateOption(arguments);
     if (!date.isValid())
         return 2;
-    if (const QString problem = TdmData::databaseNameProblem(name); !problem.isEmpty()) {
+    if (const QString problem = ProgramEnvironment::databaseNameProblem(name); !problem.isEmpty()) {
         error(problem);
         return 1;
     }
-    if (!ProgEnv().CheckDataFolder() || !ProgEnv().CheckAdminPassword())
+    if (!programEnvironment().checkDataFolder() || !programEnvironment().checkAdminPassword())
         return 1;
-    if (QFileInfo::exists(ProgEnv().GetDataFolder() + name)) {
+    if (QFileInfo::exists(programEnvironment().dataFolder() + name)) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
         return 1;
     }
     // The command line is the confirmation.
     m_prompter.setAnswerYes(true);
-    const bool created = dmData().CreateDatabase(name, date);
+    const bool created = tournamentData().createDatabase(name, date);
     m_prompter.setAnswerYes(false);
     return created ? 0 : 1;
 }
@@ -202,13 +203,13 @@ int CliCommands::create(const QStringList& arguments)
 bool CliCommands::openDatabase(const QStringList& arguments)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
-    if (name.isEmpty() || !TdmData::databaseNameProblem(name).isEmpty()
-        || !QFileInfo(ProgEnv().GetDataFolder() + name).isDir()) {
+    if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty()
+        || !QFileInfo(programEnvironment().dataFolder() + name).isDir()) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
         return false;
     }
-    ProgEnv().DatabaseName = name;
-    return dmData().OpenDatabase(false);
+    programEnvironment().databaseName = name;
+    return tournamentData().openDatabase(false);
 }
 
 int CliCommands::import(const QStringList& arguments)
@@ -225,7 +226,7 @@ int CliCommands::import(const QStringList& arguments)
         error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    if (!ProgEnv().CheckAdminPassword() || !openDatabase(arguments))
+    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments))
         return 1;
     DBaseImport import;
     import.setHooks({[charset] {
@@ -238,9 +239,9 @@ int CliCommands::import(const QStringList& arguments)
     const QString klasse = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
     m_prompter.setAnswerYes(replace);
-    import.ReadData(file, klasse.isEmpty() ? DBaseImport::allClasses() : klasse, replace);
+    import.readData(file, klasse.isEmpty() ? DBaseImport::allClasses() : klasse, replace);
     m_prompter.setAnswerYes(false);
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     return import.completed() ? 0 : 1;
 }
 
@@ -254,27 +255,27 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!ProgEnv().CheckAdminPassword() || !openDatabase(arguments))
+    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments))
         return 1;
     if (!date.isEmpty()) {
-        TPedalo& pedalo = Pedalo();
+        TournamentSettings& pedalo = tournamentSettings();
         pedalo.setDateAndYear(date);
         QString failure;
-        if (!pedalo.Save(&failure)) {
+        if (!pedalo.save(&failure)) {
             error(failure);
-            dmData().CloseDatabase();
+            tournamentData().closeDatabase();
             return 1;
         }
     }
     bool completed = false;
     try {
-        completed = dmData().RecalculateAll();
+        completed = tournamentData().recalculateAll();
     } catch (const EngineError& failure) {
         error(failure.message());
     }
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     if (completed)
-        prompter().message(TdmData::RecalculationDone());
+        prompter().message(TournamentData::recalculationDone());
     return completed ? 0 : 1;
 }
 
@@ -291,13 +292,13 @@ int CliCommands::print(const QStringList& arguments)
         return 1;
     const auto generator = ListPrint::prepare(*entry);
     if (!generator) {
-        dmData().CloseDatabase();
+        tournamentData().closeDatabase();
         return 1;
     }
     generator->generateAll();
     QString failure;
     const bool written = ReportPainter::writePdf(generator->prepared(), pdf, &failure);
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     if (!written)
         error(failure);
     return written ? 0 : 1;
@@ -322,10 +323,10 @@ int CliCommands::exportCsv(const QStringList& arguments)
     // The same query and the same counting as the printed result list, so the places agree.
     Query::Result result;
     try {
-        result = dmData().Qy.select(ListCatalog::sql(ranking));
+        result = tournamentData().query().select(ListCatalog::sql(ranking));
     } catch (const EngineError& failure) {
         error(failure.message());
-        dmData().CloseDatabase();
+        tournamentData().closeDatabase();
         return 1;
     }
     for (int row = 0; row < result.rows.size(); ++row) {
@@ -350,7 +351,7 @@ int CliCommands::exportCsv(const QStringList& arguments)
         }
         text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
-    dmData().CloseDatabase();
+    tournamentData().closeDatabase();
     QSaveFile file(csv);
     if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") < 0 || file.write(text.toUtf8()) < 0
         || !file.commit()) {
@@ -367,11 +368,11 @@ int CliCommands::passwd(const QStringList& arguments)
         error(usage());
         return 2;
     }
-    TKWProg& env = ProgEnv();
-    if (!env.CheckAdminPassword())
+    ProgramEnvironment& env = programEnvironment();
+    if (!env.checkAdminPassword())
         return 1;
     const QString key = which.first() == QLatin1String("admin") ? QStringLiteral("PWAdmin") : QStringLiteral("PWProg");
-    IniFile access(env.GetProgramFolder() + TKWProg::accessFileName());
+    IniFile access(env.programFolder() + ProgramEnvironment::accessFileName());
     access.load();
     if (arguments.contains(QStringLiteral("--clear"))) {
         access.removeKey(QStringLiteral("Zugang"), key);

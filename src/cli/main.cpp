@@ -1,6 +1,6 @@
-#include "app/TKWProg.h"
 #include "cli/CliCommands.h"
 #include "cli/CliPrompter.h"
+#include "environment/ProgramEnvironment.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -14,9 +14,9 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     CliPrompter prompter;
     setPrompter(&prompter);
-    TKWProg& env = ProgEnv();
-    env.BuildEnvironment();
-    prompter.setTitle(env.ProgName);
+    ProgramEnvironment& env = programEnvironment();
+    env.build();
+    prompter.setTitle(env.programName);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     const int exitCode = CliCommands(prompter).run(arguments);

@@ -1,10 +1,10 @@
 #include "DBaseImport.h"
 
-#include "data/TKWDBStatus.h"
-#include "data/TdmData.h"
+#include "data/DatabaseStatus.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
-#include "import/TKWSchueler.h"
+#include "data/TournamentData.h"
+#include "import/PupilRecord.h"
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
@@ -80,7 +80,7 @@ QString DBaseImport::defaultFolder(const std::function<bool(const QString& folde
     return found;
 }
 
-void DBaseImport::ShowOtherProgramsNotice()
+void DBaseImport::showOtherProgramsNotice()
 {
     prompter().message(QStringLiteral(
         "Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen die Schülerdaten in "
@@ -96,10 +96,10 @@ QString DBaseImport::summary(const Counters& counters)
         + QStringLiteral("  unbrauchbare Datensätze ausgelassen\r\n");
 }
 
-bool DBaseImport::ReadData(const QString& file, const QString& classFilter, bool deleteExisting)
+bool DBaseImport::readData(const QString& file, const QString& classFilter, bool deleteExisting)
 {
-    TdmData& dm = dmData();
-    DataSource& source = dm.tbDaten.dataSource();
+    TournamentData& dm = tournamentData();
+    DataSource& source = dm.participants().dataSource();
     source.disableControls();
     bool changed = false;
     m_completed = false;
@@ -109,19 +109,19 @@ bool DBaseImport::ReadData(const QString& file, const QString& classFilter, bool
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
                                               "Einlesen wirklich löschen?"),
             QStringLiteral("Kartothek"), true, Prompter::Icon::Question))
-        changed = dm.EmptyDatabase();
-    dm.OpenDatabase(false);
-    if (DBStatus().IsOpen && QFileInfo::exists(file)) {
-        m_completed = ImportFile(file, classFilter);
+        changed = dm.emptyDatabase();
+    dm.openDatabase(false);
+    if (databaseStatus().isOpen && QFileInfo::exists(file)) {
+        m_completed = importFile(file, classFilter);
         changed = true;
     }
 
-    dm.CloseDatabase();
-    dm.OpenDatabase(false);
+    dm.closeDatabase();
+    dm.openDatabase(false);
     source.enableControls();
     try {
-        if (DBStatus().IsOpen)
-            dm.tbDaten.first();
+        if (databaseStatus().isOpen)
+            dm.participants().first();
     } catch (const EngineError&) {
         // The summary follows all the same; the grid shows what it can.
     }
@@ -130,7 +130,7 @@ bool DBaseImport::ReadData(const QString& file, const QString& classFilter, bool
     return changed;
 }
 
-bool DBaseImport::ImportFile(const QString& file, const QString& classFilter)
+bool DBaseImport::importFile(const QString& file, const QString& classFilter)
 {
     BusyCursor busy;
     m_counters = {};
@@ -151,16 +151,16 @@ bool DBaseImport::ImportFile(const QString& file, const QString& classFilter)
 
 bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 {
-    TdmData& dm = dmData();
-    Table& table = dm.tbDaten;
+    TournamentData& dm = tournamentData();
+    Table& table = dm.participants();
     bool completed = true;
-    WriteBatch batch(dm.database(), [&dm](const EngineError& error) { return dm.RetryAfterLock(error); });
+    WriteBatch batch(dm.database(), [&dm](const EngineError& error) { return dm.retryAfterLock(error); });
     try {
         WholeTable whole(table);
         // Names are looked up in memory: one pass over the table instead of one search per pupil.
         m_known.clear();
         m_rows = 0;
-        dm.Qy.forEach(QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
+        dm.query().forEach(QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
             [this](const QVariantList& row) {
                 // Of participants with the same name the one entered first is updated.
                 const QString key = foldedKey(row[1].toString(), row[2].toString());
@@ -172,16 +172,16 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 
         m_known.reserve(m_known.size() + reader.availableRecords());
         m_lengths = fieldLengths();
-        const TKWSchueler::Sources sources = TKWSchueler::FindSources(reader);
-        TKWSchueler pupil;
+        const PupilRecord::Sources sources = PupilRecord::findSources(reader);
+        PupilRecord pupil;
         for (int row = 0; row < reader.recordCount(); ++row) {
             const std::optional<QStringList> values = reader.readRecord(row);
             if (!values) {
                 completed = false;
                 break;
             }
-            pupil.Reset();
-            pupil.Fill(*values, sources);
+            pupil.reset();
+            pupil.fill(*values, sources);
             if (isUsable(pupil, classFilter)) {
                 if (!batch.begin() || !save(pupil)) {
                     completed = false;
@@ -208,12 +208,12 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 
 DBaseImport::FieldLengths DBaseImport::fieldLengths()
 {
-    const TableDefinition& definition = dmData().tbDaten.definition();
+    const TableDefinition& definition = tournamentData().participants().definition();
     const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
     return {length("Name"), length("Vorname"), length("Klasse")};
 }
 
-bool DBaseImport::isUsable(const TKWSchueler& pupil, const QString& classFilter) const
+bool DBaseImport::isUsable(const PupilRecord& pupil, const QString& classFilter) const
 {
     if (pupil.Name.isEmpty() || pupil.Vorname.isEmpty())
         return false;
@@ -224,9 +224,9 @@ bool DBaseImport::isUsable(const TKWSchueler& pupil, const QString& classFilter)
         && pupil.Klasse.size() <= m_lengths.klasse;
 }
 
-bool DBaseImport::save(const TKWSchueler& pupil)
+bool DBaseImport::save(const PupilRecord& pupil)
 {
-    Table& table = dmData().tbDaten;
+    Table& table = tournamentData().participants();
     const QString startnummer = QStringLiteral("Startnummer");
     const QString key = foldedKey(pupil.Name, pupil.Vorname);
     const auto known = m_known.constFind(key);

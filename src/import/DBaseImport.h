@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class TKWSchueler;
+class PupilRecord;
 
 // Reads the pupils of a dBase file exported by a school program into the participant table of
 // the open tournament database: a participant of the same name (in any case) is updated, every
@@ -40,7 +40,7 @@ public:
     static QStringList defaultFolders();
     static QString defaultFolder(const std::function<bool(const QString& folder)>& exists);
     // The menu entry for the maker's other programs imports nothing; it says how to go about it.
-    static void ShowOtherProgramsNotice();
+    static void showOtherProgramsNotice();
     static QString summary(const Counters& counters);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -52,10 +52,10 @@ public:
     // "Daten einlesen": deletes the existing participants first when asked to and confirmed,
     // imports into the database opened again, reopens it so that every view sees the new
     // records, and shows the summary. True when the participants may have changed.
-    bool ReadData(const QString& file, const QString& classFilter, bool deleteExisting);
+    bool readData(const QString& file, const QString& classFilter, bool deleteExisting);
     // The import loop on the open database. False after a fault, which it reports; what was
     // saved before the fault stays.
-    bool ImportFile(const QString& file, const QString& classFilter);
+    bool importFile(const QString& file, const QString& classFilter);
 
 private:
     // The longest texts the participant table takes, looked up once per import.
@@ -68,8 +68,8 @@ private:
     static FieldLengths fieldLengths();
 
     bool importRecords(DBaseReader& reader, const QString& classFilter);
-    bool isUsable(const TKWSchueler& pupil, const QString& classFilter) const;
-    bool save(const TKWSchueler& pupil);
+    bool isUsable(const PupilRecord& pupil, const QString& classFilter) const;
+    bool save(const PupilRecord& pupil);
 
     Hooks m_hooks;
     Counters m_counters;

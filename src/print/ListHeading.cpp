@@ -1,10 +1,10 @@
 #include "ListHeading.h"
 
-#include "app/TKWProg.h"
-#include "data/TPedalo.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
 
 ListHeading ListHeading::current()
 {
-    const TPedalo& settings = Pedalo();
-    return {settings.Wettkampfdatum, settings.Ort, settings.Nummer, settings.Veranstalter, ProgEnv().Version};
+    const TournamentSettings& settings = tournamentSettings();
+    return {settings.date, settings.town, settings.number, settings.organizer, programEnvironment().version};
 }

@@ -1,6 +1,6 @@
 #include "ListLayouts.h"
 
-#include "app/KWHelpers.h"
+#include "platform/DateText.h"
 #include "print/PlaceNumbering.h"
 
 #include <QLocale>
@@ -106,7 +106,7 @@ ListReport ListLayouts::build(ListKind kind, const ListHeading& heading)
 void ListLayouts::addPageHeader(ListReport& report, const ListHeading& heading, double height)
 {
     const double width = report.pageWidthMm();
-    const QString title = QStringLiteral("Pedalo am ") + FormatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), heading.date)
+    const QString title = QStringLiteral("Pedalo am ") + formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), heading.date)
         + QStringLiteral(" in ") + heading.place + QStringLiteral("      ") + heading.number;
     report.pageHeader.height = height;
     report.pageHeader.controls = {

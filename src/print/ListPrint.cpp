@@ -1,6 +1,6 @@
 #include "ListPrint.h"
 
-#include "data/TdmData.h"
+#include "data/TournamentData.h"
 #include "platform/Prompter.h"
 #include "print/ListLayouts.h"
 
@@ -10,7 +10,7 @@ std::unique_ptr<ReportGenerator> ListPrint::prepare(const ListEntry& entry)
 {
     Query::Result rows;
     try {
-        rows = dmData().Qy.select(ListCatalog::sql(entry));
+        rows = tournamentData().query().select(ListCatalog::sql(entry));
     } catch (const std::exception&) {
         return nullptr;
     }

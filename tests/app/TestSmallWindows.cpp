@@ -1,7 +1,7 @@
-#include "app/TKWSplashFRM.h"
-#include "app/TfrmKWGetKennwort.h"
-#include "app/TfrmKWPInfoFRM.h"
-#include "app/TfrmKWWaitInfo.h"
+#include "app/AboutWindow.h"
+#include "app/SplashWindow.h"
+#include "platform/gui/PasswordDialog.h"
+#include "platform/gui/WaitWindow.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
 
@@ -19,9 +19,9 @@ QString labelText(const QWidget* window, const char* name)
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
-std::unique_ptr<TfrmKWPInfoFRM> aboutWindow()
+std::unique_ptr<AboutWindow> aboutWindow()
 {
-    return std::make_unique<TfrmKWPInfoFRM>(QStringLiteral("Pedalo"), TfrmKWPInfoFRM::versionLine("1.0.0", false),
+    return std::make_unique<AboutWindow>(QStringLiteral("Pedalo"), AboutWindow::versionLine("1.0.0", false),
         QStringLiteral("https://www.larkwell-software.de/pedalo"),
         QStringLiteral("Copyright © 2026 Larkwell Software"));
 }
@@ -37,11 +37,11 @@ private slots:
         QTest::addColumn<QSharedPointer<QWidget>>("window");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("splash") << QSharedPointer<QWidget>(new TKWSplashFRM(QStringLiteral("Pedalo")))
+        QTest::newRow("splash") << QSharedPointer<QWidget>(new SplashWindow(QStringLiteral("Pedalo")))
                                 << QSize(464, 171) << QString();
-        QTest::newRow("password") << QSharedPointer<QWidget>(new TfrmKWGetKennwort) << QSize(327, 219)
+        QTest::newRow("password") << QSharedPointer<QWidget>(new PasswordDialog) << QSize(327, 219)
                                   << QStringLiteral("Bitte Kennwort eingeben");
-        QTest::newRow("wait") << QSharedPointer<QWidget>(new TfrmKWWaitInfo) << QSize(318, 90) << QString();
+        QTest::newRow("wait") << QSharedPointer<QWidget>(new WaitWindow) << QSize(318, 90) << QString();
         QTest::newRow("about") << QSharedPointer<QWidget>(aboutWindow().release()) << QSize(494, 304)
                                << QStringLiteral(" Infos zum Programm");
     }
@@ -64,16 +64,16 @@ private slots:
         QTest::addColumn<QSharedPointer<QWidget>>("window");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QColor>("colour");
-        QSharedPointer<QWidget> splash(new TKWSplashFRM(QStringLiteral("Pedalo")));
+        QSharedPointer<QWidget> splash(new SplashWindow(QStringLiteral("Pedalo")));
         QTest::newRow("splash strip") << splash << QPoint(40, 150) << QColor(255, 255, 0);
         QTest::newRow("splash panel") << splash << QPoint(300, 160) << QColor(Qt::white);
         QTest::newRow("splash frame") << splash << QPoint(300, 0) << QColor(0, 0, 128);
-        QSharedPointer<QWidget> password(new TfrmKWGetKennwort);
+        QSharedPointer<QWidget> password(new PasswordDialog);
         QTest::newRow("password band") << password << QPoint(2, 2) << QColor(0, 128, 192);
         QSharedPointer<QWidget> about(aboutWindow().release());
         QTest::newRow("about strip") << about << QPoint(76, 280) << QColor(255, 177, 100);
         QTest::newRow("about panel") << about << QPoint(78, 280) << QColor(Qt::white);
-        QTest::newRow("wait panel") << QSharedPointer<QWidget>(new TfrmKWWaitInfo) << QPoint(4, 86)
+        QTest::newRow("wait panel") << QSharedPointer<QWidget>(new WaitWindow) << QPoint(4, 86)
                                     << QColor(Qt::white);
     }
 
@@ -87,7 +87,7 @@ private slots:
 
     void splashShowsMakerTitleAndStartLine()
     {
-        TKWSplashFRM splash(QStringLiteral("Pedalo"));
+        SplashWindow splash(QStringLiteral("Pedalo"));
         QCOMPARE(labelText(&splash, "lbFirma"), QStringLiteral("Larkwell Software"));
         QCOMPARE(labelText(&splash, "lbTitel"), QStringLiteral("Pedalo"));
         QCOMPARE(labelText(&splash, "lbStart"), QStringLiteral("Programm wird gestartet...."));
@@ -123,7 +123,7 @@ private slots:
             QVERIFY(ok->isDefault());
             QTest::mouseClick(ok, Qt::LeftButton);
         });
-        QCOMPARE(TfrmKWGetKennwort::ask(nullptr, QStringLiteral("Administratorkennwort"), text),
+        QCOMPARE(PasswordDialog::ask(nullptr, QStringLiteral("Administratorkennwort"), text),
             std::optional<QString>(QStringLiteral("Geheim")));
     }
 
@@ -133,20 +133,20 @@ private slots:
             QTest::keyClicks(modal->focusWidget(), QStringLiteral("abc"));
             QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(TfrmKWGetKennwort::ask(nullptr, QStringLiteral("Programmkennwort"), {}),
+        QCOMPARE(PasswordDialog::ask(nullptr, QStringLiteral("Programmkennwort"), {}),
             std::optional<QString>(QStringLiteral("abc")));
 
         answerNextModal([](QWidget* modal) {
             QTest::keyClicks(modal->focusWidget(), QStringLiteral("abc"));
             modal->close();
         });
-        QCOMPARE(TfrmKWGetKennwort::ask(nullptr, QStringLiteral("Programmkennwort"), {}), std::nullopt);
-        QVERIFY(!TfrmKWGetKennwort().findChild<QPushButton*>(QStringLiteral("btCancel")));
+        QCOMPARE(PasswordDialog::ask(nullptr, QStringLiteral("Programmkennwort"), {}), std::nullopt);
+        QVERIFY(!PasswordDialog().findChild<QPushButton*>(QStringLiteral("btCancel")));
     }
 
     void waitWindowShowsMessageBelowTitle()
     {
-        TfrmKWWaitInfo wait;
+        WaitWindow wait;
         wait.setMessage(QStringLiteral("Datenbank wird geprüft"));
         QCOMPARE(labelText(&wait, "lbTitel"), QStringLiteral("Bitte warten!"));
         QCOMPARE(labelText(&wait, "lbMeldung"), QStringLiteral("Datenbank wird geprüft"));
@@ -162,7 +162,7 @@ private slots:
         QWidget main;
         main.setGeometry(100, 80, 600, 400);
         main.show();
-        auto* wait = new TfrmKWWaitInfo(&main);
+        auto* wait = new WaitWindow(&main);
         wait->show();
         QCOMPARE(wait->geometry().center(), main.frameGeometry().center());
     }
@@ -179,7 +179,7 @@ private slots:
     {
         QFETCH(bool, portable);
         QFETCH(QString, line);
-        QCOMPARE(TfrmKWPInfoFRM::versionLine(QStringLiteral("1.0.0"), portable), line);
+        QCOMPARE(AboutWindow::versionLine(QStringLiteral("1.0.0"), portable), line);
     }
 
     void aboutShowsItsLines()

@@ -1,13 +1,14 @@
-#include "TestConfig.h"
-#include "app/TKWProg.h"
-#include "data/TdmData.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "data/engine/TableMaintenance.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/Tournament.h"
+#include "TestConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,13 +60,13 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        m_home->buildEnvironment();
-        ProgEnv().DataFolder = dataFolder() + "/";
+        buildTestEnvironment(*m_home);
+        programEnvironment().setDataFolder(dataFolder() + "/");
         QFile::remove(accessFile());
     }
     void cleanupTestCase()
     {
-        dmData().CloseDatabase();
+        tournamentData().closeDatabase();
         QFile::remove(accessFile());
         delete m_home;
     }
@@ -156,15 +157,15 @@ private slots:
     void exportAgreesWithTheResultList()
     {
         Tournament::create("Wertung");
-        ProgEnv().DatabaseName = "Wertung";
-        QVERIFY(dmData().OpenDatabase(false));
-        Table& table = dmData().tbDaten;
+        programEnvironment().databaseName = "Wertung";
+        QVERIFY(tournamentData().openDatabase(false));
+        Table& table = tournamentData().participants();
         QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));
         QVERIFY(Tournament::add(table, "Zwei", "Schnell", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 18.25}}));
         QVERIFY(Tournament::add(table, "Zwei", "Auch", {{"Jahrgang", 2001}, {"A2", 2}, {"Zeit_S", 18.25}}));
         QVERIFY(Tournament::add(table, "Null", "Fehler", {{"Jahrgang", 2001}, {"Zeit_S", 30.0}}));
-        dmData().CloseDatabase();
+        tournamentData().closeDatabase();
 
         const Run run = cli({"export", "--db", "Wertung", "--csv", "wertung.csv"});
         QCOMPARE(run.exitCode, 0);

@@ -1,13 +1,13 @@
-#include "TestConfig.h"
-#include "app/TKWProg.h"
+#include "data/DatabaseStatus.h"
 #include "data/ParticipantTable.h"
-#include "data/TKWDBStatus.h"
-#include "data/TdmData.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
 #include "import/DBaseImport.h"
 #include "platform/IniFile.h"
 #include "support/DBaseFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "TestConfig.h"
 
 #include <QDir>
 #include <QLocale>
@@ -34,20 +34,20 @@ private:
     void openNewDatabase()
     {
         const QString name = QStringLiteral("Turnier%1").arg(++m_databases);
-        const QString folder = ProgEnv().GetDataFolder() + name;
+        const QString folder = programEnvironment().dataFolder() + name;
         QDir().mkpath(folder);
         Session session;
         ParticipantTable::createFile(folder, session);
         IniFile ini(folder + "/pedalo.ini");
         ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
         QVERIFY(ini.save());
-        ProgEnv().DatabaseName = name;
-        QVERIFY(dmData().OpenDatabase(false));
+        programEnvironment().databaseName = name;
+        QVERIFY(tournamentData().openDatabase(false));
     }
 
     void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
     {
-        Table& t = dmData().tbDaten;
+        Table& t = tournamentData().participants();
         t.insert();
         t.setValue("Name", name);
         t.setValue("Vorname", vorname);
@@ -60,7 +60,7 @@ private:
     static QList<Row> participants()
     {
         QList<Row> rows;
-        dmData().Qy.forEach("SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY "
+        tournamentData().query().forEach("SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY "
                             "Startnummer",
             {}, [&rows](const QVariantList& row) {
                 Row texts;
@@ -80,7 +80,7 @@ private:
 
     bool import(const QString& path, DBaseImport& importer, const QString& classFilter = DBaseImport::allClasses())
     {
-        return importer.ImportFile(path, classFilter);
+        return importer.importFile(path, classFilter);
     }
 
 private slots:
@@ -88,17 +88,17 @@ private slots:
     {
         m_home = new IsolatedHome;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        ProgEnv() = TKWProg(m_home->executable());
-        ProgEnv().BuildEnvironment();
-        ProgEnv().DataFolder = m_home->path() + "/Daten/";
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
     }
     void cleanupTestCase()
     {
-        dmData().CloseDatabase();
+        tournamentData().closeDatabase();
         delete m_home;
     }
     void init() { openNewDatabase(); }
-    void cleanup() { dmData().CloseDatabase(); }
+    void cleanup() { tournamentData().closeDatabase(); }
 
     void fieldsAreMatchedByName_data()
     {
@@ -143,7 +143,7 @@ private slots:
         DBaseImport importer;
         QVERIFY(import(path, importer));
         QCOMPARE(participants(), QList<Row>({expected}));
-        QCOMPARE(dmData().tbDaten.value("Schule").toString(), QString());
+        QCOMPARE(tournamentData().participants().value("Schule").toString(), QString());
         QVERIFY(prompter.shown().isEmpty());
     }
 
@@ -249,7 +249,7 @@ private slots:
         addParticipant("Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 1990}, {"A1", 3}, {"Schule", "Nord"}});
         addParticipant("Lenz", "Tom", {{"Klasse", "3b"}});
         addParticipant("LENZ", "TOM", {{"Klasse", "3c"}});
-        Table& t = dmData().tbDaten;
+        Table& t = tournamentData().participants();
         t.setIndexName("ixName");
         t.setFilter("Gruppe", "M ");
         const QString path = file("gross.dbf");
@@ -417,8 +417,8 @@ private slots:
         if (answer.isValid())
             prompter.answer(answer);
         DBaseImport importer;
-        QVERIFY(importer.ReadData(path, DBaseImport::allClasses(), deleteExisting));
-        QVERIFY(DBStatus().IsOpen);
+        QVERIFY(importer.readData(path, DBaseImport::allClasses(), deleteExisting));
+        QVERIFY(databaseStatus().isOpen);
         QStringList expectedTexts;
         if (deleteExisting) {
             expectedTexts << "Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?";
@@ -432,8 +432,8 @@ private slots:
         for (const Row& row : participants())
             stored << row.first();
         QCOMPARE(stored, names);
-        QCOMPARE(dmData().tbDaten.recordCount(), names.size());
-        QCOMPARE(dmData().tbDaten.row(), 0);
+        QCOMPARE(tournamentData().participants().recordCount(), names.size());
+        QCOMPARE(tournamentData().participants().row(), 0);
     }
 
     // " vorhandene Daten löschen" with a file that is no dBase file: nothing is asked, nothing deleted.
@@ -447,7 +447,7 @@ private slots:
         text.close();
         ScriptedPrompter prompter;
         DBaseImport importer;
-        importer.ReadData(path, DBaseImport::allClasses(), true);
+        importer.readData(path, DBaseImport::allClasses(), true);
         QVERIFY(!importer.completed());
         QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden.",
                                        DBaseImport::summary(DBaseImport::Counters())}));
@@ -461,13 +461,13 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname"}, {{"Kraus", "Eva"}}));
         ScriptedPrompter prompter;
         DBaseImport importer;
-        QVERIFY(importer.ReadData(path, DBaseImport::allClasses(), false));
-        dmData().CloseDatabase();
-        ProgEnv().DatabaseName.clear();
+        QVERIFY(importer.readData(path, DBaseImport::allClasses(), false));
+        tournamentData().closeDatabase();
+        programEnvironment().databaseName.clear();
         prompter.clear();
-        QVERIFY(!importer.ReadData(path, DBaseImport::allClasses(), false));
+        QVERIFY(!importer.readData(path, DBaseImport::allClasses(), false));
         QCOMPARE(prompter.texts().last(), DBaseImport::summary({1, 0, 0}));
-        QVERIFY(!importer.ReadData(file("fehlt.dbf"), DBaseImport::allClasses(), false));
+        QVERIFY(!importer.readData(file("fehlt.dbf"), DBaseImport::allClasses(), false));
         QCOMPARE(prompter.texts().last(), DBaseImport::summary({1, 0, 0}));
     }
 
@@ -483,7 +483,7 @@ private slots:
     void otherProgramsNotice()
     {
         ScriptedPrompter prompter;
-        DBaseImport::ShowOtherProgramsNotice();
+        DBaseImport::showOtherProgramsNotice();
         QCOMPARE(prompter.texts(),
             QStringList({"Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen "
                          "die Schülerdaten in eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie "

@@ -1,6 +1,7 @@
-#include "app/TKWProg.h"
-#include "data/TdmData.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
 #include "print/ListPrint.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -18,7 +19,7 @@ private:
     void add(const QString& name, const QString& vorname, const QString& gruppe, const QString& klasse,
         const QVariant& summe, const QVariant& zeit)
     {
-        dmData().Qy.exec(QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Gruppe, Klasse, Geschlecht, "
+        tournamentData().query().exec(QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Gruppe, Klasse, Geschlecht, "
                                         "Punkte_Summe, Zeit_S) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {name, vorname, gruppe, klasse, gruppe.left(1), summe, zeit});
     }
@@ -40,14 +41,14 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        m_home->buildEnvironment();
+        buildTestEnvironment(*m_home);
         Tournament::create(QStringLiteral("Turnier"));
-        ProgEnv().DatabaseName = QStringLiteral("Turnier");
-        QVERIFY(dmData().OpenDatabase(false));
+        programEnvironment().databaseName = QStringLiteral("Turnier");
+        QVERIFY(tournamentData().openDatabase(false));
     }
     void cleanupTestCase()
     {
-        dmData().CloseDatabase();
+        tournamentData().closeDatabase();
         delete m_home;
     }
 
@@ -95,7 +96,7 @@ private slots:
     }
     void listsFollowTheirOrder()
     {
-        if (dmData().Qy.select("SELECT * FROM turnierdaten").rows.isEmpty()) {
+        if (tournamentData().query().select("SELECT * FROM turnierdaten").rows.isEmpty()) {
             add("Zander", "Paul", "M 1", "4b", 7, 30.0);
             add("Ärger", "Anna", "W 1", "3a", 2, 25.0);
             add("Bauer", "Ben", "M 1", "3a", 2, 20.0);

@@ -1,7 +1,5 @@
 #include "IsolatedHome.h"
 
-#include "app/TKWProg.h"
-
 #include <QDir>
 #include <QLocale>
 #include <QSettings>
@@ -30,12 +28,4 @@ IsolatedHome::~IsolatedHome()
 QString IsolatedHome::appData() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
-void IsolatedHome::buildEnvironment() const
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    ProgEnv() = TKWProg(executable());
-    ProgEnv().BuildEnvironment();
-    ProgEnv().DataFolder = path() + QStringLiteral("/Daten/");
 }

@@ -18,8 +18,6 @@ public:
     QString appData() const; // the generic data folder as the program sees it
     // A program folder with an executable file name inside the home, for environment tests.
     QString executable() const { return path() + QStringLiteral("/programm/pedalo"); }
-    // Builds ProgEnv for a program in this home, German locale, data folder "Daten/" inside it.
-    void buildEnvironment() const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,16 +1,16 @@
 #include "Tournament.h"
 
-#include "app/TKWProg.h"
-#include "data/ParticipantTable.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "data/ParticipantTable.h"
+#include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 
 QString Tournament::folder(const QString& name)
 {
-    return ProgEnv().GetDataFolder() + name;
+    return programEnvironment().dataFolder() + name;
 }
 
 void Tournament::create(const QString& name, const QString& date)

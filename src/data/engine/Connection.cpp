@@ -59,7 +59,7 @@ qsizetype decodeUtf8(QByteArrayView bytes, QChar* buffer)
     while (in < size) {
         const uchar lead = data[in];
         if (lead < 0x80) {
-            buffer[out++] = QChar(lead);
+            buffer[out++] = QChar(char16_t(lead));
             ++in;
         } else if (lead >= 0xC2 && lead < 0xE0 && in + 1 < size && (data[in + 1] & 0xC0) == 0x80) {
             buffer[out++] = QChar(char16_t(((lead & 0x1F) << 6) | (data[in + 1] & 0x3F)));

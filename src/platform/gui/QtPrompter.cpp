@@ -1,8 +1,8 @@
 #include "QtPrompter.h"
 
-#include "app/TfrmKWGetKennwort.h"
-#include "app/TfrmKWWaitInfo.h"
+#include "platform/gui/PasswordDialog.h"
 #include "platform/gui/TaskDialog.h"
+#include "platform/gui/WaitWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,7 +68,7 @@ int QtPrompter::taskDialog(const TaskDialog& dialog)
 
 std::optional<QString> QtPrompter::password(const QString& title, const QString& text)
 {
-    return TfrmKWGetKennwort::ask(parentWindow(), title, text);
+    return PasswordDialog::ask(parentWindow(), title, text);
 }
 
 std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt, const QString& value)
@@ -112,7 +112,7 @@ QString QtPrompter::chooseSaveFile(const QString& caption, const QString& defaul
 void QtPrompter::showWait(const QString& message)
 {
     if (!m_wait)
-        m_wait = new TfrmKWWaitInfo(parentWindow());
+        m_wait = new WaitWindow(parentWindow());
     m_wait->setMessage(message);
     m_wait->show();
     m_wait->raise();

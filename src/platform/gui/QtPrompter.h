@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class QWidget;
-class TfrmKWWaitInfo;
+class WaitWindow;
 
 // The prompter of the windowed program: message boxes, our task dialog, the password prompt and
 // the wait window. Dialogs belong to the active window, or to the main window when none is active.
@@ -33,5 +33,5 @@ private:
     QWidget* parentWindow() const;
 
     QPointer<QWidget> m_mainWindow;
-    QPointer<TfrmKWWaitInfo> m_wait;
+    QPointer<WaitWindow> m_wait;
 };

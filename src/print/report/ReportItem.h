@@ -13,7 +13,7 @@ struct ReportItem
     {
         Text,
         Line,
-        Fill
+        fill
     };
 
     Kind kind = Kind::Text;

@@ -1,6 +1,6 @@
-#include "app/TfrmKWWaitInfo.h"
 #include "platform/gui/QtPrompter.h"
 #include "platform/gui/TaskDialog.h"
+#include "platform/gui/WaitWindow.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
 
@@ -39,7 +39,7 @@ QList<QWidget*> waitWindows()
 {
     QList<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TfrmKWWaitInfo*>(widget))
+        if (qobject_cast<WaitWindow*>(widget))
             windows << widget;
     }
     return windows;
@@ -337,7 +337,7 @@ private slots:
         const QList<QWidget*> windows = waitWindows();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->isVisible());
-        QCOMPARE(static_cast<TfrmKWWaitInfo*>(windows.first())->message(), QStringLiteral("Datenbank wird geprüft"));
+        QCOMPARE(static_cast<WaitWindow*>(windows.first())->message(), QStringLiteral("Datenbank wird geprüft"));
 
         prompter.hideWait();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

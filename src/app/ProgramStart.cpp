@@ -1,0 +1,65 @@
+#include "ProgramStart.h"
+
+#include "app/MainWindow.h"
+#include "app/SplashWindow.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Files.h"
+#include "platform/gui/QtPrompter.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QTimer>
+
+#include <memory>
+
+int ProgramStart::run(QApplication& app, const std::function<void()>& whenShown)
+{
+    // Dates, times and numbers are written the German way everywhere, whatever the system says.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own dialogs (folder picker, print dialog) speak German like the rest of the program.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations);
+
+    QtPrompter qtPrompter;
+    setPrompter(&qtPrompter);
+
+    ProgramEnvironment& env = programEnvironment();
+    env.build();
+    qtPrompter.setTitle(env.programName);
+    QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
+    if (!env.checkProgramPassword()) {
+        setPrompter(nullptr);
+        return 0;
+    }
+
+    auto splash = std::make_unique<SplashWindow>(env.programName);
+    splash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    int exitCode = 0;
+    tournamentData();
+    {
+        MainWindow main;
+        qtPrompter.setMainWindow(&main);
+        const bool started = main.start();
+        splash.reset();
+        if (started) {
+            main.show();
+            if (whenShown)
+                QTimer::singleShot(0, &app, whenShown);
+            exitCode = app.exec();
+            main.close();
+        }
+    }
+
+    deleteFolder(env.tempFolder);
+    setPrompter(nullptr);
+    return exitCode;
+}

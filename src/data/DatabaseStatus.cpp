@@ -1,0 +1,7 @@
+#include "DatabaseStatus.h"
+
+DatabaseStatus& databaseStatus()
+{
+    static DatabaseStatus status;
+    return status;
+}

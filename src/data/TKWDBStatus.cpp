@@ -1,7 +1,0 @@
-#include "TKWDBStatus.h"
-
-TKWDBStatus& DBStatus()
-{
-    static TKWDBStatus status;
-    return status;
-}

@@ -1,0 +1,379 @@
+#include "TournamentData.h"
+
+#include "data/DatabaseStatus.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
+#include "data/ParticipantTable.h"
+#include "data/Scoring.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+TournamentData::TournamentData()
+    : m_database(m_session)
+    , m_participants(m_database, ParticipantTable::definition())
+    , m_query(m_database)
+{
+    Table::Events& events = m_participants.events();
+    events.newRecord = [this](Table& table) { setStartValues(table); };
+    events.beforePost = [this](Table& table) { deriveScores(table); };
+    events.postError = [this](Table& table, const EngineError& error) { return handlePostError(table, error); };
+    events.editError = [this](Table& table, const EngineError& error) { return handleEditError(table, error); };
+    events.beforeDelete = [this](Table& table) { return allowDelete(table); };
+    events.beforeClose = [this](Table& table) { saveBeforeClose(table); };
+
+    for (const Scoring::ScoredField& scored : Scoring::scoredFields()) {
+        m_participants.setValidator(scored.field, [field = scored.field](Table&, const QVariant& value) {
+            const auto refusal = Scoring::refusal(field, value);
+            if (refusal)
+                prompter().message(*refusal);
+            return !refusal;
+        });
+    }
+    m_session.setPasswordRequest([this](const QString& filePath) { return askSessionPassword(filePath); });
+}
+
+TournamentData::~TournamentData() = default;
+
+QString TournamentData::databaseFolder() const
+{
+    return programEnvironment().dataFolder() + programEnvironment().databaseName;
+}
+
+bool TournamentData::openDatabase(bool exclusive)
+{
+    ProgramEnvironment& env = programEnvironment();
+    if (!env.checkDataFolder())
+        return false;
+    if (env.databaseName.isEmpty())
+        return false;
+    closeDatabase();
+    if (!env.databasePassword.isEmpty())
+        m_session.addPassword(env.databasePassword);
+    makeFolderWritable(databaseFolder());
+
+    m_database.disconnect();
+    m_database.setFolder(databaseFolder());
+    bool result = false;
+    try {
+        // A write-protected table file opens read-only by itself; the flag of an earlier
+        // database must not make this one read-only too.
+        m_participants.setReadOnly(false);
+        m_participants.setExclusive(exclusive);
+        m_participants.open();
+        databaseStatus().isOpen = true;
+        result = true;
+        // The password that fitted (empty for an unprotected file), never a wrong one typed before.
+        env.databasePassword = m_database.connection().password();
+    } catch (const EngineError&) {
+        databaseStatus().isOpen = false;
+        closeDatabase();
+        showOpenFailure(env.databaseName);
+        env.databaseName.clear();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    TournamentSettings& pedalo = tournamentSettings();
+    pedalo.iniFileName = databaseFolder() + QLatin1Char('/') + TournamentSettings::fileName();
+    pedalo.load();
+    if (databaseStatus().isOpen && pedalo.year == 0)
+        takeDateFromFirstRecord();
+
+    env.readOnly = m_participants.isOpen() && m_participants.isReadOnly();
+    if (databaseStatus().isOpen)
+        loadGroups();
+    return result;
+}
+
+void TournamentData::showOpenFailure(const QString& databaseName)
+{
+    prompter().beep();
+    Prompter::TaskDialog dialog;
+    dialog.title = programEnvironment().programName;
+    dialog.instruction = QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)");
+    dialog.content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
+        + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
+                         "anderen Gründen nicht geöffnet werden.<BR><BR>")
+        + QStringLiteral("Abhilfe:<BR><BR>")
+        + QStringLiteral("• Führen Sie die Reparaturfunktion aus<BR>>   (<i>Datei>Datensicherung>Reparieren</i>)<BR><BR>")
+        + QStringLiteral("• Wählen Sie eine andere Datenbank<BR>   (<i>Datei>Wettkampf auswählen</i>)<BR><BR>")
+        + QStringLiteral("• Geben Sie ein gültiges Datenbankkennwort ein<BR><BR>")
+        + QStringLiteral("• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>")
+        + QStringLiteral("• Ändern Sie den Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>")
+        + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(programEnvironment().dataFolder());
+    dialog.icon = Prompter::Icon::Error;
+    prompter().taskDialog(dialog);
+}
+
+// Settings without a tournament date: the first participant's date stands in, and the user is
+// asked to recalculate once the year is right.
+void TournamentData::takeDateFromFirstRecord()
+{
+    TournamentSettings& pedalo = tournamentSettings();
+    try {
+        m_participants.first();
+        pedalo.date = m_participants.isEmpty() ? QDate() : m_participants.value(QStringLiteral("Turnierdatum")).toDate();
+    } catch (const EngineError&) {
+        pedalo.date = QDate();
+    }
+    Prompter::TaskDialog dialog;
+    dialog.title = programEnvironment().programName;
+    dialog.instruction = QStringLiteral("Bitte Turnierdaten aktualisieren");
+    dialog.content = QStringLiteral("Turnierjahr oder Berechnungsdaten wurden nachträglich geändert.<br><br>Bitte "
+                                    "führen Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion "
+                                    "aus.<br><br>Menüpunkt: Extras>Neuberechnung...");
+    dialog.icon = Prompter::Icon::Warning;
+    prompter().taskDialog(dialog);
+}
+
+bool TournamentData::closeDatabase()
+{
+    databaseStatus().isOpen = false;
+    try {
+        m_database.disconnect();
+    } catch (const EngineError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TournamentData::emptyDatabase()
+{
+    closeDatabase();
+    if (!openDatabase(true))
+        return false;
+    try {
+        m_participants.emptyTable();
+    } catch (const EngineError&) {
+        closeDatabase();
+        return false;
+    }
+    closeDatabase();
+    return true;
+}
+
+bool TournamentData::createDatabase(const QString& name, const QDate& date)
+{
+    closeDatabase();
+    const QString dataFolder = programEnvironment().dataFolder();
+    const QString folder = dataFolder + name + QLatin1Char('/');
+    const QString question = QStringLiteral("Möchten Sie die Datenbank \"") + name + QStringLiteral(": ")
+        + databaseStatus().title + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
+        + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
+        + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(dataFolder);
+    if (!prompter().question(question, databaseStatus().title, false))
+        return false;
+
+    bool written = ensureFolder(folder);
+    if (written) {
+        TournamentSettings& pedalo = tournamentSettings();
+        pedalo.iniFileName = folder + TournamentSettings::fileName();
+        pedalo.date = date;
+        written = pedalo.save();
+    }
+    if (written) {
+        try {
+            // The table file is made by the engine itself; an old one in the folder is replaced.
+            const QString tableFile = folder + ParticipantTable::fileName();
+            if (QFileInfo::exists(tableFile))
+                written = QFile::remove(tableFile);
+            if (written)
+                ParticipantTable::createFile(folder, m_session);
+        } catch (const EngineError&) {
+            written = false;
+        }
+    }
+    if (!written)
+        prompter().message(QStringLiteral("Fehler beim Anlegen der Datenbank"));
+    return written;
+}
+
+QStringList TournamentData::distinctValues(const QString& field)
+{
+    QStringList values;
+    if (!m_database.isConnected())
+        return values;
+    // The field name comes from the fixed table definition, never from outside.
+    const QString column = TableDefinition::quoted(field);
+    try {
+        const Query::Result result
+            = m_query.select(QStringLiteral("SELECT %1\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
+        for (const QVariantList& row : result.rows) {
+            const QString value = row.value(0).toString();
+            if (!value.isEmpty())
+                values.append(value);
+        }
+    } catch (const EngineError&) {
+        // The list keeps what was read before the error.
+    }
+    return values;
+}
+
+void TournamentData::loadClasses()
+{
+    m_classes = distinctValues(QStringLiteral("Klasse"));
+}
+
+void TournamentData::loadSchools()
+{
+    m_schools = distinctValues(QStringLiteral("Schule"));
+}
+
+void TournamentData::loadGroups()
+{
+    m_groups = distinctValues(QStringLiteral("Gruppe"));
+}
+
+void TournamentData::rebuildTable(const QString& folder)
+{
+    prompter().beep();
+    if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
+        prompter().message(
+            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        return;
+    }
+    closeDatabase();
+    makeFolderWritable(folder);
+    BusyCursor busy;
+    ParticipantTable::rebuild(folder, m_session);
+}
+
+void TournamentData::optimizeDatabase(const QString& folder)
+{
+    closeDatabase();
+    BusyCursor busy;
+    ParticipantTable::optimize(folder, m_session);
+}
+
+bool TournamentData::recalculateAll()
+{
+    // A stable order by start number: a record whose group changes must not move ahead of the
+    // walk or behind it.
+    const QString index = m_participants.indexName();
+    m_participants.setIndexName(QString());
+    bool completed = true;
+    try {
+        WriteBatch batch(m_database, [this](const EngineError& error) { return retryAfterLock(error); });
+        for (m_participants.first(); !m_participants.eof(); m_participants.next()) {
+            if (!batch.begin() || !m_participants.edit()) {
+                completed = false;
+                break;
+            }
+            if (!m_participants.post())
+                m_participants.cancel();
+            batch.saved();
+        }
+        batch.finish();
+    } catch (...) {
+        m_participants.setIndexName(index);
+        throw;
+    }
+    m_participants.setIndexName(index);
+    return completed;
+}
+
+void TournamentData::setStartValues(Table& table)
+{
+    for (const auto& [field, value] : Scoring::startValues(tournamentSettings().date))
+        table.setValue(field, value);
+}
+
+void TournamentData::deriveScores(Table& table)
+{
+    const Scoring::Derived derived
+        = Scoring::derive([&table](const QString& field) { return table.value(field); }, tournamentSettings().year);
+    table.setValue(QStringLiteral("Gruppe"), derived.Gruppe);
+    table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.Punkte_Aufgaben);
+    table.setValue(QStringLiteral("Punkte_Summe"), derived.Punkte_Summe);
+}
+
+Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineError& error)
+{
+    switch (error.code()) {
+    case EngineError::DuplicateKey:
+        prompter().error(QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem "
+                                        "Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie "
+                                        "erneut."));
+        return Table::ErrorAction::Abort;
+    case EngineError::RecordLocked:
+    case EngineError::TableLocked:
+        // On a shared folder a save meets the other station's lock; it may simply try again.
+        return askRetryOnLock(error);
+    case EngineError::RecordChanged:
+        // Another station saved this participant meanwhile: its values are shown, never overwritten.
+        warnRecordChanged();
+        table.cancel();
+        table.refresh();
+        return Table::ErrorAction::Abort;
+    default:
+        prompter().error(error.message());
+        return Table::ErrorAction::Abort;
+    }
+}
+
+bool TournamentData::retryAfterLock(const EngineError& error)
+{
+    return askRetryOnLock(error) == Table::ErrorAction::Retry;
+}
+
+Table::ErrorAction TournamentData::askRetryOnLock(const EngineError& error)
+{
+    const QString text = error.code() == EngineError::RecordLocked
+        ? QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.")
+        : QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
+    return prompter().question(text, programEnvironment().programName, false, Prompter::Icon::Warning) ? Table::ErrorAction::Retry
+                                                                                       : Table::ErrorAction::Abort;
+}
+
+void TournamentData::warnRecordChanged()
+{
+    prompter().warning(
+        QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
+}
+
+Table::ErrorAction TournamentData::handleEditError(Table& table, const EngineError& error)
+{
+    switch (error.code()) {
+    case EngineError::RecordLocked:
+    case EngineError::TableLocked:
+        return askRetryOnLock(error);
+    case EngineError::RecordChanged:
+        warnRecordChanged();
+        table.refresh();
+        return Table::ErrorAction::Retry;
+    default:
+        prompter().error(error.message());
+        return Table::ErrorAction::Abort;
+    }
+}
+
+bool TournamentData::allowDelete(Table& table)
+{
+    return !table.isEmpty();
+}
+
+void TournamentData::saveBeforeClose(Table& table)
+{
+    if (table.state() == Table::State::Edit || table.state() == Table::State::Insert)
+        table.post();
+}
+
+QString TournamentData::askSessionPassword(const QString& filePath)
+{
+    Q_UNUSED(filePath)
+    ProgramEnvironment& env = programEnvironment();
+    // The engine keeps the answer for the session once it has opened the file with it.
+    return env.askDatabasePassword(QStringLiteral("Datenbankkennwort"), env.databaseName);
+}
+
+TournamentData& tournamentData()
+{
+    static TournamentData module;
+    return module;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/engine/Database.h"
+#include "data/engine/Query.h"
+#include "data/engine/Session.h"
+#include "data/engine/Table.h"
+
+#include <QStringList>
+
+// The open tournament: the participant table with its events, the shared query, opening and
+// closing the current tournament database, the German messages for engine errors, and the
+// distinct classes, schools and groups of the open database.
+class TournamentData
+{
+    // Declared first: the table and the query are built on them.
+    Session m_session;
+    Database m_database;
+
+public:
+    TournamentData();
+    ~TournamentData();
+    TournamentData(const TournamentData&) = delete;
+    TournamentData& operator=(const TournamentData&) = delete;
+
+    Table& participants() { return m_participants; }
+    const Query& query() const { return m_query; }
+    // The distinct values of the open database, as last loaded.
+    const QStringList& classes() const { return m_classes; }
+    const QStringList& schools() const { return m_schools; }
+    const QStringList& groups() const { return m_groups; }
+
+    Session& session() { return m_session; }
+    Database& database() { return m_database; }
+
+    QString databaseFolder() const;
+    bool openDatabase(bool exclusive);
+    bool closeDatabase();
+    bool emptyDatabase();
+    // Asks, then writes a new database folder's table file and settings with the given date;
+    // true when everything was written. The new database is not opened.
+    bool createDatabase(const QString& name, const QDate& date);
+    void loadClasses();
+    void loadSchools();
+    void loadGroups();
+    // Rebuilds (format, repair, missing fields, locale, indexes) or compacts the table of a
+    // database folder; the database is closed first and stays closed. Engine errors are thrown on.
+    void rebuildTable(const QString& folder);
+    void optimizeDatabase(const QString& folder);
+    // Saves every record under the current filter again, so that its group and sums follow the
+    // current rules and tournament year. False when another station's lock was not waited for or
+    // a record could not be put into edit state.
+    bool recalculateAll();
+    // What the recalculation command says once every record was saved again.
+    static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
+    // Another station holds the lock: asks whether to try again.
+    bool retryAfterLock(const EngineError& error);
+
+private:
+    // Hooks of the participant table and the session.
+    void setStartValues(Table& table);
+    void deriveScores(Table& table);
+    Table::ErrorAction handlePostError(Table& table, const EngineError& error);
+    Table::ErrorAction handleEditError(Table& table, const EngineError& error);
+    bool allowDelete(Table& table);
+    void saveBeforeClose(Table& table);
+    QString askSessionPassword(const QString& filePath);
+
+    QStringList distinctValues(const QString& field);
+    void showOpenFailure(const QString& databaseName);
+    void takeDateFromFirstRecord();
+    Table::ErrorAction askRetryOnLock(const EngineError& error);
+    void warnRecordChanged();
+
+    Table m_participants;
+    Query m_query;
+    QStringList m_classes;
+    QStringList m_schools;
+    QStringList m_groups;
+};
+
+// The tournament data of this program run.
+TournamentData& tournamentData();

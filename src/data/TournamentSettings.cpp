@@ -1,0 +1,63 @@
+#include "TournamentSettings.h"
+
+#include "platform/DateText.h"
+#include "platform/IniFile.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString section = QStringLiteral("Pedalo");
+const QString dateKey = QStringLiteral("Wettkampfdatum");
+
+struct TextKey
+{
+    const char* key;
+    QString TournamentSettings::*field;
+};
+
+// The text keys in the order they are written.
+const TextKey textKeys[] = {
+    {"Veranstalter", &TournamentSettings::organizer},
+    {"Strasse", &TournamentSettings::street},
+    {"PLZ", &TournamentSettings::postcode},
+    {"Ort", &TournamentSettings::town},
+    {"Telefon", &TournamentSettings::phone},
+    {"Fax", &TournamentSettings::fax},
+    {"EMail", &TournamentSettings::email},
+    {"Internet", &TournamentSettings::website},
+    {"Nummer", &TournamentSettings::number},
+};
+} // namespace
+
+void TournamentSettings::load()
+{
+    IniFile ini(iniFileName);
+    ini.load();
+    for (const TextKey& text : textKeys)
+        this->*text.field = ini.readString(section, QLatin1String(text.key));
+    setDateAndYear(ini.readString(section, dateKey, QStringLiteral("0")));
+}
+
+void TournamentSettings::setDateAndYear(const QString& text)
+{
+    date = parseDateOrYear(text);
+    year = date.isValid() ? date.year() : 0;
+}
+
+bool TournamentSettings::save(QString* error) const
+{
+    if (!QFileInfo(QFileInfo(iniFileName).absolutePath()).isDir())
+        return true;
+    IniFile ini(iniFileName);
+    ini.load();
+    ini.writeString(section, dateKey, formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), date));
+    for (const TextKey& text : textKeys)
+        ini.writeString(section, QLatin1String(text.key), this->*text.field);
+    return ini.save(error);
+}
+
+TournamentSettings& tournamentSettings()
+{
+    static TournamentSettings settings;
+    return settings;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The tournament settings of the open database: organizer data and the tournament date, kept in
+// the database folder's "pedalo.ini". The year derived from the date decides the age groups.
+class TournamentSettings
+{
+public:
+    int year = 0;
+    QDate date; // null = no date
+    QString organizer;
+    QString street;
+    QString postcode;
+    QString town;
+    QString phone;
+    QString fax;
+    QString email;
+    QString website;
+    QString number;
+    QString iniFileName;
+
+    static QString fileName() { return QStringLiteral("pedalo.ini"); }
+
+    void load();
+    // Writes the settings; nothing when the file's folder does not exist. False with *error when
+    // the file cannot be written.
+    bool save(QString* error = nullptr) const;
+
+    // Sets the date from a typed or stored text (a bare year means 1 January) and the year with it.
+    void setDateAndYear(const QString& text);
+};
+
+// The settings of the open tournament.
+TournamentSettings& tournamentSettings();

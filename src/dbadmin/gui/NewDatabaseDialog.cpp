@@ -1,0 +1,83 @@
+#include "NewDatabaseDialog.h"
+
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/DateText.h"
+#include "platform/gui/SmallWindow.h"
+#include "platform/Prompter.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmDBNew"));
+    setWindowTitle(QStringLiteral("Neue Turnierdatenbank anlegen"));
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Neues Pedalo anlegen"), this);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPixelSize(16);
+    heading->setFont(headingFont);
+    layout->addWidget(heading);
+
+    layout->addWidget(new QLabel(QStringLiteral("Turnierdatum"), this));
+    m_date = new QDateEdit(date, this);
+    m_date->setObjectName(QStringLiteral("dtDatum"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_date->setToolTip(QStringLiteral("Datum der Veranstaltung"));
+    layout->addWidget(m_date);
+
+    layout->addWidget(new QLabel(QStringLiteral("Bezeichnung (max. 25 Zeichen):"), this));
+    m_name = new QLineEdit(presetName(date), this);
+    m_name->setObjectName(QStringLiteral("edName"));
+    m_name->setMaxLength(25);
+    m_name->setToolTip(QStringLiteral("beliebige Bezeichnung für die Datenbank eingeben\r\n(max. 25 Zeichen)\r\n\r\n"
+                                      "Für jeden Wettkampf wird eine eigene Datenbank angelegt."));
+    layout->addWidget(m_name);
+    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& changed) { m_name->setText(presetName(changed)); });
+
+    auto* explanation = new QLabel(
+        QStringLiteral("Für jedes Turnier wird eine eigene Datenbank angelegt und unter der angegebenen Bezeichung "
+                       "gespeichert. \r\n\r\nSie können beliebig viele Turniere anlegen.\r\n\r\nÜber \"Datei>Turnier "
+                       "auswählen\" können Sie jederzeit zwischen den einzelnenTurnieren wechseln."),
+        this);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+
+    layout->addLayout(SmallWindow::okCancelButtons(this));
+    resize(360, sizeHint().height());
+    m_date->setFocus();
+}
+
+QString NewDatabaseDialog::presetName(const QDate& date)
+{
+    return QStringLiteral("Pedalo ") + formatDateOrEmpty(QStringLiteral("yyyy_mm_dd"), date);
+}
+
+QString NewDatabaseDialog::name() const
+{
+    return m_name->text();
+}
+
+QDate NewDatabaseDialog::date() const
+{
+    return m_date->date();
+}
+
+// The name becomes a folder in the data folder: one that would land elsewhere is refused here.
+void NewDatabaseDialog::accept()
+{
+    const QString problem = m_name->text().isEmpty() ? QString() : ProgramEnvironment::databaseNameProblem(m_name->text());
+    if (!problem.isEmpty()) {
+        prompter().message(problem);
+        m_name->setFocus();
+        return;
+    }
+    QDialog::accept();
+}

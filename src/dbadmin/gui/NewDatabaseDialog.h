@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+
+// Names and dates a new tournament database. The name follows the date until the user types one.
+class NewDatabaseDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit NewDatabaseDialog(const QDate& date, QWidget* parent = nullptr);
+
+    QString name() const;
+    QDate date() const;
+    static QString presetName(const QDate& date);
+
+    void accept() override;
+
+private:
+    QDateEdit* m_date = nullptr;
+    QLineEdit* m_name = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "BoundLineEdit.h"
+
+#include "data/engine/DataSource.h"
+#include "data/engine/Table.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTimer>
+
+BoundLineEdit::BoundLineEdit(DataSource& source, const QString& field, QWidget* parent)
+    : QLineEdit(parent)
+    , BoundControl(source, field)
+{
+    setObjectName(QStringLiteral("db") + field);
+    follow(this);
+    connect(this, &QLineEdit::textEdited, this, [this] { startEdit(); });
+    showValue();
+}
+
+QString BoundLineEdit::displayText() const
+{
+    Table& table = m_source.table();
+    if (!table.isOpen())
+        return {};
+    const QVariant value = table.value(field());
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QLocale().toString(value.toDouble(), 'g', 10);
+    return value.toString();
+}
+
+void BoundLineEdit::showValue()
+{
+    valueShown();
+    setText(displayText());
+}
+
+QVariant BoundLineEdit::typedValue() const
+{
+    const QString typed = text().trimmed();
+    if (m_source.table().field(field()).kind == FieldDef::Kind::Float && !typed.isEmpty()) {
+        // The time is typed with the German decimal comma; a point is understood as well.
+        bool ok = false;
+        const double number = QLocale().toDouble(typed, &ok);
+        if (ok)
+            return number;
+    }
+    return text();
+}
+
+// Back into the field once the refusal message has gone.
+void BoundLineEdit::refused()
+{
+    QTimer::singleShot(0, this, [this] {
+        setFocus();
+        selectAll();
+    });
+}
+
+void BoundLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    commit();
+}
+
+void BoundLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && typed()) {
+        showValue();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

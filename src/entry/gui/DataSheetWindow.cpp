@@ -1,0 +1,245 @@
+#include "DataSheetWindow.h"
+
+#include "data/DatabaseStatus.h"
+#include "data/engine/DataSource.h"
+#include "data/engine/Table.h"
+#include "data/TournamentData.h"
+#include "entry/gui/BoundComboBox.h"
+#include "entry/gui/BoundLabel.h"
+#include "entry/gui/BoundLineEdit.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/gui/SmallWindow.h"
+#include "platform/Prompter.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using SmallWindow::arial;
+
+DataSheetWindow::DataSheetWindow(Table& table, QWidget* parent)
+    : EntryWindow(table, QStringLiteral(" Teilnehmerdaten"), parent)
+{
+    setObjectName(QStringLiteral("frmDatenblatt"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+
+    pnTitle = new QFrame(this);
+    pnTitle->setObjectName(QStringLiteral("pnTitle"));
+    pnTitle->setAutoFillBackground(true);
+    pnTitle->setFixedHeight(44);
+    auto* band = new QHBoxLayout(pnTitle);
+    lbTitel = new QLabel(pnTitle);
+    lbTitel->setObjectName(QStringLiteral("lbTitel"));
+    lbTitel->setFont(arial(18, true));
+    dbGruppe = new BoundLabel(m_source, QStringLiteral("Gruppe"), pnTitle);
+    dbGruppe->setObjectName(QStringLiteral("dbGruppe"));
+    dbGruppe->setFont(arial(18, true));
+    dbGruppe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    band->addWidget(lbTitel);
+    band->addWidget(dbGruppe);
+    SmallWindow::setTextColour(lbTitel, Qt::white);
+    SmallWindow::setTextColour(dbGruppe, Qt::white);
+    layout->addWidget(pnTitle);
+
+    auto* boxes = new QVBoxLayout;
+    boxes->setContentsMargins(10, 4, 10, 0);
+    boxes->addWidget(buildPersonBox());
+    boxes->addWidget(buildAddressBox());
+    layout->addLayout(boxes);
+    layout->addWidget(buildButtons());
+    setFixedSize(520, sizeHint().height());
+
+    connect(&m_source, &DataSource::recordMoved, this, &DataSheetWindow::updateBand);
+    connect(&m_source, &DataSource::fieldChanged, this, &DataSheetWindow::updateBand);
+    connect(&m_source, &DataSource::dataRefreshed, this, &DataSheetWindow::updateBand);
+    connect(&m_source, &DataSource::stateChanged, this, &DataSheetWindow::updateBand);
+}
+
+BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QString& label, const QString& field,
+                                const QString& hint)
+{
+    auto* edit = new BoundLineEdit(m_source, field, this);
+    edit->setToolTip(hint);
+    const int length = m_table.definition().field(field)->length;
+    if (length > 0)
+        edit->setMaxLength(length);
+    grid->addWidget(new QLabel(label, this), row, 0);
+    grid->addWidget(edit, row, 1, 1, 2);
+    addControl(edit);
+    return edit;
+}
+
+QWidget* DataSheetWindow::buildPersonBox()
+{
+    auto* box = new QGroupBox(this);
+    auto* grid = new QGridLayout(box);
+    dbName = addEdit(grid, 0, QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("Name des Schülers"));
+    addEdit(grid, 1, QStringLiteral("Vorname"), QStringLiteral("Vorname"), QStringLiteral("Vorname des Schülers"));
+    addEdit(grid, 2, QStringLiteral("Jahrgang"), QStringLiteral("Jahrgang"),
+            QStringLiteral("Geburtsjahrgang\r\n\r\n(4-stellig, z.B. 1998, 2001..)"))
+        ->setObjectName(QStringLiteral("dbGebdat"));
+    auto* sex = new BoundComboBox(m_source, QStringLiteral("Geschlecht"), false, this);
+    sex->addItems({QStringLiteral("M"), QStringLiteral("W")});
+    sex->showValue();
+    sex->setToolTip(QStringLiteral("Geschlecht\r\n\r\n (W=weiblich M=männlich)"));
+    grid->addWidget(new QLabel(QStringLiteral("Geschlecht"), this), 3, 0);
+    grid->addWidget(sex, 3, 1);
+    addControl(sex);
+    return box;
+}
+
+QWidget* DataSheetWindow::buildAddressBox()
+{
+    auto* box = new QGroupBox(this);
+    auto* grid = new QGridLayout(box);
+    dbKlasse = new BoundComboBox(m_source, QStringLiteral("Klasse"), true, this);
+    dbKlasse->setMaxVisibleItems(14);
+    dbKlasse->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
+    grid->addWidget(new QLabel(QStringLiteral("Klasse"), this), 0, 0);
+    grid->addWidget(dbKlasse, 0, 1);
+    addControl(dbKlasse);
+    addEdit(grid, 1, QStringLiteral("Schule/Verein"), QStringLiteral("Schule"),
+            QStringLiteral("Schule oder Verein des Teilnehmers"));
+    addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
+    grid->addWidget(new QLabel(QStringLiteral("Wohnort"), this), 3, 0);
+    auto* plz = new BoundLineEdit(m_source, QStringLiteral("PLZ"), this);
+    plz->setToolTip(QStringLiteral("Postleitzahl"));
+    plz->setMaxLength(m_table.definition().field(QStringLiteral("PLZ"))->length);
+    plz->setFixedWidth(70);
+    auto* ort = new BoundLineEdit(m_source, QStringLiteral("Ort"), this);
+    ort->setToolTip(QStringLiteral("Wohnort"));
+    ort->setMaxLength(m_table.definition().field(QStringLiteral("Ort"))->length);
+    grid->addWidget(plz, 3, 1);
+    grid->addWidget(ort, 3, 2);
+    addControl(plz);
+    addControl(ort);
+    addEdit(grid, 4, QStringLiteral("Telefon"), QStringLiteral("Telefon"), QStringLiteral("Telefonnummer"));
+    return box;
+}
+
+QWidget* DataSheetWindow::buildButtons()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 6, 10, 0);
+    const auto navigatorButton = [&](QStyle::StandardPixmap icon, const char* name, const QString& hint) {
+        return EntryWindow::navigatorButton(layout, icon, QLatin1String(name), hint);
+    };
+    connect(navigatorButton(QStyle::SP_ArrowLeft, "btPrior", QStringLiteral("Vorheriger Teilnehmer")),
+            &QToolButton::clicked, this, [this] {
+                if (commitPending())
+                    m_table.prior();
+            });
+    connect(navigatorButton(QStyle::SP_ArrowRight, "btNext", QStringLiteral("Nächster Teilnehmer")),
+            &QToolButton::clicked, this, [this] {
+                if (commitPending())
+                    m_table.next();
+            });
+    connect(navigatorButton(QStyle::SP_FileIcon, "btInsert", QStringLiteral("neuen Teilnehmer einfügen F4")),
+            &QToolButton::clicked, this, &DataSheetWindow::insertParticipant);
+    connect(navigatorButton(QStyle::SP_TrashIcon, "btDelete", QStringLiteral("Teilnehmer löschen")),
+            &QToolButton::clicked, this, &DataSheetWindow::deleteParticipant);
+    connect(navigatorButton(QStyle::SP_DialogSaveButton, "btPost", QStringLiteral("Daten Speichern F9")),
+            &QToolButton::clicked, this, [this] {
+                if (commitPending())
+                    m_table.post();
+            });
+    connect(navigatorButton(QStyle::SP_DialogCancelButton, "btCancelEdit", QStringLiteral("Bearbeiten abbrechen")),
+            &QToolButton::clicked, this, [this] {
+                m_table.cancel();
+                showValues();
+            });
+    auto* search = new QPushButton(QStringLiteral("Suchen F7"), row);
+    search->setObjectName(QStringLiteral("btSearch"));
+    search->setToolTip(QStringLiteral("Schüler suchen F7"));
+    search->setAutoDefault(false);
+    connect(search, &QPushButton::clicked, this, &DataSheetWindow::searchRequested);
+    layout->addSpacing(12);
+    layout->addWidget(search);
+    layout->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("&Schließen"), row);
+    close->setObjectName(QStringLiteral("btClose"));
+    close->setToolTip(QStringLiteral("Eingabe beenden und Fenster schließen"));
+    close->setFocusPolicy(Qt::ClickFocus);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    layout->addWidget(close);
+    return row;
+}
+
+bool DataSheetWindow::showSheet()
+{
+    if (databaseStatus().isOpen && dbKlasse->count() < 2)
+        tournamentData().loadClasses();
+    dbKlasse->clear();
+    dbKlasse->addItems(tournamentData().classes());
+    dbKlasse->showValue();
+    showCentred();
+    updateBand();
+    dbName->setFocus();
+    return true;
+}
+
+void DataSheetWindow::updateBand()
+{
+    if (!m_table.isOpen())
+        return;
+    const QVariant number = m_table.value(QStringLiteral("Startnummer"));
+    lbTitel->setText(number.isNull() ? QString() : QStringLiteral("Start-Nr. ") + number.toString());
+    paintBand(pnTitle);
+}
+
+void DataSheetWindow::insertParticipant()
+{
+    if (!commitPending())
+        return;
+    m_table.insert();
+    dbName->setFocus();
+}
+
+void DataSheetWindow::deleteParticipant()
+{
+    if (m_table.isEmpty())
+        return;
+    if (!prompter().question(QStringLiteral("Datensatz löschen?"), programEnvironment().programName, false))
+        return;
+    m_table.deleteRecord();
+}
+
+void DataSheetWindow::save()
+{
+    if (commitPending() && m_table.state() == Table::State::Edit)
+        m_table.post();
+}
+
+void DataSheetWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4:
+        dbName->setFocus();
+        if (!commitPending())
+            return;
+        if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
+            m_table.post();
+        if (m_table.state() == Table::State::Browse)
+            m_table.insert();
+        dbName->setFocus();
+        return;
+    case Qt::Key_F9:
+        save();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "entry/gui/EntryWindow.h"
+
+class BoundComboBox;
+class BoundLineEdit;
+class BoundLabel;
+class QFrame;
+class QGridLayout;
+class QLabel;
+
+// The data sheet: participants added, edited and deleted one at a time, by keyboard.
+class DataSheetWindow : public EntryWindow
+{
+    Q_OBJECT
+
+public:
+    explicit DataSheetWindow(Table& table, QWidget* parent = nullptr);
+
+    // Shows the window with the classes of the open tournament as choices.
+    bool showSheet();
+    void insertParticipant();
+    void deleteParticipant();
+
+signals:
+    void searchRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* buildPersonBox();
+    QWidget* buildAddressBox();
+    QWidget* buildButtons();
+    BoundLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const QString& field, const QString& hint);
+    void updateBand();
+    void save();
+
+    QFrame* pnTitle = nullptr;
+    QLabel* lbTitel = nullptr;
+    BoundLabel* dbGruppe = nullptr;
+    BoundLineEdit* dbName = nullptr;
+    BoundComboBox* dbKlasse = nullptr;
+};

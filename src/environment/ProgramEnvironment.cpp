@@ -1,0 +1,244 @@
+#include "ProgramEnvironment.h"
+
+#include "platform/DesktopIntegration.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
+#include "Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+ProgramEnvironment::ProgramEnvironment(const QString& executable)
+    : m_executable(executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable)
+{
+}
+
+ProgramEnvironment::VersionInfo ProgramEnvironment::compiledVersionInfo()
+{
+    return {QStringLiteral(PEDALO_PRODUCT_NAME), QStringLiteral(PEDALO_VERSION), QStringLiteral(PEDALO_COPYRIGHT)};
+}
+
+QString ProgramEnvironment::webAddress()
+{
+    return QStringLiteral(PEDALO_WEB_ADDRESS);
+}
+
+void ProgramEnvironment::build(const VersionInfo& versionInfo)
+{
+    readVersionInfo(versionInfo);
+    portable = isPortableInstallation();
+    registryKey = QStringLiteral("Software\\Larkwell Software\\") + programName;
+    m_dataFolder = portable ? programFolder() + QStringLiteral("Daten/") : withTrailingSlash(defaultDataFolder());
+    readOnly = false;
+    tempFolder = withTrailingSlash(systemTempFolder()) + programName;
+}
+
+QString ProgramEnvironment::programFolder() const
+{
+    return withTrailingSlash(QFileInfo(m_executable).absolutePath());
+}
+
+QString ProgramEnvironment::dataFolder() const
+{
+    return withTrailingSlash(m_dataFolder);
+}
+
+QString ProgramEnvironment::defaultDataFolder() const
+{
+    if (portable)
+        return withTrailingSlash(programFolder() + QStringLiteral("Daten"));
+    const QString appData = appDataFolder();
+    if (!appData.isEmpty())
+        return withTrailingSlash(withTrailingSlash(appData) + QStringLiteral("Larkwell Software/") + programName);
+    return withTrailingSlash(programFolder() + QStringLiteral("Daten"));
+}
+
+QString ProgramEnvironment::formsFolder() const
+{
+    return withTrailingSlash(m_formsFolder);
+}
+
+QString ProgramEnvironment::iniFileName() const
+{
+    const QFileInfo info(m_executable);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? info.absoluteFilePath() : info.absoluteFilePath().chopped(suffix.size() + 1);
+    return base + QStringLiteral(".ini");
+}
+
+bool ProgramEnvironment::isPortableInstallation() const
+{
+    IniFile setup(programFolder() + QStringLiteral("setup.ini"));
+    setup.load();
+    return setup.readInteger(QStringLiteral("SETUP"), QStringLiteral("PV"), 0) == 1;
+}
+
+void ProgramEnvironment::readVersionInfo(const VersionInfo& versionInfo)
+{
+    if (!versionInfo.productName.isEmpty())
+        programName = versionInfo.productName;
+    if (!versionInfo.version.isEmpty())
+        version = versionInfo.version;
+    if (!versionInfo.copyright.isEmpty())
+        copyright = versionInfo.copyright;
+}
+
+void ProgramEnvironment::readPasswords()
+{
+    IniFile access(programFolder() + accessFileName());
+    access.load();
+    adminPassword = access.readString(QStringLiteral("Zugang"), QStringLiteral("PWAdmin"));
+    programPassword = access.readString(QStringLiteral("Zugang"), QStringLiteral("PWProg"));
+}
+
+bool ProgramEnvironment::checkProgramPassword()
+{
+    readPasswords();
+    if (programPassword.isEmpty())
+        return true;
+    const QString typed = askPassword(QStringLiteral("Programmkennwort"), QString());
+    if (PasswordHash::verify(programPassword, typed))
+        return true;
+    prompter().message(
+        QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
+    return false;
+}
+
+bool ProgramEnvironment::checkAdminPassword()
+{
+    if (adminPassword.isEmpty())
+        return true;
+    // A right entry counts for the rest of the run; a wrong one is asked again next time.
+    if (!m_adminVerified.isEmpty() && m_adminVerified == adminPassword)
+        return true;
+    const QString typed = askPassword(QStringLiteral("Administratorkennwort"), QString());
+    if (PasswordHash::verify(adminPassword, typed)) {
+        m_adminVerified = adminPassword;
+        return true;
+    }
+    m_adminVerified.clear();
+    showStatusNotice(510);
+    return false;
+}
+
+QString ProgramEnvironment::askPassword(const QString& title, const QString& text)
+{
+    return prompter().password(title, text).value_or(QString());
+}
+
+QString ProgramEnvironment::askDatabasePassword(const QString& title, const QString& databaseFile)
+{
+    return prompter().databasePassword(title, QFileInfo(databaseFile).fileName()).value_or(QString());
+}
+
+bool ProgramEnvironment::checkDataFolder()
+{
+    ensureFolder(dataFolder());
+    if (QFileInfo(dataFolder()).isDir() && testWriteAccess(dataFolder(), false))
+        return true;
+    showStatusNotice(201);
+    return false;
+}
+
+void ProgramEnvironment::showStatusNotice(int code)
+{
+    Prompter::TaskDialog notice;
+    switch (code) {
+    case 201:
+        notice.instruction = QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)");
+        notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
+            + QStringLiteral("\" kann nicht angelegt werden, da Sie keine Zugriffsrechte für diesen Ordner "
+                             "besitzen.<br><br>")
+            + QStringLiteral("Wenden Sie sich an den Administrator oder installieren Sie das Programm neu und wählen "
+                             "Sie dabei im Installationsprogramm die Installationsart \"Standardinstallation auf "
+                             "Festplatte\".");
+        break;
+    case 510:
+        notice.instruction = QStringLiteral("Kennwort ungültig");
+        notice.content = QStringLiteral("Sie haben ein ungültiges Administratorkennwort eingegeben und dürfen die "
+                                        "gewünschte Funktion nicht ausführen.<br><br>Bitte wenden Sie sich an den "
+                                        "Administrator.");
+        break;
+    default:
+        return;
+    }
+    prompter().beep();
+    notice.title = programName;
+    notice.icon = Prompter::Icon::Warning;
+    prompter().taskDialog(notice);
+}
+
+void ProgramEnvironment::showWait(const QString& message)
+{
+    prompter().showWait(message);
+}
+
+void ProgramEnvironment::hideWait()
+{
+    prompter().hideWait();
+}
+
+void ProgramEnvironment::showUpdates()
+{
+    Prompter::TaskDialog dialog;
+    dialog.title = programName;
+    dialog.icon = Prompter::Icon::Question;
+    dialog.instruction = QStringLiteral("Verbindung zu ") + webAddress();
+    dialog.content = QStringLiteral("Möchten Sie im Internet nach aktuellen Informationen und neuen Programmversionen "
+                                    "suchen?<br><br>")
+        + QStringLiteral("(Es wird eine Verbindung zur Seite ") + webAddress() + QStringLiteral(" aufgebaut)");
+    const int ok = dialog.addButton(QStringLiteral("OK"));
+    dialog.addButton(QStringLiteral("Abbrechen"));
+    dialog.defaultButton = ok;
+    if (prompter().taskDialog(dialog) == ok)
+        Shell::instance().openUrl(QUrl(webAddress()));
+}
+
+bool ProgramEnvironment::createDesktopIcon()
+{
+    const bool created = createShortcut(m_executable, programFolder(), programName,
+                                        QStringLiteral("Larkwell Software"), ShortcutDesktop, true);
+    Prompter::TaskDialog dialog;
+    dialog.title = programName;
+    if (created) {
+        dialog.instruction = QStringLiteral("Programmsymbol angelegt");
+        dialog.content = QStringLiteral("Auf dem Desktop wurde ein Programmsymbol mit dem Namen <b>") + programName
+            + QStringLiteral("</b> angelegt.<br><br>")
+            + QStringLiteral("Zukünftig können Sie das Programm durch Klick auf dieses Symbol starten.");
+        dialog.icon = Prompter::Icon::Information;
+    } else {
+        dialog.instruction = QStringLiteral("Fehler");
+        dialog.content = QStringLiteral("Programmsymbol auf dem Desktop konnte nicht angelegt werden.");
+        dialog.icon = Prompter::Icon::Error;
+    }
+    prompter().taskDialog(dialog);
+    return created;
+}
+
+QString ProgramEnvironment::databaseNameProblem(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    const bool separatorOrReserved = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return forbidden.contains(c) || c.unicode() < 0x20;
+    });
+    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")) || separatorOrReserved
+        || name != name.trimmed() || name.endsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("Die Bezeichnung \"") + name
+            + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
+                             "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "
+                             "Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
+    return {};
+}
+
+ProgramEnvironment& programEnvironment()
+{
+    static ProgramEnvironment environment;
+    return environment;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+// The program-wide environment: names, version, folders, the database of the run and the access
+// passwords. One instance (programEnvironment()) exists before the first window and outlives the last one.
+class ProgramEnvironment
+{
+public:
+    struct VersionInfo
+    {
+        QString productName;
+        QString version;
+        QString copyright;
+    };
+
+    // `executable` is the program file; its folder is the program folder.
+    explicit ProgramEnvironment(const QString& executable = {});
+
+    QString otherFolder;
+    QString databaseName;
+    QString programName = QStringLiteral("KWS-Programm");
+    QString version;
+    QString copyright;
+    QString programId = QStringLiteral("KWSDaten");
+    bool portable = false;
+    QString registryKey;
+    QString databasePassword;
+    QString adminPassword; // as stored in the access file: a hash, or empty for no lock
+    QString programPassword;
+    QString tempFolder;
+    QString dataFolderMode;
+    bool readOnly = false;
+    bool autoBackup = true;
+
+    static VersionInfo compiledVersionInfo();
+    static QString webAddress();
+    // The file in the program folder that holds the two access passwords.
+    static QString accessFileName() { return QStringLiteral("zugang.ini"); }
+    // Why a name cannot be a database folder inside the data folder; empty when it can.
+    static QString databaseNameProblem(const QString& name);
+
+    // Builds the environment as the program start does, before any window exists.
+    void build(const VersionInfo& versionInfo = compiledVersionInfo());
+
+    QString executable() const { return m_executable; }
+    QString programFolder() const;
+    // Folders are given and returned with a trailing '/'.
+    QString dataFolder() const;
+    void setDataFolder(const QString& folder) { m_dataFolder = folder; }
+    QString defaultDataFolder() const;
+    QString formsFolder() const;
+    void setFormsFolder(const QString& folder) { m_formsFolder = folder; }
+    QString iniFileName() const;
+    bool isPortableInstallation() const;
+    void readVersionInfo(const VersionInfo& versionInfo);
+    void readPasswords();
+
+    bool checkProgramPassword();
+    bool checkAdminPassword();
+    QString askPassword(const QString& title, const QString& text);
+    QString askDatabasePassword(const QString& title, const QString& databaseFile);
+    bool checkDataFolder();
+    void showStatusNotice(int code);
+    void showWait(const QString& message);
+    void hideWait();
+    void showUpdates();
+    bool createDesktopIcon();
+
+private:
+    QString m_executable;
+    QString m_dataFolder;
+    QString m_formsFolder;
+    // The stored administrator password (a hash) that a typed one matched during this run; the
+    // typed text itself is not kept.
+    QString m_adminVerified;
+};
+
+// The environment of this program run.
+ProgramEnvironment& programEnvironment();

@@ -1,0 +1,146 @@
+#include "ProgramSettings.h"
+
+#include "environment/ProgramEnvironment.h"
+#include "environment/SettingsKeys.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <memory>
+
+QString ProgramSettings::importFile;
+
+namespace {
+using SettingsKeys::Key;
+
+// Values are stored as text; one of another type (a hand-edited store) reads as the default.
+QString readText(QSettings& settings, const Key& key)
+{
+    const QVariant value = settings.value(key.path());
+    return value.canConvert<QString>() && value.typeId() != QMetaType::QStringList ? value.toString() : QString();
+}
+
+QString readText(const IniFile& ini, const Key& key)
+{
+    return ini.readString(QLatin1String(key.group), QLatin1String(key.name));
+}
+
+void writeText(IniFile& ini, const Key& key, const QString& value)
+{
+    ini.writeString(QLatin1String(key.group), QLatin1String(key.name), value);
+}
+
+bool readFlag(QSettings& settings, const Key& key, bool defaultValue)
+{
+    bool ok = false;
+    const int value = readText(settings, key).toInt(&ok);
+    return ok ? value != 0 : defaultValue;
+}
+
+bool folderExists(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+} // namespace
+
+QSettings* ProgramSettings::openUserSettings()
+{
+    return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Larkwell Software"),
+                         programEnvironment().programName);
+}
+
+void ProgramSettings::load()
+{
+    ProgramEnvironment& env = programEnvironment();
+    {
+        const std::unique_ptr<QSettings> settings(openUserSettings());
+        env.autoBackup = readFlag(*settings, SettingsKeys::autoBackup, true);
+        env.dataFolderMode = readText(*settings, SettingsKeys::dataFolderMode);
+        env.setDataFolder(readText(*settings, SettingsKeys::dataFolder));
+        env.databaseName = readText(*settings, SettingsKeys::database);
+        importFile = readText(*settings, SettingsKeys::importFile);
+    }
+
+    if (env.portable) {
+        env.dataFolderMode = QStringLiteral("P");
+        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
+        ensureFolder(env.dataFolder());
+        IniFile ini(env.iniFileName());
+        ini.load();
+        env.databaseName = readText(ini, SettingsKeys::database);
+        importFile = readText(ini, SettingsKeys::importFile);
+        const Key& backup = SettingsKeys::autoBackup;
+        env.autoBackup = ini.readInteger(QLatin1String(backup.group), QLatin1String(backup.name), 1) != 0;
+    }
+    // The name becomes a folder inside the data folder; a stored name that would lead out of it
+    // ("..", separators) is not opened.
+    if (!ProgramEnvironment::databaseNameProblem(env.databaseName).isEmpty())
+        env.databaseName.clear();
+
+    const QString& mode = env.dataFolderMode;
+    if (mode.isEmpty() || mode == QLatin1String("S"))
+        env.dataFolder().clear();
+    else if (mode == QLatin1String("P"))
+        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
+    else if (mode == QLatin1String("E"))
+        env.setDataFolder(withTrailingSlash(withTrailingSlash(documentsFolder()) + env.programName));
+    else { // another folder: the one stored; the data-folder choice works from OtherFolder
+        env.setDataFolder(withTrailingSlash(env.dataFolder()));
+        env.otherFolder = env.dataFolder();
+    }
+
+    if (!folderExists(env.dataFolder()) && !appDataFolder().isEmpty()) {
+        env.dataFolderMode.clear();
+        env.setDataFolder(withTrailingSlash(env.defaultDataFolder()));
+        ensureFolder(env.dataFolder());
+    }
+    if (!folderExists(env.dataFolder()))
+        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
+    if (!folderExists(env.dataFolder()))
+        ensureFolder(env.dataFolder());
+
+    env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
+    ensureFolder(env.formsFolder());
+    env.programId = QStringLiteral("KWPedalo");
+}
+
+QString ProgramSettings::storedDataFolderText()
+{
+    const QString& mode = programEnvironment().dataFolderMode;
+    if (mode.isEmpty() || mode == QLatin1String("S"))
+        return {};
+    if (mode == QLatin1String("P"))
+        return QStringLiteral("<Programm>");
+    if (mode == QLatin1String("E"))
+        return QStringLiteral("<Eigene Dateien>");
+    return programEnvironment().dataFolder();
+}
+
+bool ProgramSettings::save(QString* error)
+{
+    const ProgramEnvironment& env = programEnvironment();
+    if (env.portable) {
+        // The portable ini keeps the database and the import file only; a failure is not reported.
+        IniFile ini(env.iniFileName());
+        ini.load();
+        writeText(ini, SettingsKeys::database, env.databaseName);
+        writeText(ini, SettingsKeys::importFile, importFile);
+        ini.save();
+        return true;
+    }
+    const std::unique_ptr<QSettings> settings(openUserSettings());
+    settings->setValue(SettingsKeys::autoBackup.path(), env.autoBackup ? QStringLiteral("1") : QStringLiteral("0"));
+    settings->setValue(SettingsKeys::dataFolderMode.path(), env.dataFolderMode);
+    settings->setValue(SettingsKeys::dataFolder.path(), storedDataFolderText());
+    settings->setValue(SettingsKeys::database.path(), env.databaseName);
+    settings->setValue(SettingsKeys::importFile.path(), importFile);
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+// The per-user settings: the database used last, the last dBase import file, the backup reminder
+// and the data-folder mode. They live in the user's settings store (the registry on Windows) or,
+// for a portable installation, in the ini file beside the program.
+class ProgramSettings
+{
+public:
+    static QString importFile;
+
+    // Reads the settings into the program environment and derives the data and forms folders, creating them.
+    static void load();
+    // Writes the settings; false with *error when the store cannot be written.
+    static bool save(QString* error = nullptr);
+
+    // The text stored as "Datenordner" for the current mode.
+    static QString storedDataFolderText();
+    // The user's settings store under "Larkwell Software" and the program name.
+    static QSettings* openUserSettings();
+};

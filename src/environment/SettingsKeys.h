@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+// Every value the program keeps in the user's settings store (or a portable installation's ini
+// file), by group and name. The stored names are older than the code and stay as they are when a
+// class or member is renamed, so that existing installations keep their settings.
+namespace SettingsKeys {
+struct Key
+{
+    const char* group;
+    const char* name;
+
+    QString path() const { return QLatin1String(group) + QLatin1Char('/') + QLatin1String(name); }
+};
+
+inline constexpr Key autoBackup{"Programm", "AutoBackup"};
+inline constexpr Key dataFolderMode{"Datei", "DO"};
+inline constexpr Key dataFolder{"Datei", "Datenordner"};
+inline constexpr Key database{"Datei", "Datenbank"};
+inline constexpr Key importFile{"Datei", "Importdatei"};
+// Window placements, one value per window under "Ansicht".
+inline constexpr Key mainWindowPlacement{"Ansicht", "frmMain"};
+} // namespace SettingsKeys

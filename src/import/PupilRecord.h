@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class DBaseReader;
+
+// One pupil as another school program exports it. The import keeps one instance and resets it
+// before each source record.
+class PupilRecord
+{
+public:
+    // The source field that gives each item, found once per file by name; -1 for none.
+    struct Sources
+    {
+        int name = -1;
+        int vorname = -1;
+        int klasse = -1;
+        int geschlecht = -1;
+        bool geschlechtAsNumber = false; // "FELD28": "1" is a boy
+        int geburtsdatum = -1;
+        bool geburtsdatumAsDateField = false; // a dBase date field: yyyymmdd
+    };
+
+    QString Name;
+    QString Vorname;
+    QString Klasse;
+    QString Geschlecht;
+    QDate Geburtsdatum;
+
+    PupilRecord() { reset(); }
+    void reset();
+
+    // Of several matching fields the last in each list wins, as each overwrites the one before.
+    static Sources findSources(const DBaseReader& reader);
+    // Fills the pupil from one record's fields, read as text.
+    void fill(const QStringList& values, const Sources& sources);
+    // A text in the locale's short date format, d.m.yyyy or yyyy-mm-dd; yyyymmdd from a date field.
+    static QDate parseBirthDate(const QString& text, bool dateField);
+};

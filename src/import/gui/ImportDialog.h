@@ -1,0 +1,50 @@
+#pragma once
+
+#include "import/DBaseImport.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// " Datenimport": choose a dBase file of a school program and read its pupils into the open
+// tournament database, as often as wanted while the window is open.
+class ImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ImportDialog(QWidget* parent = nullptr);
+
+    // The menu command "Import aus dBase-Datei": administrator check, this window with the
+    // remembered import file, which is remembered anew afterwards, and the group list reloaded.
+    // True when participants may have changed; the caller refills its group filter either way.
+    static bool importFromDBase(QWidget* parent);
+
+    // Shows the window modally for `importFile`; true when participants may have changed.
+    bool run(const QString& importFile);
+    // The full path, empty when none is chosen.
+    QString importFile() const { return m_importFile; }
+    QString folder() const { return m_folder; }
+
+private:
+    void btQuelldateiClick();
+    void btEinlesenClick();
+    void setImportFile(const QString& file);
+
+    QPushButton* m_btQuelldatei = nullptr;
+    QLabel* m_lbQuelldatei = nullptr;
+    QComboBox* m_cbKlasse = nullptr;
+    QCheckBox* m_chkDatenLoeschen = nullptr;
+    QPushButton* m_btEinlesen = nullptr;
+    QProgressBar* m_pbFortschritt = nullptr;
+    QPushButton* m_btSchliessen = nullptr;
+
+    QString m_importFile;
+    QString m_folder;
+    DBaseImport m_import;
+    bool m_changed = false;
+};

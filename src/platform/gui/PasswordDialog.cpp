@@ -1,0 +1,80 @@
+#include "PasswordDialog.h"
+
+#include "platform/gui/SmallWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+constexpr int bandHeight = 78;
+}
+
+PasswordDialog::PasswordDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TfrmKWGetKennwort"));
+    setWindowTitle(QStringLiteral("Bitte Kennwort eingeben"));
+    setFixedSize(327, 219);
+    setFont(SmallWindow::arial(12));
+
+    auto* key = new QLabel(this);
+    key->setObjectName(QStringLiteral("imgKey"));
+    key->setPixmap(SmallWindow::keyPicture());
+    key->setGeometry(12, (bandHeight - 48) / 2, 48, 48);
+
+    // One line, so that the text can be found exactly as the user reads it.
+    // clang-format off
+    const QString explanation = QStringLiteral(
+        "Die gewünschte Funktion ist nur für Personen mit entsprechender Berechtigung verfügbar. Bitte geben Sie das gültige Kennwort ein.");
+    // clang-format on
+    m_explanation
+        = SmallWindow::label(this, "lbInfo", explanation, SmallWindow::arial(12), {72, 6, 243, bandHeight - 12});
+    m_explanation->setWordWrap(true);
+    SmallWindow::setTextColour(m_explanation, Qt::white);
+
+    m_title = SmallWindow::label(this, "lbTitel", QString(), SmallWindow::arial(13, true), {16, 94, 295, 20});
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("edKennwort"));
+    m_password->setEchoMode(QLineEdit::Password);
+    // A star for every character, whatever the style would draw.
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    m_password->setFont(SmallWindow::arial(20, true));
+    m_password->setGeometry(16, 118, 295, 34);
+
+    SmallWindow::okButton(this)->setGeometry(221, 173, 90, 30);
+    m_password->setFocus();
+}
+
+void PasswordDialog::setTitleLine(const QString& title)
+{
+    m_title->setText(title);
+}
+
+void PasswordDialog::setExplanation(const QString& text)
+{
+    if (!text.isEmpty())
+        m_explanation->setText(text);
+}
+
+QString PasswordDialog::password() const
+{
+    return m_password->text();
+}
+
+std::optional<QString> PasswordDialog::ask(QWidget* parent, const QString& title, const QString& text)
+{
+    PasswordDialog dialog(parent);
+    dialog.setTitleLine(title);
+    dialog.setExplanation(text);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
+void PasswordDialog::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(QRect(0, 0, width(), bandHeight), QColor(0, 128, 192));
+}

@@ -1,0 +1,149 @@
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    QString accessFile() const { return QFileInfo(m_home->executable()).absolutePath() + "/zugang.ini"; }
+
+    static QStringList enabledMenus(MainWindow& window)
+    {
+        QStringList result;
+        for (QAction* action : window.menuBar()->actions()) {
+            if (action->isVisible() && action->isEnabled())
+                result << action->text();
+        }
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+    }
+    void cleanupTestCase() { delete m_home; }
+    void cleanup() { QFile::remove(accessFile()); }
+
+    void startsAsAnEmptyFrameWithoutDatabase()
+    {
+        ScriptedPrompter prompter;
+        MainWindow window;
+        QVERIFY(window.start());
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
+        QCOMPARE(enabledMenus(window), QStringList({"&Datei", "Hilfe"}));
+        QVERIFY(!window.findChild<QAction*>("acPrint")->isEnabled());
+        QCOMPARE(window.statusPanel(0)->text(), " " + QDate::currentDate().toString("d.M.yyyy"));
+        QCOMPARE(window.statusPanel(1)->text(), QString());
+        QVERIFY(!window.findChild<QWidget*>("pnTools")->isEnabled());
+        QVERIFY(!window.findChild<QWidget*>("cbFilterRiege")->isVisible());
+        QCOMPARE(window.findChild<QLabel*>("lbProgName")->text(), QStringLiteral("Pedalo"));
+        QCOMPARE(programEnvironment().formsFolder(), programEnvironment().dataFolder() + "Formulare/");
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void helpMenuReachesItsCommands()
+    {
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        MainWindow window;
+        QVERIFY(window.start());
+        prompter.answer(101);
+        window.findChild<QAction*>("mnuUpdates")->trigger();
+        QCOMPARE(prompter.last().instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
+
+        window.findChild<QAction*>("mnuDesktopIcon")->trigger();
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
+
+        QString aboutTitle;
+        QTimer::singleShot(0, [&] {
+            if (auto* about = qobject_cast<AboutWindow*>(QApplication::activeModalWidget())) {
+                aboutTitle = about->windowTitle();
+                about->accept();
+            }
+        });
+        window.findChild<QAction*>("mnuInfo")->trigger();
+        QCOMPARE(aboutTitle, QStringLiteral(" Infos zum Programm"));
+    }
+
+    void closingSavesTheSettings()
+    {
+        ScriptedPrompter prompter;
+        {
+            MainWindow window;
+            QVERIFY(window.start());
+            programEnvironment().databaseName = "Sportfest";
+            window.show();
+            window.close();
+        }
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        QCOMPARE(settings->value("Datei/Datenbank").toString(), QStringLiteral("Sportfest"));
+        QVERIFY(settings->contains("Ansicht/frmMain"));
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void refusedProgramPasswordEndsTheStart()
+    {
+        IniFile access(accessFile());
+        access.writeString("Zugang", "PWProg", PasswordHash::hash("richtig"));
+        QVERIFY(access.save());
+        ScriptedPrompter prompter;
+        prompter.answer("falsch");
+        MainWindow window;
+        QVERIFY(!window.start());
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
+    }
+
+    void tournamentDataCommandSavesOnOk()
+    {
+        ScriptedPrompter prompter;
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        TournamentSettings& pedalo = tournamentSettings();
+        pedalo = TournamentSettings();
+        pedalo.iniFileName = m_home->path() + "/pedalo.ini";
+        pedalo.organizer = "Verkehrswacht";
+        pedalo.date = QDate(2011, 5, 12);
+        pedalo.year = 2011;
+        MainWindow window;
+        answerNextModal([](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("eVANummer")->setText("V-17");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+        });
+        window.editTournamentData();
+        IniFile written(m_home->path() + "/pedalo.ini");
+        QVERIFY(written.load());
+        QCOMPARE(written.readString("Pedalo", "Nummer"), QStringLiteral("V-17"));
+        QCOMPARE(written.readString("Pedalo", "Wettkampfdatum"), QStringLiteral("12.05.2011"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"

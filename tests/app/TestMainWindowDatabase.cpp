@@ -1,0 +1,433 @@
+#include "app/MainWindow.h"
+#include "app/ParticipantGridModel.h"
+#include "data/DatabaseStatus.h"
+#include "data/engine/Connection.h"
+#include "data/engine/Session.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "dbadmin/gui/NewDatabaseDialog.h"
+#include "dbadmin/gui/SelectDatabaseDialog.h"
+#include "entry/gui/ResultsWindow.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+#include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+// The main window on a prepared tournament: display states, filter, sort, search, clearing,
+// recalculation, and choosing or creating databases.
+class TestMainWindowDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+
+    static QString folderOf(const QString& name) { return Tournament::folder(name); }
+    static void createDatabase(const QString& name) { Tournament::create(name); }
+
+    static void add(const QString& name, const QString& vorname, const QString& klasse, const QString& sex, int year,
+                    const QVariant& a1 = {})
+    {
+        QVERIFY(Tournament::add(tournamentData().participants(), name, vorname,
+                                {{"Klasse", klasse}, {"Geschlecht", sex}, {"Jahrgang", year}, {"A1", a1}}));
+    }
+
+    Table& table() { return tournamentData().participants(); }
+    QComboBox* filterBox() { return m_window->findChild<QComboBox*>("cbFilterRiege"); }
+    QString panel(int i) { return m_window->statusPanel(i)->text(); }
+
+    void typeIntoFilter(const QString& text)
+    {
+        QLineEdit* edit = filterBox()->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    QString searchFor(const QString& text)
+    {
+        answerNextModal([text](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("edSuch"), text);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+        });
+        const int before = int(m_prompter->shown().size());
+        m_window->searchParticipant();
+        return m_prompter->shown().size() > before ? m_prompter->last().text : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        m_prompter = std::make_unique<ScriptedPrompter>();
+    }
+
+    void init()
+    {
+        m_prompter->clear();
+        createDatabase("Sportfest");
+        programEnvironment().databaseName = "Sportfest";
+        QVERIFY(tournamentData().openDatabase(false));
+        add("Müller", "Anna", "4b", "W", 2002, 3);
+        add("Meier", "Ben", "4b", "M", 2001);
+        add("Zander", "Zoe", "5a", "W", 2002, 1);
+        add("Albers", "Tom", "5a", "M", 1999, 2);
+        add("Ohne", "Klasse", "", "M", 2003);
+        tournamentData().closeDatabase();
+        QVERIFY(ProgramSettings::save()); // the window opens the database used last
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(m_window->start());
+        m_window->show();
+        m_prompter->clear();
+    }
+
+    void cleanup()
+    {
+        if (table().isOpen()) {
+            table().clearFilter();
+            table().setIndexName(QString());
+        }
+        m_window.reset();
+        tournamentData().closeDatabase();
+        QDir(folderOf("Sportfest")).removeRecursively();
+    }
+
+    void cleanupTestCase()
+    {
+        m_prompter.reset();
+        delete m_home;
+    }
+
+    void showsTheOpenTournament()
+    {
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo - [Sportfest]"));
+        QCOMPARE(panel(1), QStringLiteral(" 5 Teilnehmer"));
+        QCOMPARE(panel(3), QString());
+        QCOMPARE(m_window->findChild<QLabel*>("lbWettkampfName")->text(), QStringLiteral("12.5.2011"));
+        QVERIFY(m_window->grid()->isVisible());
+        QVERIFY(filterBox()->isVisible());
+        QStringList menus;
+        for (QAction* action : m_window->menuBar()->actions())
+            if (action->isEnabled())
+                menus << action->text();
+        QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Extras", "Hilfe"}));
+        QVERIFY(m_window->findChild<QAction*>("acPrint")->isEnabled());
+        QVERIFY(m_window->findChild<QAction*>("mnuImportDBase")->isEnabled());
+        QCOMPARE(m_window->grid()->model()->rowCount(), 5);
+        QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Müller, Anna"));
+        QCOMPARE(filterBox()->itemText(0), QStringLiteral("<alle>"));
+        QCOMPARE(filterBox()->count(), 5); // <alle>, M , M 2, M 3, W 1
+    }
+
+    void gridModelIsConsistent()
+    {
+        QAbstractItemModelTester tester(m_window->grid()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        typeIntoFilter("W 1");
+        table().setIndexName("ixName");
+        QVERIFY(table().locate("Name", {"Zander"}));
+        QCOMPARE(m_window->grid()->currentIndex().row(), 1);
+        m_window->grid()->setCurrentIndex(m_window->grid()->model()->index(0, 0));
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Müller"));
+    }
+
+    void groupFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("filterPanel");
+        QTest::newRow("group") << "W 1" << " 2 Teilnehmer" << "Filter EIN";
+        QTest::newRow("partial text") << "W" << " 0 Teilnehmer" << "Filter EIN";
+        QTest::newRow("all") << "<alle>" << " 5 Teilnehmer" << "";
+    }
+
+    void groupFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, count);
+        QFETCH(QString, filterPanel);
+        typeIntoFilter(typed);
+        QCOMPARE(panel(1), count);
+        QCOMPARE(panel(3), filterPanel);
+    }
+
+    void groupLabelRemovesTheFilter()
+    {
+        typeIntoFilter("M 2");
+        QCOMPARE(panel(1), QStringLiteral(" 1 Teilnehmer"));
+        QTest::mouseClick(m_window->findChild<QLabel*>("lbRiege"), Qt::LeftButton);
+        QCOMPARE(panel(1), QStringLiteral(" 5 Teilnehmer"));
+        QCOMPARE(panel(3), QString());
+        QCOMPARE(filterBox()->currentText(), QStringLiteral("<alle>"));
+    }
+
+    void quoteInAGroupNameFilters()
+    {
+        tournamentData().query().exec("UPDATE turnierdaten SET Gruppe = ? WHERE Name = ?", {"W'1", "Zander"});
+        table().refresh();
+        typeIntoFilter("W'1");
+        QCOMPARE(panel(1), QStringLiteral(" 1 Teilnehmer"));
+    }
+
+    void sortOrders_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Name") << "acSortName" << "Albers, Tom";
+        QTest::newRow("Klasse") << "acSortKlasse" << "Ohne, Klasse";
+        QTest::newRow("Gruppe") << "acSortGruppe" << "Ohne, Klasse";
+        QTest::newRow("Startnummer") << "acSortStartnummer" << "Müller, Anna";
+    }
+
+    void sortOrders()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, first);
+        QAction* action = m_window->findChild<QAction*>(entry);
+        action->trigger();
+        QVERIFY(action->isChecked());
+        QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), first);
+        QCOMPARE(table().value("NameVorname").toString(), first);
+        int ticked = 0;
+        for (QAction* other : m_window->findChild<QMenu*>("mnuSort")->actions())
+            ticked += other->isChecked();
+        QCOMPARE(ticked, 1);
+    }
+
+    void search()
+    {
+        QSignalSpy results(m_window.get(), &MainWindow::resultsRequested);
+        QCOMPARE(searchFor("zan"), QString());
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Zander"));
+        QCOMPARE(results.size(), 1);
+        QVERIFY(m_window->resultsWindow()->isVisible());
+        m_window->resultsWindow()->close();
+        const int meier = tournamentData().query().select("SELECT Startnummer FROM turnierdaten WHERE Name = ?", {"Meier"})
+                              .rows.first().first().toInt();
+        QCOMPARE(searchFor(QString::number(meier)), QString());
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
+        QCOMPARE(searchFor("999"), QStringLiteral("Schüler 999 nicht gefunden"));
+        QCOMPARE(searchFor("xyz"), QStringLiteral("ungültiger Suchwert"));
+    }
+
+    void deleteClassReachesRecordsOutsideTheFilter()
+    {
+        typeIntoFilter("W 1");
+        QVERIFY(table().locate("Name", {"Zander"}));
+        m_prompter->answer(true);
+        m_window->clearClass();
+        QCOMPARE(m_prompter->last().text,
+                 QStringLiteral("Möchten Sie alle Schüler der Klasse \"5a\" wirklich aus der Datenbank löschen?\r\n\r\n"
+                                "(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"));
+        QCOMPARE(m_prompter->last().title, QStringLiteral("Pedalo"));
+        QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten").rows.first().first().toInt(), 3);
+        QVERIFY(!tournamentData().groups().contains("M 3"));
+        QCOMPARE(filterBox()->findText("M 3"), -1);
+    }
+
+    void deleteAllResults()
+    {
+        typeIntoFilter("W 1");
+        m_prompter->answer(false);
+        m_window->clearAllResults();
+        QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten WHERE A1 IS NOT NULL").rows.first().first().toInt(),
+                 3);
+        m_prompter->answer(true);
+        m_window->clearAllResults();
+        const auto rows = tournamentData().query().select("SELECT count(*), count(A1), count(Punkte_Summe), count(Gruppe), "
+                                             "count(Name) FROM turnierdaten").rows.first();
+        QCOMPARE(rows, QVariantList({5, 0, 0, 5, 5}));
+    }
+
+    void resultsOnAnEmptyTableSaysWhy()
+    {
+        QSignalSpy results(m_window.get(), &MainWindow::resultsRequested);
+        const int beeps = m_prompter->beeps();
+        QTest::keyClick(m_window->grid(), Qt::Key_Space);
+        QCOMPARE(results.size(), 1);
+        tournamentData().query().exec("DELETE FROM turnierdaten");
+        table().refresh();
+        QTest::keyClick(m_window->grid(), Qt::Key_Return);
+        QCOMPARE(results.size(), 1);
+        QVERIFY(m_prompter->last().text.startsWith("Eingabe: Leistungen\r\n\r\nEs sind keine Schüler vorhanden"));
+        QCOMPARE(m_prompter->beeps(), beeps + 1);
+    }
+
+    void recalculationCommand()
+    {
+        m_prompter->answer(101);
+        m_window->recalculate();
+        QCOMPARE(m_prompter->last().instruction, QStringLiteral("Neuberechnung Punkte?"));
+        QCOMPARE(m_prompter->last().buttons, QStringList({"Neuberechnung ausführen", "Abbrechen"}));
+
+        m_prompter->answer(100);
+        m_prompter->answer("2012");
+        m_window->recalculate();
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Neuberechnung wurde durchgeführt."));
+        QCOMPARE(tournamentSettings().date, QDate(2012, 1, 1));
+        QCOMPARE(tournamentSettings().year, 2012);
+        QVERIFY(table().locate("Name", {"Meier"}));
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("M 2"));
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 2"));
+        QVERIFY(!m_prompter->waitVisible());
+
+        // Another station holds the write lock and the user does not wait: nothing is reported done.
+        Session session;
+        auto station = Connection::open(tournamentData().database().connection().path(), session, {});
+        station->exec("BEGIN IMMEDIATE");
+        m_prompter->answer(100);
+        m_prompter->answer("2012");
+        m_prompter->answer(false);
+        m_window->recalculate();
+        station->exec("ROLLBACK");
+        QCOMPARE(m_prompter->last().text,
+                 QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
+        QVERIFY(!m_prompter->waitVisible());
+    }
+
+    void newDatabaseNameFollowsTheDate()
+    {
+        QCOMPARE(NewDatabaseDialog::presetName(QDate(2024, 5, 10)), QStringLiteral("Pedalo 2024_05_10"));
+        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        auto* name = dialog.findChild<QLineEdit*>("edName");
+        QCOMPARE(name->maxLength(), 25);
+        dialog.findChild<QDateEdit*>("dtDatum")->setDate(QDate(2025, 1, 2));
+        QCOMPARE(name->text(), QStringLiteral("Pedalo 2025_01_02"));
+    }
+
+    void unsafeNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "Sportfest 2026" << false;
+        QTest::newRow("umlaut") << "Jugendverkehrsschule Süd" << false;
+        QTest::newRow("separator") << "../Daten" << true;
+        QTest::newRow("backslash") << "a\\b" << true;
+        QTest::newRow("dot dot") << ".." << true;
+        QTest::newRow("leading blank") << " Turnier" << true;
+        QTest::newRow("trailing dot") << "Turnier." << true;
+        QTest::newRow("colon") << "C:Turnier" << true;
+    }
+
+    void unsafeNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QCOMPARE(!ProgramEnvironment::databaseNameProblem(name).isEmpty(), refused);
+        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        dialog.findChild<QLineEdit*>("edName")->setText(name);
+        m_prompter->clear();
+        dialog.accept();
+        QCOMPARE(dialog.result() == QDialog::Accepted, !refused);
+        QCOMPARE(m_prompter->shown().size(), refused ? 1 : 0);
+    }
+
+    void createDatabaseOverwritesOnlyTheTournamentFiles()
+    {
+        QDir().mkpath(folderOf("Alt"));
+        QFile other(folderOf("Alt") + "/notizen.txt");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("bleibt");
+        other.close();
+        QFile oldTable(folderOf("Alt") + "/turnierdaten.dat");
+        QVERIFY(oldTable.open(QIODevice::WriteOnly));
+        oldTable.write("alte Daten");
+        oldTable.close();
+        tournamentSettings().organizer = "Verkehrswacht";
+
+        m_prompter->answer(false);
+        QVERIFY(!tournamentData().createDatabase("Alt", QDate(2026, 6, 1)));
+        QVERIFY(!databaseStatus().isOpen);
+        QVERIFY(m_prompter->last().text.startsWith("Möchten Sie die Datenbank \"Alt: Pedalo\" neu anlegen?\r(evtl. "
+                                                   "vorhandene Daten werden überschrieben)\r\rDatenordner:\r"));
+
+        m_prompter->answer(true);
+        QVERIFY(tournamentData().createDatabase("Alt", QDate(2026, 6, 1)));
+        programEnvironment().databaseName = "Alt";
+        QVERIFY(tournamentData().openDatabase(false));
+        QCOMPARE(table().recordCount(), 0);
+        QCOMPARE(tournamentSettings().date, QDate(2026, 6, 1));
+        QCOMPARE(tournamentSettings().organizer, QStringLiteral("Verkehrswacht"));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("bleibt"));
+    }
+
+    void selectionDialog()
+    {
+        createDatabase("Zweites");
+        QDir().mkpath(programEnvironment().dataFolder() + "Backup");
+        // Cancel keeps the open database.
+        answerNextModal([](QWidget* dialog) {
+            auto* tree = dialog->findChild<QTreeWidget*>("tvDatenbanken");
+            QStringList names;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                names << tree->topLevelItem(i)->text(0);
+            QVERIFY(names.contains("Sportfest"));
+            QVERIFY(!names.contains("Backup", Qt::CaseInsensitive));
+            QVERIFY(!names.contains("Formulare", Qt::CaseInsensitive));
+            QVERIFY(!dialog->findChild<QPushButton*>("btOK")->isEnabled());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+        });
+        m_window->selectDatabase();
+        QVERIFY(databaseStatus().isOpen);
+        QCOMPARE(programEnvironment().databaseName, QStringLiteral("Sportfest"));
+
+        // Choosing another one opens it.
+        answerNextModal([](QWidget* dialog) {
+            auto* tree = dialog->findChild<QTreeWidget*>("tvDatenbanken");
+            tree->setCurrentItem(tree->findItems("Zweites", Qt::MatchExactly).first());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+        });
+        m_window->selectDatabase();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo - [Zweites]"));
+
+        // An existing name is refused; a creation answered No leaves no database open after Cancel.
+        answerNextModal([this](QWidget* dialog) {
+            answerNextModal([](QWidget* fresh) {
+                auto* name = fresh->findChild<QLineEdit*>("edName");
+                name->setText("sportfest");
+                QTest::mouseClick(fresh->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btNew"), Qt::LeftButton);
+            QCOMPARE(m_prompter->last().text, QStringLiteral("Datenbank \"sportfest\" existiert bereits.\r\nKlicken "
+                                                              "Sie auf OK um sie zu öffnen"));
+            QVERIFY(databaseStatus().isOpen);
+            answerNextModal([](QWidget* fresh) {
+                fresh->findChild<QLineEdit*>("edName")->setText("Neu 1");
+                QTest::mouseClick(fresh->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            });
+            m_prompter->answer(false);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btNew"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+        });
+        m_window->selectDatabase();
+        QVERIFY(!databaseStatus().isOpen);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
+        QVERIFY(!QFileInfo::exists(folderOf("Neu 1")));
+    }
+};
+
+QTEST_MAIN(TestMainWindowDatabase)
+#include "TestMainWindowDatabase.moc"

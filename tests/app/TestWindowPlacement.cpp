@@ -1,0 +1,76 @@
+#include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+class TestWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+    }
+    void cleanupTestCase() { delete m_home; }
+
+    // Installations keep the main window's placement under the name it was stored with, whatever
+    // the window class is called now.
+    void mainWindowFindsAPlacementStoredBeforeTheRename()
+    {
+        QWidget earlier;
+        earlier.setGeometry(120, 90, 700, 520);
+        const QByteArray geometry = earlier.saveGeometry();
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Larkwell Software", "Pedalo");
+            settings.clear();
+            settings.setValue("Ansicht/frmMain", geometry);
+        }
+        const QString file = m_home->path() + "/.config/Larkwell Software/Pedalo.conf";
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY(stored.readAll().contains("[Ansicht]\nfrmMain=@ByteArray("));
+        stored.close();
+
+        ScriptedPrompter prompter;
+        MainWindow window;
+        QVERIFY(window.start());
+        QCOMPARE(window.geometry().size(), QSize(700, 520));
+        window.close();
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Larkwell Software", "Pedalo");
+        QVERIFY(settings.contains("Ansicht/frmMain"));
+        QVERIFY(!settings.contains("Ansicht/mainWindow"));
+    }
+
+    void windowIsKeptOnScreen_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen(0, 0, 1280, 800);
+        QTest::newRow("inside") << QRect(100, 50, 640, 480) << QRect(100, 50, 640, 480);
+        QTest::newRow("second monitor") << QRect(1500, 50, 640, 480) << QRect(0, 50, 640, 480);
+        QTest::newRow("left of screen") << QRect(-300, 50, 640, 480) << QRect(0, 50, 640, 480);
+        QTest::newRow("below screen") << QRect(100, 900, 640, 480) << QRect(100, 0, 640, 480);
+        QTest::newRow("too wide") << QRect(100, 50, 2000, 480) << QRect(0, 0, 1280, 480);
+    }
+
+    void windowIsKeptOnScreen()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, expected);
+        QCOMPARE(WindowPlacement::keptOnScreen(window, QRect(0, 0, 1280, 800)), expected);
+    }
+};
+
+QTEST_MAIN(TestWindowPlacement)
+#include "TestWindowPlacement.moc"

@@ -1,0 +1,366 @@
+#include "data/DatabaseStatus.h"
+#include "data/engine/TableMaintenance.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/IniFile.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+class TestTournamentData : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    static QString folderOf(const QString& name) { return Tournament::folder(name); }
+    static void createDatabase(const QString& name, const QString& date = QStringLiteral("12.05.2011"))
+    {
+        Tournament::create(name, date);
+    }
+
+    bool open(const QString& name)
+    {
+        programEnvironment().databaseName = name;
+        return tournamentData().openDatabase(false);
+    }
+
+    static void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
+    {
+        QVERIFY(Tournament::add(tournamentData().participants(), name, vorname, values));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+    }
+    void cleanupTestCase()
+    {
+        tournamentData().closeDatabase();
+        delete m_home;
+    }
+    void cleanup() { tournamentData().closeDatabase(); }
+
+    void folderWithoutTableGivesError200()
+    {
+        QDir().mkpath(folderOf("Leer"));
+        ScriptedPrompter prompter;
+        QVERIFY(!open("Leer"));
+        QVERIFY(!databaseStatus().isOpen);
+        QCOMPARE(programEnvironment().databaseName, QString());
+        QCOMPARE(QDir(folderOf("Leer")).entryList(QDir::Files), QStringList());
+        const auto shown = prompter.last();
+        QCOMPARE(shown.instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        QCOMPARE(shown.icon, Prompter::Icon::Error);
+        QCOMPARE(shown.text,
+                 "Die ausgewählte Datenbank <b>Leer</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort "
+                 "geschützt oder konnte aus anderen Gründen nicht geöffnet werden.<BR><BR>Abhilfe:<BR><BR>• Führen "
+                 "Sie die Reparaturfunktion aus<BR>>   (<i>Datei>Datensicherung>Reparieren</i>)<BR><BR>• Wählen Sie "
+                 "eine andere Datenbank<BR>   (<i>Datei>Wettkampf auswählen</i>)<BR><BR>• Geben Sie ein gültiges "
+                 "Datenbankkennwort ein<BR><BR>• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>• Ändern Sie den "
+                 "Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>aktueller Datenordner:<BR><BR>"
+                     + QDir::toNativeSeparators(programEnvironment().dataFolder()));
+        QCOMPARE(prompter.beeps(), 1);
+    }
+
+    void fileThatIsNoDatabaseIsLeftAlone()
+    {
+        QDir().mkpath(folderOf("Kaputt"));
+        QFile file(folderOf("Kaputt") + "/turnierdaten.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray garbage(5000, 'x');
+        file.write(garbage);
+        file.close();
+        ScriptedPrompter prompter;
+        QVERIFY(!open("Kaputt"));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+
+    void savingDerivesGroupAndSums()
+    {
+        createDatabase("Sportfest");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(tournamentSettings().year, 2011);
+        addParticipant("Müller", "Anna", {{"Geschlecht", "W"}, {"Jahrgang", 2002}, {"A1", 2}, {"A4", 10},
+                                          {"Punkte_FKontrolle", 1}, {"Klasse", "4b"}});
+        Table& t = tournamentData().participants();
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
+        QCOMPARE(t.value("Punkte_Aufgaben").toInt(), 12);
+        QCOMPARE(t.value("Punkte_Summe").toInt(), 13);
+        QCOMPARE(t.value("Turnierdatum").toDate(), QDate(2011, 5, 12));
+        QCOMPARE(t.value("MDruck").toBool(), false);
+        QCOMPARE(t.value("NameVorname").toString(), QStringLiteral("Müller, Anna"));
+
+        addParticipant("Neu", "Ohne");
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M "));
+        QVERIFY(t.value("Punkte_Summe").isNull());
+
+        // A changed tournament date is the start value of the next new participant.
+        const QDate before = tournamentSettings().date;
+        tournamentSettings().date = QDate(2011, 6, 1);
+        addParticipant("Später", "Paula");
+        tournamentSettings().date = before;
+        QCOMPARE(t.value("Turnierdatum").toDate(), QDate(2011, 6, 1));
+    }
+
+    void refusedValueKeepsTheOldOne()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        QVERIFY(t.locate("Name", {"Müller"}));
+        QVERIFY(t.edit());
+        QVERIFY(!t.setValue("A4", 11));
+        QCOMPARE(prompter.last().text, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
+        QCOMPARE(t.value("A4").toInt(), 10);
+        QCOMPARE(t.state(), Table::State::Edit);
+        QVERIFY(t.setValue("A4", QVariant()));
+        QVERIFY(t.post());
+        QCOMPARE(t.value("Punkte_Summe").toInt(), 3);
+    }
+
+    void missingNameIsNotSaved()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        const int before = t.recordCount();
+        t.insert();
+        t.setValue("Vorname", "Nur");
+        QVERIFY(!t.post());
+        QCOMPARE(prompter.last().kind, QStringLiteral("error"));
+        t.cancel();
+        QCOMPARE(t.recordCount(), before);
+    }
+
+    void closingSavesAPendingEdit()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        QVERIFY(t.locate("Name", {"Neu"}));
+        QVERIFY(t.edit());
+        t.setValue("Klasse", "5a");
+        QVERIFY(tournamentData().closeDatabase());
+        QVERIFY(!databaseStatus().isOpen);
+        QVERIFY(open("Sportfest"));
+        QVERIFY(t.locate("Name", {"Neu"}));
+        QCOMPARE(t.value("Klasse").toString(), QStringLiteral("5a"));
+    }
+
+    void distinctLists()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        addParticipant("Zander", "Paul", {{"Klasse", "4b"}, {"Jahrgang", 2000}});
+        tournamentData().loadClasses();
+        tournamentData().loadSchools();
+        tournamentData().loadGroups();
+        QCOMPARE(tournamentData().classes(), QStringList({"4b", "5a"}));
+        QCOMPARE(tournamentData().schools(), QStringList());
+        QCOMPARE(tournamentData().groups(), QStringList({"M ", "M 2", "W 1"}));
+    }
+
+    void recalculationFollowsTheYearUnderTheFilter()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        t.setIndexName("ixName");
+        t.setFilter("Gruppe", "W 1");
+        tournamentSettings().year = 2013; // Anna (2002) is 11 now: group 2
+        QVERIFY(tournamentData().recalculateAll());
+        QCOMPARE(t.indexName(), QStringLiteral("ixName"));
+        t.clearFilter();
+        QVERIFY(t.locate("Name", {"Müller"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 2"));
+        QVERIFY(t.locate("Name", {"Zander"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M 2")); // outside the filter: untouched
+        tournamentSettings().year = 2011;
+    }
+
+    void deletingInAnEmptyTableDoesNothing()
+    {
+        createDatabase("Leerlauf");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Leerlauf"));
+        QVERIFY(!tournamentData().participants().deleteRecord());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void emptyDatabaseRemovesEveryone()
+    {
+        ScriptedPrompter prompter;
+        programEnvironment().databaseName = "Sportfest";
+        QVERIFY(tournamentData().emptyDatabase());
+        QVERIFY(open("Sportfest"));
+        QCOMPARE(tournamentData().participants().recordCount(), 0);
+        addParticipant("Nach", "Leeren");
+        QVERIFY(tournamentData().participants().value("Startnummer").toInt() > 3);
+    }
+
+    void missingDateIsTakenFromTheFirstParticipant_data()
+    {
+        QTest::addColumn<bool>("withParticipant");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("first participant's date") << true << QDate(2011, 5, 12);
+        QTest::newRow("empty table") << false << QDate();
+    }
+
+    void missingDateIsTakenFromTheFirstParticipant()
+    {
+        QFETCH(bool, withParticipant);
+        QFETCH(QDate, date);
+        const QString name = withParticipant ? "OhneDatum" : "OhneDatumLeer";
+        createDatabase(name);
+        if (withParticipant) {
+            ScriptedPrompter quiet;
+            QVERIFY(open(name));
+            addParticipant("Erste", "Teilnehmerin");
+            tournamentData().closeDatabase();
+        }
+        IniFile ini(folderOf(name) + "/pedalo.ini");
+        ini.writeString("Pedalo", "Wettkampfdatum", "");
+        QVERIFY(ini.save());
+
+        ScriptedPrompter prompter;
+        QVERIFY(open(name));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Bitte Turnierdaten aktualisieren"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Turnierjahr oder Berechnungsdaten wurden nachträglich geändert.<br><br>Bitte führen "
+                                "Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion aus.<br><br>Menüpunkt: "
+                                "Extras>Neuberechnung..."));
+        QCOMPARE(tournamentSettings().date, date);
+        QCOMPARE(tournamentSettings().year, 0);
+    }
+
+    // A second station on the same database folder, as on a network share.
+    void otherStationsChangeIsNeverOverwritten()
+    {
+        createDatabase("Netz");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        addParticipant("Kurz", "Kim", {{"Klasse", "3a"}});
+        addParticipant("Lang", "Lea", {{"Klasse", "3a"}});
+        TournamentData other;
+        QVERIFY(other.openDatabase(false));
+        Table& mine = tournamentData().participants();
+        Table& theirs = other.participants();
+
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        QVERIFY(mine.edit());
+        mine.setValue("A1", 3);
+        QVERIFY(theirs.locate("Name", {"Kurz"}));
+        QVERIFY(theirs.edit());
+        theirs.setValue("A1", 5);
+        QVERIFY(theirs.post());
+
+        QVERIFY(!mine.post());
+        QCOMPARE(prompter.last().kind, QStringLiteral("warning"));
+        QCOMPARE(prompter.last().text, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die "
+                                                      "Daten werden jetzt aktualisiert."));
+        QCOMPARE(mine.state(), Table::State::Browse);
+        QCOMPARE(mine.value("A1").toInt(), 5);
+
+        QVERIFY(mine.locate("Name", {"Lang"}));
+        QVERIFY(theirs.locate("Name", {"Lang"}));
+        QVERIFY(theirs.deleteRecord());
+        prompter.clear();
+        mine.edit();
+        QCOMPARE(prompter.shown().first().text, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer "
+                                                               "geändert. Die Daten werden jetzt aktualisiert."));
+        mine.cancel();
+        QCOMPARE(mine.recordCount(), 1);
+        other.closeDatabase();
+    }
+
+    void lockedTableAsksToRetry()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        TournamentData other;
+        QVERIFY(other.openDatabase(false));
+        other.database().startTransaction(); // the other station holds the write lock
+
+        Table& mine = tournamentData().participants();
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        QVERIFY(mine.edit());
+        mine.setValue("A2", 1);
+        prompter.answer(false);
+        QVERIFY(!mine.post());
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
+        QCOMPARE(prompter.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(mine.state(), Table::State::Edit);
+
+        prompter.beforeQuestion = [&] { other.database().commit(); };
+        prompter.answer(true);
+        QVERIFY(mine.post());
+        QCOMPARE(mine.value("Punkte_Summe").toInt(), 6);
+        other.closeDatabase();
+    }
+
+    void rebuildAndOptimizeCloseTheDatabase()
+    {
+        ScriptedPrompter prompter;
+        tournamentData().rebuildTable(folderOf("gibt-es-nicht"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        QCOMPARE(prompter.beeps(), 1);
+
+        QVERIFY(open("Sportfest"));
+        const int participants = tournamentData().participants().recordCount();
+        tournamentData().rebuildTable(folderOf("Sportfest"));
+        QVERIFY(!databaseStatus().isOpen);
+        QVERIFY(!prompter.busy());
+        tournamentData().optimizeDatabase(folderOf("Sportfest"));
+        QVERIFY(open("Sportfest"));
+        QCOMPARE(tournamentData().participants().recordCount(), participants);
+    }
+
+    void protectedDatabase()
+    {
+        createDatabase("Geschuetzt");
+        {
+            Session session;
+            TableMaintenance maintenance(session, folderOf("Geschuetzt"), ParticipantTable::tableName());
+            TableMaintenance::Properties properties = maintenance.properties();
+            properties.encrypted = true;
+            properties.password = "Rad2026";
+            maintenance.restructure(properties);
+        }
+        ScriptedPrompter prompter;
+        prompter.answer("");
+        QVERIFY(!open("Geschuetzt"));
+        QCOMPARE(prompter.shown().first().kind, QStringLiteral("password"));
+        QCOMPARE(prompter.shown().first().title, QStringLiteral("Datenbankkennwort"));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+
+        prompter.clear();
+        prompter.answer("Rad2026");
+        QVERIFY(open("Geschuetzt"));
+        QCOMPARE(programEnvironment().databasePassword, QStringLiteral("Rad2026"));
+        tournamentData().closeDatabase();
+
+        prompter.clear();
+        QVERIFY(open("Geschuetzt"));
+        QVERIFY(prompter.shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTournamentData)
+#include "TestTournamentData.moc"

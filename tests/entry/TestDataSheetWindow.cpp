@@ -1,0 +1,168 @@
+#include "data/TournamentData.h"
+#include "entry/gui/BoundComboBox.h"
+#include "entry/gui/BoundLineEdit.h"
+#include "entry/gui/DataSheetWindow.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The data sheet as it is used to enter participants by keyboard.
+class TestDataSheetWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<DataSheetWindow> m_window;
+
+    Table& table() { return tournamentData().participants(); }
+    QWidget* control(const QString& name) { return m_window->findChild<QWidget*>(name); }
+    QColor band() { return m_window->findChild<QFrame*>("pnTitle")->palette().color(QPalette::Window); }
+
+    void type(const QString& name, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(control(name));
+        if (!edit)
+            edit = static_cast<QComboBox*>(control(name))->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+        m_prompter = std::make_unique<ScriptedPrompter>();
+    }
+
+    void init()
+    {
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        Tournament::create("Turnier");
+        programEnvironment().databaseName = "Turnier";
+        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::add(table(), "Becker", "Tim", {{"Klasse", "5a"}, {"Jahrgang", 2001}}));
+        QVERIFY(Tournament::add(table(), "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}}));
+        table().first();
+        m_window = std::make_unique<DataSheetWindow>(table());
+        m_window->showSheet();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_prompter->clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        tournamentData().closeDatabase();
+    }
+
+    void cleanupTestCase()
+    {
+        m_prompter.reset();
+        delete m_home;
+    }
+
+    void f4SavesAndOpensANewRecord()
+    {
+        QCOMPARE(m_window->findChild<QLabel*>("lbTitel")->text(), QStringLiteral("Start-Nr. 1"));
+        type("dbVorname", "Timo");
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(table().state(), Table::State::Insert);
+        QCOMPARE(table().value("Geschlecht").toString(), QStringLiteral("M"));
+        QCOMPARE(table().value("Jahrgang").toInt(), 0);
+        QTRY_VERIFY(control("dbName")->hasFocus());
+        QCOMPARE(tournamentData().query().select("SELECT Vorname FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
+                 QVariant("Timo"));
+
+        type("dbName", "Neu");
+        type("dbVorname", "Nina");
+        type("dbKlasse", "7c");
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QCOMPARE(table().state(), Table::State::Insert); // F9 does not save a new record
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(tournamentData().query().select("SELECT Klasse, Gruppe FROM turnierdaten WHERE Name = 'Neu'").rows.first(),
+                 QVariantList({"7c", "M "}));
+    }
+
+    void f4WithoutANameOpensNoSecondRecord()
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(table().state(), Table::State::Insert);
+        type("dbVorname", "Ohne");
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("error"));
+        QCOMPARE(table().state(), Table::State::Insert);
+        QCOMPARE(table().value("Vorname").toString(), QStringLiteral("Ohne"));
+        table().cancel();
+        QCOMPARE(table().recordCount(), 2);
+    }
+
+    void bandTurnsRedForAGirl()
+    {
+        QCOMPARE(band(), QColor(0, 0, 128));
+        auto* sex = m_window->findChild<BoundComboBox*>("dbGeschlecht");
+        sex->setCurrentIndex(1);
+        emit sex->activated(1);
+        QCOMPARE(table().value("Geschlecht").toString(), QStringLiteral("W"));
+        QCOMPARE(band(), QColor(Qt::red));
+        QCOMPARE(m_window->findChild<QLabel*>("dbGruppe")->text(), QStringLiteral("M 2"));
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QCOMPARE(m_window->findChild<QLabel*>("dbGruppe")->text(), QStringLiteral("W 2"));
+    }
+
+    void deleteAsksFirst()
+    {
+        m_prompter->answer(false);
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btDelete"), Qt::LeftButton);
+        QCOMPARE(table().recordCount(), 2);
+        m_prompter->answer(true);
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btDelete"), Qt::LeftButton);
+        QCOMPARE(table().recordCount(), 1);
+    }
+
+    void closingAsksToSave_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Yes saves") << true << "Tobias";
+        QTest::newRow("No discards") << false << "Tim";
+    }
+
+    void closingAsksToSave()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, stored);
+        type("dbVorname", "Tobias");
+        m_prompter->answer(answer);
+        QTest::mouseClick(m_window->findChild<QPushButton*>("btClose"), Qt::LeftButton);
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(tournamentData().query().select("SELECT Vorname FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
+                 QVariant(stored));
+    }
+
+    void fieldLengthsLimitTyping()
+    {
+        QCOMPARE(static_cast<QLineEdit*>(control("dbName"))->maxLength(), 40);
+        QCOMPARE(static_cast<QLineEdit*>(control("dbPLZ"))->maxLength(), 5);
+    }
+};
+
+QTEST_MAIN(TestDataSheetWindow)
+#include "TestDataSheetWindow.moc"

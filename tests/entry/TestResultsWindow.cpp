@@ -1,0 +1,231 @@
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "entry/gui/BoundLineEdit.h"
+#include "entry/gui/ResultsWindow.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The results window as a judge uses it: typing by keyboard, searching, clearing, closing.
+class TestResultsWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<ResultsWindow> m_window;
+
+    Table& table() { return tournamentData().participants(); }
+    BoundLineEdit* edit(const QString& name) { return m_window->findChild<BoundLineEdit*>(name); }
+
+    void add(const QString& name, const QString& vorname, const QString& sex, int year)
+    {
+        QVERIFY(Tournament::add(table(), name, vorname, {{"Geschlecht", sex}, {"Jahrgang", year}}));
+    }
+
+    // Types into a field and leaves it with Enter, as a judge does.
+    void type(const QString& field, const QString& text)
+    {
+        BoundLineEdit* target = edit(field);
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, text);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    QColor bandColour() { return m_window->findChild<QFrame*>("pnName")->palette().color(QPalette::Window); }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+        m_prompter = std::make_unique<ScriptedPrompter>();
+    }
+
+    void init()
+    {
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        Tournament::create("Turnier");
+        programEnvironment().databaseName = "Turnier";
+        QVERIFY(tournamentData().openDatabase(false));
+        add("Müller", "Anna", "W", 2002);
+        add("Meier", "Ben", "M", 2001);
+        add("Schulz", "Lea", "W", 1999);
+        table().first();
+        m_window = std::make_unique<ResultsWindow>(table());
+        m_window->showResults();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_prompter->clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        tournamentData().closeDatabase();
+    }
+
+    void cleanupTestCase()
+    {
+        m_prompter.reset();
+        delete m_home;
+    }
+
+    void fullEntryByKeyboard()
+    {
+        QCOMPARE(m_window->findChild<QLabel*>("dbName")->text(), QStringLiteral("Müller, Anna"));
+        type("dbA1", "2");
+        QVERIFY(edit("dbA2")->hasFocus());
+        type("dbA2", "1");
+        type("dbA4", "10");
+        type("dbZahl", "3");
+        type("dbWF_Zeit", "25,5");
+        type("dbFK_Fehler", "1");
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QCOMPARE(table().state(), Table::State::Browse);
+        QCOMPARE(table().value("Punkte_Aufgaben").toInt(), 16);
+        QCOMPARE(table().value("Punkte_Summe").toInt(), 17);
+        QCOMPARE(table().value("Zeit_S").toDouble(), 25.5);
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
+        QCOMPARE(m_window->findChild<QLabel*>("DBAG")->text(), QStringLiteral("W 1"));
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    void limitsAreRefused_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("A1 7") << "dbA1" << "7" << "Fehler: ungültige Punktzahl im Feld \"Anfahren\" (max. 6 FP)";
+        QTest::newRow("A4 11") << "dbA4" << "11" << "Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)";
+        QTest::newRow("Zahl 4") << "dbZahl" << "4" << "Fehler: ungültige Punktzahl im Feld \"Zahl\" (max. 3 FP)";
+        QTest::newRow("FK 2") << "dbFK_Fehler" << "2"
+                              << "Fehler: ungültige Punktzahl im Feld \"Fahrradkontrolle\" (max. 1 FP)";
+        QTest::newRow("A8 -1") << "dbA8" << "-1" << "Fehler: ungültige Punktzahl im Feld \"Zielbremsen\" (max. 6 FP)";
+    }
+
+    void limitsAreRefused()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        type(edit, "1");
+        type(edit, typed);
+        QCOMPARE(m_prompter->last().text, message);
+        QCOMPARE(this->edit(edit)->text(), QStringLiteral("1"));
+        QTRY_VERIFY(this->edit(edit)->hasFocus());
+        QCOMPARE(table().state(), Table::State::Edit);
+    }
+
+    void bicycleCheckTakesTwoCharacters() { QCOMPARE(edit("dbFK_Fehler")->maxLength(), 2); }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("leftInField");
+        QTest::newRow("name prefix, other case") << "mei" << "Meier" << "" << "";
+        QTest::newRow("umlaut prefix") << "mü" << "Müller" << "" << "";
+        QTest::newRow("blank after the name") << "meier " << "Meier" << "" << "";
+        QTest::newRow("start number") << "3" << "Schulz" << "" << "";
+        QTest::newRow("unknown number") << "99" << "Müller" << "Schüler 99 nicht gefunden" << "";
+        QTest::newRow("neither") << "xyz" << "Müller" << "ERROR" << "xyz";
+    }
+
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        QFETCH(QString, message);
+        QFETCH(QString, leftInField);
+        auto* field = m_window->findChild<QLineEdit*>("edSuch");
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(table().value("Name").toString(), found);
+        if (message == "ERROR")
+            QCOMPARE(m_prompter->last().kind, QStringLiteral("error"));
+        else
+            QCOMPARE(m_prompter->last().text, message);
+        QCOMPARE(field->text(), leftInField);
+    }
+
+    void clearingAllResults()
+    {
+        type("dbA1", "3");
+        type("dbA3", "2");
+        type("dbWF_Zeit", "18,2");
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QCOMPARE(table().value("Punkte_Summe").toInt(), 5);
+
+        m_prompter->answer(false);
+        m_window->btDeleteClick();
+        QCOMPARE(table().value("Punkte_Summe").toInt(), 5);
+        m_prompter->answer(true);
+        m_window->btDeleteClick();
+        QCOMPARE(m_prompter->last().text,
+                 QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"Müller, Anna\" wirklich löschen?\r\n\r\n"
+                                "(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"));
+        QVERIFY(table().value("Punkte_Aufgaben").isNull());
+        QVERIFY(table().value("Punkte_Summe").isNull());
+        QVERIFY(table().value("Zeit_S").isNull());
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Müller"));
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
+        QCOMPARE(edit("dbA1")->text(), QString());
+    }
+
+    void bandFollowsTheParticipant()
+    {
+        QCOMPARE(bandColour(), QColor(Qt::red));
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btNext"), Qt::LeftButton);
+        QCOMPARE(m_window->findChild<QLabel*>("dbName")->text(), QStringLiteral("Meier, Ben"));
+        QCOMPARE(bandColour(), QColor(0, 0, 128));
+    }
+
+    void movingOnSavesTheTypedValues()
+    {
+        type("dbA2", "4");
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btNext"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btPrior"), Qt::LeftButton);
+        QCOMPARE(table().value("A2").toInt(), 4);
+        QCOMPARE(table().value("Punkte_Summe").toInt(), 4);
+    }
+
+    void closingAsksToSave_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("Yes saves") << true << QVariant(5);
+        QTest::newRow("No discards") << false << QVariant();
+    }
+
+    void closingAsksToSave()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QVariant, stored);
+        type("dbA3", "5");
+        m_prompter->answer(answer);
+        QTest::mouseClick(m_window->findChild<QPushButton*>("btClose"), Qt::LeftButton);
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
+        QCOMPARE(m_prompter->last().title, QStringLiteral("Datenbank"));
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(table().state(), Table::State::Browse);
+        QCOMPARE(table().value("A3"), stored);
+    }
+};
+
+QTEST_MAIN(TestResultsWindow)
+#include "TestResultsWindow.moc"

@@ -1,0 +1,91 @@
+#include "data/TournamentSettings.h"
+#include "entry/gui/TournamentDialog.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class TestTournamentDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    TournamentSettings settings()
+    {
+        TournamentSettings pedalo;
+        pedalo.iniFileName = m_home->path() + "/pedalo.ini";
+        pedalo.organizer = "Verkehrswacht";
+        pedalo.postcode = "50667";
+        pedalo.date = QDate(2011, 5, 12);
+        pedalo.year = 2011;
+        return pedalo;
+    }
+
+private slots:
+    void initTestCase() { m_home = new IsolatedHome; }
+    void cleanupTestCase() { delete m_home; }
+
+    void okCopiesTheValuesBack()
+    {
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog;
+        answerNextModal([](QWidget* window) {
+            auto* plz = window->findChild<QLineEdit*>("edPLZ");
+            QCOMPARE(plz->text(), QStringLiteral("50667"));
+            QCOMPARE(plz->maxLength(), 8);
+            QTest::keyClicks(window->findChild<QLineEdit*>("edOrt"), " Koeln ");
+            window->findChild<QDateEdit*>("eWettkampfdatum")->setDate(QDate(2012, 6, 1));
+            QCOMPARE(window->findChild<QLabel*>("lbWettkampfjahr")->text(), QStringLiteral("2012"));
+            QTest::mouseClick(window->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+        });
+        QVERIFY(dialog.run(pedalo));
+        QCOMPARE(pedalo.town, QStringLiteral(" Koeln "));
+        QCOMPARE(pedalo.date, QDate(2012, 6, 1));
+        QCOMPARE(pedalo.year, 2011);
+    }
+
+    void cancelKeepsEverything()
+    {
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog;
+        answerNextModal([](QWidget* window) {
+            window->findChild<QLineEdit*>("edName1")->setText("anders");
+            QTest::mouseClick(window->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!dialog.run(pedalo));
+        QCOMPARE(pedalo.organizer, QStringLiteral("Verkehrswacht"));
+    }
+
+    void missingDateShowsTodayAndIsStoredOnlyWithOk()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        TournamentSettings pedalo = settings();
+        pedalo.date = QDate();
+        TournamentDialog dialog;
+        answerNextModal([](QWidget* window) {
+            QCOMPARE(window->findChild<QDateEdit*>("eWettkampfdatum")->date(), QDate(2026, 12, 14));
+            QTest::mouseClick(window->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!dialog.run(pedalo));
+        QVERIFY(!pedalo.date.isValid());
+        answerNextModal([](QWidget* window) {
+            QTest::mouseClick(window->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+        });
+        QVERIFY(dialog.run(pedalo));
+        QCOMPARE(pedalo.date, QDate(2026, 12, 14));
+        Clock::setFixed(QDateTime());
+    }
+};
+
+QTEST_MAIN(TestTournamentDialog)
+#include "TestTournamentDialog.moc"

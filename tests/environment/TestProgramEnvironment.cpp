@@ -1,0 +1,301 @@
+#include "environment/ProgramEnvironment.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "support/IsolatedHome.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestProgramEnvironment : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    QString m_adminHash;
+    QString m_programHash;
+
+    QString programFolder() const { return QFileInfo(m_home->executable()).absolutePath() + "/"; }
+
+    void writeAccessFile(const QString& admin, const QString& program)
+    {
+        IniFile access(programFolder() + ProgramEnvironment::accessFileName());
+        if (!admin.isEmpty())
+            access.writeString("Zugang", "PWAdmin", admin);
+        if (!program.isEmpty())
+            access.writeString("Zugang", "PWProg", program);
+        QVERIFY(access.save());
+    }
+
+    ProgramEnvironment& freshEnvironment()
+    {
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        return programEnvironment();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        m_adminHash = PasswordHash::hash("Admin-Geheim");
+        m_programHash = PasswordHash::hash("Tournier");
+        QVERIFY(PasswordHash::isHash(m_adminHash));
+    }
+    void cleanupTestCase() { delete m_home; }
+    void cleanup()
+    {
+        QFile::remove(programFolder() + ProgramEnvironment::accessFileName());
+        QFile::remove(programFolder() + "setup.ini");
+    }
+
+    void buildsTheEnvironment()
+    {
+        ProgramEnvironment& env = freshEnvironment();
+        QCOMPARE(env.programName, QStringLiteral("Pedalo"));
+        QVERIFY(!env.version.isEmpty());
+        QCOMPARE(env.registryKey, QStringLiteral("Software\\Larkwell Software\\Pedalo"));
+        QCOMPARE(env.programId, QStringLiteral("KWSDaten"));
+        QCOMPARE(env.programFolder(), programFolder());
+        QCOMPARE(env.dataFolder(), m_home->appData() + "/Larkwell Software/Pedalo/");
+        QCOMPARE(env.tempFolder, QDir::tempPath() + "/Pedalo");
+        QCOMPARE(env.iniFileName(), programFolder() + "pedalo.ini");
+        QVERIFY(!env.portable);
+    }
+
+    void withoutVersionInfoTheGenericNameStays()
+    {
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build(ProgramEnvironment::VersionInfo());
+        QCOMPARE(programEnvironment().programName, QStringLiteral("KWS-Programm"));
+        QCOMPARE(programEnvironment().registryKey, QStringLiteral("Software\\Larkwell Software\\KWS-Programm"));
+    }
+
+    void portableSwitch_data()
+    {
+        QTest::addColumn<QByteArray>("setupIni");
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("PV=1") << QByteArray("[SETUP]\r\nPV=1\r\n") << true;
+        QTest::newRow("lower case") << QByteArray("[setup]\npv = 1\n") << true;
+        QTest::newRow("PV=2") << QByteArray("[SETUP]\r\nPV=2\r\n") << false;
+        QTest::newRow("not a number") << QByteArray("[SETUP]\r\nPV=ja\r\n") << false;
+        QTest::newRow("binary") << QByteArray("\x00\xFF\xFE[SETUP\x00PV=1", 13) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    void portableSwitch()
+    {
+        QFETCH(QByteArray, setupIni);
+        QFETCH(bool, portable);
+        QFile file(programFolder() + "setup.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(setupIni);
+        file.close();
+        ProgramEnvironment& env = freshEnvironment();
+        QCOMPARE(env.portable, portable);
+        QCOMPARE(env.dataFolder() == programFolder() + "Daten/", portable);
+    }
+
+    void programPassword_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("no lock") << QString() << QVariant() << true << 0;
+        QTest::newRow("right") << "HASH" << QVariant("Tournier") << true << 1;
+        QTest::newRow("wrong") << "HASH" << QVariant("falsch") << false << 1;
+        QTest::newRow("case differs") << "HASH" << QVariant("tournier") << false << 1;
+        QTest::newRow("cancelled") << "HASH" << QVariant() << false << 1;
+        QTest::newRow("plain stored value") << "Tournier" << QVariant("Tournier") << true << 1;
+        QTest::newRow("plain stored value wrong") << "Tournier" << QVariant("Tournie") << false << 1;
+    }
+
+    void programPassword()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, typed);
+        QFETCH(bool, accepted);
+        QFETCH(int, prompts);
+        writeAccessFile(QString(), stored == "HASH" ? m_programHash : stored);
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        prompter.answer(typed);
+        QCOMPARE(env.checkProgramPassword(), accepted);
+        QCOMPARE(prompter.shown().size(), prompts + (accepted ? 0 : 1));
+        if (prompts > 0) {
+            QCOMPARE(prompter.shown().first().kind, QStringLiteral("password"));
+            QCOMPARE(prompter.shown().first().title, QStringLiteral("Programmkennwort"));
+            QCOMPARE(prompter.shown().first().text, QString());
+        }
+        if (!accepted)
+            QCOMPARE(prompter.last().text,
+                     QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht "
+                                    "verwenden."));
+    }
+
+    void onlyAProgramPasswordNeverAsksTheAdministrator()
+    {
+        writeAccessFile(QString(), m_programHash);
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        prompter.answer("Tournier");
+        QVERIFY(env.checkProgramPassword());
+        QVERIFY(env.checkAdminPassword());
+        QCOMPARE(prompter.shown().size(), 1);
+    }
+
+    void administratorPasswordIsAskedUntilRight()
+    {
+        writeAccessFile(m_adminHash, QString());
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        QVERIFY(env.checkProgramPassword());
+        QVERIFY(prompter.shown().isEmpty());
+
+        prompter.answer("admin-geheim");
+        QVERIFY(!env.checkAdminPassword());
+        QCOMPARE(prompter.shown().size(), 2);
+        QCOMPARE(prompter.shown().at(0).title, QStringLiteral("Administratorkennwort"));
+        QCOMPARE(prompter.shown().at(1).instruction, QStringLiteral("Kennwort ungültig"));
+
+        prompter.answer("Admin-Geheim");
+        QVERIFY(env.checkAdminPassword());
+        QCOMPARE(prompter.shown().size(), 3);
+        QVERIFY(env.checkAdminPassword());
+        QVERIFY(env.checkAdminPassword());
+        QCOMPARE(prompter.shown().size(), 3);
+    }
+
+    void unreadableAccessFileMeansNoLock()
+    {
+        QFile file(programFolder() + ProgramEnvironment::accessFileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1A\n\x00\x00 PWProg", 17));
+        file.close();
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        QVERIFY(env.checkProgramPassword());
+        QVERIFY(env.checkAdminPassword());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void statusNotices_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("201") << 201 << "Datenordner kann nicht angelegt werden (Fehler 201)"
+                             << "Der ausgewählte Datenordner \"DATA\" kann nicht angelegt werden, da Sie keine "
+                                "Zugriffsrechte für diesen Ordner besitzen.<br><br>Wenden Sie sich an den "
+                                "Administrator oder installieren Sie das Programm neu und wählen Sie dabei im "
+                                "Installationsprogramm die Installationsart \"Standardinstallation auf Festplatte\".";
+        QTest::newRow("510") << 510 << "Kennwort ungültig"
+                             << "Sie haben ein ungültiges Administratorkennwort eingegeben und dürfen die gewünschte "
+                                "Funktion nicht ausführen.<br><br>Bitte wenden Sie sich an den Administrator.";
+        QTest::newRow("other") << 200 << QString() << QString();
+    }
+
+    void statusNotices()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, instruction);
+        QFETCH(QString, content);
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        env.showStatusNotice(code);
+        if (instruction.isEmpty()) {
+            QVERIFY(prompter.shown().isEmpty());
+            QCOMPARE(prompter.beeps(), 0);
+            return;
+        }
+        QCOMPARE(prompter.beeps(), 1);
+        const auto shown = prompter.last();
+        QCOMPARE(shown.kind, QStringLiteral("task"));
+        QCOMPARE(shown.title, QStringLiteral("Pedalo"));
+        QCOMPARE(shown.instruction, instruction);
+        QCOMPARE(shown.text, QString(content).replace("DATA", QDir::toNativeSeparators(env.dataFolder())));
+        QCOMPARE(shown.icon, Prompter::Icon::Warning);
+        QCOMPARE(shown.buttons, QStringList());
+    }
+
+    void checkDataFolder()
+    {
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        env.setDataFolder(m_home->path() + "/neu/Daten/");
+        QVERIFY(env.checkDataFolder());
+        QVERIFY(QFileInfo(env.dataFolder()).isDir());
+        env.setDataFolder("/proc/Pedalo/");
+        QVERIFY(!env.checkDataFolder());
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)"));
+    }
+
+    void showUpdates_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("OK") << 100 << 1;
+        QTest::newRow("Abbrechen") << 101 << 0;
+    }
+
+    void showUpdates()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, opened);
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        prompter.answer(answer);
+        env.showUpdates();
+        const auto shown = prompter.last();
+        QCOMPARE(shown.instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
+        QCOMPARE(shown.text,
+                 "Möchten Sie im Internet nach aktuellen Informationen und neuen Programmversionen suchen?<br><br>"
+                 "(Es wird eine Verbindung zur Seite "
+                     + ProgramEnvironment::webAddress() + " aufgebaut)");
+        QCOMPARE(shown.buttons, QStringList({"OK", "Abbrechen"}));
+        QCOMPARE(shown.icon, Prompter::Icon::Question);
+        QCOMPARE(int(shell.urls.size()), opened);
+    }
+
+    void createDesktopIcon()
+    {
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        QVERIFY(env.createDesktopIcon());
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Auf dem Desktop wurde ein Programmsymbol mit dem Namen <b>Pedalo</b> angelegt.<br><br>"
+                                "Zukünftig können Sie das Programm durch Klick auf dieses Symbol starten."));
+        QVERIFY(QFileInfo::exists(m_home->desktop() + "/Pedalo" + Shell::launcherSuffix()));
+
+        shell.failingWrites = 3;
+        QVERIFY(!env.createDesktopIcon());
+        QCOMPARE(prompter.shown().at(prompter.shown().size() - 2).text,
+                 "Could not create shortcut to " + m_home->executable());
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Fehler"));
+        QCOMPARE(prompter.last().text, QStringLiteral("Programmsymbol auf dem Desktop konnte nicht angelegt werden."));
+        QCOMPARE(prompter.last().icon, Prompter::Icon::Error);
+    }
+
+    void waitWindowShowsTheLastMessage()
+    {
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        env.hideWait();
+        env.showWait("Daten werden berechnet");
+        env.showWait("Daten werden gespeichert");
+        QCOMPARE(prompter.waitWindowsCreated(), 1);
+        QCOMPARE(prompter.waitMessage(), QStringLiteral("Daten werden gespeichert"));
+        env.hideWait();
+        QVERIFY(!prompter.waitVisible());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramEnvironment)
+#include "TestProgramEnvironment.moc"

@@ -1,0 +1,209 @@
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+#include "platform/IniFile.h"
+#include "support/IsolatedHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+class TestProgramSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    QString programFolder() const { return QFileInfo(m_home->executable()).absolutePath() + "/"; }
+    QString standardFolder() const { return m_home->appData() + "/Larkwell Software/Pedalo/"; }
+
+    void store(const QMap<QString, QVariant>& values)
+    {
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        settings->clear();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            settings->setValue(it.key(), it.value());
+    }
+
+    QString stored(const QString& key)
+    {
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        return settings->value(key).toString();
+    }
+
+    void buildEnvironment()
+    {
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        ProgramSettings::importFile.clear();
+    }
+
+private slots:
+    void initTestCase() { m_home = new IsolatedHome; }
+    void cleanupTestCase() { delete m_home; }
+    void init()
+    {
+        QFile::remove(programFolder() + "setup.ini");
+        QFile::remove(programFolder() + "pedalo.ini");
+        QDir(standardFolder()).removeRecursively();
+        QDir(programFolder() + "Daten").removeRecursively();
+        QDir(m_home->documents() + "/Pedalo").removeRecursively();
+    }
+
+    void dataFolderFollowsTheMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("storedFolder");
+        QTest::addColumn<QString>("createBefore"); // folder that exists before loading
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::addColumn<QString>("expectedMode");
+        QTest::addColumn<QString>("savedText");
+        QTest::newRow("first start") << "" << "" << "" << "STD" << "" << "";
+        QTest::newRow("standard S") << "S" << "" << "" << "STD" << "" << "";
+        QTest::newRow("program folder") << "P" << "<Programm>" << "PROG/Daten" << "PROG/Daten/" << "P" << "<Programm>";
+        QTest::newRow("program folder missing") << "P" << "<Programm>" << "" << "STD" << "" << "";
+        QTest::newRow("documents") << "E" << "<Eigene Dateien>" << "DOCS/Pedalo" << "DOCS/Pedalo/" << "E"
+                                   << "<Eigene Dateien>";
+        QTest::newRow("other folder") << "A" << "HOME/turniere/" << "HOME/turniere" << "HOME/turniere/" << "A"
+                                      << "HOME/turniere/";
+        QTest::newRow("other folder gone") << "A" << "/mnt/netzlaufwerk/weg/" << "" << "STD" << "" << "";
+        QTest::newRow("unknown code") << "X" << "HOME/turniere" << "HOME/turniere" << "HOME/turniere/" << "X"
+                                      << "HOME/turniere/";
+    }
+
+    void dataFolderFollowsTheMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, storedFolder);
+        QFETCH(QString, createBefore);
+        QFETCH(QString, expectedFolder);
+        QFETCH(QString, expectedMode);
+        QFETCH(QString, savedText);
+        const auto expand = [&](QString path) {
+            return path.replace("PROG/", programFolder())
+                .replace("DOCS", m_home->documents())
+                .replace("HOME", m_home->path())
+                .replace("STD", standardFolder());
+        };
+        if (!createBefore.isEmpty())
+            QDir().mkpath(expand(createBefore));
+        buildEnvironment();
+        store({{"Datei/DO", mode}, {"Datei/Datenordner", expand(storedFolder)}, {"Datei/Datenbank", "Turnier 1"}});
+
+        ProgramSettings::load();
+        const ProgramEnvironment& env = programEnvironment();
+        QCOMPARE(env.dataFolder(), expand(expectedFolder));
+        QCOMPARE(env.dataFolderMode, expectedMode);
+        QVERIFY(QFileInfo(env.dataFolder()).isDir());
+        QCOMPARE(env.formsFolder(), env.dataFolder() + "Formulare/");
+        QVERIFY(QFileInfo(env.formsFolder()).isDir());
+        QCOMPARE(env.programId, QStringLiteral("KWPedalo"));
+        QCOMPARE(env.databaseName, QStringLiteral("Turnier 1"));
+
+        QVERIFY(ProgramSettings::save());
+        QCOMPARE(stored("Datei/DO"), expectedMode);
+        QCOMPARE(stored("Datei/Datenordner"), expand(savedText));
+    }
+
+    void settingsSurviveARestart()
+    {
+        buildEnvironment();
+        store({});
+        ProgramSettings::load();
+        programEnvironment().databaseName = "Sportfest 2026";
+        programEnvironment().autoBackup = false;
+        ProgramSettings::importFile = "/home/lehrer/klasse5a.dbf";
+        QVERIFY(ProgramSettings::save());
+        QCOMPARE(stored("Programm/AutoBackup"), QStringLiteral("0"));
+
+        buildEnvironment();
+        ProgramSettings::load();
+        QCOMPARE(programEnvironment().databaseName, QStringLiteral("Sportfest 2026"));
+        QCOMPARE(programEnvironment().autoBackup, false);
+        QCOMPARE(ProgramSettings::importFile, QStringLiteral("/home/lehrer/klasse5a.dbf"));
+    }
+
+    void wrongTypesReadAsDefaults()
+    {
+        buildEnvironment();
+        store({{"Programm/AutoBackup", "vielleicht"}, {"Datei/Datenbank", QStringList{"a", "b"}}});
+        ProgramSettings::load();
+        QCOMPARE(programEnvironment().autoBackup, true);
+        QCOMPARE(programEnvironment().databaseName, QString());
+    }
+
+    void storedDatabaseNameStaysInsideTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain name") << "Sportfest 2026" << "Sportfest 2026";
+        QTest::newRow("parent folder") << "../.." << "";
+        QTest::newRow("path") << "Turnier/../../etc" << "";
+        QTest::newRow("absolute") << "/home" << "";
+    }
+
+    void storedDatabaseNameStaysInsideTheDataFolder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        buildEnvironment();
+        store({{"Datei/Datenbank", stored}});
+        ProgramSettings::load();
+        QCOMPARE(programEnvironment().databaseName, expected);
+    }
+
+    void portableInstallation()
+    {
+        IniFile setup(programFolder() + "setup.ini");
+        setup.writeInteger("SETUP", "PV", 1);
+        QVERIFY(setup.save());
+        IniFile portable(programFolder() + "pedalo.ini");
+        portable.writeString("Datei", "Datenbank", "Stick-Turnier");
+        portable.writeString("Programm", "AutoBackup", "0");
+        portable.writeString("Eigenes", "Schluessel", "bleibt");
+        QVERIFY(portable.save());
+        buildEnvironment();
+        store({{"Datei/DO", "E"}, {"Datei/Datenbank", "aus der Registry"}});
+
+        ProgramSettings::load();
+        const ProgramEnvironment& env = programEnvironment();
+        QVERIFY(env.portable);
+        QCOMPARE(env.dataFolderMode, QStringLiteral("P"));
+        QCOMPARE(env.dataFolder(), programFolder() + "Daten/");
+        QCOMPARE(env.databaseName, QStringLiteral("Stick-Turnier"));
+        QCOMPARE(env.autoBackup, false);
+
+        programEnvironment().databaseName = "Neu";
+        ProgramSettings::importFile = "schueler.dbf";
+        QVERIFY(ProgramSettings::save());
+        IniFile written(programFolder() + "pedalo.ini");
+        QVERIFY(written.load());
+        QCOMPARE(written.readString("Datei", "Datenbank"), QStringLiteral("Neu"));
+        QCOMPARE(written.readString("Datei", "Importdatei"), QStringLiteral("schueler.dbf"));
+        QCOMPARE(written.readString("Programm", "AutoBackup"), QStringLiteral("0"));
+        QCOMPARE(written.readString("Eigenes", "Schluessel"), QStringLiteral("bleibt"));
+        QCOMPARE(stored("Datei/Datenbank"), QStringLiteral("aus der Registry"));
+    }
+
+    void garbledPortableIniReadsAsDefaults()
+    {
+        IniFile setup(programFolder() + "setup.ini");
+        setup.writeInteger("SETUP", "PV", 1);
+        QVERIFY(setup.save());
+        QFile garbled(programFolder() + "pedalo.ini");
+        QVERIFY(garbled.open(QIODevice::WriteOnly));
+        garbled.write(QByteArray(4096, '\xFF'));
+        garbled.close();
+        buildEnvironment();
+        ProgramSettings::load();
+        QCOMPARE(programEnvironment().databaseName, QString());
+        QCOMPARE(programEnvironment().autoBackup, true);
+        QCOMPARE(ProgramSettings::importFile, QString());
+    }
+};
+
+QTEST_MAIN(TestProgramSettings)
+#include "TestProgramSettings.moc"

@@ -1,0 +1,270 @@
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+#include "import/gui/CharsetDialog.h"
+#include "import/gui/ImportDialog.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "support/DBaseFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestImportDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    QString m_list;
+
+    template <typename T> static T* child(QWidget* window, const char* name)
+    {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qWarning("no %s", name);
+        return widget;
+    }
+
+    static int participants() { return tournamentData().participants().recordCount(); }
+
+    // The character set is asked after the database was opened again, which lets pending events
+    // run: the answer waits until that window is the modal one.
+    static void answerCharacterSet(const std::function<void(QWidget*)>& answer)
+    {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+            auto* dialog = qobject_cast<CharsetDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            answer(dialog);
+        });
+        poll->start(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
+        const QString folder = programEnvironment().dataFolder() + "Sportfest";
+        QDir().mkpath(folder);
+        Session session;
+        ParticipantTable::createFile(folder, session);
+        IniFile ini(folder + "/pedalo.ini");
+        ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
+        QVERIFY(ini.save());
+        programEnvironment().databaseName = "Sportfest";
+        m_list = m_home->path() + "/Klasse 4.dbf";
+        QVERIFY(DBaseFixture::writeTexts(m_list, {"Name", "Vorname", "Klasse"},
+            {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4b"}, {"Müller", "", "4a"}}));
+    }
+    void init()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(tournamentData().openDatabase(false));
+        tournamentData().participants().emptyTable();
+    }
+    void cleanupTestCase()
+    {
+        tournamentData().closeDatabase();
+        delete m_home;
+    }
+
+    void showsEveryText()
+    {
+        ImportDialog window;
+        QCOMPARE(window.windowTitle(), QStringLiteral(" Datenimport"));
+        QCOMPARE(child<QLabel>(&window, "lbUeberschrift")->text(), QStringLiteral("Teilnehmer aus dBase-Datei einlesen"));
+        QCOMPARE(child<QLabel>(&window, "lbErklaerung")->text(),
+            QStringLiteral("Hier können Sie Teilnehmerdaten aus dBase-Dateien, die mit anderen Programmen erstellt "
+                           "wurden einlesen. \n\nWählen Sie die dBase-Datei als \"Quelldatei\" aus und klicken Sie auf "
+                           "\"Daten einlesen\"."));
+        const auto* source = child<QPushButton>(&window, "btQuelldatei");
+        QCOMPARE(source->text(), QStringLiteral("Quelldatei auswählen"));
+        QCOMPARE(source->toolTip(), QStringLiteral("in der Quelldatei befinden sich die Schülerdaten"));
+        QCOMPARE(child<QLabel>(&window, "lbKlasse")->text(), QStringLiteral("Klasse"));
+        const auto* classes = child<QComboBox>(&window, "cbKlasse");
+        QVERIFY(classes->isEditable());
+        QCOMPARE(classes->currentText(), QStringLiteral("<alle>"));
+        QCOMPARE(classes->toolTip(),
+            QStringLiteral("nur Schüler der angegebenen Klasse einlesen, oder <alle> für alle Klassen"));
+        const auto* erase = child<QCheckBox>(&window, "chkDatenLoeschen");
+        QCOMPARE(erase->text(), QStringLiteral(" vorhandene Daten löschen"));
+        QCOMPARE(erase->toolTip(), QStringLiteral("alle bereits vorhandenen Daten vor dem Einlesen löschen"));
+        const auto* read = child<QPushButton>(&window, "btEinlesen");
+        QCOMPARE(read->text(), QStringLiteral("Daten einlesen"));
+        QCOMPARE(read->toolTip(), QStringLiteral("Datenimport starten"));
+        const auto* close = child<QPushButton>(&window, "btSchliessen");
+        QCOMPARE(close->text(), QStringLiteral("&Schließen"));
+        QCOMPARE(close->toolTip(), QStringLiteral("Fenster schließen"));
+        QVERIFY(close->isDefault());
+        QVERIFY(child<QProgressBar>(&window, "pbFortschritt")->isHidden());
+    }
+
+    // The remembered file: kept when it exists, forgotten otherwise; the delete box follows the table.
+    void startState_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("withParticipant");
+        QTest::newRow("file, empty table") << true << false;
+        QTest::newRow("file gone, participant") << false << true;
+    }
+
+    void startState()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(bool, withParticipant);
+        if (withParticipant) {
+            Table& t = tournamentData().participants();
+            t.insert();
+            t.setValue("Name", "Alt");
+            t.setValue("Vorname", "Anna");
+            QVERIFY(t.post());
+        }
+        const QString remembered = fileExists ? m_list : m_home->path() + "/weg.dbf";
+        ImportDialog window;
+        answerNextModal([&](QWidget* modal) {
+            QCOMPARE(modal, &window);
+            const auto* erase = child<QCheckBox>(modal, "chkDatenLoeschen");
+            QVERIFY(!erase->isChecked());
+            QCOMPARE(erase->isEnabled(), withParticipant);
+            QCOMPARE(child<QPushButton>(modal, "btEinlesen")->isEnabled(), fileExists);
+            QCOMPARE(child<QLabel>(modal, "lbQuelldatei")->text(), fileExists ? QStringLiteral("Klasse 4.dbf") : QString());
+            QCOMPARE(child<QLabel>(modal, "lbQuelldatei")->toolTip(),
+                fileExists ? QDir::toNativeSeparators(m_list) : QString());
+            QTest::mouseClick(child<QPushButton>(modal, "btSchliessen"), Qt::LeftButton);
+        });
+        QVERIFY(!window.run(remembered));
+        QCOMPARE(window.importFile(), fileExists ? m_list : QString());
+    }
+
+    void chooseSourceFile_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("chosen") << QVariant(m_list) << "Klasse 4.dbf";
+        QTest::newRow("cancelled") << QVariant() << "";
+    }
+
+    void chooseSourceFile()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, label);
+        ScriptedPrompter prompter;
+        prompter.answer(answer);
+        ImportDialog window;
+        answerNextModal([&](QWidget* modal) {
+            QTest::mouseClick(child<QPushButton>(modal, "btQuelldatei"), Qt::LeftButton);
+            QCOMPARE(child<QLabel>(modal, "lbQuelldatei")->text(), label);
+            QCOMPARE(child<QPushButton>(modal, "btEinlesen")->isEnabled(), answer.isValid());
+        });
+        window.run(m_list);
+        const ScriptedPrompter::Shown shown = prompter.shown().value(0);
+        QCOMPARE(shown.kind, QStringLiteral("file"));
+        QCOMPARE(shown.title, QStringLiteral("Datenimport dBase-IV-Datei"));
+        QCOMPARE(shown.text, m_home->path());
+        QCOMPARE(shown.instruction, QStringLiteral("dBase IV (*.dbf)"));
+        QCOMPARE(window.importFile(), answer.toString());
+    }
+
+    // Class typed, character set chosen, the summary shown; a second run in the same window updates.
+    void readDataTwice()
+    {
+        ScriptedPrompter prompter;
+        ImportDialog window;
+        bool barShown = false;
+        answerNextModal([&](QWidget* modal) {
+            auto* classes = child<QComboBox>(modal, "cbKlasse");
+            classes->lineEdit()->selectAll();
+            QTest::keyClicks(classes, QStringLiteral("4a"));
+            for (int run = 0; run < 2; ++run) {
+                answerCharacterSet([&](QWidget* language) {
+                    barShown = child<QProgressBar>(modal, "pbFortschritt")->isVisible();
+                    QTest::keyClick(language, Qt::Key_Return);
+                });
+                QTest::mouseClick(child<QPushButton>(modal, "btEinlesen"), Qt::LeftButton);
+            }
+            QVERIFY(child<QProgressBar>(modal, "pbFortschritt")->isHidden());
+            QVERIFY(child<QCheckBox>(modal, "chkDatenLoeschen")->isEnabled());
+        });
+        QVERIFY(window.run(m_list));
+        QVERIFY(!barShown); // the character set is asked before the file is opened
+        QCOMPARE(prompter.texts(),
+            QStringList({DBaseImport::summary({1, 0, 2}), DBaseImport::summary({0, 1, 2})}));
+        QCOMPARE(participants(), 1);
+        QCOMPARE(tournamentData().participants().value("Name").toString(), QStringLiteral("Kraus"));
+    }
+
+    void characterSetDialog_data()
+    {
+        QTest::addColumn<bool>("pickAnsi");
+        QTest::addColumn<bool>("pressOk");
+        QTest::newRow("OEM preselected") << false << true;
+        QTest::newRow("ANSI chosen") << true << true;
+        QTest::newRow("ANSI shown, closed") << true << false;
+    }
+
+    void characterSetDialog()
+    {
+        QFETCH(bool, pickAnsi);
+        QFETCH(bool, pressOk);
+        answerNextModal([&](QWidget* modal) {
+            QCOMPARE(modal->windowTitle(), QStringLiteral("dBase-Datei"));
+            auto* box = child<QComboBox>(modal, "cbZeichensatz");
+            QCOMPARE(box->count(), 2);
+            QCOMPARE(box->itemText(0), QStringLiteral("OEM"));
+            QCOMPARE(box->itemText(1), QStringLiteral("ANSI"));
+            QCOMPARE(box->currentText(), QStringLiteral("OEM"));
+            QCOMPARE(box->toolTip(),
+                QStringLiteral("Zeichensatz dBase-Tabelle:\n\nWählen Sie einen anderen Zeichensatz bei falscher "
+                               "Darstellung der deutschen Umlaute"));
+            QCOMPARE(child<QPushButton>(modal, "btOK")->text(), QStringLiteral("&OK"));
+            if (pickAnsi)
+                QTest::keyClick(box, Qt::Key_Down);
+            if (pressOk)
+                QTest::mouseClick(child<QPushButton>(modal, "btOK"), Qt::LeftButton);
+            else
+                QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QCOMPARE(CharsetDialog::run(nullptr), pickAnsi ? DBaseReader::CodePage::Ansi : DBaseReader::CodePage::Oem);
+    }
+
+    void commandChecksTheAdministrator()
+    {
+        ScriptedPrompter prompter;
+        ProgramSettings::importFile = m_list;
+        programEnvironment().adminPassword = PasswordHash::hash("geheim");
+        prompter.answerPassword("falsch");
+        QVERIFY(!ImportDialog::importFromDBase(nullptr));
+        QCOMPARE(prompter.last().instruction, QStringLiteral("Kennwort ungültig"));
+        QCOMPARE(ProgramSettings::importFile, m_list);
+
+        programEnvironment().adminPassword.clear();
+        ProgramSettings::importFile = m_home->path() + "/weg.dbf";
+        answerNextModal([](QWidget* modal) {
+            QVERIFY(qobject_cast<ImportDialog*>(modal));
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QVERIFY(!ImportDialog::importFromDBase(nullptr));
+        QCOMPARE(ProgramSettings::importFile, QString());
+    }
+};
+
+QTEST_MAIN(TestImportDialog)
+#include "TestImportDialog.moc"

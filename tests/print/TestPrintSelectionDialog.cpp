@@ -1,0 +1,147 @@
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "print/gui/PrintCommands.h"
+#include "print/gui/PrintSelectionDialog.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+class TestPrintSelectionDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    static QTreeWidgetItem* node(PrintSelectionDialog& dialog, const QString& text)
+    {
+        const auto found = dialog.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+        Tournament::create(QStringLiteral("Leer"));
+        programEnvironment().databaseName = QStringLiteral("Leer");
+        QVERIFY(tournamentData().openDatabase(false));
+    }
+    void cleanupTestCase()
+    {
+        tournamentData().closeDatabase();
+        delete m_home;
+    }
+
+    void treeHoldsTheListsUnderTheirHeadings()
+    {
+        PrintSelectionDialog dialog;
+        QCOMPARE(dialog.windowTitle(), "Drucken");
+        QTreeWidget* tree = dialog.tree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QStringList shown;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            shown.append(QString((*it)->parent() ? "  " : "") + (*it)->text(0));
+        QCOMPARE(shown,
+            QStringList({"Turniervorbereitung", "  Teilnehmerliste nach Gruppen", "  Teilnehmerliste nach Namen",
+                "  Teilnehmerliste nach Startnummern", "  Teilnehmerliste nach Klassen", "Turnierauswertung",
+                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen"}));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            QVERIFY(tree->topLevelItem(i)->isExpanded());
+        QVERIFY(!tree->itemsExpandable());
+    }
+
+    void selectionRule_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("first heading") << "Turniervorbereitung"
+                                       << "";
+        QTest::newRow("heading with children") << "Turnierauswertung"
+                                               << "";
+        QTest::newRow("start list") << "Teilnehmerliste nach Klassen"
+                                    << "Teilnehmerliste nach Klassen";
+        QTest::newRow("result list") << "Auswertung nach Altersgruppen"
+                                     << "Auswertung nach Altersgruppen";
+    }
+    void selectionRule()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, selection);
+        PrintSelectionDialog dialog;
+        dialog.tree()->setCurrentItem(node(dialog, current));
+        QCOMPARE(dialog.selection, selection);
+        QCOMPARE(dialog.findChild<QToolButton*>("btPreview")->isEnabled(), !selection.isEmpty());
+        QCOMPARE(dialog.findChild<QToolButton*>("btPrint")->isEnabled(), !selection.isEmpty());
+    }
+
+    void closingButtons_data()
+    {
+        QTest::addColumn<QString>("button"); // btPreview, btPrint, btClose or "double click"
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("Vorschau") << "btPreview" << true << true;
+        QTest::newRow("Drucken") << "btPrint" << true << false;
+        QTest::newRow("double click") << "double click" << true << true;
+        QTest::newRow("Schließen") << "btClose" << false << false;
+    }
+    void closingButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, result);
+        QFETCH(bool, preview);
+        PrintSelectionDialog dialog;
+        answerNextModal([&](QWidget*) {
+            QTreeWidgetItem* item = node(dialog, "Auswertung nach Klassen");
+            dialog.tree()->setCurrentItem(item);
+            if (button == "double click")
+                emit dialog.tree()->itemDoubleClicked(item, 0);
+            else
+                dialog.findChild<QAbstractButton*>(button)->click();
+        });
+        QCOMPARE(dialog.run(), result);
+        QCOMPARE(dialog.previewWanted, preview);
+        QCOMPARE(dialog.selection, "Auswertung nach Klassen");
+    }
+
+    void nothingChosenCancels()
+    {
+        PrintSelectionDialog dialog;
+        answerNextModal([&](QWidget*) { dialog.accept(); });
+        QVERIFY(!dialog.run());
+    }
+
+    void printSelectionRunsTheChosenList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("start list") << "Teilnehmerliste nach Namen"
+                                    << QStringList({"Es sind keine Teilnehmer vorhanden."});
+        QTest::newRow("result list") << "Auswertung nach Klassen"
+                                     << QStringList({"Es sind keine Ergebnisse vorhanden."});
+        QTest::newRow("case differs") << "auswertung nach Klassen" << QStringList();
+        QTest::newRow("heading") << "Turnierauswertung" << QStringList();
+    }
+    void printSelectionRunsTheChosenList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        ScriptedPrompter prompter;
+        PrintCommands::printSelection(text, true);
+        QCOMPARE(prompter.texts(), messages);
+        QVERIFY(PrintCommands::previewMode);
+        PrintCommands::printSelection(text, false);
+        QVERIFY(!PrintCommands::previewMode);
+    }
+};
+
+QTEST_MAIN(TestPrintSelectionDialog)
+#include "TestPrintSelectionDialog.moc"
