@@ -15,7 +15,7 @@ AboutWindow::AboutWindow(const QString& title, const QString& versionLine, const
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_webAddress(webAddress)
 {
-    setObjectName(QStringLiteral("TfrmKWPInfoFRM"));
+    setObjectName(QStringLiteral("aboutWindow"));
     setWindowTitle(QStringLiteral(" Infos zum Programm"));
     setFixedSize(494, 304);
     setFont(SmallWindow::arial(13));

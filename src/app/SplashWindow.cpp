@@ -10,7 +10,7 @@
 SplashWindow::SplashWindow(const QString& programTitle, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("TKWSplashFRM"));
+    setObjectName(QStringLiteral("splashWindow"));
     setFixedSize(464, 171);
     setFont(SmallWindow::arial(13));
     SmallWindow::stripIcon(this);

@@ -15,7 +15,7 @@
 NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TfrmDBNew"));
+    setObjectName(QStringLiteral("newDatabaseDialog"));
     setWindowTitle(QStringLiteral("Neue Turnierdatenbank anlegen"));
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Neues Pedalo anlegen"), this);

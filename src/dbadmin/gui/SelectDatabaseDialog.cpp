@@ -21,7 +21,7 @@ SelectDatabaseDialog::SelectDatabaseDialog(const QString& dataFolder, QWidget* p
     : QDialog(parent)
     , m_dataFolder(dataFolder)
 {
-    setObjectName(QStringLiteral("TfrmDBSelect"));
+    setObjectName(QStringLiteral("selectDatabaseDialog"));
     setWindowTitle(databaseStatus().noun + QStringLiteral(" auswählen"));
     setMinimumSize(410, 300);
     resize(460, 360);

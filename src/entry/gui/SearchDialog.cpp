@@ -10,7 +10,7 @@
 SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TDBSuchenFRM"));
+    setObjectName(QStringLiteral("searchDialog"));
     setWindowTitle(QStringLiteral("Suchen [F7]"));
     auto* layout = new QVBoxLayout(this);
     lbTitle = new QLabel(this);

@@ -9,7 +9,7 @@
 CharsetDialog::CharsetDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("TfrmdBaseLanguage"));
+    setObjectName(QStringLiteral("charsetDialog"));
     setWindowTitle(QStringLiteral("dBase-Datei"));
 
     m_codePage = new QComboBox(this);

@@ -42,7 +42,7 @@ constexpr int eventsEvery = 50;
 ImportDialog::ImportDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("TfrmImportData"));
+    setObjectName(QStringLiteral("importDialog"));
     setWindowTitle(QStringLiteral(" Datenimport"));
 
     auto* heading = new QLabel(QStringLiteral("Teilnehmer aus dBase-Datei einlesen"), this);

@@ -14,7 +14,7 @@ constexpr int bandHeight = 78;
 PasswordDialog::PasswordDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("TfrmKWGetKennwort"));
+    setObjectName(QStringLiteral("passwordDialog"));
     setWindowTitle(QStringLiteral("Bitte Kennwort eingeben"));
     setFixedSize(327, 219);
     setFont(SmallWindow::arial(12));

@@ -25,7 +25,7 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
     , setDefaultPrinter(&SystemPrinter::setDefault)
     , m_generator(std::move(generator))
 {
-    setObjectName(QStringLiteral("TfrmKWQRPreview"));
+    setObjectName(QStringLiteral("listPreviewWindow"));
     setWindowTitle(QStringLiteral(" Druckvorschau"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setMinimumSize(350, 150);

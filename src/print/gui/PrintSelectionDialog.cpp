@@ -12,7 +12,7 @@
 PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TDBPrintFRM"));
+    setObjectName(QStringLiteral("printSelectionDialog"));
     setWindowTitle(QStringLiteral("Drucken"));
 
     m_tree = new QTreeWidget(this);

@@ -242,7 +242,7 @@ private slots:
     {
         QtPrompter prompter;
         answerNextModal([](QWidget* modal) {
-            QCOMPARE(modal->objectName(), QStringLiteral("TfrmKWGetKennwort"));
+            QCOMPARE(modal->objectName(), QStringLiteral("passwordDialog"));
             QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("lbTitel"))->text(), QStringLiteral("Programmkennwort"));
             QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("edKennwort")), QStringLiteral("x1"));
             QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
