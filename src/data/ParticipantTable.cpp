@@ -10,8 +10,8 @@ TableDefinition makeDefinition()
     const auto field = [](const char* name, Kind kind, int length = 0, bool required = false) {
         return FieldDef {QString::fromLatin1(name), kind, length, required, {}};
     };
-    FieldDef nameVorname = field("NameVorname", Kind::Calculated, 80);
-    nameVorname.calculate = [](const FieldDef::Getter& value) {
+    FieldDef fullName = field("NameVorname", Kind::Calculated, 80);
+    fullName.calculate = [](const FieldDef::Getter& value) {
         return QVariant(value(QStringLiteral("Name")).toString() + QStringLiteral(", ")
             + value(QStringLiteral("Vorname")).toString());
     };
@@ -49,7 +49,7 @@ TableDefinition makeDefinition()
             field("Zeit_Min", Kind::Integer),
             field("Zeit_S", Kind::Float),
             field("Punkte_Summe", Kind::Integer),
-            nameVorname,
+            fullName,
         },
         {
             {QString(), {QStringLiteral("Startnummer")}, true, true},

@@ -59,30 +59,30 @@ QString Scoring::groupDigit(int age)
     return {};
 }
 
-Scoring::Derived Scoring::derive(const FieldReader& record, int wettkampfjahr)
+Scoring::Derived Scoring::derive(const FieldReader& record, int tournamentYear)
 {
     Derived derived;
-    const int age = wettkampfjahr - asInt(record(QStringLiteral("Jahrgang")));
-    derived.Gruppe = record(QStringLiteral("Geschlecht")).toString() + QLatin1Char(' ') + groupDigit(age);
+    const int age = tournamentYear - asInt(record(QStringLiteral("Jahrgang")));
+    derived.group = record(QStringLiteral("Geschlecht")).toString() + QLatin1Char(' ') + groupDigit(age);
 
     static const QString tasks[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
                                     QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
                                     QStringLiteral("A7"), QStringLiteral("A8"), QStringLiteral("Zahl")};
-    int aufgaben = 0;
+    int taskPoints = 0;
     for (const QString& task : tasks)
-        aufgaben += asInt(record(task));
-    const int summe = aufgaben + asInt(record(QStringLiteral("Punkte_FKontrolle")));
+        taskPoints += asInt(record(task));
+    const int totalPoints = taskPoints + asInt(record(QStringLiteral("Punkte_FKontrolle")));
 
     // No penalty points at all leave the sums empty, not 0.
-    derived.Punkte_Aufgaben = aufgaben > 0 ? QVariant(aufgaben) : QVariant();
-    derived.Punkte_Summe = summe > 0 ? QVariant(summe) : QVariant();
+    derived.taskPoints = taskPoints > 0 ? QVariant(taskPoints) : QVariant();
+    derived.totalPoints = totalPoints > 0 ? QVariant(totalPoints) : QVariant();
     return derived;
 }
 
-QList<std::pair<QString, QVariant>> Scoring::startValues(const QDate& wettkampfdatum)
+QList<std::pair<QString, QVariant>> Scoring::startValues(const QDate& tournamentDate)
 {
     return {
-        {QStringLiteral("Turnierdatum"), wettkampfdatum.isValid() ? QVariant(wettkampfdatum) : QVariant()},
+        {QStringLiteral("Turnierdatum"), tournamentDate.isValid() ? QVariant(tournamentDate) : QVariant()},
         {QStringLiteral("Jahrgang"), 0},
         {QStringLiteral("Geschlecht"), QStringLiteral("M")},
         {QStringLiteral("MFertig"), false},

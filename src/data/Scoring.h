@@ -23,9 +23,9 @@ public:
 
     struct Derived
     {
-        QString Gruppe;
-        QVariant Punkte_Aufgaben; // null when there are no penalty points
-        QVariant Punkte_Summe;
+        QString group;
+        QVariant taskPoints; // null when there are no penalty points
+        QVariant totalPoints;
     };
 
     using FieldReader = std::function<QVariant(const QString& field)>;
@@ -38,8 +38,8 @@ public:
 
     // The age-group digit for an age reached in the tournament year; empty for any other age.
     static QString groupDigit(int age);
-    static Derived derive(const FieldReader& record, int wettkampfjahr);
+    static Derived derive(const FieldReader& record, int tournamentYear);
 
     // Field values a new record starts with.
-    static QList<std::pair<QString, QVariant>> startValues(const QDate& wettkampfdatum);
+    static QList<std::pair<QString, QVariant>> startValues(const QDate& tournamentDate);
 };

@@ -288,9 +288,9 @@ void TournamentData::deriveScores(Table& table)
 {
     const Scoring::Derived derived
         = Scoring::derive([&table](const QString& field) { return table.value(field); }, tournamentSettings().year);
-    table.setValue(QStringLiteral("Gruppe"), derived.Gruppe);
-    table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.Punkte_Aufgaben);
-    table.setValue(QStringLiteral("Punkte_Summe"), derived.Punkte_Summe);
+    table.setValue(QStringLiteral("Gruppe"), derived.group);
+    table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.taskPoints);
+    table.setValue(QStringLiteral("Punkte_Summe"), derived.totalPoints);
 }
 
 Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineError& error)

@@ -81,7 +81,7 @@ private slots:
         QFETCH(QString, geschlecht);
         QFETCH(int, year);
         QFETCH(QString, gruppe);
-        QCOMPARE(derive({{"Jahrgang", jahrgang}, {"Geschlecht", geschlecht}}, year).Gruppe, gruppe);
+        QCOMPARE(derive({{"Jahrgang", jahrgang}, {"Geschlecht", geschlecht}}, year).group, gruppe);
     }
 
     void sums_data()
@@ -107,8 +107,8 @@ private slots:
         QFETCH(QVariant, aufgaben);
         QFETCH(QVariant, summe);
         const auto derived = derive(record, 2024);
-        QCOMPARE(derived.Punkte_Aufgaben, aufgaben);
-        QCOMPARE(derived.Punkte_Summe, summe);
+        QCOMPARE(derived.taskPoints, aufgaben);
+        QCOMPARE(derived.totalPoints, summe);
     }
 
     void startValues()
