@@ -435,10 +435,10 @@ void MainWindow::setSortOrder(QAction* entry)
 void MainWindow::searchParticipant()
 {
     m_search->setTitle(QStringLiteral("Startnummer oder Namen eingeben"));
-    m_search->searchText.clear();
+    m_search->setSearchText(QString());
     if (!m_search->run())
         return;
-    const QString text = m_search->searchText;
+    const QString text = m_search->searchText();
     Table& table = tournamentData().participants();
     try {
         const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;
