@@ -77,14 +77,14 @@ MainWindow::MainWindow(QWidget* parent)
 ResultsWindow* MainWindow::resultsWindow()
 {
     if (!m_leistungen)
-        m_leistungen = new ResultsWindow(tournamentData().participants(), this);
+        m_leistungen = new ResultsWindow(tournamentData(), this);
     return m_leistungen;
 }
 
 DataSheetWindow* MainWindow::dataSheetWindow()
 {
     if (!m_datenblatt) {
-        m_datenblatt = new DataSheetWindow(tournamentData().participants(), this);
+        m_datenblatt = new DataSheetWindow(tournamentData(), this);
         connect(m_datenblatt, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
     }
     return m_datenblatt;
