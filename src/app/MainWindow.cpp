@@ -77,14 +77,14 @@ MainWindow::MainWindow(QWidget* parent)
 ResultsWindow* MainWindow::resultsWindow()
 {
     if (!m_leistungen)
-        m_leistungen = new ResultsWindow(tournamentData().participants(), this);
+        m_leistungen = new ResultsWindow(tournamentData(), this);
     return m_leistungen;
 }
 
 DataSheetWindow* MainWindow::dataSheetWindow()
 {
     if (!m_datenblatt) {
-        m_datenblatt = new DataSheetWindow(tournamentData().participants(), this);
+        m_datenblatt = new DataSheetWindow(tournamentData(), this);
         connect(m_datenblatt, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
     }
     return m_datenblatt;
@@ -435,10 +435,10 @@ void MainWindow::setSortOrder(QAction* entry)
 void MainWindow::searchParticipant()
 {
     m_search->setTitle(QStringLiteral("Startnummer oder Namen eingeben"));
-    m_search->searchText.clear();
+    m_search->setSearchText(QString());
     if (!m_search->run())
         return;
-    const QString text = m_search->searchText;
+    const QString text = m_search->searchText();
     Table& table = tournamentData().participants();
     try {
         const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;

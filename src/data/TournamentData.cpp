@@ -278,6 +278,40 @@ bool TournamentData::recalculateAll()
     return completed;
 }
 
+bool TournamentData::findParticipant(const QString& nameOrNumber, QString* error)
+{
+    if (error)
+        error->clear();
+    try {
+        return m_participants.locate(QStringLiteral("Name"), {nameOrNumber}, Table::CaseInsensitive | Table::PartialKey)
+            || m_participants.locate(QStringLiteral("Startnummer"), {nameOrNumber});
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+}
+
+bool TournamentData::clearCurrentResults(QString* error)
+{
+    if (error)
+        error->clear();
+    bool cleared = false;
+    try {
+        if (m_participants.state() == Table::State::Browse && !m_participants.edit())
+            return false;
+        for (const char* field : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl", "Punkte_FKontrolle",
+                                  "Punkte_Aufgaben", "Zeit_Min", "Zeit_S"})
+            m_participants.setValue(QLatin1String(field), QVariant());
+        cleared = m_participants.post();
+    } catch (const EngineError&) {
+        cleared = false;
+    }
+    if (!cleared && error)
+        *error = QStringLiteral("Datenbankfehler: Die Daten konnten nicht richtig gelöscht werden.");
+    return cleared;
+}
+
 void TournamentData::setStartValues(Table& table)
 {
     for (const auto& [field, value] : Scoring::startValues(tournamentSettings().date))

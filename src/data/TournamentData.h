@@ -29,6 +29,15 @@ public:
     const QStringList& schools() const { return m_schools; }
     const QStringList& groups() const { return m_groups; }
 
+    // Moves to the first participant whose name starts with the text (in any case), else to the
+    // one with that start number. False when there is none; `error` then holds the engine's
+    // message when the text is neither a name nor a number.
+    bool findParticipant(const QString& nameOrNumber, QString* error);
+    // Clears the results of the current participant (points, sums, times) and saves the record.
+    // False when that failed; `error` then holds what to tell the user, and stays empty when the
+    // record could not be put into edit state (its error handling has already told the user).
+    bool clearCurrentResults(QString* error);
+
     Session& session() { return m_session; }
     Database& database() { return m_database; }
 

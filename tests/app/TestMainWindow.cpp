@@ -134,7 +134,7 @@ private slots:
         pedalo.year = 2011;
         MainWindow window;
         answerNextModal([](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("eVANummer")->setText("V-17");
+            dialog->findChild<QLineEdit*>("numberEdit")->setText("V-17");
             QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
         });
         window.editTournamentData();

@@ -65,7 +65,7 @@ private:
     QString searchFor(const QString& text)
     {
         answerNextModal([text](QWidget* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("edSuch"), text);
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("searchEdit"), text);
             QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
         });
         const int before = int(m_prompter->shown().size());

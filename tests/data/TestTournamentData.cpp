@@ -162,6 +162,55 @@ private slots:
         QCOMPARE(t.value("Klasse").toString(), QStringLiteral("5a"));
     }
 
+    void participantsAreFoundByNameOrStartNumber()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        QString error = "left over";
+        QVERIFY(tournamentData().findParticipant("spä", &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(t.value("Name").toString(), QStringLiteral("Später"));
+        QVERIFY(tournamentData().findParticipant("1", &error));
+        QCOMPARE(t.value("Name").toString(), QStringLiteral("Müller"));
+        QVERIFY(!tournamentData().findParticipant("99", &error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(!tournamentData().findParticipant("xyz", &error));
+        QCOMPARE(error, QStringLiteral("'xyz' ist kein gültiger Wert für das Feld 'Startnummer'"));
+        QCOMPARE(t.value("Name").toString(), QStringLiteral("Müller"));
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void clearingTheCurrentResults()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        QVERIFY(t.locate("Name", {"Müller"}));
+        QVERIFY(t.edit());
+        QVERIFY(t.setValue("Zeit_S", 18.5));
+        QVERIFY(t.post());
+        QCOMPARE(t.value("Punkte_Summe").toInt(), 3);
+
+        QString error = "left over";
+        QVERIFY(tournamentData().clearCurrentResults(&error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(t.state(), Table::State::Browse);
+        for (const char* field : {"A1", "Punkte_FKontrolle", "Punkte_Aufgaben", "Punkte_Summe", "Zeit_S"})
+            QVERIFY2(t.value(field).isNull(), field);
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
+        QVERIFY(tournamentData().query().select("SELECT Punkte_Summe FROM turnierdaten WHERE Name = 'Müller'")
+                    .rows.first().first().isNull());
+
+        // A new participant without a name cannot be saved: the save reports its own error first.
+        t.insert();
+        QVERIFY(t.setValue("Vorname", "Nur"));
+        QVERIFY(!tournamentData().clearCurrentResults(&error));
+        QCOMPARE(prompter.last().kind, QStringLiteral("error"));
+        QCOMPARE(error, QStringLiteral("Datenbankfehler: Die Daten konnten nicht richtig gelöscht werden."));
+        t.cancel();
+    }
+
     void distinctLists()
     {
         ScriptedPrompter prompter;

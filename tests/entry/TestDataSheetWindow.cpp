@@ -30,7 +30,7 @@ private:
 
     Table& table() { return tournamentData().participants(); }
     QWidget* control(const QString& name) { return m_window->findChild<QWidget*>(name); }
-    QColor band() { return m_window->findChild<QFrame*>("pnTitle")->palette().color(QPalette::Window); }
+    QColor band() { return m_window->findChild<QFrame*>("titleBand")->palette().color(QPalette::Window); }
 
     void type(const QString& name, const QString& text)
     {
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(Tournament::add(table(), "Becker", "Tim", {{"Klasse", "5a"}, {"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(table(), "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}}));
         table().first();
-        m_window = std::make_unique<DataSheetWindow>(table());
+        m_window = std::make_unique<DataSheetWindow>(tournamentData());
         m_window->showSheet();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_prompter->clear();
@@ -80,19 +80,19 @@ private slots:
 
     void f4SavesAndOpensANewRecord()
     {
-        QCOMPARE(m_window->findChild<QLabel*>("lbTitel")->text(), QStringLiteral("Start-Nr. 1"));
-        type("dbVorname", "Timo");
+        QCOMPARE(m_window->findChild<QLabel*>("titleLabel")->text(), QStringLiteral("Start-Nr. 1"));
+        type("vornameEdit", "Timo");
         QTest::keyClick(m_window.get(), Qt::Key_F4);
         QCOMPARE(table().state(), Table::State::Insert);
         QCOMPARE(table().value("Geschlecht").toString(), QStringLiteral("M"));
         QCOMPARE(table().value("Jahrgang").toInt(), 0);
-        QTRY_VERIFY(control("dbName")->hasFocus());
+        QTRY_VERIFY(control("nameEdit")->hasFocus());
         QCOMPARE(tournamentData().query().select("SELECT Vorname FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
                  QVariant("Timo"));
 
-        type("dbName", "Neu");
-        type("dbVorname", "Nina");
-        type("dbKlasse", "7c");
+        type("nameEdit", "Neu");
+        type("vornameEdit", "Nina");
+        type("classBox", "7c");
         QTest::keyClick(m_window.get(), Qt::Key_F9);
         QCOMPARE(table().state(), Table::State::Insert); // F9 does not save a new record
         QTest::keyClick(m_window.get(), Qt::Key_F4);
@@ -104,7 +104,7 @@ private slots:
     {
         QTest::keyClick(m_window.get(), Qt::Key_F4);
         QCOMPARE(table().state(), Table::State::Insert);
-        type("dbVorname", "Ohne");
+        type("vornameEdit", "Ohne");
         QTest::keyClick(m_window.get(), Qt::Key_F4);
         QCOMPARE(m_prompter->last().kind, QStringLiteral("error"));
         QCOMPARE(table().state(), Table::State::Insert);
@@ -116,23 +116,23 @@ private slots:
     void bandTurnsRedForAGirl()
     {
         QCOMPARE(band(), QColor(0, 0, 128));
-        auto* sex = m_window->findChild<BoundComboBox*>("dbGeschlecht");
+        auto* sex = m_window->findChild<BoundComboBox*>("geschlechtBox");
         sex->setCurrentIndex(1);
         emit sex->activated(1);
         QCOMPARE(table().value("Geschlecht").toString(), QStringLiteral("W"));
         QCOMPARE(band(), QColor(Qt::red));
-        QCOMPARE(m_window->findChild<QLabel*>("dbGruppe")->text(), QStringLiteral("M 2"));
+        QCOMPARE(m_window->findChild<QLabel*>("groupLabel")->text(), QStringLiteral("M 2"));
         QTest::keyClick(m_window.get(), Qt::Key_F9);
-        QCOMPARE(m_window->findChild<QLabel*>("dbGruppe")->text(), QStringLiteral("W 2"));
+        QCOMPARE(m_window->findChild<QLabel*>("groupLabel")->text(), QStringLiteral("W 2"));
     }
 
     void deleteAsksFirst()
     {
         m_prompter->answer(false);
-        QTest::mouseClick(m_window->findChild<QToolButton*>("btDelete"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QToolButton*>("deleteButton"), Qt::LeftButton);
         QCOMPARE(table().recordCount(), 2);
         m_prompter->answer(true);
-        QTest::mouseClick(m_window->findChild<QToolButton*>("btDelete"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QToolButton*>("deleteButton"), Qt::LeftButton);
         QCOMPARE(table().recordCount(), 1);
     }
 
@@ -148,9 +148,9 @@ private slots:
     {
         QFETCH(bool, answer);
         QFETCH(QString, stored);
-        type("dbVorname", "Tobias");
+        type("vornameEdit", "Tobias");
         m_prompter->answer(answer);
-        QTest::mouseClick(m_window->findChild<QPushButton*>("btClose"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         QVERIFY(!m_window->isVisible());
         QCOMPARE(tournamentData().query().select("SELECT Vorname FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
@@ -159,8 +159,8 @@ private slots:
 
     void fieldLengthsLimitTyping()
     {
-        QCOMPARE(static_cast<QLineEdit*>(control("dbName"))->maxLength(), 40);
-        QCOMPARE(static_cast<QLineEdit*>(control("dbPLZ"))->maxLength(), 5);
+        QCOMPARE(static_cast<QLineEdit*>(control("nameEdit"))->maxLength(), 40);
+        QCOMPARE(static_cast<QLineEdit*>(control("plzEdit"))->maxLength(), 5);
     }
 };
 

@@ -46,7 +46,7 @@ private:
         QTest::keyClick(target, Qt::Key_Return);
     }
 
-    QColor bandColour() { return m_window->findChild<QFrame*>("pnName")->palette().color(QPalette::Window); }
+    QColor bandColour() { return m_window->findChild<QFrame*>("nameBand")->palette().color(QPalette::Window); }
 
 private slots:
     void initTestCase()
@@ -66,7 +66,7 @@ private slots:
         add("Meier", "Ben", "M", 2001);
         add("Schulz", "Lea", "W", 1999);
         table().first();
-        m_window = std::make_unique<ResultsWindow>(table());
+        m_window = std::make_unique<ResultsWindow>(tournamentData());
         m_window->showResults();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_prompter->clear();
@@ -86,21 +86,21 @@ private slots:
 
     void fullEntryByKeyboard()
     {
-        QCOMPARE(m_window->findChild<QLabel*>("dbName")->text(), QStringLiteral("Müller, Anna"));
-        type("dbA1", "2");
-        QVERIFY(edit("dbA2")->hasFocus());
-        type("dbA2", "1");
-        type("dbA4", "10");
-        type("dbZahl", "3");
-        type("dbWF_Zeit", "25,5");
-        type("dbFK_Fehler", "1");
+        QCOMPARE(m_window->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("Müller, Anna"));
+        type("a1Edit", "2");
+        QVERIFY(edit("a2Edit")->hasFocus());
+        type("a2Edit", "1");
+        type("a4Edit", "10");
+        type("zahlEdit", "3");
+        type("zeitSEdit", "25,5");
+        type("punkteFKontrolleEdit", "1");
         QTest::keyClick(m_window.get(), Qt::Key_F9);
         QCOMPARE(table().state(), Table::State::Browse);
         QCOMPARE(table().value("Punkte_Aufgaben").toInt(), 16);
         QCOMPARE(table().value("Punkte_Summe").toInt(), 17);
         QCOMPARE(table().value("Zeit_S").toDouble(), 25.5);
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
-        QCOMPARE(m_window->findChild<QLabel*>("DBAG")->text(), QStringLiteral("W 1"));
+        QCOMPARE(m_window->findChild<QLabel*>("groupLabel")->text(), QStringLiteral("W 1"));
         QVERIFY(m_prompter->shown().isEmpty());
     }
 
@@ -109,12 +109,13 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("A1 7") << "dbA1" << "7" << "Fehler: ungültige Punktzahl im Feld \"Anfahren\" (max. 6 FP)";
-        QTest::newRow("A4 11") << "dbA4" << "11" << "Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)";
-        QTest::newRow("Zahl 4") << "dbZahl" << "4" << "Fehler: ungültige Punktzahl im Feld \"Zahl\" (max. 3 FP)";
-        QTest::newRow("FK 2") << "dbFK_Fehler" << "2"
+        QTest::newRow("A1 7") << "a1Edit" << "7" << "Fehler: ungültige Punktzahl im Feld \"Anfahren\" (max. 6 FP)";
+        QTest::newRow("A4 11") << "a4Edit" << "11" << "Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)";
+        QTest::newRow("Zahl 4") << "zahlEdit" << "4" << "Fehler: ungültige Punktzahl im Feld \"Zahl\" (max. 3 FP)";
+        QTest::newRow("FK 2") << "punkteFKontrolleEdit" << "2"
                               << "Fehler: ungültige Punktzahl im Feld \"Fahrradkontrolle\" (max. 1 FP)";
-        QTest::newRow("A8 -1") << "dbA8" << "-1" << "Fehler: ungültige Punktzahl im Feld \"Zielbremsen\" (max. 6 FP)";
+        QTest::newRow("A8 -1") << "a8Edit" << "-1"
+                               << "Fehler: ungültige Punktzahl im Feld \"Zielbremsen\" (max. 6 FP)";
     }
 
     void limitsAreRefused()
@@ -130,7 +131,7 @@ private slots:
         QCOMPARE(table().state(), Table::State::Edit);
     }
 
-    void bicycleCheckTakesTwoCharacters() { QCOMPARE(edit("dbFK_Fehler")->maxLength(), 2); }
+    void bicycleCheckTakesTwoCharacters() { QCOMPARE(edit("punkteFKontrolleEdit")->maxLength(), 2); }
 
     void search_data()
     {
@@ -152,7 +153,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(QString, message);
         QFETCH(QString, leftInField);
-        auto* field = m_window->findChild<QLineEdit*>("edSuch");
+        auto* field = m_window->findChild<QLineEdit*>("searchEdit");
         field->setText(typed);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(table().value("Name").toString(), found);
@@ -165,17 +166,17 @@ private slots:
 
     void clearingAllResults()
     {
-        type("dbA1", "3");
-        type("dbA3", "2");
-        type("dbWF_Zeit", "18,2");
+        type("a1Edit", "3");
+        type("a3Edit", "2");
+        type("zeitSEdit", "18,2");
         QTest::keyClick(m_window.get(), Qt::Key_F9);
         QCOMPARE(table().value("Punkte_Summe").toInt(), 5);
 
         m_prompter->answer(false);
-        m_window->btDeleteClick();
+        m_window->clearResults();
         QCOMPARE(table().value("Punkte_Summe").toInt(), 5);
         m_prompter->answer(true);
-        m_window->btDeleteClick();
+        m_window->clearResults();
         QCOMPARE(m_prompter->last().text,
                  QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"Müller, Anna\" wirklich löschen?\r\n\r\n"
                                 "(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"));
@@ -184,22 +185,22 @@ private slots:
         QVERIFY(table().value("Zeit_S").isNull());
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Müller"));
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
-        QCOMPARE(edit("dbA1")->text(), QString());
+        QCOMPARE(edit("a1Edit")->text(), QString());
     }
 
     void bandFollowsTheParticipant()
     {
         QCOMPARE(bandColour(), QColor(Qt::red));
-        QTest::mouseClick(m_window->findChild<QToolButton*>("btNext"), Qt::LeftButton);
-        QCOMPARE(m_window->findChild<QLabel*>("dbName")->text(), QStringLiteral("Meier, Ben"));
+        QTest::mouseClick(m_window->findChild<QToolButton*>("nextButton"), Qt::LeftButton);
+        QCOMPARE(m_window->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("Meier, Ben"));
         QCOMPARE(bandColour(), QColor(0, 0, 128));
     }
 
     void movingOnSavesTheTypedValues()
     {
-        type("dbA2", "4");
-        QTest::mouseClick(m_window->findChild<QToolButton*>("btNext"), Qt::LeftButton);
-        QTest::mouseClick(m_window->findChild<QToolButton*>("btPrior"), Qt::LeftButton);
+        type("a2Edit", "4");
+        QTest::mouseClick(m_window->findChild<QToolButton*>("nextButton"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QToolButton*>("priorButton"), Qt::LeftButton);
         QCOMPARE(table().value("A2").toInt(), 4);
         QCOMPARE(table().value("Punkte_Summe").toInt(), 4);
     }
@@ -216,9 +217,9 @@ private slots:
     {
         QFETCH(bool, answer);
         QFETCH(QVariant, stored);
-        type("dbA3", "5");
+        type("a3Edit", "5");
         m_prompter->answer(answer);
-        QTest::mouseClick(m_window->findChild<QPushButton*>("btClose"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         QCOMPARE(m_prompter->last().title, QStringLiteral("Datenbank"));
         QVERIFY(!m_window->isVisible());

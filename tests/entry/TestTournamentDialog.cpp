@@ -13,12 +13,23 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 class TestTournamentDialog : public QObject
 {
     Q_OBJECT
 
 private:
     IsolatedHome* m_home = nullptr;
+
+    // The OK and cancel buttons come from the shared button row; they are found by caption.
+    static QPushButton* button(QWidget* window, const QString& caption)
+    {
+        const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+        const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                        [&](QPushButton* button) { return button->text() == caption; });
+        return found == buttons.end() ? nullptr : *found;
+    }
 
     TournamentSettings settings()
     {
@@ -40,13 +51,15 @@ private slots:
         TournamentSettings pedalo = settings();
         TournamentDialog dialog;
         answerNextModal([](QWidget* window) {
-            auto* plz = window->findChild<QLineEdit*>("edPLZ");
+            auto* plz = window->findChild<QLineEdit*>("postcodeEdit");
             QCOMPARE(plz->text(), QStringLiteral("50667"));
             QCOMPARE(plz->maxLength(), 8);
-            QTest::keyClicks(window->findChild<QLineEdit*>("edOrt"), " Koeln ");
-            window->findChild<QDateEdit*>("eWettkampfdatum")->setDate(QDate(2012, 6, 1));
-            QCOMPARE(window->findChild<QLabel*>("lbWettkampfjahr")->text(), QStringLiteral("2012"));
-            QTest::mouseClick(window->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            QTest::keyClicks(window->findChild<QLineEdit*>("townEdit"), " Koeln ");
+            window->findChild<QDateEdit*>("dateEdit")->setDate(QDate(2012, 6, 1));
+            QCOMPARE(window->findChild<QLabel*>("yearLabel")->text(), QStringLiteral("2012"));
+            QCOMPARE(button(window, "&OK")->toolTip(), QStringLiteral("Daten speichern"));
+            QCOMPARE(button(window, "Abbrechen")->toolTip(), QStringLiteral("Abbrechen"));
+            QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
         });
         QVERIFY(dialog.run(pedalo));
         QCOMPARE(pedalo.town, QStringLiteral(" Koeln "));
@@ -59,8 +72,8 @@ private slots:
         TournamentSettings pedalo = settings();
         TournamentDialog dialog;
         answerNextModal([](QWidget* window) {
-            window->findChild<QLineEdit*>("edName1")->setText("anders");
-            QTest::mouseClick(window->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+            window->findChild<QLineEdit*>("organizerEdit")->setText("anders");
+            QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
         });
         QVERIFY(!dialog.run(pedalo));
         QCOMPARE(pedalo.organizer, QStringLiteral("Verkehrswacht"));
@@ -73,13 +86,13 @@ private slots:
         pedalo.date = QDate();
         TournamentDialog dialog;
         answerNextModal([](QWidget* window) {
-            QCOMPARE(window->findChild<QDateEdit*>("eWettkampfdatum")->date(), QDate(2026, 12, 14));
-            QTest::mouseClick(window->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+            QCOMPARE(window->findChild<QDateEdit*>("dateEdit")->date(), QDate(2026, 12, 14));
+            QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
         });
         QVERIFY(!dialog.run(pedalo));
         QVERIFY(!pedalo.date.isValid());
         answerNextModal([](QWidget* window) {
-            QTest::mouseClick(window->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
         });
         QVERIFY(dialog.run(pedalo));
         QCOMPARE(pedalo.date, QDate(2026, 12, 14));

@@ -215,6 +215,19 @@ bool Table::setValue(const QString& fieldName, const QVariant& value)
     return true;
 }
 
+bool Table::assign(const QString& field, const QVariant& value, QString* error)
+{
+    if (error)
+        error->clear();
+    try {
+        return setValue(field, value);
+    } catch (const EngineError& refusal) {
+        if (error)
+            *error = refusal.message();
+        return false;
+    }
+}
+
 QVariant Table::convert(const FieldDef& field, const QVariant& value, bool checkLength) const
 {
     if (!value.isValid() || value.isNull())

@@ -95,6 +95,11 @@ public:
     // Throws EngineError for text longer than the field, a value of the wrong kind, a
     // calculated field, or a table not in edit or insert state.
     bool setValue(const QString& field, const QVariant& value);
+    // setValue for callers above the data layer, which never see an EngineError: false when the
+    // value was refused. A refusal of the engine (too long, wrong kind, not editable) leaves its
+    // message in `error`; a validator's refusal leaves `error` empty, as the validator has
+    // already told the user.
+    bool assign(const QString& field, const QVariant& value, QString* error);
     void setValidator(const QString& field, Validator validator);
 
     // Order and filter. The empty index name is the primary index.

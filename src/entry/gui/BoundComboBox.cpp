@@ -10,7 +10,7 @@ BoundComboBox::BoundComboBox(DataSource& source, const QString& field, bool edit
     : QComboBox(parent)
     , BoundControl(source, field)
 {
-    setObjectName(QStringLiteral("db") + field);
+    setObjectName(objectNameFor(field, QStringLiteral("Box")));
     setEditable(editable);
     setInsertPolicy(QComboBox::NoInsert);
     follow(this);

@@ -1,9 +1,10 @@
 #include "BoundControl.h"
 
 #include "data/engine/DataSource.h"
-#include "data/engine/EngineError.h"
 #include "data/engine/Table.h"
 #include "platform/Prompter.h"
+
+#include <QStringList>
 
 #include <utility>
 
@@ -11,6 +12,19 @@ BoundControl::BoundControl(DataSource& source, const QString& field)
     : m_source(source)
     , m_field(field)
 {
+}
+
+QString BoundControl::objectNameFor(const QString& field, const QString& kind)
+{
+    QString name;
+    const QStringList parts = field.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (name.isEmpty())
+            name = part == part.toUpper() ? part.toLower() : part.at(0).toLower() + part.mid(1);
+        else
+            name += part.at(0).toUpper() + part.mid(1);
+    }
+    return name + kind;
 }
 
 void BoundControl::follow(QObject* control)
@@ -45,12 +59,10 @@ bool BoundControl::commit()
     if (!m_typed || m_committing)
         return true;
     m_committing = true;
-    bool accepted = false;
-    try {
-        accepted = m_source.table().setValue(m_field, typedValue());
-    } catch (const EngineError& error) {
-        prompter().message(error.message());
-    }
+    QString error;
+    const bool accepted = m_source.table().assign(m_field, typedValue(), &error);
+    if (!error.isEmpty())
+        prompter().message(error);
     m_committing = false;
     showValue();
     if (!accepted)

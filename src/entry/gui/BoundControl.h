@@ -15,6 +15,10 @@ public:
     BoundControl(DataSource& source, const QString& field);
     virtual ~BoundControl() = default;
 
+    // The object name of a control bound to `field`: the field name in lower camel case, then
+    // the kind of control ("A1", "Edit" → "a1Edit"; "Zeit_S", "Edit" → "zeitSEdit").
+    static QString objectNameFor(const QString& field, const QString& kind);
+
     QString field() const { return m_field; }
     // Hands the typed input to the field; false when it was refused.
     bool commit();

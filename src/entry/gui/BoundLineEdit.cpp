@@ -11,7 +11,7 @@ BoundLineEdit::BoundLineEdit(DataSource& source, const QString& field, QWidget* 
     : QLineEdit(parent)
     , BoundControl(source, field)
 {
-    setObjectName(QStringLiteral("db") + field);
+    setObjectName(objectNameFor(field, QStringLiteral("Edit")));
     follow(this);
     connect(this, &QLineEdit::textEdited, this, [this] { startEdit(); });
     showValue();

@@ -23,30 +23,30 @@
 
 using SmallWindow::arial;
 
-DataSheetWindow::DataSheetWindow(Table& table, QWidget* parent)
-    : EntryWindow(table, QStringLiteral(" Teilnehmerdaten"), parent)
+DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
+    : EntryWindow(data, QStringLiteral(" Teilnehmerdaten"), parent)
 {
-    setObjectName(QStringLiteral("frmDatenblatt"));
+    setObjectName(QStringLiteral("dataSheetWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
-    pnTitle = new QFrame(this);
-    pnTitle->setObjectName(QStringLiteral("pnTitle"));
-    pnTitle->setAutoFillBackground(true);
-    pnTitle->setFixedHeight(44);
-    auto* band = new QHBoxLayout(pnTitle);
-    lbTitel = new QLabel(pnTitle);
-    lbTitel->setObjectName(QStringLiteral("lbTitel"));
-    lbTitel->setFont(arial(18, true));
-    dbGruppe = new BoundLabel(m_source, QStringLiteral("Gruppe"), pnTitle);
-    dbGruppe->setObjectName(QStringLiteral("dbGruppe"));
-    dbGruppe->setFont(arial(18, true));
-    dbGruppe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    band->addWidget(lbTitel);
-    band->addWidget(dbGruppe);
-    SmallWindow::setTextColour(lbTitel, Qt::white);
-    SmallWindow::setTextColour(dbGruppe, Qt::white);
-    layout->addWidget(pnTitle);
+    m_titleBand = new QFrame(this);
+    m_titleBand->setObjectName(QStringLiteral("titleBand"));
+    m_titleBand->setAutoFillBackground(true);
+    m_titleBand->setFixedHeight(44);
+    auto* band = new QHBoxLayout(m_titleBand);
+    m_titleLabel = new QLabel(m_titleBand);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setFont(arial(18, true));
+    m_groupLabel = new BoundLabel(m_source, QStringLiteral("Gruppe"), m_titleBand);
+    m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
+    m_groupLabel->setFont(arial(18, true));
+    m_groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    band->addWidget(m_titleLabel);
+    band->addWidget(m_groupLabel);
+    SmallWindow::setTextColour(m_titleLabel, Qt::white);
+    SmallWindow::setTextColour(m_groupLabel, Qt::white);
+    layout->addWidget(m_titleBand);
 
     auto* boxes = new QVBoxLayout;
     boxes->setContentsMargins(10, 4, 10, 0);
@@ -67,7 +67,7 @@ BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QStrin
 {
     auto* edit = new BoundLineEdit(m_source, field, this);
     edit->setToolTip(hint);
-    const int length = m_table.definition().field(field)->length;
+    const int length = m_participants.definition().field(field)->length;
     if (length > 0)
         edit->setMaxLength(length);
     grid->addWidget(new QLabel(label, this), row, 0);
@@ -80,11 +80,10 @@ QWidget* DataSheetWindow::buildPersonBox()
 {
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    dbName = addEdit(grid, 0, QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("Name des Schülers"));
+    m_nameEdit = addEdit(grid, 0, QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("Name des Schülers"));
     addEdit(grid, 1, QStringLiteral("Vorname"), QStringLiteral("Vorname"), QStringLiteral("Vorname des Schülers"));
     addEdit(grid, 2, QStringLiteral("Jahrgang"), QStringLiteral("Jahrgang"),
-            QStringLiteral("Geburtsjahrgang\r\n\r\n(4-stellig, z.B. 1998, 2001..)"))
-        ->setObjectName(QStringLiteral("dbGebdat"));
+            QStringLiteral("Geburtsjahrgang\r\n\r\n(4-stellig, z.B. 1998, 2001..)"));
     auto* sex = new BoundComboBox(m_source, QStringLiteral("Geschlecht"), false, this);
     sex->addItems({QStringLiteral("M"), QStringLiteral("W")});
     sex->showValue();
@@ -99,23 +98,24 @@ QWidget* DataSheetWindow::buildAddressBox()
 {
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    dbKlasse = new BoundComboBox(m_source, QStringLiteral("Klasse"), true, this);
-    dbKlasse->setMaxVisibleItems(14);
-    dbKlasse->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
+    m_classBox = new BoundComboBox(m_source, QStringLiteral("Klasse"), true, this);
+    m_classBox->setObjectName(QStringLiteral("classBox"));
+    m_classBox->setMaxVisibleItems(14);
+    m_classBox->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
     grid->addWidget(new QLabel(QStringLiteral("Klasse"), this), 0, 0);
-    grid->addWidget(dbKlasse, 0, 1);
-    addControl(dbKlasse);
+    grid->addWidget(m_classBox, 0, 1);
+    addControl(m_classBox);
     addEdit(grid, 1, QStringLiteral("Schule/Verein"), QStringLiteral("Schule"),
             QStringLiteral("Schule oder Verein des Teilnehmers"));
     addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
     grid->addWidget(new QLabel(QStringLiteral("Wohnort"), this), 3, 0);
     auto* plz = new BoundLineEdit(m_source, QStringLiteral("PLZ"), this);
     plz->setToolTip(QStringLiteral("Postleitzahl"));
-    plz->setMaxLength(m_table.definition().field(QStringLiteral("PLZ"))->length);
+    plz->setMaxLength(m_participants.definition().field(QStringLiteral("PLZ"))->length);
     plz->setFixedWidth(70);
     auto* ort = new BoundLineEdit(m_source, QStringLiteral("Ort"), this);
     ort->setToolTip(QStringLiteral("Wohnort"));
-    ort->setMaxLength(m_table.definition().field(QStringLiteral("Ort"))->length);
+    ort->setMaxLength(m_participants.definition().field(QStringLiteral("Ort"))->length);
     grid->addWidget(plz, 3, 1);
     grid->addWidget(ort, 3, 2);
     addControl(plz);
@@ -132,32 +132,32 @@ QWidget* DataSheetWindow::buildButtons()
     const auto navigatorButton = [&](QStyle::StandardPixmap icon, const char* name, const QString& hint) {
         return EntryWindow::navigatorButton(layout, icon, QLatin1String(name), hint);
     };
-    connect(navigatorButton(QStyle::SP_ArrowLeft, "btPrior", QStringLiteral("Vorheriger Teilnehmer")),
+    connect(navigatorButton(QStyle::SP_ArrowLeft, "priorButton", QStringLiteral("Vorheriger Teilnehmer")),
             &QToolButton::clicked, this, [this] {
                 if (commitPending())
-                    m_table.prior();
+                    m_participants.prior();
             });
-    connect(navigatorButton(QStyle::SP_ArrowRight, "btNext", QStringLiteral("Nächster Teilnehmer")),
+    connect(navigatorButton(QStyle::SP_ArrowRight, "nextButton", QStringLiteral("Nächster Teilnehmer")),
             &QToolButton::clicked, this, [this] {
                 if (commitPending())
-                    m_table.next();
+                    m_participants.next();
             });
-    connect(navigatorButton(QStyle::SP_FileIcon, "btInsert", QStringLiteral("neuen Teilnehmer einfügen F4")),
+    connect(navigatorButton(QStyle::SP_FileIcon, "insertButton", QStringLiteral("neuen Teilnehmer einfügen F4")),
             &QToolButton::clicked, this, &DataSheetWindow::insertParticipant);
-    connect(navigatorButton(QStyle::SP_TrashIcon, "btDelete", QStringLiteral("Teilnehmer löschen")),
+    connect(navigatorButton(QStyle::SP_TrashIcon, "deleteButton", QStringLiteral("Teilnehmer löschen")),
             &QToolButton::clicked, this, &DataSheetWindow::deleteParticipant);
-    connect(navigatorButton(QStyle::SP_DialogSaveButton, "btPost", QStringLiteral("Daten Speichern F9")),
+    connect(navigatorButton(QStyle::SP_DialogSaveButton, "postButton", QStringLiteral("Daten Speichern F9")),
             &QToolButton::clicked, this, [this] {
                 if (commitPending())
-                    m_table.post();
+                    m_participants.post();
             });
-    connect(navigatorButton(QStyle::SP_DialogCancelButton, "btCancelEdit", QStringLiteral("Bearbeiten abbrechen")),
+    connect(navigatorButton(QStyle::SP_DialogCancelButton, "cancelEditButton", QStringLiteral("Bearbeiten abbrechen")),
             &QToolButton::clicked, this, [this] {
-                m_table.cancel();
+                m_participants.cancel();
                 showValues();
             });
     auto* search = new QPushButton(QStringLiteral("Suchen F7"), row);
-    search->setObjectName(QStringLiteral("btSearch"));
+    search->setObjectName(QStringLiteral("searchButton"));
     search->setToolTip(QStringLiteral("Schüler suchen F7"));
     search->setAutoDefault(false);
     connect(search, &QPushButton::clicked, this, &DataSheetWindow::searchRequested);
@@ -165,7 +165,7 @@ QWidget* DataSheetWindow::buildButtons()
     layout->addWidget(search);
     layout->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("&Schließen"), row);
-    close->setObjectName(QStringLiteral("btClose"));
+    close->setObjectName(QStringLiteral("closeButton"));
     close->setToolTip(QStringLiteral("Eingabe beenden und Fenster schließen"));
     close->setFocusPolicy(Qt::ClickFocus);
     close->setAutoDefault(false);
@@ -176,61 +176,61 @@ QWidget* DataSheetWindow::buildButtons()
 
 bool DataSheetWindow::showSheet()
 {
-    if (databaseStatus().isOpen && dbKlasse->count() < 2)
-        tournamentData().loadClasses();
-    dbKlasse->clear();
-    dbKlasse->addItems(tournamentData().classes());
-    dbKlasse->showValue();
+    if (databaseStatus().isOpen && m_classBox->count() < 2)
+        m_data.loadClasses();
+    m_classBox->clear();
+    m_classBox->addItems(m_data.classes());
+    m_classBox->showValue();
     showCentred();
     updateBand();
-    dbName->setFocus();
+    m_nameEdit->setFocus();
     return true;
 }
 
 void DataSheetWindow::updateBand()
 {
-    if (!m_table.isOpen())
+    if (!m_participants.isOpen())
         return;
-    const QVariant number = m_table.value(QStringLiteral("Startnummer"));
-    lbTitel->setText(number.isNull() ? QString() : QStringLiteral("Start-Nr. ") + number.toString());
-    paintBand(pnTitle);
+    const QVariant number = m_participants.value(QStringLiteral("Startnummer"));
+    m_titleLabel->setText(number.isNull() ? QString() : QStringLiteral("Start-Nr. ") + number.toString());
+    paintBand(m_titleBand);
 }
 
 void DataSheetWindow::insertParticipant()
 {
     if (!commitPending())
         return;
-    m_table.insert();
-    dbName->setFocus();
+    m_participants.insert();
+    m_nameEdit->setFocus();
 }
 
 void DataSheetWindow::deleteParticipant()
 {
-    if (m_table.isEmpty())
+    if (m_participants.isEmpty())
         return;
     if (!prompter().question(QStringLiteral("Datensatz löschen?"), programEnvironment().programName, false))
         return;
-    m_table.deleteRecord();
+    m_participants.deleteRecord();
 }
 
 void DataSheetWindow::save()
 {
-    if (commitPending() && m_table.state() == Table::State::Edit)
-        m_table.post();
+    if (commitPending() && m_participants.state() == Table::State::Edit)
+        m_participants.post();
 }
 
 void DataSheetWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_F4:
-        dbName->setFocus();
+        m_nameEdit->setFocus();
         if (!commitPending())
             return;
-        if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
-            m_table.post();
-        if (m_table.state() == Table::State::Browse)
-            m_table.insert();
-        dbName->setFocus();
+        if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
+            m_participants.post();
+        if (m_participants.state() == Table::State::Browse)
+            m_participants.insert();
+        m_nameEdit->setFocus();
         return;
     case Qt::Key_F9:
         save();

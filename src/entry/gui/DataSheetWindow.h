@@ -15,7 +15,7 @@ class DataSheetWindow : public EntryWindow
     Q_OBJECT
 
 public:
-    explicit DataSheetWindow(Table& table, QWidget* parent = nullptr);
+    explicit DataSheetWindow(TournamentData& data, QWidget* parent = nullptr);
 
     // Shows the window with the classes of the open tournament as choices.
     bool showSheet();
@@ -36,9 +36,9 @@ private:
     void updateBand();
     void save();
 
-    QFrame* pnTitle = nullptr;
-    QLabel* lbTitel = nullptr;
-    BoundLabel* dbGruppe = nullptr;
-    BoundLineEdit* dbName = nullptr;
-    BoundComboBox* dbKlasse = nullptr;
+    QFrame* m_titleBand = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    BoundLabel* m_groupLabel = nullptr;
+    BoundLineEdit* m_nameEdit = nullptr;
+    BoundComboBox* m_classBox = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "EntryWindow.h"
 
 #include "data/engine/Table.h"
+#include "data/TournamentData.h"
 #include "entry/gui/BoundControl.h"
 #include "entry/gui/PendingChanges.h"
 #include "platform/gui/SmallWindow.h"
@@ -9,10 +10,11 @@
 #include <QFrame>
 #include <QToolButton>
 
-EntryWindow::EntryWindow(Table& table, const QString& caption, QWidget* parent)
+EntryWindow::EntryWindow(TournamentData& data, const QString& caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
-    , m_table(table)
-    , m_source(table.dataSource())
+    , m_data(data)
+    , m_participants(data.participants())
+    , m_source(m_participants.dataSource())
 {
     setWindowTitle(caption);
     setModal(false);
@@ -45,9 +47,9 @@ void EntryWindow::showCentred()
 
 void EntryWindow::paintBand(QFrame* band)
 {
-    if (!m_table.isOpen())
+    if (!m_participants.isOpen())
         return;
-    const bool girl = m_table.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
+    const bool girl = m_participants.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
     QPalette palette = band->palette();
     palette.setColor(QPalette::Window, girl ? QColor(Qt::red) : QColor(0, 0, 128));
     band->setPalette(palette);
@@ -69,7 +71,7 @@ QToolButton* EntryWindow::navigatorButton(QBoxLayout* row, QStyle::StandardPixma
 void EntryWindow::reject()
 {
     commitPending();
-    if (!settlePendingChanges(m_table))
+    if (!settlePendingChanges(m_participants))
         return;
     afterClosing();
     QDialog::reject();

@@ -10,16 +10,17 @@ class QBoxLayout;
 class QFrame;
 class QToolButton;
 class Table;
+class TournamentData;
 
 // The common ground of the entry windows (data sheet, results): a window kept on top of the main
-// window and not modal, whose bound controls edit the table's current record; closing it asks
-// about pending changes.
+// window and not modal, whose bound controls edit the current participant record of the
+// tournament data; closing it asks about pending changes.
 class EntryWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    EntryWindow(Table& table, const QString& caption, QWidget* parent);
+    EntryWindow(TournamentData& data, const QString& caption, QWidget* parent);
 
     // Hands every typed value to its field; false when one was refused.
     bool commitPending();
@@ -36,7 +37,8 @@ protected:
     void reject() override;
     virtual void afterClosing() { }
 
-    Table& m_table;
+    TournamentData& m_data;
+    Table& m_participants;
     DataSource& m_source;
 
 private:

@@ -1,9 +1,9 @@
 #include "ResultsWindow.h"
 
 #include "data/engine/DataSource.h"
-#include "data/engine/EngineError.h"
 #include "data/engine/Table.h"
 #include "data/Scoring.h"
+#include "data/TournamentData.h"
 #include "entry/gui/BoundLabel.h"
 #include "entry/gui/BoundLineEdit.h"
 #include "platform/gui/SmallWindow.h"
@@ -21,14 +21,14 @@
 
 using SmallWindow::arial;
 
-ResultsWindow::ResultsWindow(Table& table, QWidget* parent)
-    : EntryWindow(table, QStringLiteral(" Leistungen"), parent)
+ResultsWindow::ResultsWindow(TournamentData& data, QWidget* parent)
+    : EntryWindow(data, QStringLiteral(" Leistungen"), parent)
 {
-    setObjectName(QStringLiteral("frmLeistungen"));
+    setObjectName(QStringLiteral("resultsWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     buildBand();
-    layout->addWidget(pnName);
+    layout->addWidget(m_nameBand);
     layout->addWidget(buildEntryPanel());
     layout->addWidget(buildButtons());
     setFixedSize(560, sizeHint().height());
@@ -37,51 +37,51 @@ ResultsWindow::ResultsWindow(Table& table, QWidget* parent)
     connect(&m_source, &DataSource::fieldChanged, this, &ResultsWindow::updateBand);
     connect(&m_source, &DataSource::dataRefreshed, this, &ResultsWindow::updateBand);
     connect(&m_source, &DataSource::stateChanged, this, [this] {
-        const Table::State state = m_table.state();
-        btSave->setEnabled(state == Table::State::Edit || state == Table::State::Insert);
+        const Table::State state = m_participants.state();
+        m_saveButton->setEnabled(state == Table::State::Edit || state == Table::State::Insert);
     });
 }
 
 void ResultsWindow::buildBand()
 {
-    pnName = new QFrame(this);
-    pnName->setObjectName(QStringLiteral("pnName"));
-    pnName->setAutoFillBackground(true);
-    pnName->setFixedHeight(78);
-    auto* band = new QGridLayout(pnName);
+    m_nameBand = new QFrame(this);
+    m_nameBand->setObjectName(QStringLiteral("nameBand"));
+    m_nameBand->setAutoFillBackground(true);
+    m_nameBand->setFixedHeight(78);
+    auto* band = new QGridLayout(m_nameBand);
     band->setContentsMargins(12, 6, 12, 6);
-    dbName = new BoundLabel(m_source, QStringLiteral("NameVorname"), pnName);
-    dbName->setObjectName(QStringLiteral("dbName"));
-    dbName->setFont(arial(22, true));
-    dbStartnr = new BoundLabel(m_source, QStringLiteral("Startnummer"), pnName);
-    dbStartnr->setObjectName(QStringLiteral("dbStartnr"));
-    dbStartnr->setToolTip(QStringLiteral("Startnummer"));
-    dbStartnr->setFont(arial(18, true));
-    dbStartnr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DBAG = new BoundLabel(m_source, QStringLiteral("Gruppe"), pnName);
-    DBAG->setObjectName(QStringLiteral("DBAG"));
-    DBAG->setToolTip(QStringLiteral("Altersgruppe"));
-    DBAG->setFont(arial(14, true));
-    DBAG->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* searchLabel = new QLabel(QStringLiteral("Suchen:"), pnName);
-    edSuch = new QLineEdit(pnName);
-    edSuch->setObjectName(QStringLiteral("edSuch"));
-    edSuch->setToolTip(QStringLiteral("Schüler suchen:\r\n\r\nStartnummer oder Name eingeben"));
-    edSuch->setFixedWidth(150);
-    QPalette searchPalette = edSuch->palette();
+    m_nameLabel = new BoundLabel(m_source, QStringLiteral("NameVorname"), m_nameBand);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setFont(arial(22, true));
+    m_startNumberLabel = new BoundLabel(m_source, QStringLiteral("Startnummer"), m_nameBand);
+    m_startNumberLabel->setObjectName(QStringLiteral("startNumberLabel"));
+    m_startNumberLabel->setToolTip(QStringLiteral("Startnummer"));
+    m_startNumberLabel->setFont(arial(18, true));
+    m_startNumberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_groupLabel = new BoundLabel(m_source, QStringLiteral("Gruppe"), m_nameBand);
+    m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
+    m_groupLabel->setToolTip(QStringLiteral("Altersgruppe"));
+    m_groupLabel->setFont(arial(14, true));
+    m_groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* searchLabel = new QLabel(QStringLiteral("Suchen:"), m_nameBand);
+    m_searchEdit = new QLineEdit(m_nameBand);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setToolTip(QStringLiteral("Schüler suchen:\r\n\r\nStartnummer oder Name eingeben"));
+    m_searchEdit->setFixedWidth(150);
+    QPalette searchPalette = m_searchEdit->palette();
     searchPalette.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
-    edSuch->setPalette(searchPalette);
-    connect(edSuch, &QLineEdit::returnPressed, this, &ResultsWindow::edSuchEnter);
+    m_searchEdit->setPalette(searchPalette);
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &ResultsWindow::searchTypedParticipant);
     auto* search = new QHBoxLayout;
     search->addWidget(searchLabel);
-    search->addWidget(edSuch);
+    search->addWidget(m_searchEdit);
     search->addStretch(1);
-    band->addWidget(dbName, 0, 0);
-    band->addWidget(dbStartnr, 0, 1);
+    band->addWidget(m_nameLabel, 0, 0);
+    band->addWidget(m_startNumberLabel, 0, 1);
     band->addLayout(search, 1, 0);
-    band->addWidget(DBAG, 1, 1);
-    for (QLabel* label : {static_cast<QLabel*>(dbName), static_cast<QLabel*>(dbStartnr), static_cast<QLabel*>(DBAG),
-                          searchLabel})
+    band->addWidget(m_groupLabel, 1, 1);
+    for (QLabel* label : {static_cast<QLabel*>(m_nameLabel), static_cast<QLabel*>(m_startNumberLabel),
+                          static_cast<QLabel*>(m_groupLabel), searchLabel})
         SmallWindow::setTextColour(label, Qt::white);
 }
 
@@ -128,8 +128,6 @@ QWidget* ResultsWindow::buildEntryPanel()
     grid->addWidget(checkHeading, 4, 3, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Fehler"), panel), 5, 3);
     addEdit(QStringLiteral("Punkte_FKontrolle"), 5, 4, pointsHint)->setMaxLength(2);
-    m_edits.last()->setObjectName(QStringLiteral("dbFK_Fehler"));
-    m_edits.at(m_edits.size() - 2)->setObjectName(QStringLiteral("dbWF_Zeit"));
     grid->setColumnStretch(6, 1);
     return panel;
 }
@@ -139,22 +137,22 @@ QWidget* ResultsWindow::buildButtons()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 6, 12, 0);
-    connect(navigatorButton(layout, QStyle::SP_ArrowLeft, QStringLiteral("btPrior"),
+    connect(navigatorButton(layout, QStyle::SP_ArrowLeft, QStringLiteral("priorButton"),
                             QStringLiteral("Vorheriger Teilnehmer")),
             &QToolButton::clicked, this, [this] { moveToParticipant(false); });
-    connect(navigatorButton(layout, QStyle::SP_ArrowRight, QStringLiteral("btNext"),
+    connect(navigatorButton(layout, QStyle::SP_ArrowRight, QStringLiteral("nextButton"),
                             QStringLiteral("Nächster Teilnehmer")),
             &QToolButton::clicked, this, [this] { moveToParticipant(true); });
-    connect(navigatorButton(layout, QStyle::SP_TrashIcon, QStringLiteral("btDelete"),
+    connect(navigatorButton(layout, QStyle::SP_TrashIcon, QStringLiteral("clearResultsButton"),
                             QStringLiteral("alle eingetragenen Messwerte löschen")),
-            &QToolButton::clicked, this, &ResultsWindow::btDeleteClick);
-    btSave = new QPushButton(QStringLiteral("Speichern F9"), row);
-    btSave->setObjectName(QStringLiteral("btSave"));
-    btSave->hide();
-    connect(btSave, &QPushButton::clicked, this, &ResultsWindow::save);
+            &QToolButton::clicked, this, &ResultsWindow::clearResults);
+    m_saveButton = new QPushButton(QStringLiteral("Speichern F9"), row);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->hide();
+    connect(m_saveButton, &QPushButton::clicked, this, &ResultsWindow::save);
     layout->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("&Schließen"), row);
-    close->setObjectName(QStringLiteral("btClose"));
+    close->setObjectName(QStringLiteral("closeButton"));
     close->setToolTip(QStringLiteral("Fenster schließen"));
     close->setFocusPolicy(Qt::ClickFocus);
     close->setAutoDefault(false);
@@ -165,7 +163,7 @@ QWidget* ResultsWindow::buildButtons()
 
 bool ResultsWindow::showResults()
 {
-    edSuch->clear();
+    m_searchEdit->clear();
     showCentred();
     updateBand();
     if (!m_edits.isEmpty())
@@ -176,15 +174,15 @@ bool ResultsWindow::showResults()
 void ResultsWindow::updateBand()
 {
     if (isVisible())
-        paintBand(pnName);
+        paintBand(m_nameBand);
 }
 
 void ResultsWindow::save()
 {
     if (!commitPending())
         return;
-    if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
-        m_table.post();
+    if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
+        m_participants.post();
 }
 
 void ResultsWindow::moveToParticipant(bool forward)
@@ -192,55 +190,44 @@ void ResultsWindow::moveToParticipant(bool forward)
     if (!commitPending())
         return;
     if (forward)
-        m_table.next();
+        m_participants.next();
     else
-        m_table.prior();
+        m_participants.prior();
 }
 
-void ResultsWindow::edSuchEnter()
+void ResultsWindow::searchTypedParticipant()
 {
-    const QString text = edSuch->text().trimmed();
+    const QString text = m_searchEdit->text().trimmed();
     if (text.isEmpty() || !commitPending())
         return;
-    try {
-        if (!m_table.locate(QStringLiteral("Name"), {text}, Table::CaseInsensitive | Table::PartialKey)
-            && !m_table.locate(QStringLiteral("Startnummer"), {text})) {
-            prompter().message(QStringLiteral("Schüler ") + edSuch->text() + QStringLiteral(" nicht gefunden"));
-            edSuch->setFocus();
+    QString error;
+    if (!m_data.findParticipant(text, &error)) {
+        if (!error.isEmpty()) {
+            // Neither a name nor a number: the text stays for correcting.
+            prompter().error(error);
+            return;
         }
-    } catch (const EngineError& error) {
-        // Neither a name nor a number: the text stays for correcting.
-        prompter().error(error.message());
-        return;
+        prompter().message(QStringLiteral("Schüler ") + m_searchEdit->text() + QStringLiteral(" nicht gefunden"));
+        m_searchEdit->setFocus();
     }
-    edSuch->clear();
+    m_searchEdit->clear();
 }
 
 // The clearing acts on the record as it stands: pending input of the current participant is
 // part of the results being cleared, so nothing the user still wants is lost without asking.
-void ResultsWindow::btDeleteClick()
+void ResultsWindow::clearResults()
 {
     prompter().beep();
     if (!prompter().question(QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"")
-                                 + m_table.value(QStringLiteral("NameVorname")).toString()
+                                 + m_participants.value(QStringLiteral("NameVorname")).toString()
                                  + QStringLiteral("\" wirklich löschen?") + QStringLiteral("\r\n\r\n")
                                  + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
                              QStringLiteral("Pedalo"), false))
         return;
     showValues();
-    bool cleared = false;
-    try {
-        if (m_table.state() == Table::State::Browse && !m_table.edit())
-            return;
-        for (const char* field : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl", "Punkte_FKontrolle",
-                                  "Punkte_Aufgaben", "Zeit_Min", "Zeit_S"})
-            m_table.setValue(QLatin1String(field), QVariant());
-        cleared = m_table.post();
-    } catch (const EngineError&) {
-        cleared = false;
-    }
-    if (!cleared)
-        prompter().message(QStringLiteral("Datenbankfehler: Die Daten konnten nicht richtig gelöscht werden."));
+    QString error;
+    if (!m_data.clearCurrentResults(&error) && !error.isEmpty())
+        prompter().message(error);
 }
 
 void ResultsWindow::keyPressEvent(QKeyEvent* event)
@@ -249,7 +236,7 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event)
         save();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != edSuch) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_searchEdit) {
         focusNextChild();
         return;
     }
@@ -259,6 +246,6 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event)
 // The main window shows the records as they now are.
 void ResultsWindow::afterClosing()
 {
-    if (m_table.isOpen())
-        m_table.refresh();
+    if (m_participants.isOpen())
+        m_participants.refresh();
 }

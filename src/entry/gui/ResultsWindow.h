@@ -9,18 +9,18 @@ class QLineEdit;
 class QPushButton;
 
 // The results window: the judges' sheets of one participant after another, typed by keyboard.
-// It edits the current record of the participant table; limits, derivations and error messages
-// of every save apply.
+// It edits the current participant record; limits, derivations and error messages of every
+// save apply.
 class ResultsWindow : public EntryWindow
 {
     Q_OBJECT
 
 public:
-    explicit ResultsWindow(Table& table, QWidget* parent = nullptr);
+    explicit ResultsWindow(TournamentData& data, QWidget* parent = nullptr);
 
     bool showResults();
-    void btDeleteClick();
-    void edSuchEnter();
+    // Asks, then clears every result of the current participant.
+    void clearResults();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -33,12 +33,14 @@ private:
     void updateBand();
     void save();
     void moveToParticipant(bool forward);
+    // Moves to the participant whose name or start number is typed into the search field.
+    void searchTypedParticipant();
 
-    QFrame* pnName = nullptr;
-    BoundLabel* dbName = nullptr;
-    BoundLabel* dbStartnr = nullptr;
-    BoundLabel* DBAG = nullptr;
-    QLineEdit* edSuch = nullptr;
+    QFrame* m_nameBand = nullptr;
+    BoundLabel* m_nameLabel = nullptr;
+    BoundLabel* m_startNumberLabel = nullptr;
+    BoundLabel* m_groupLabel = nullptr;
+    QLineEdit* m_searchEdit = nullptr;
     QList<BoundLineEdit*> m_edits;
-    QPushButton* btSave = nullptr;
+    QPushButton* m_saveButton = nullptr;
 };

@@ -13,38 +13,38 @@ SearchDialog::SearchDialog(QWidget* parent)
     setObjectName(QStringLiteral("searchDialog"));
     setWindowTitle(QStringLiteral("Suchen [F7]"));
     auto* layout = new QVBoxLayout(this);
-    lbTitle = new QLabel(this);
-    lbTitle->setObjectName(QStringLiteral("lbTitle"));
-    QFont bold = lbTitle->font();
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    QFont bold = m_titleLabel->font();
     bold.setBold(true);
-    lbTitle->setFont(bold);
-    layout->addWidget(lbTitle);
+    m_titleLabel->setFont(bold);
+    layout->addWidget(m_titleLabel);
     layout->addWidget(new QLabel(QStringLiteral("(Anfangsbuchstaben genügen)"), this));
-    edSuch = new QLineEdit(this);
-    edSuch->setObjectName(QStringLiteral("edSuch"));
-    edSuch->setToolTip(QStringLiteral("Schüler-Nr. oder Namen eingeben (Anfangsbuchstaben genügen)"));
-    layout->addWidget(edSuch);
+    m_searchEdit = new QLineEdit(this);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setToolTip(QStringLiteral("Schüler-Nr. oder Namen eingeben (Anfangsbuchstaben genügen)"));
+    layout->addWidget(m_searchEdit);
     layout->addLayout(SmallWindow::okCancelButtons(this));
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
 void SearchDialog::setTitle(const QString& text)
 {
-    lbTitle->setText(text);
+    m_titleLabel->setText(text);
 }
 
 bool SearchDialog::run()
 {
-    edSuch->setText(searchText);
-    edSuch->deselect();
-    edSuch->setCursorPosition(int(searchText.size()));
-    edSuch->setFocus();
+    m_searchEdit->setText(m_searchText);
+    m_searchEdit->deselect();
+    m_searchEdit->setCursorPosition(int(m_searchText.size()));
+    m_searchEdit->setFocus();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     if (exec() == QDialog::Accepted) {
-        searchText = edSuch->text();
+        m_searchText = m_searchEdit->text();
         return true;
     }
-    searchText.clear();
+    m_searchText.clear();
     return false;
 }

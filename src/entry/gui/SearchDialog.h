@@ -14,12 +14,14 @@ public:
     explicit SearchDialog(QWidget* parent = nullptr);
 
     void setTitle(const QString& text);
-    // True when the user confirmed; searchText then holds the typed text, otherwise it is empty.
+    // The text the dialog starts with.
+    void setSearchText(const QString& text) { m_searchText = text; }
+    // True when the user confirmed; searchText() then holds the typed text, otherwise it is empty.
     bool run();
-
-    QString searchText;
+    QString searchText() const { return m_searchText; }
 
 private:
-    QLabel* lbTitle = nullptr;
-    QLineEdit* edSuch = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLineEdit* m_searchEdit = nullptr;
+    QString m_searchText;
 };

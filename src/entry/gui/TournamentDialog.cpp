@@ -20,7 +20,7 @@ using SmallWindow::arial;
 TournamentDialog::TournamentDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmWKSSchuldaten"));
+    setObjectName(QStringLiteral("tournamentDialog"));
     setWindowTitle(QStringLiteral(" Turnierdaten"));
     auto* layout = new QVBoxLayout(this);
     auto* pages = new QTabWidget(this);
@@ -28,8 +28,11 @@ TournamentDialog::TournamentDialog(QWidget* parent)
     pages->addTab(buildCertificatePage(), QStringLiteral("Urkundendruck"));
     layout->addWidget(pages);
     QHBoxLayout* buttons = SmallWindow::okCancelButtons(this);
-    findChild<QPushButton*>(QStringLiteral("btOK"))->setToolTip(QStringLiteral("Daten speichern"));
-    findChild<QPushButton*>(QStringLiteral("btCancel"))->setToolTip(QStringLiteral("Abbrechen"));
+    // The row holds the default button "&OK" and "Abbrechen".
+    for (int i = 0; i < buttons->count(); ++i) {
+        if (auto* button = qobject_cast<QPushButton*>(buttons->itemAt(i)->widget()))
+            button->setToolTip(button->isDefault() ? QStringLiteral("Daten speichern") : QStringLiteral("Abbrechen"));
+    }
     layout->addLayout(buttons);
     setFixedSize(460, sizeHint().height());
 }
@@ -50,38 +53,38 @@ QWidget* TournamentDialog::buildEventPage()
     auto* heading = new QLabel(QStringLiteral("Turnierdaten"), page);
     heading->setFont(arial(16, true));
     grid->addWidget(heading, 0, 0, 1, 3);
-    edName1 = addEdit(grid, 1, QStringLiteral("Veranstalter"), "edName1");
-    edstrasse = addEdit(grid, 2, QStringLiteral("Straße"), "edstrasse");
+    m_organizerEdit = addEdit(grid, 1, QStringLiteral("Veranstalter"), "organizerEdit");
+    m_streetEdit = addEdit(grid, 2, QStringLiteral("Straße"), "streetEdit");
     grid->addWidget(new QLabel(QStringLiteral("PLZ / Ort"), page), 3, 0);
-    edPLZ = new QLineEdit(page);
-    edPLZ->setObjectName(QStringLiteral("edPLZ"));
-    edPLZ->setMaxLength(8);
-    edPLZ->setFixedWidth(70);
-    edOrt = new QLineEdit(page);
-    edOrt->setObjectName(QStringLiteral("edOrt"));
-    grid->addWidget(edPLZ, 3, 1);
-    grid->addWidget(edOrt, 3, 2);
-    eTelefon = addEdit(grid, 4, QStringLiteral("Telefon"), "eTelefon");
-    eFax = addEdit(grid, 5, QStringLiteral("Fax"), "eFax");
-    eEMail = addEdit(grid, 6, QStringLiteral("E-Mail"), "eEMail");
-    eInternet = addEdit(grid, 7, QStringLiteral("Internet"), "eInternet");
-    eVANummer = addEdit(grid, 8, QStringLiteral("Veranstalter-Nr."), "eVANummer");
+    m_postcodeEdit = new QLineEdit(page);
+    m_postcodeEdit->setObjectName(QStringLiteral("postcodeEdit"));
+    m_postcodeEdit->setMaxLength(8);
+    m_postcodeEdit->setFixedWidth(70);
+    m_townEdit = new QLineEdit(page);
+    m_townEdit->setObjectName(QStringLiteral("townEdit"));
+    grid->addWidget(m_postcodeEdit, 3, 1);
+    grid->addWidget(m_townEdit, 3, 2);
+    m_phoneEdit = addEdit(grid, 4, QStringLiteral("Telefon"), "phoneEdit");
+    m_faxEdit = addEdit(grid, 5, QStringLiteral("Fax"), "faxEdit");
+    m_emailEdit = addEdit(grid, 6, QStringLiteral("E-Mail"), "emailEdit");
+    m_websiteEdit = addEdit(grid, 7, QStringLiteral("Internet"), "websiteEdit");
+    m_numberEdit = addEdit(grid, 8, QStringLiteral("Veranstalter-Nr."), "numberEdit");
     grid->addWidget(new QLabel(QStringLiteral("Turnierdatum"), page), 9, 0);
-    eWettkampfdatum = new QDateEdit(page);
-    eWettkampfdatum->setObjectName(QStringLiteral("eWettkampfdatum"));
-    eWettkampfdatum->setCalendarPopup(true);
-    eWettkampfdatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dateEdit = new QDateEdit(page);
+    m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* year = new QHBoxLayout;
-    year->addWidget(eWettkampfdatum);
+    year->addWidget(m_dateEdit);
     year->addWidget(new QLabel(QStringLiteral("Jahr"), page));
-    lbWettkampfjahr = new QLabel(page);
-    lbWettkampfjahr->setObjectName(QStringLiteral("lbWettkampfjahr"));
-    lbWettkampfjahr->setFont(arial(14, true));
-    year->addWidget(lbWettkampfjahr);
+    m_yearLabel = new QLabel(page);
+    m_yearLabel->setObjectName(QStringLiteral("yearLabel"));
+    m_yearLabel->setFont(arial(14, true));
+    year->addWidget(m_yearLabel);
     year->addStretch(1);
     grid->addLayout(year, 9, 1, 1, 2);
-    connect(eWettkampfdatum, &QDateEdit::dateChanged, this,
-            [this](const QDate& date) { lbWettkampfjahr->setText(date.toString(QStringLiteral("yyyy"))); });
+    connect(m_dateEdit, &QDateEdit::dateChanged, this,
+            [this](const QDate& date) { m_yearLabel->setText(date.toString(QStringLiteral("yyyy"))); });
     grid->setRowStretch(10, 1);
     return page;
 }
@@ -104,7 +107,7 @@ QWidget* TournamentDialog::buildCertificatePage()
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* folder = new QPushButton(QStringLiteral("     Formularordner öffnen"), page);
-    folder->setObjectName(QStringLiteral("btFormsFolder"));
+    folder->setObjectName(QStringLiteral("formsFolderButton"));
     folder->setToolTip(QStringLiteral("In diesem Ordner sind die Formulare auf der Festplatte gespeichert"));
     folder->setAutoDefault(false);
     connect(folder, &QPushButton::clicked, this, &TournamentDialog::openFormsFolder);
@@ -122,20 +125,22 @@ void TournamentDialog::openFormsFolder()
 bool TournamentDialog::run(TournamentSettings& settings)
 {
     const std::pair<QLineEdit*, QString*> texts[] = {
-        {edName1, &settings.organizer}, {edstrasse, &settings.street}, {edPLZ, &settings.postcode},
-        {edOrt, &settings.town},            {eTelefon, &settings.phone},  {eFax, &settings.fax},
-        {eEMail, &settings.email},         {eInternet, &settings.website}, {eVANummer, &settings.number}};
+        {m_organizerEdit, &settings.organizer}, {m_streetEdit, &settings.street},
+        {m_postcodeEdit, &settings.postcode},   {m_townEdit, &settings.town},
+        {m_phoneEdit, &settings.phone},         {m_faxEdit, &settings.fax},
+        {m_emailEdit, &settings.email},         {m_websiteEdit, &settings.website},
+        {m_numberEdit, &settings.number}};
     for (const auto& [edit, field] : texts)
         edit->setText(*field);
     // Without a stored date the picker shows today; it is stored only when the user presses OK.
-    eWettkampfdatum->setDate(settings.date.isValid() ? settings.date : Clock::today());
-    lbWettkampfjahr->setText(eWettkampfdatum->date().toString(QStringLiteral("yyyy")));
+    m_dateEdit->setDate(settings.date.isValid() ? settings.date : Clock::today());
+    m_yearLabel->setText(m_dateEdit->date().toString(QStringLiteral("yyyy")));
     if (parentWidget())
         SmallWindow::centre(this, parentWidget());
     if (exec() != QDialog::Accepted)
         return false;
     for (const auto& [edit, field] : texts)
         *field = edit->text();
-    settings.date = eWettkampfdatum->date();
+    settings.date = m_dateEdit->date();
     return true;
 }

@@ -26,15 +26,15 @@ private:
     QLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const char* name);
     void openFormsFolder();
 
-    QLineEdit* edName1 = nullptr;
-    QLineEdit* edstrasse = nullptr;
-    QLineEdit* edPLZ = nullptr;
-    QLineEdit* edOrt = nullptr;
-    QLineEdit* eTelefon = nullptr;
-    QLineEdit* eFax = nullptr;
-    QLineEdit* eEMail = nullptr;
-    QLineEdit* eInternet = nullptr;
-    QLineEdit* eVANummer = nullptr;
-    QDateEdit* eWettkampfdatum = nullptr;
-    QLabel* lbWettkampfjahr = nullptr;
+    QLineEdit* m_organizerEdit = nullptr;
+    QLineEdit* m_streetEdit = nullptr;
+    QLineEdit* m_postcodeEdit = nullptr;
+    QLineEdit* m_townEdit = nullptr;
+    QLineEdit* m_phoneEdit = nullptr;
+    QLineEdit* m_faxEdit = nullptr;
+    QLineEdit* m_emailEdit = nullptr;
+    QLineEdit* m_websiteEdit = nullptr;
+    QLineEdit* m_numberEdit = nullptr;
+    QDateEdit* m_dateEdit = nullptr;
+    QLabel* m_yearLabel = nullptr;
 };

@@ -382,6 +382,47 @@ private slots:
         QCOMPARE(m_table->value(field), before);
     }
 
+    void assignReturnsTheEnginesRefusal_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text too long") << "Gruppe" << QVariant("M 1 x")
+                                       << "Der Text für das Feld 'Gruppe' ist länger als 4 Zeichen";
+        QTest::newRow("not a number") << "Punkte" << QVariant("viele")
+                                      << "'viele' ist kein gültiger Wert für das Feld 'Punkte'";
+    }
+
+    void assignReturnsTheEnginesRefusal()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        m_table->first();
+        m_table->edit();
+        const QVariant before = m_table->value(field);
+        QString error = QStringLiteral("left over");
+        QVERIFY(!m_table->assign(field, value, &error));
+        QCOMPARE(error, message);
+        QCOMPARE(m_table->value(field), before);
+        QCOMPARE(m_table->state(), Table::State::Edit);
+    }
+
+    void assignStoresAcceptedValuesAndLeavesAValidatorsRefusalWithoutMessage()
+    {
+        m_table->setValidator(QStringLiteral("Punkte"),
+                              [](Table&, const QVariant& value) { return value.isNull() || value.toInt() <= 6; });
+        m_table->first();
+        m_table->edit();
+        QString error = QStringLiteral("left over");
+        QVERIFY(!m_table->assign(QStringLiteral("Punkte"), 7, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(m_table->value(QStringLiteral("Punkte")).toInt(), 3);
+        QVERIFY(m_table->assign(QStringLiteral("Punkte"), QStringLiteral(" 5 "), &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(m_table->value(QStringLiteral("Punkte")).toInt(), 5);
+    }
+
     void requiredFieldsRefusePost_data()
     {
         QTest::addColumn<QVariant>("name");
