@@ -33,6 +33,8 @@ public:
     Database& database() { return m_database; }
 
     QString databaseFolder() const;
+    // Opens the database named in the program environment. A failure is reported here (the
+    // "Fehler 200" dialog) and ends in false; no engine error leaves.
     bool openDatabase(bool exclusive);
     bool closeDatabase();
     bool emptyDatabase();
@@ -47,11 +49,24 @@ public:
     void rebuildTable(const QString& folder);
     void optimizeDatabase(const QString& folder);
     // Saves every record under the current filter again, so that its group and sums follow the
-    // current rules and tournament year. False when another station's lock was not waited for or
-    // a record could not be put into edit state.
-    bool recalculateAll();
+    // current rules and tournament year. False when another station's lock was not waited for, a
+    // record could not be put into edit state, or the engine failed; then its message is in
+    // *failure.
+    bool recalculateAll(QString* failure = nullptr);
     // What the recalculation command says once every record was saved again.
     static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
+
+    enum class SearchResult { Found, NotFound, InvalidValue };
+    // Moves to the first participant whose name begins with the text in any case, else to the
+    // first whose start number begins with it. A text that is no start number is an invalid value.
+    SearchResult findParticipant(const QString& text);
+    // Deletes every participant of the class, also outside the current filter; an empty class
+    // means the participants without one. The participant table is not refreshed.
+    bool clearClass(const QString& className, QString* error);
+    // Empties every result and the values derived from them; names, classes and groups stay. The
+    // participant table is not refreshed.
+    bool clearAllResults(QString* error);
+
     // Another station holds the lock: asks whether to try again.
     bool retryAfterLock(const EngineError& error);
 
@@ -65,6 +80,11 @@ private:
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);
 
+    bool openFolder(bool exclusive);
+    // The walk of recalculateAll(); engine errors are thrown on.
+    bool saveEveryRecord();
+    // Runs a statement on the whole table; false with the engine's message in *error when it fails.
+    bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
     void showOpenFailure(const QString& databaseName);
     void takeDateFromFirstRecord();
