@@ -8,8 +8,9 @@
 #include <QStringList>
 
 // The open tournament: the participant table with its events, the shared query, opening and
-// closing the current tournament database, the German messages for engine errors, and the
-// distinct classes, schools and groups of the open database.
+// closing the current tournament database, the German messages for engine errors, the
+// distinct classes, schools and groups of the open database, and the commands that change many
+// participants at once. Engine errors end here: callers get a bool or a result and the message.
 class TournamentData
 {
     // Declared first: the table and the query are built on them.
