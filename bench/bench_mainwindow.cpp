@@ -71,20 +71,24 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<MainWindow> window;
     const double opening = timed([&] {
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
         window->start();
         window->resize(900, 700);
         window->show();
     });
     BenchHarness::reportAbsolute(QStringLiteral("open main window on 100,000 participants"), opening, 100);
 
-    QLineEdit* filter = window->findChild<QComboBox*>(QStringLiteral("cbFilterRiege"))->lineEdit();
+    QLineEdit* filter = window->findChild<QComboBox*>(QStringLiteral("groupFilter"))->lineEdit();
     BenchHarness::reportAbsolute(QStringLiteral("apply group filter"),
                                  timed([&] { filter->setText(QStringLiteral("W 2")); }), 100);
     BenchHarness::reportAbsolute(QStringLiteral("remove group filter"),
                                  timed([&] { filter->setText(QStringLiteral("<alle>")); }), 100);
-    for (const char* order : {"Name", "Klasse", "Gruppe", "Startnummer"}) {
-        QAction* entry = window->findChild<QAction*>(QStringLiteral("acSort") + QLatin1String(order));
+    const std::pair<const char*, const char*> orders[] = {{"Name", "sortByNameAction"},
+                                                          {"Klasse", "sortByClassAction"},
+                                                          {"Gruppe", "sortByGroupAction"},
+                                                          {"Startnummer", "sortByStartNumberAction"}};
+    for (const auto& [order, objectName] : orders) {
+        QAction* entry = window->findChild<QAction*>(QLatin1String(objectName));
         BenchHarness::reportAbsolute(
             QStringLiteral("sort by ") + QLatin1String(order), timed([&] { entry->trigger(); }), 100);
     }

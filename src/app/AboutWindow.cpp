@@ -24,18 +24,18 @@ AboutWindow::AboutWindow(const QString& title, const QString& versionLine, const
     const int left = SmallWindow::stripWidth + 20;
     const int width = this->width() - left - 16;
     SmallWindow::label(
-        this, "lbFirma", QStringLiteral(PEDALO_MAKER), SmallWindow::arial(13, true, true), {left, 20, width, 18});
-    SmallWindow::label(this, "lbTitel", title, SmallWindow::arial(30, true), {left, 44, width, 40});
-    SmallWindow::label(this, "lbVersion", versionLine, SmallWindow::arial(13), {left, 100, width, 18});
+        this, "makerLabel", QStringLiteral(PEDALO_MAKER), SmallWindow::arial(13, true, true), {left, 20, width, 18});
+    SmallWindow::label(this, "titleLabel", title, SmallWindow::arial(30, true), {left, 44, width, 40});
+    SmallWindow::label(this, "versionLabel", versionLine, SmallWindow::arial(13), {left, 100, width, 18});
 
-    m_link = SmallWindow::label(this, "lbWeb", webAddress, SmallWindow::arial(13, true, true), {left, 128, width, 18});
+    m_link = SmallWindow::label(this, "linkLabel", webAddress, SmallWindow::arial(13, true, true), {left, 128, width, 18});
     // Only the text is the link: the rest of the panel keeps the normal cursor.
     m_link->adjustSize();
     m_link->setCursor(Qt::PointingHandCursor);
     SmallWindow::setTextColour(m_link, SmallWindow::navy);
     m_link->installEventFilter(this);
 
-    SmallWindow::label(this, "lbCopyright", copyright, SmallWindow::arial(13), {left, 156, width, 18});
+    SmallWindow::label(this, "copyrightLabel", copyright, SmallWindow::arial(13), {left, 156, width, 18});
 
     QPushButton* ok = SmallWindow::okButton(this);
     ok->setToolTip(QStringLiteral("Fenster schließen"));

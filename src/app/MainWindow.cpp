@@ -1,10 +1,10 @@
 #include "MainWindow.h"
 
 #include "app/AboutWindow.h"
+#include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
 #include "app/WindowPlacement.h"
 #include "data/DatabaseStatus.h"
-#include "data/engine/EngineError.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
@@ -15,7 +15,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/DBaseImport.h"
-#include "import/gui/ImportDialog.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/gui/SmallWindow.h"
@@ -24,14 +23,12 @@
 #include "print/gui/PrintCommands.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -42,13 +39,22 @@
 
 using SmallWindow::arial;
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
+    , m_data(data)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setFont(arial(12));
     setMinimumSize(500, 300);
     resize(656, 480);
+
+    m_dataCommands = new DataCommands(m_data, m_environment, this);
+    connect(m_dataCommands, &DataCommands::displayChanged, this, &MainWindow::updateDisplay);
+    connect(m_dataCommands, &DataCommands::groupsChanged, this, [this] {
+        fillGroupFilter();
+        updateDisplay();
+    });
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -58,17 +64,17 @@ MainWindow::MainWindow(QWidget* parent)
     buildToolBar();
     buildInfoBar();
     buildGrid();
-    layout->addWidget(pnTools);
-    layout->addWidget(pnTop);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_infoBar);
     // The body keeps its place when the grid is hidden without a database.
     auto* body = new QWidget(central);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(dbgDaten);
+    bodyLayout->addWidget(m_grid);
     layout->addWidget(body, 1);
     setCentralWidget(central);
     buildStatusBar();
-    m_search = new SearchDialog(this);
+    m_searchDialog = new SearchDialog(this);
     connect(this, &MainWindow::resultsRequested, this, [this] { resultsWindow()->showResults(); });
 }
 
@@ -76,129 +82,154 @@ MainWindow::MainWindow(QWidget* parent)
 // took a third of the main window's start.
 ResultsWindow* MainWindow::resultsWindow()
 {
-    if (!m_leistungen)
-        m_leistungen = new ResultsWindow(tournamentData(), this);
-    return m_leistungen;
+    if (!m_resultsWindow)
+        m_resultsWindow = new ResultsWindow(m_data, this);
+    return m_resultsWindow;
 }
 
 DataSheetWindow* MainWindow::dataSheetWindow()
 {
-    if (!m_datenblatt) {
-        m_datenblatt = new DataSheetWindow(tournamentData(), this);
-        connect(m_datenblatt, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
+    if (!m_dataSheetWindow) {
+        m_dataSheetWindow = new DataSheetWindow(m_data, this);
+        connect(m_dataSheetWindow, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
     }
-    return m_datenblatt;
+    return m_dataSheetWindow;
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenu()
 {
-    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    QAction* select = mnuDatei->addAction(databaseStatus().noun + QStringLiteral(" &auswählen..."));
-    select->setObjectName(QStringLiteral("acDBSelect"));
+    buildFileMenu();
+    buildEditMenu();
+    buildExtrasMenu();
+    buildHelpMenu();
+}
+
+void MainWindow::buildFileMenu()
+{
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    QAction* select = m_fileMenu->addAction(databaseStatus().noun + QStringLiteral(" &auswählen..."));
+    select->setObjectName(QStringLiteral("selectDatabaseAction"));
     connect(select, &QAction::triggered, this, &MainWindow::selectDatabase);
-    mnuDatei->addSeparator();
-    acPrint = mnuDatei->addAction(QStringLiteral("&Drucken..."));
-    acPrint->setObjectName(QStringLiteral("acPrint"));
-    acPrint->setToolTip(QStringLiteral("Listen und Formulare drucken"));
-    connect(acPrint, &QAction::triggered, this, &MainWindow::printLists);
-    QAction* printerSetup = mnuDatei->addAction(QStringLiteral("Drucker einrichten..."));
-    printerSetup->setObjectName(QStringLiteral("mnuPrinterSetup"));
+    m_fileMenu->addSeparator();
+    m_printAction = m_fileMenu->addAction(QStringLiteral("&Drucken..."));
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_printAction->setToolTip(QStringLiteral("Listen und Formulare drucken"));
+    connect(m_printAction, &QAction::triggered, this, &MainWindow::printLists);
+    QAction* printerSetup = m_fileMenu->addAction(QStringLiteral("Drucker einrichten..."));
+    printerSetup->setObjectName(QStringLiteral("printerSetupAction"));
     connect(printerSetup, &QAction::triggered, this, [this] {
         QPrinter printer;
         QPrintDialog(&printer, this).exec();
     });
-    mnuDatei->addSeparator();
-    QAction* end = mnuDatei->addAction(QStringLiteral("&Beenden"));
-    end->setObjectName(QStringLiteral("mnuBeenden"));
-    connect(end, &QAction::triggered, this, &QWidget::close);
+    m_fileMenu->addSeparator();
+    QAction* quit = m_fileMenu->addAction(QStringLiteral("&Beenden"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
 
-    mnuBearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    mnuBearbeiten->setObjectName(QStringLiteral("mnuBearbeiten"));
-    acDatenblatt = mnuBearbeiten->addAction(QStringLiteral("Teilnehmerdaten..."));
-    acDatenblatt->setObjectName(QStringLiteral("acDatenblatt"));
-    connect(acDatenblatt, &QAction::triggered, this, &MainWindow::showDataSheet);
-    acLeistungen = mnuBearbeiten->addAction(QStringLiteral("Leistungen..."));
-    acLeistungen->setObjectName(QStringLiteral("acLeistungen"));
-    connect(acLeistungen, &QAction::triggered, this, &MainWindow::showResults);
-    QAction* schuldaten = mnuBearbeiten->addAction(QStringLiteral("Turnierdaten..."));
-    schuldaten->setObjectName(QStringLiteral("acSchuldaten"));
-    connect(schuldaten, &QAction::triggered, this, &MainWindow::editTournamentData);
-    mnuBearbeiten->addSeparator();
-    acSearch = mnuBearbeiten->addAction(QStringLiteral("Teilnehmer &suchen..."));
-    acSearch->setObjectName(QStringLiteral("acSearch"));
-    acSearch->setShortcut(Qt::Key_F7);
-    connect(acSearch, &QAction::triggered, this, &MainWindow::searchParticipant);
-    QMenu* sortMenu = mnuBearbeiten->addMenu(QStringLiteral("sortiert nach ..."));
-    sortMenu->setObjectName(QStringLiteral("mnuSort"));
-    m_sortGroup = new QActionGroup(this);
-    const std::pair<const char*, const char*> orders[] = {
-        {"Startnummer", ""}, {"Gruppe", "ixGruppe"}, {"Name", "ixName"}, {"Klasse", "ixKlasse"}};
-    for (const auto& [caption, index] : orders) {
-        QAction* entry = sortMenu->addAction(QString::fromLatin1(caption));
-        entry->setObjectName(QStringLiteral("acSort") + QString::fromLatin1(caption));
-        entry->setData(QString::fromLatin1(index));
+void MainWindow::buildEditMenu()
+{
+    m_editMenu = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    m_editMenu->setObjectName(QStringLiteral("editMenu"));
+    m_dataSheetAction = m_editMenu->addAction(QStringLiteral("Teilnehmerdaten..."));
+    m_dataSheetAction->setObjectName(QStringLiteral("dataSheetAction"));
+    connect(m_dataSheetAction, &QAction::triggered, this, &MainWindow::showDataSheet);
+    m_resultsAction = m_editMenu->addAction(QStringLiteral("Leistungen..."));
+    m_resultsAction->setObjectName(QStringLiteral("resultsAction"));
+    connect(m_resultsAction, &QAction::triggered, this, &MainWindow::showResults);
+    QAction* tournament = m_editMenu->addAction(QStringLiteral("Turnierdaten..."));
+    tournament->setObjectName(QStringLiteral("tournamentDataAction"));
+    connect(tournament, &QAction::triggered, this, &MainWindow::editTournamentData);
+    m_editMenu->addSeparator();
+    m_searchAction = m_editMenu->addAction(QStringLiteral("Teilnehmer &suchen..."));
+    m_searchAction->setObjectName(QStringLiteral("searchAction"));
+    m_searchAction->setShortcut(Qt::Key_F7);
+    connect(m_searchAction, &QAction::triggered, this, &MainWindow::searchParticipant);
+    QMenu* sortMenu = m_editMenu->addMenu(QStringLiteral("sortiert nach ..."));
+    sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    m_sortOrders = new QActionGroup(this);
+    struct SortOrder
+    {
+        const char* caption;
+        const char* index;
+        const char* objectName;
+    };
+    const SortOrder orders[] = {{"Startnummer", "", "sortByStartNumberAction"},
+                                {"Gruppe", "ixGruppe", "sortByGroupAction"},
+                                {"Name", "ixName", "sortByNameAction"},
+                                {"Klasse", "ixKlasse", "sortByClassAction"}};
+    for (const SortOrder& order : orders) {
+        QAction* entry = sortMenu->addAction(QString::fromLatin1(order.caption));
+        entry->setObjectName(QString::fromLatin1(order.objectName));
+        entry->setData(QString::fromLatin1(order.index));
         entry->setCheckable(true);
-        m_sortGroup->addAction(entry);
+        m_sortOrders->addAction(entry);
     }
-    connect(m_sortGroup, &QActionGroup::triggered, this, &MainWindow::setSortOrder);
+    connect(m_sortOrders, &QActionGroup::triggered, this, &MainWindow::setSortOrder);
+}
 
-    mnuExtras = menuBar()->addMenu(QStringLiteral("&Extras"));
-    mnuExtras->setObjectName(QStringLiteral("mnuExtras"));
-    QMenu* import = mnuExtras->addMenu(QStringLiteral("Teilnehmerdaten importieren"));
+void MainWindow::buildExtrasMenu()
+{
+    m_extrasMenu = menuBar()->addMenu(QStringLiteral("&Extras"));
+    m_extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
+    QMenu* import = m_extrasMenu->addMenu(QStringLiteral("Teilnehmerdaten importieren"));
     connect(import->addAction(QStringLiteral("Teilnehmer aus anderen KWS-Programmen..")), &QAction::triggered, this,
             &DBaseImport::showOtherProgramsNotice);
     QAction* dbase = import->addAction(QStringLiteral("Teilnehmer aus dBase-Datei..."));
-    dbase->setObjectName(QStringLiteral("mnuImportDBase"));
-    connect(dbase, &QAction::triggered, this, &MainWindow::importFromDBase);
+    dbase->setObjectName(QStringLiteral("importDBaseAction"));
+    connect(dbase, &QAction::triggered, m_dataCommands, &DataCommands::importFromDBase);
     import->addAction(QStringLiteral("Teilnehmer aus XML-Datei..."))->setEnabled(false);
-    QAction* recalculate = mnuExtras->addAction(QStringLiteral("Neuberechnung..."));
-    recalculate->setObjectName(QStringLiteral("acRecalculate"));
-    connect(recalculate, &QAction::triggered, this, &MainWindow::recalculate);
-    mnuExtras->addSeparator();
-    QMenu* clearing = mnuExtras->addMenu(QStringLiteral("Daten löschen"));
-    QAction* deleteClass = clearing->addAction(QStringLiteral("Klasse löschen"));
-    deleteClass->setObjectName(QStringLiteral("mnuDelKlasse"));
-    connect(deleteClass, &QAction::triggered, this, &MainWindow::clearClass);
-    QAction* deleteResults = clearing->addAction(QStringLiteral("alle Leistungen löschen"));
-    deleteResults->setObjectName(QStringLiteral("mnuDelLeistungen"));
-    connect(deleteResults, &QAction::triggered, this, &MainWindow::clearAllResults);
+    QAction* recalculate = m_extrasMenu->addAction(QStringLiteral("Neuberechnung..."));
+    recalculate->setObjectName(QStringLiteral("recalculateAction"));
+    connect(recalculate, &QAction::triggered, m_dataCommands, &DataCommands::recalculate);
+    m_extrasMenu->addSeparator();
+    QMenu* clearing = m_extrasMenu->addMenu(QStringLiteral("Daten löschen"));
+    QAction* clearClass = clearing->addAction(QStringLiteral("Klasse löschen"));
+    clearClass->setObjectName(QStringLiteral("clearClassAction"));
+    connect(clearClass, &QAction::triggered, m_dataCommands, &DataCommands::clearClass);
+    QAction* clearResults = clearing->addAction(QStringLiteral("alle Leistungen löschen"));
+    clearResults->setObjectName(QStringLiteral("clearAllResultsAction"));
+    connect(clearResults, &QAction::triggered, m_dataCommands, &DataCommands::clearAllResults);
+}
 
-    mnuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    mnuHilfe->setObjectName(QStringLiteral("mnuHilfe"));
-    QAction* desktopIcon = mnuHilfe->addAction(QStringLiteral("Programmsymbol auf Desktop"));
-    desktopIcon->setObjectName(QStringLiteral("mnuDesktopIcon"));
-    connect(desktopIcon, &QAction::triggered, this, [] { programEnvironment().createDesktopIcon(); });
-    QAction* updates = mnuHilfe->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
-    updates->setObjectName(QStringLiteral("mnuUpdates"));
-    connect(updates, &QAction::triggered, this, [] { programEnvironment().showUpdates(); });
-    mnuHilfe->addSeparator();
-    QAction* info = mnuHilfe->addAction(QStringLiteral("&Info..."));
-    info->setObjectName(QStringLiteral("mnuInfo"));
-    connect(info, &QAction::triggered, this, [this] { AboutWindow::showForProgram(this); });
+void MainWindow::buildHelpMenu()
+{
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    QAction* desktopIcon = m_helpMenu->addAction(QStringLiteral("Programmsymbol auf Desktop"));
+    desktopIcon->setObjectName(QStringLiteral("desktopIconAction"));
+    connect(desktopIcon, &QAction::triggered, this, [this] { m_environment.createDesktopIcon(); });
+    QAction* updates = m_helpMenu->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
+    updates->setObjectName(QStringLiteral("updatesAction"));
+    connect(updates, &QAction::triggered, this, [this] { m_environment.showUpdates(); });
+    m_helpMenu->addSeparator();
+    QAction* about = m_helpMenu->addAction(QStringLiteral("&Info..."));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    connect(about, &QAction::triggered, this, [this] { AboutWindow::showForProgram(this); });
 }
 
 void MainWindow::buildToolBar()
 {
-    pnTools = new QFrame(this);
-    pnTools->setObjectName(QStringLiteral("pnTools"));
-    pnTools->setFixedHeight(52);
-    pnTools->setFrameShape(QFrame::Box);
-    pnTools->setAutoFillBackground(true);
-    QPalette palette = pnTools->palette();
+    m_toolBar = new QFrame(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setFixedHeight(52);
+    m_toolBar->setFrameShape(QFrame::Box);
+    m_toolBar->setAutoFillBackground(true);
+    QPalette palette = m_toolBar->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    pnTools->setPalette(palette);
+    m_toolBar->setPalette(palette);
 
-    auto* layout = new QHBoxLayout(pnTools);
+    auto* layout = new QHBoxLayout(m_toolBar);
     layout->setContentsMargins(4, 2, 10, 2);
-    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("Teilnehmer"), acDatenblatt},
-                                                    {QStringLiteral("&Leistungen"), acLeistungen},
-                                                    {QStringLiteral("&Suchen"), acSearch},
-                                                    {QStringLiteral("&Drucken..."), acPrint}};
+    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("Teilnehmer"), m_dataSheetAction},
+                                                    {QStringLiteral("&Leistungen"), m_resultsAction},
+                                                    {QStringLiteral("&Suchen"), m_searchAction},
+                                                    {QStringLiteral("&Drucken..."), m_printAction}};
     for (const auto& [caption, action] : buttons) {
-        auto* button = new QToolButton(pnTools);
+        auto* button = new QToolButton(m_toolBar);
         button->setText(caption);
         connect(button, &QToolButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
@@ -209,83 +240,83 @@ void MainWindow::buildToolBar()
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    lbRiege = new QLabel(QStringLiteral("Gruppe"), pnTools);
-    lbRiege->setObjectName(QStringLiteral("lbRiege"));
-    lbRiege->setFont(arial(12, true));
-    lbRiege->setCursor(Qt::PointingHandCursor);
-    lbRiege->installEventFilter(this);
-    cbFilterRiege = new QComboBox(pnTools);
-    cbFilterRiege->setObjectName(QStringLiteral("cbFilterRiege"));
-    cbFilterRiege->setFixedWidth(97);
-    cbFilterRiege->setMaxVisibleItems(20);
-    cbFilterRiege->setEditable(true);
-    cbFilterRiege->setInsertPolicy(QComboBox::NoInsert);
-    connect(cbFilterRiege, &QComboBox::editTextChanged, this, &MainWindow::cbFilterRiegeChange);
-    connect(cbFilterRiege, &QComboBox::activated, this, [this] { dbgDaten->setFocus(); });
-    layout->addWidget(lbRiege);
+    m_groupLabel = new QLabel(QStringLiteral("Gruppe"), m_toolBar);
+    m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
+    m_groupLabel->setFont(arial(12, true));
+    m_groupLabel->setCursor(Qt::PointingHandCursor);
+    m_groupLabel->installEventFilter(this);
+    m_groupFilter = new QComboBox(m_toolBar);
+    m_groupFilter->setObjectName(QStringLiteral("groupFilter"));
+    m_groupFilter->setFixedWidth(97);
+    m_groupFilter->setMaxVisibleItems(20);
+    m_groupFilter->setEditable(true);
+    m_groupFilter->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_groupFilter, &QComboBox::editTextChanged, this, &MainWindow::filterByGroup);
+    connect(m_groupFilter, &QComboBox::activated, this, [this] { m_grid->setFocus(); });
+    layout->addWidget(m_groupLabel);
     layout->addSpacing(5);
-    layout->addWidget(cbFilterRiege);
+    layout->addWidget(m_groupFilter);
 }
 
 void MainWindow::buildInfoBar()
 {
-    pnTop = new QFrame(this);
-    pnTop->setObjectName(QStringLiteral("pnTop"));
-    pnTop->setFixedHeight(40);
-    pnTop->setAutoFillBackground(true);
-    QPalette palette = pnTop->palette();
+    m_infoBar = new QFrame(this);
+    m_infoBar->setObjectName(QStringLiteral("infoBar"));
+    m_infoBar->setFixedHeight(40);
+    m_infoBar->setAutoFillBackground(true);
+    QPalette palette = m_infoBar->palette();
     palette.setColor(QPalette::Window, QColor(235, 162, 80));
     palette.setColor(QPalette::WindowText, Qt::white);
-    pnTop->setPalette(palette);
+    m_infoBar->setPalette(palette);
 
-    auto* layout = new QHBoxLayout(pnTop);
+    auto* layout = new QHBoxLayout(m_infoBar);
     layout->setContentsMargins(8, 0, 10, 0);
-    lbProgName = new QLabel(QStringLiteral("Pedalo"), pnTop);
-    lbProgName->setObjectName(QStringLiteral("lbProgName"));
-    lbProgName->setFont(arial(29));
-    lbWettkampfName = new QLabel(pnTop);
-    lbWettkampfName->setObjectName(QStringLiteral("lbWettkampfName"));
-    lbWettkampfName->setFont(arial(19));
-    lbWettkampfName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbWettkampfName->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(lbProgName);
+    m_programNameLabel = new QLabel(QStringLiteral("Pedalo"), m_infoBar);
+    m_programNameLabel->setObjectName(QStringLiteral("programNameLabel"));
+    m_programNameLabel->setFont(arial(29));
+    m_tournamentDateLabel = new QLabel(m_infoBar);
+    m_tournamentDateLabel->setObjectName(QStringLiteral("tournamentDateLabel"));
+    m_tournamentDateLabel->setFont(arial(19));
+    m_tournamentDateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_tournamentDateLabel->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_programNameLabel);
     layout->addStretch(1);
-    layout->addWidget(lbWettkampfName);
+    layout->addWidget(m_tournamentDateLabel);
 }
 
 void MainWindow::buildGrid()
 {
-    dbgDaten = new QTableView(this);
-    dbgDaten->setObjectName(QStringLiteral("dbgDaten"));
-    m_model = new ParticipantGridModel(tournamentData().participants(), this);
-    dbgDaten->setModel(m_model);
-    dbgDaten->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgDaten->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgDaten->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgDaten->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dbgDaten->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dbgDaten->verticalHeader()->hide();
-    dbgDaten->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dbgDaten->verticalHeader()->setDefaultSectionSize(28);
-    dbgDaten->horizontalHeader()->setFixedHeight(28);
-    dbgDaten->horizontalHeader()->setFont(arial(11));
-    dbgDaten->horizontalHeader()->setHighlightSections(false);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_model = new ParticipantGridModel(m_data.participants(), this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(28);
+    m_grid->horizontalHeader()->setFixedHeight(28);
+    m_grid->horizontalHeader()->setFont(arial(11));
+    m_grid->horizontalHeader()->setHighlightSections(false);
     // The captions fit their narrow columns only without the style's extra padding.
-    dbgDaten->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px; }"));
-    dbgDaten->setFont(arial(16));
-    dbgDaten->setWordWrap(false);
+    m_grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px; }"));
+    m_grid->setFont(arial(16));
+    m_grid->setWordWrap(false);
     const auto& columns = ParticipantGridModel::columns();
     for (int i = 0; i < columns.size(); ++i) {
-        dbgDaten->setColumnWidth(i, columns.at(i).width);
-        dbgDaten->horizontalHeader()->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
+        m_grid->setColumnWidth(i, columns.at(i).width);
+        m_grid->horizontalHeader()->setSectionResizeMode(i, i == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
     }
-    dbgDaten->installEventFilter(this);
-    connect(dbgDaten, &QAbstractItemView::doubleClicked, this, &MainWindow::showResults);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &MainWindow::showResults);
     // The grid and the table's cursor follow each other.
     connect(m_model, &ParticipantGridModel::currentRowChanged, this, &MainWindow::followCursor);
-    connect(dbgDaten->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                Table& table = tournamentData().participants();
+                Table& table = m_data.participants();
                 if (current.isValid() && table.isOpen() && table.row() != current.row())
                     table.moveTo(current.row());
             });
@@ -295,8 +326,8 @@ void MainWindow::followCursor(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    if (dbgDaten->currentIndex().row() != row)
-        dbgDaten->setCurrentIndex(m_model->index(row, 0));
+    if (m_grid->currentIndex().row() != row)
+        m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
 void MainWindow::buildStatusBar()
@@ -304,36 +335,32 @@ void MainWindow::buildStatusBar()
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     const int widths[4] = {80, 100, 40, 120};
     for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(this);
-        m_panels[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
-        m_panels[i]->setFixedWidth(widths[i]);
-        m_panels[i]->setFrameShape(QFrame::Panel);
-        m_panels[i]->setFrameShadow(QFrame::Sunken);
-        statusBar()->addWidget(m_panels[i]);
+        m_statusPanels[i] = new QLabel(this);
+        m_statusPanels[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
+        m_statusPanels[i]->setFixedWidth(widths[i]);
+        m_statusPanels[i]->setFrameShape(QFrame::Panel);
+        m_statusPanels[i]->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(m_statusPanels[i]);
     }
 }
 
 bool MainWindow::start()
 {
-    TzOnlyOne1 = new SingleInstance(QStringLiteral("Pedalo"), this);
-    if (!TzOnlyOne1->claim())
+    m_singleInstance = new SingleInstance(QStringLiteral("Pedalo"), this);
+    if (!m_singleInstance->claim())
         return false;
-    connect(TzOnlyOne1, &SingleInstance::activationRequested, this, &MainWindow::activateFromAnotherStart);
+    connect(m_singleInstance, &SingleInstance::activationRequested, this, &MainWindow::activateFromAnotherStart);
 
-    ProgramEnvironment& env = programEnvironment();
-    setWindowTitle(env.programName);
+    setWindowTitle(m_environment.programName);
     WindowPlacement::restore(this, SettingsKeys::mainWindowPlacement);
     ProgramSettings::load();
-    if (!env.checkProgramPassword()) {
+    if (!m_environment.checkProgramPassword()) {
         m_closed = true;
         return false;
     }
-    try {
-        tournamentData().openDatabase(false);
-        fillGroupFilter();
-    } catch (const EngineError&) {
-        // The open operation reports its own failures.
-    }
+    // A database that does not open has been reported; the window then shows the empty frame.
+    m_data.openDatabase(false);
+    fillGroupFilter();
     updateDisplay();
     return true;
 }
@@ -341,78 +368,78 @@ bool MainWindow::start()
 void MainWindow::updateDisplay()
 {
     // While results are typed in, the main window keeps what it showed.
-    if (m_leistungen && m_leistungen->isVisible())
+    if (m_resultsWindow && m_resultsWindow->isVisible())
         return;
     const DatabaseStatus& status = databaseStatus();
     setWindowTitle(QString());
-    lbWettkampfName->setText(formatDateOrEmpty(QStringLiteral("d.m.yyyy"), tournamentSettings().date));
-    m_panels[0]->setText(QLatin1Char(' ') + formatDateOrEmpty(QStringLiteral("d.m.yyy"), Clock::today()));
+    m_tournamentDateLabel->setText(formatDateOrEmpty(QStringLiteral("d.m.yyyy"), tournamentSettings().date));
+    m_statusPanels[0]->setText(QLatin1Char(' ') + formatDateOrEmpty(QStringLiteral("d.m.yyy"), Clock::today()));
     const bool open = status.isOpen;
-    Table& table = tournamentData().participants();
+    Table& table = m_data.participants();
     if (open) {
-        setWindowTitle(status.title + QStringLiteral(" - [") + programEnvironment().databaseName + QLatin1Char(']'));
-        m_panels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
-        m_panels[3]->setText(table.isFiltered() ? QStringLiteral("Filter EIN") : QString());
+        setWindowTitle(status.title + QStringLiteral(" - [") + m_environment.databaseName + QLatin1Char(']'));
+        m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
+        m_statusPanels[3]->setText(table.isFiltered() ? QStringLiteral("Filter EIN") : QString());
     } else {
         setWindowTitle(status.title + QStringLiteral(" [Datenbank auswählen]"));
         for (int i = 1; i < 4; ++i)
-            m_panels[i]->clear();
+            m_statusPanels[i]->clear();
     }
-    mnuBearbeiten->menuAction()->setEnabled(open);
-    mnuExtras->menuAction()->setEnabled(open);
-    acSearch->setEnabled(open);
-    acDatenblatt->setEnabled(open);
-    acPrint->setEnabled(open);
-    acLeistungen->setEnabled(open);
-    pnTools->setEnabled(open);
-    dbgDaten->setVisible(open);
-    cbFilterRiege->setVisible(open);
-    lbRiege->setVisible(open);
-    if (open && cbFilterRiege->count() < 2) {
-        tournamentData().loadGroups();
+    m_editMenu->menuAction()->setEnabled(open);
+    m_extrasMenu->menuAction()->setEnabled(open);
+    m_searchAction->setEnabled(open);
+    m_dataSheetAction->setEnabled(open);
+    m_printAction->setEnabled(open);
+    m_resultsAction->setEnabled(open);
+    m_toolBar->setEnabled(open);
+    m_grid->setVisible(open);
+    m_groupFilter->setVisible(open);
+    m_groupLabel->setVisible(open);
+    if (open && m_groupFilter->count() < 2) {
+        m_data.loadGroups();
         fillGroupFilter();
     }
 }
 
 void MainWindow::fillGroupFilter()
 {
-    m_filling = true;
-    const QString text = cbFilterRiege->currentText();
-    cbFilterRiege->clear();
-    cbFilterRiege->addItems(tournamentData().groups());
-    cbFilterRiege->insertItem(0, QStringLiteral("<alle>"));
-    cbFilterRiege->setEditText(GroupFilter.isEmpty() ? QStringLiteral("<alle>") : text);
-    m_filling = false;
+    m_fillingGroupFilter = true;
+    const QString text = m_groupFilter->currentText();
+    m_groupFilter->clear();
+    m_groupFilter->addItems(m_data.groups());
+    m_groupFilter->insertItem(0, QStringLiteral("<alle>"));
+    m_groupFilter->setEditText(m_groupFilterText.isEmpty() ? QStringLiteral("<alle>") : text);
+    m_fillingGroupFilter = false;
 }
 
-void MainWindow::cbFilterRiegeChange(const QString& text)
+void MainWindow::filterByGroup(const QString& text)
 {
-    if (m_filling)
+    if (m_fillingGroupFilter)
         return;
-    GroupFilter = text == QLatin1String("<alle>") ? QString() : text;
-    Table& table = tournamentData().participants();
+    m_groupFilterText = text == QLatin1String("<alle>") ? QString() : text;
+    Table& table = m_data.participants();
     if (!table.isOpen())
         return;
-    if (GroupFilter.isEmpty())
+    if (m_groupFilterText.isEmpty())
         table.clearFilter();
     else
-        table.setFilter(QStringLiteral("Gruppe"), GroupFilter);
+        table.setFilter(QStringLiteral("Gruppe"), m_groupFilterText);
     updateDisplay();
 }
 
-void MainWindow::lbRiegeClick()
+void MainWindow::showAllGroups()
 {
-    cbFilterRiege->setCurrentIndex(0);
-    cbFilterRiegeChange(cbFilterRiege->itemText(0));
+    m_groupFilter->setCurrentIndex(0);
+    filterByGroup(m_groupFilter->itemText(0));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lbRiege && event->type() == QEvent::MouseButtonRelease) {
-        lbRiegeClick();
+    if (watched == m_groupLabel && event->type() == QEvent::MouseButtonRelease) {
+        showAllGroups();
         return true;
     }
-    if (watched == dbgDaten && event->type() == QEvent::KeyPress) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             showResults();
@@ -425,7 +452,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::setSortOrder(QAction* entry)
 {
     entry->setChecked(true);
-    Table& table = tournamentData().participants();
+    Table& table = m_data.participants();
     table.setIndexName(entry->data().toString());
     table.first();
     prompter().beep();
@@ -434,30 +461,30 @@ void MainWindow::setSortOrder(QAction* entry)
 
 void MainWindow::searchParticipant()
 {
-    m_search->setTitle(QStringLiteral("Startnummer oder Namen eingeben"));
-    m_search->setSearchText(QString());
-    if (!m_search->run())
+    m_searchDialog->setTitle(QStringLiteral("Startnummer oder Namen eingeben"));
+    m_searchDialog->setSearchText(QString());
+    if (!m_searchDialog->run())
         return;
-    const QString text = m_search->searchText();
-    Table& table = tournamentData().participants();
-    try {
-        const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;
-        if (table.locate(QStringLiteral("Name"), {text}, nameOptions)
-            || table.locate(QStringLiteral("Startnummer"), {text}, Table::PartialKey)) {
-            updateDisplay();
-            if (!m_datenblatt || !m_datenblatt->isVisible())
-                emit resultsRequested();
-            return;
-        }
+    const QString text = m_searchDialog->searchText();
+    switch (m_data.findParticipant(text, true)) {
+    case TournamentData::SearchResult::Found:
+        updateDisplay();
+        // From the data sheet, the search only moves the sheet to the participant.
+        if (!m_dataSheetWindow || !m_dataSheetWindow->isVisible())
+            emit resultsRequested();
+        break;
+    case TournamentData::SearchResult::NotFound:
         prompter().message(QStringLiteral("Schüler ") + text + QStringLiteral(" nicht gefunden"));
-    } catch (const EngineError&) {
+        break;
+    case TournamentData::SearchResult::InvalidValue:
         prompter().message(QStringLiteral("ungültiger Suchwert"));
+        break;
     }
 }
 
 void MainWindow::showResults()
 {
-    if (!tournamentData().participants().isOpen() || tournamentData().participants().isEmpty()) {
+    if (!m_data.participants().isOpen() || m_data.participants().isEmpty()) {
         prompter().beep();
         prompter().message(
             QStringLiteral("Eingabe: Leistungen\r\n\r\nEs sind keine Schüler vorhanden, die etwas leisten können.\r\n"
@@ -470,73 +497,22 @@ void MainWindow::showResults()
 
 void MainWindow::selectDatabase()
 {
-    if (!programEnvironment().checkDataFolder())
+    if (!m_environment.checkDataFolder())
         return;
     SelectDatabaseDialog::selectDatabase(this);
     // The group filter belongs to the tournament shown; another one starts with all groups.
-    GroupFilter.clear();
-    if (tournamentData().participants().isOpen())
-        tournamentData().participants().clearFilter();
-    tournamentData().loadGroups();
+    m_groupFilterText.clear();
+    if (m_data.participants().isOpen())
+        m_data.participants().clearFilter();
+    m_data.loadGroups();
     fillGroupFilter();
     updateDisplay();
-}
-
-void MainWindow::recalculate()
-{
-    ProgramEnvironment& env = programEnvironment();
-    if (!env.checkAdminPassword())
-        return;
-    Prompter::TaskDialog dialog;
-    dialog.title = env.programName;
-    dialog.icon = Prompter::Icon::Question;
-    dialog.instruction = QStringLiteral("Neuberechnung Punkte?");
-    dialog.content = QStringLiteral(
-        "<b>Möchten Sie eine Neuberechnung der Punkte durchführen?</b><br><br>Eine Neuberechnung kann erforderlich "
-        "sein nach Computerabsturz, nach Import von Wettkampfdaten aus anderen Dateien oder nach Änderung der "
-        "Berechnungsformeln oder nach Änderung des Wettkampfjahrs.<br><br>Bei größerer Teilnehmerzahl, kann die "
-        "Berechnung mehrere Minuten dauern");
-    dialog.commandLinks = true;
-    dialog.addButton(QStringLiteral("Neuberechnung ausführen"));
-    dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
-    if (prompter().taskDialog(dialog) == 101)
-        return;
-
-    TournamentSettings& pedalo = tournamentSettings();
-    if (!pedalo.date.isValid())
-        pedalo.date = Clock::today();
-    const QString preset = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date);
-    const QString answer = prompter()
-                               .input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
-                               .value_or(preset);
-    pedalo.setDateAndYear(answer);
-    pedalo.save();
-
-    env.showWait(QString());
-    updateDisplay();
-    QString failure;
-    bool completed = false;
-    try {
-        completed = tournamentData().recalculateAll();
-    } catch (const EngineError& error) {
-        failure = error.message();
-    }
-    env.hideWait();
-    Table& table = tournamentData().participants();
-    table.refresh();
-    table.first();
-    updateDisplay();
-    // A walk that stopped early (the user gave up waiting for a lock, or an error) is not reported done.
-    if (completed)
-        prompter().message(TournamentData::recalculationDone());
-    if (!failure.isEmpty())
-        prompter().error(failure);
 }
 
 void MainWindow::showDataSheet()
 {
     dataSheetWindow()->showSheet();
-    tournamentData().loadGroups();
+    m_data.loadGroups();
     fillGroupFilter();
 }
 
@@ -546,77 +522,13 @@ void MainWindow::printLists()
     updateDisplay();
 }
 
-void MainWindow::importFromDBase()
-{
-    ImportDialog::importFromDBase(this);
-    fillGroupFilter();
-    updateDisplay();
-}
-
 void MainWindow::editTournamentData()
 {
     TournamentDialog dialog(this);
     if (dialog.run(tournamentSettings()) && !tournamentSettings().save())
         prompter().message(QStringLiteral("Fehler"));
-    tournamentData().loadGroups();
+    m_data.loadGroups();
     updateDisplay();
-}
-
-void MainWindow::afterDataChange()
-{
-    tournamentData().participants().refresh();
-    tournamentData().loadGroups();
-    fillGroupFilter();
-    updateDisplay();
-}
-
-void MainWindow::clearClass()
-{
-    if (!programEnvironment().checkAdminPassword())
-        return;
-    const QString klasse = tournamentData().participants().value(QStringLiteral("Klasse")).toString();
-    if (!prompter().question(QStringLiteral("Möchten Sie alle Schüler der Klasse \"") + klasse
-                                 + QStringLiteral("\" wirklich aus der Datenbank löschen?") + QStringLiteral("\r\n\r\n")
-                                 + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
-                             QStringLiteral("Pedalo")))
-        return;
-    try {
-        // An empty class stands for the participants without one, which are stored without a value.
-        tournamentData().query().exec(QStringLiteral("DELETE FROM turnierdaten\nWHERE Klasse = ? OR (? = '' AND Klasse IS NULL)"),
-                         {klasse, klasse});
-    } catch (const EngineError& error) {
-        afterDataChange();
-        prompter().error(error.message());
-        return;
-    }
-    afterDataChange();
-}
-
-void MainWindow::clearAllResults()
-{
-    if (!programEnvironment().checkAdminPassword())
-        return;
-    if (!prompter().question(QStringLiteral("Möchten Sie wirklich alle bereits eingegebenen Leistungen aus der "
-                                            "Datenbank löschen?\r\n\r\n(Klicken Sie auf NEIN, wenn Sie abbrechen "
-                                            "möchten)"),
-                             QStringLiteral("Pedalo")))
-        return;
-    QString failure;
-    {
-        BusyCursor busy;
-        try {
-            tournamentData().query().exec(QStringLiteral("UPDATE turnierdaten\nSET A1=Null\n, A2=Null\n, A3=Null\n, A4=Null\n"
-                                            ", A5=Null\n, A6=Null\n, A7=Null\n, A8=Null\n, Zahl=Null\n"
-                                            ", Punkte_FKontrolle=Null\n, Punkte_Aufgaben=Null\n, Zeit_Min=Null\n"
-                                            ", Zeit_S=Null\n, Punkte_Summe=Null\n, MDruck=Null"));
-        } catch (const EngineError& error) {
-            failure = error.message();
-        }
-        prompter().beep();
-    }
-    tournamentData().participants().refresh();
-    if (!failure.isEmpty())
-        prompter().error(failure);
 }
 
 void MainWindow::activateFromAnotherStart()
@@ -633,7 +545,7 @@ void MainWindow::finish()
     if (m_closed)
         return;
     m_closed = true;
-    tournamentData().closeDatabase();
+    m_data.closeDatabase();
     QString error;
     const bool settingsSaved = ProgramSettings::save(&error);
     const bool placementSaved = WindowPlacement::save(this, SettingsKeys::mainWindowPlacement);

@@ -9,21 +9,25 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTableView;
-class ParticipantGridModel;
-class SingleInstance;
-class SearchDialog;
+class DataCommands;
 class DataSheetWindow;
+class ParticipantGridModel;
+class ProgramEnvironment;
 class ResultsWindow;
+class SearchDialog;
+class SingleInstance;
+class TournamentData;
 
 // The program's main window: the participants of the open tournament in a grid with group
 // filter, sort orders and search, and the hub from which every command is reached. Without an
-// open database it shows an empty frame in which only the file and help menus work.
+// open database it shows an empty frame in which only the file and help menus work. The
+// commands that change the data in bulk (import, recalculation, clearing) are its DataCommands.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(TournamentData& data, ProgramEnvironment& environment, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs the creation steps: single-instance guard, placement, settings, program password,
@@ -32,8 +36,9 @@ public:
     void updateDisplay();
     void fillGroupFilter();
 
-    QLabel* statusPanel(int index) const { return m_panels[index]; }
-    QTableView* grid() const { return dbgDaten; }
+    QLabel* statusPanel(int index) const { return m_statusPanels[index]; }
+    QTableView* grid() const { return m_grid; }
+    DataCommands* dataCommands() const { return m_dataCommands; }
     ResultsWindow* resultsWindow();
     DataSheetWindow* dataSheetWindow();
 
@@ -42,13 +47,9 @@ public:
     void searchParticipant();
     void showResults();
     void setSortOrder(QAction* entry);
-    void recalculate();
     void editTournamentData();
     void showDataSheet();
     void printLists();
-    void importFromDBase();
-    void clearClass();
-    void clearAllResults();
 
 signals:
     // The results window is wanted for the current participant.
@@ -59,41 +60,49 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenu();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildExtrasMenu();
+    void buildHelpMenu();
     void buildToolBar();
     void buildInfoBar();
     void buildGrid();
-    void buildMenu();
     void buildStatusBar();
     void activateFromAnotherStart();
     void finish();
-    void cbFilterRiegeChange(const QString& text);
-    void lbRiegeClick();
+    void filterByGroup(const QString& text);
+    void showAllGroups();
     void followCursor(int row);
-    void afterDataChange();
 
-    QFrame* pnTools = nullptr;
-    QFrame* pnTop = nullptr;
-    QLabel* lbProgName = nullptr;
-    QLabel* lbWettkampfName = nullptr;
-    QLabel* lbRiege = nullptr;
-    QComboBox* cbFilterRiege = nullptr;
-    QTableView* dbgDaten = nullptr;
+    TournamentData& m_data;
+    ProgramEnvironment& m_environment;
+    DataCommands* m_dataCommands = nullptr;
+
+    QFrame* m_toolBar = nullptr;
+    QFrame* m_infoBar = nullptr;
+    QLabel* m_programNameLabel = nullptr;
+    QLabel* m_tournamentDateLabel = nullptr;
+    QLabel* m_groupLabel = nullptr;
+    QComboBox* m_groupFilter = nullptr;
+    QTableView* m_grid = nullptr;
     ParticipantGridModel* m_model = nullptr;
-    QMenu* mnuDatei = nullptr;
-    QMenu* mnuBearbeiten = nullptr;
-    QMenu* mnuExtras = nullptr;
-    QMenu* mnuHilfe = nullptr;
-    QAction* acSearch = nullptr;
-    QAction* acLeistungen = nullptr;
-    QAction* acDatenblatt = nullptr;
-    QAction* acPrint = nullptr;
-    QActionGroup* m_sortGroup = nullptr;
-    QLabel* m_panels[4] = {};
-    SearchDialog* m_search = nullptr;
-    ResultsWindow* m_leistungen = nullptr;
-    DataSheetWindow* m_datenblatt = nullptr;
-    SingleInstance* TzOnlyOne1 = nullptr;
-    QString GroupFilter;
-    bool m_filling = false;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_extrasMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_searchAction = nullptr;
+    QAction* m_resultsAction = nullptr;
+    QAction* m_dataSheetAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QActionGroup* m_sortOrders = nullptr;
+    QLabel* m_statusPanels[4] = {};
+    SearchDialog* m_searchDialog = nullptr;
+    ResultsWindow* m_resultsWindow = nullptr;
+    DataSheetWindow* m_dataSheetWindow = nullptr;
+    SingleInstance* m_singleInstance = nullptr;
+    // The group typed or chosen in the filter; empty for all groups.
+    QString m_groupFilterText;
+    bool m_fillingGroupFilter = false;
     bool m_closed = false;
 };

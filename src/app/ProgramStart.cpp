@@ -44,9 +44,8 @@ int ProgramStart::run(QApplication& app, const std::function<void()>& whenShown)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     int exitCode = 0;
-    tournamentData();
     {
-        MainWindow main;
+        MainWindow main(tournamentData(), env);
         qtPrompter.setMainWindow(&main);
         const bool started = main.start();
         splash.reset();

@@ -18,10 +18,10 @@ SplashWindow::SplashWindow(const QString& programTitle, QWidget* parent)
     const int left = SmallWindow::stripWidth + 20;
     const int width = this->width() - left - 12;
     SmallWindow::label(
-        this, "lbFirma", QStringLiteral(PEDALO_MAKER), SmallWindow::arial(13, true, true), {left, 18, width, 18});
-    SmallWindow::label(this, "lbTitel", programTitle, SmallWindow::arial(34, true), {left, 44, width, 44});
+        this, "makerLabel", QStringLiteral(PEDALO_MAKER), SmallWindow::arial(13, true, true), {left, 18, width, 18});
+    SmallWindow::label(this, "titleLabel", programTitle, SmallWindow::arial(34, true), {left, 44, width, 44});
     SmallWindow::label(
-        this, "lbStart", QStringLiteral("Programm wird gestartet...."), SmallWindow::arial(13), {left, 128, width, 18});
+        this, "startLabel", QStringLiteral("Programm wird gestartet...."), SmallWindow::arial(13), {left, 128, width, 18});
 
     SmallWindow::centre(this, nullptr);
 }

@@ -267,12 +267,10 @@ int CliCommands::recalc(const QStringList& arguments)
             return 1;
         }
     }
-    bool completed = false;
-    try {
-        completed = tournamentData().recalculateAll();
-    } catch (const EngineError& failure) {
-        error(failure.message());
-    }
+    QString failure;
+    const bool completed = tournamentData().recalculateAll(&failure);
+    if (!failure.isEmpty())
+        error(failure);
     tournamentData().closeDatabase();
     if (completed)
         prompter().message(TournamentData::recalculationDone());

@@ -48,6 +48,16 @@ QString TournamentData::databaseFolder() const
 
 bool TournamentData::openDatabase(bool exclusive)
 {
+    try {
+        return openFolder(exclusive);
+    } catch (const EngineError&) {
+        // Only closing the database opened before can fail outside the opening itself.
+        return false;
+    }
+}
+
+bool TournamentData::openFolder(bool exclusive)
+{
     ProgramEnvironment& env = programEnvironment();
     if (!env.checkDataFolder())
         return false;
@@ -251,40 +261,79 @@ void TournamentData::optimizeDatabase(const QString& folder)
     ParticipantTable::optimize(folder, m_session);
 }
 
-bool TournamentData::recalculateAll()
+bool TournamentData::recalculateAll(QString* failure)
 {
     // A stable order by start number: a record whose group changes must not move ahead of the
     // walk or behind it.
     const QString index = m_participants.indexName();
     m_participants.setIndexName(QString());
-    bool completed = true;
+    bool completed = false;
     try {
-        WriteBatch batch(m_database, [this](const EngineError& error) { return retryAfterLock(error); });
-        for (m_participants.first(); !m_participants.eof(); m_participants.next()) {
-            if (!batch.begin() || !m_participants.edit()) {
-                completed = false;
-                break;
-            }
-            if (!m_participants.post())
-                m_participants.cancel();
-            batch.saved();
-        }
-        batch.finish();
-    } catch (...) {
-        m_participants.setIndexName(index);
-        throw;
+        completed = saveEveryRecord();
+    } catch (const EngineError& error) {
+        if (failure)
+            *failure = error.message();
     }
     m_participants.setIndexName(index);
     return completed;
 }
 
-bool TournamentData::findParticipant(const QString& nameOrNumber, QString* error)
+bool TournamentData::saveEveryRecord()
 {
-    if (error)
-        error->clear();
+    bool completed = true;
+    WriteBatch batch(m_database, [this](const EngineError& error) { return retryAfterLock(error); });
+    for (m_participants.first(); !m_participants.eof(); m_participants.next()) {
+        if (!batch.begin() || !m_participants.edit()) {
+            completed = false;
+            break;
+        }
+        if (!m_participants.post())
+            m_participants.cancel();
+        batch.saved();
+    }
+    // Explicitly, so that a failed commit of what was saved is reported.
+    batch.finish();
+    return completed;
+}
+
+TournamentData::SearchResult TournamentData::findParticipant(const QString& text, bool numberPrefix,
+                                                             QString* error)
+{
     try {
-        return m_participants.locate(QStringLiteral("Name"), {nameOrNumber}, Table::CaseInsensitive | Table::PartialKey)
-            || m_participants.locate(QStringLiteral("Startnummer"), {nameOrNumber});
+        const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;
+        const Table::LocateOptions numberOptions = numberPrefix ? Table::PartialKey : Table::LocateOptions();
+        if (m_participants.locate(QStringLiteral("Name"), {text}, nameOptions)
+            || m_participants.locate(QStringLiteral("Startnummer"), {text}, numberOptions))
+            return SearchResult::Found;
+        return SearchResult::NotFound;
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return SearchResult::InvalidValue;
+    }
+}
+
+bool TournamentData::clearClass(const QString& className, QString* error)
+{
+    // An empty class stands for the participants without one, which are stored without a value.
+    return execute(QStringLiteral("DELETE FROM turnierdaten\nWHERE Klasse = ? OR (? = '' AND Klasse IS NULL)"),
+                   {className, className}, error);
+}
+
+bool TournamentData::clearAllResults(QString* error)
+{
+    return execute(QStringLiteral("UPDATE turnierdaten\nSET A1=Null\n, A2=Null\n, A3=Null\n, A4=Null\n"
+                                  ", A5=Null\n, A6=Null\n, A7=Null\n, A8=Null\n, Zahl=Null\n"
+                                  ", Punkte_FKontrolle=Null\n, Punkte_Aufgaben=Null\n, Zeit_Min=Null\n"
+                                  ", Zeit_S=Null\n, Punkte_Summe=Null\n, MDruck=Null"),
+                   {}, error);
+}
+
+bool TournamentData::execute(const QString& sql, const QVariantList& params, QString* error)
+{
+    try {
+        m_query.exec(sql, params);
+        return true;
     } catch (const EngineError& failure) {
         if (error)
             *error = failure.message();

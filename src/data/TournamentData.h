@@ -8,8 +8,9 @@
 #include <QStringList>
 
 // The open tournament: the participant table with its events, the shared query, opening and
-// closing the current tournament database, the German messages for engine errors, and the
-// distinct classes, schools and groups of the open database.
+// closing the current tournament database, the German messages for engine errors, the
+// distinct classes, schools and groups of the open database, and the commands that change many
+// participants at once. Engine errors end here: callers get a bool or a result and the message.
 class TournamentData
 {
     // Declared first: the table and the query are built on them.
@@ -29,10 +30,6 @@ public:
     const QStringList& schools() const { return m_schools; }
     const QStringList& groups() const { return m_groups; }
 
-    // Moves to the first participant whose name starts with the text (in any case), else to the
-    // one with that start number. False when there is none; `error` then holds the engine's
-    // message when the text is neither a name nor a number.
-    bool findParticipant(const QString& nameOrNumber, QString* error);
     // Clears the results of the current participant (points, sums, times) and saves the record.
     // False when that failed; `error` then holds what to tell the user, and stays empty when the
     // record could not be put into edit state (its error handling has already told the user).
@@ -42,6 +39,8 @@ public:
     Database& database() { return m_database; }
 
     QString databaseFolder() const;
+    // Opens the database named in the program environment. A failure is reported here (the
+    // "Fehler 200" dialog) and ends in false; no engine error leaves.
     bool openDatabase(bool exclusive);
     bool closeDatabase();
     bool emptyDatabase();
@@ -56,11 +55,25 @@ public:
     void rebuildTable(const QString& folder);
     void optimizeDatabase(const QString& folder);
     // Saves every record under the current filter again, so that its group and sums follow the
-    // current rules and tournament year. False when another station's lock was not waited for or
-    // a record could not be put into edit state.
-    bool recalculateAll();
+    // current rules and tournament year. False when another station's lock was not waited for, a
+    // record could not be put into edit state, or the engine failed; then its message is in
+    // *failure.
+    bool recalculateAll(QString* failure = nullptr);
     // What the recalculation command says once every record was saved again.
     static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
+
+    enum class SearchResult { Found, NotFound, InvalidValue };
+    // Moves to the first participant whose name begins with the text in any case, else to the one
+    // with that start number (with `numberPrefix`, the first whose start number begins with it). A
+    // text that is no start number is an invalid value; `error` then holds the engine's message.
+    SearchResult findParticipant(const QString& text, bool numberPrefix, QString* error = nullptr);
+    // Deletes every participant of the class, also outside the current filter; an empty class
+    // means the participants without one. The participant table is not refreshed.
+    bool clearClass(const QString& className, QString* error);
+    // Empties every result and the values derived from them; names, classes and groups stay. The
+    // participant table is not refreshed.
+    bool clearAllResults(QString* error);
+
     // Another station holds the lock: asks whether to try again.
     bool retryAfterLock(const EngineError& error);
 
@@ -74,6 +87,11 @@ private:
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);
 
+    bool openFolder(bool exclusive);
+    // The walk of recalculateAll(); engine errors are thrown on.
+    bool saveEveryRecord();
+    // Runs a statement on the whole table; false with the engine's message in *error when it fails.
+    bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
     void showOpenFailure(const QString& databaseName);
     void takeDateFromFirstRecord();

@@ -1,5 +1,6 @@
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
+#include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
@@ -53,17 +54,17 @@ private slots:
     void startsAsAnEmptyFrameWithoutDatabase()
     {
         ScriptedPrompter prompter;
-        MainWindow window;
+        MainWindow window(tournamentData(), programEnvironment());
         QVERIFY(window.start());
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
         QCOMPARE(enabledMenus(window), QStringList({"&Datei", "Hilfe"}));
-        QVERIFY(!window.findChild<QAction*>("acPrint")->isEnabled());
+        QVERIFY(!window.findChild<QAction*>("printAction")->isEnabled());
         QCOMPARE(window.statusPanel(0)->text(), " " + QDate::currentDate().toString("d.M.yyyy"));
         QCOMPARE(window.statusPanel(1)->text(), QString());
-        QVERIFY(!window.findChild<QWidget*>("pnTools")->isEnabled());
-        QVERIFY(!window.findChild<QWidget*>("cbFilterRiege")->isVisible());
-        QCOMPARE(window.findChild<QLabel*>("lbProgName")->text(), QStringLiteral("Pedalo"));
+        QVERIFY(!window.findChild<QWidget*>("toolBar")->isEnabled());
+        QVERIFY(!window.findChild<QWidget*>("groupFilter")->isVisible());
+        QCOMPARE(window.findChild<QLabel*>("programNameLabel")->text(), QStringLiteral("Pedalo"));
         QCOMPARE(programEnvironment().formsFolder(), programEnvironment().dataFolder() + "Formulare/");
         QVERIFY(prompter.shown().isEmpty());
     }
@@ -72,13 +73,13 @@ private slots:
     {
         ScriptedPrompter prompter;
         RecordingShell shell;
-        MainWindow window;
+        MainWindow window(tournamentData(), programEnvironment());
         QVERIFY(window.start());
         prompter.answer(101);
-        window.findChild<QAction*>("mnuUpdates")->trigger();
+        window.findChild<QAction*>("updatesAction")->trigger();
         QCOMPARE(prompter.last().instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
 
-        window.findChild<QAction*>("mnuDesktopIcon")->trigger();
+        window.findChild<QAction*>("desktopIconAction")->trigger();
         QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
 
         QString aboutTitle;
@@ -88,7 +89,7 @@ private slots:
                 about->accept();
             }
         });
-        window.findChild<QAction*>("mnuInfo")->trigger();
+        window.findChild<QAction*>("aboutAction")->trigger();
         QCOMPARE(aboutTitle, QStringLiteral(" Infos zum Programm"));
     }
 
@@ -96,7 +97,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         {
-            MainWindow window;
+            MainWindow window(tournamentData(), programEnvironment());
             QVERIFY(window.start());
             programEnvironment().databaseName = "Sportfest";
             window.show();
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(access.save());
         ScriptedPrompter prompter;
         prompter.answer("falsch");
-        MainWindow window;
+        MainWindow window(tournamentData(), programEnvironment());
         QVERIFY(!window.start());
         QCOMPARE(prompter.last().text,
                  QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
@@ -132,7 +133,7 @@ private slots:
         pedalo.organizer = "Verkehrswacht";
         pedalo.date = QDate(2011, 5, 12);
         pedalo.year = 2011;
-        MainWindow window;
+        MainWindow window(tournamentData(), programEnvironment());
         answerNextModal([](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("numberEdit")->setText("V-17");
             QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);

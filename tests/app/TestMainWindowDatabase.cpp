@@ -1,3 +1,4 @@
+#include "app/DataCommands.h"
 #include "app/MainWindow.h"
 #include "app/ParticipantGridModel.h"
 #include "data/DatabaseStatus.h"
@@ -52,7 +53,7 @@ private:
     }
 
     Table& table() { return tournamentData().participants(); }
-    QComboBox* filterBox() { return m_window->findChild<QComboBox*>("cbFilterRiege"); }
+    QComboBox* filterBox() { return m_window->findChild<QComboBox*>("groupFilter"); }
     QString panel(int i) { return m_window->statusPanel(i)->text(); }
 
     void typeIntoFilter(const QString& text)
@@ -96,7 +97,7 @@ private slots:
         add("Ohne", "Klasse", "", "M", 2003);
         tournamentData().closeDatabase();
         QVERIFY(ProgramSettings::save()); // the window opens the database used last
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
         QVERIFY(m_window->start());
         m_window->show();
         m_prompter->clear();
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo - [Sportfest]"));
         QCOMPARE(panel(1), QStringLiteral(" 5 Teilnehmer"));
         QCOMPARE(panel(3), QString());
-        QCOMPARE(m_window->findChild<QLabel*>("lbWettkampfName")->text(), QStringLiteral("12.5.2011"));
+        QCOMPARE(m_window->findChild<QLabel*>("tournamentDateLabel")->text(), QStringLiteral("12.5.2011"));
         QVERIFY(m_window->grid()->isVisible());
         QVERIFY(filterBox()->isVisible());
         QStringList menus;
@@ -132,8 +133,8 @@ private slots:
             if (action->isEnabled())
                 menus << action->text();
         QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Extras", "Hilfe"}));
-        QVERIFY(m_window->findChild<QAction*>("acPrint")->isEnabled());
-        QVERIFY(m_window->findChild<QAction*>("mnuImportDBase")->isEnabled());
+        QVERIFY(m_window->findChild<QAction*>("printAction")->isEnabled());
+        QVERIFY(m_window->findChild<QAction*>("importDBaseAction")->isEnabled());
         QCOMPARE(m_window->grid()->model()->rowCount(), 5);
         QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Müller, Anna"));
         QCOMPARE(filterBox()->itemText(0), QStringLiteral("<alle>"));
@@ -176,7 +177,7 @@ private slots:
     {
         typeIntoFilter("M 2");
         QCOMPARE(panel(1), QStringLiteral(" 1 Teilnehmer"));
-        QTest::mouseClick(m_window->findChild<QLabel*>("lbRiege"), Qt::LeftButton);
+        QTest::mouseClick(m_window->findChild<QLabel*>("groupLabel"), Qt::LeftButton);
         QCOMPARE(panel(1), QStringLiteral(" 5 Teilnehmer"));
         QCOMPARE(panel(3), QString());
         QCOMPARE(filterBox()->currentText(), QStringLiteral("<alle>"));
@@ -194,10 +195,10 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("first");
-        QTest::newRow("Name") << "acSortName" << "Albers, Tom";
-        QTest::newRow("Klasse") << "acSortKlasse" << "Ohne, Klasse";
-        QTest::newRow("Gruppe") << "acSortGruppe" << "Ohne, Klasse";
-        QTest::newRow("Startnummer") << "acSortStartnummer" << "Müller, Anna";
+        QTest::newRow("Name") << "sortByNameAction" << "Albers, Tom";
+        QTest::newRow("Klasse") << "sortByClassAction" << "Ohne, Klasse";
+        QTest::newRow("Gruppe") << "sortByGroupAction" << "Ohne, Klasse";
+        QTest::newRow("Startnummer") << "sortByStartNumberAction" << "Müller, Anna";
     }
 
     void sortOrders()
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), first);
         QCOMPARE(table().value("NameVorname").toString(), first);
         int ticked = 0;
-        for (QAction* other : m_window->findChild<QMenu*>("mnuSort")->actions())
+        for (QAction* other : m_window->findChild<QMenu*>("sortMenu")->actions())
             ticked += other->isChecked();
         QCOMPARE(ticked, 1);
     }
@@ -236,7 +237,7 @@ private slots:
         typeIntoFilter("W 1");
         QVERIFY(table().locate("Name", {"Zander"}));
         m_prompter->answer(true);
-        m_window->clearClass();
+        m_window->dataCommands()->clearClass();
         QCOMPARE(m_prompter->last().text,
                  QStringLiteral("Möchten Sie alle Schüler der Klasse \"5a\" wirklich aus der Datenbank löschen?\r\n\r\n"
                                 "(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"));
@@ -250,11 +251,11 @@ private slots:
     {
         typeIntoFilter("W 1");
         m_prompter->answer(false);
-        m_window->clearAllResults();
+        m_window->dataCommands()->clearAllResults();
         QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten WHERE A1 IS NOT NULL").rows.first().first().toInt(),
                  3);
         m_prompter->answer(true);
-        m_window->clearAllResults();
+        m_window->dataCommands()->clearAllResults();
         const auto rows = tournamentData().query().select("SELECT count(*), count(A1), count(Punkte_Summe), count(Gruppe), "
                                              "count(Name) FROM turnierdaten").rows.first();
         QCOMPARE(rows, QVariantList({5, 0, 0, 5, 5}));
@@ -277,13 +278,13 @@ private slots:
     void recalculationCommand()
     {
         m_prompter->answer(101);
-        m_window->recalculate();
+        m_window->dataCommands()->recalculate();
         QCOMPARE(m_prompter->last().instruction, QStringLiteral("Neuberechnung Punkte?"));
         QCOMPARE(m_prompter->last().buttons, QStringList({"Neuberechnung ausführen", "Abbrechen"}));
 
         m_prompter->answer(100);
         m_prompter->answer("2012");
-        m_window->recalculate();
+        m_window->dataCommands()->recalculate();
         QCOMPARE(m_prompter->last().text, QStringLiteral("Neuberechnung wurde durchgeführt."));
         QCOMPARE(tournamentSettings().date, QDate(2012, 1, 1));
         QCOMPARE(tournamentSettings().year, 2012);
@@ -300,7 +301,7 @@ private slots:
         m_prompter->answer(100);
         m_prompter->answer("2012");
         m_prompter->answer(false);
-        m_window->recalculate();
+        m_window->dataCommands()->recalculate();
         station->exec("ROLLBACK");
         QCOMPARE(m_prompter->last().text,
                  QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));

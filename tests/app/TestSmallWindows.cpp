@@ -88,9 +88,9 @@ private slots:
     void splashShowsMakerTitleAndStartLine()
     {
         SplashWindow splash(QStringLiteral("Pedalo"));
-        QCOMPARE(labelText(&splash, "lbFirma"), QStringLiteral("Larkwell Software"));
-        QCOMPARE(labelText(&splash, "lbTitel"), QStringLiteral("Pedalo"));
-        QCOMPARE(labelText(&splash, "lbStart"), QStringLiteral("Programm wird gestartet...."));
+        QCOMPARE(labelText(&splash, "makerLabel"), QStringLiteral("Larkwell Software"));
+        QCOMPARE(labelText(&splash, "titleLabel"), QStringLiteral("Pedalo"));
+        QCOMPARE(labelText(&splash, "startLabel"), QStringLiteral("Programm wird gestartet...."));
         QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!splash.findChild<QLabel*>(QStringLiteral("imgIcon"))->pixmap().isNull());
@@ -185,11 +185,11 @@ private slots:
     void aboutShowsItsLines()
     {
         const auto about = aboutWindow();
-        QCOMPARE(labelText(about.get(), "lbFirma"), QStringLiteral("Larkwell Software"));
-        QCOMPARE(labelText(about.get(), "lbTitel"), QStringLiteral("Pedalo"));
-        QCOMPARE(labelText(about.get(), "lbVersion"), QStringLiteral("Version 1.0.0"));
-        QCOMPARE(labelText(about.get(), "lbWeb"), QStringLiteral("https://www.larkwell-software.de/pedalo"));
-        QCOMPARE(labelText(about.get(), "lbCopyright"), QStringLiteral("Copyright © 2026 Larkwell Software"));
+        QCOMPARE(labelText(about.get(), "makerLabel"), QStringLiteral("Larkwell Software"));
+        QCOMPARE(labelText(about.get(), "titleLabel"), QStringLiteral("Pedalo"));
+        QCOMPARE(labelText(about.get(), "versionLabel"), QStringLiteral("Version 1.0.0"));
+        QCOMPARE(labelText(about.get(), "linkLabel"), QStringLiteral("https://www.larkwell-software.de/pedalo"));
+        QCOMPARE(labelText(about.get(), "copyrightLabel"), QStringLiteral("Copyright © 2026 Larkwell Software"));
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("btOK"));
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
         QCOMPARE(ok->toolTip(), QStringLiteral("Fenster schließen"));
@@ -200,7 +200,7 @@ private slots:
         RecordingShell shell;
         const auto about = aboutWindow();
         about->show();
-        auto* link = about->findChild<QLabel*>(QStringLiteral("lbWeb"));
+        auto* link = about->findChild<QLabel*>(QStringLiteral("linkLabel"));
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(about->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 128));

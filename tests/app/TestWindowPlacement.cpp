@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/WindowPlacement.h"
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
@@ -43,7 +44,7 @@ private slots:
         stored.close();
 
         ScriptedPrompter prompter;
-        MainWindow window;
+        MainWindow window(tournamentData(), programEnvironment());
         QVERIFY(window.start());
         QCOMPARE(window.geometry().size(), QSize(700, 520));
         window.close();

@@ -164,18 +164,18 @@ private slots:
 
     void participantsAreFoundByNameOrStartNumber()
     {
+        using Result = TournamentData::SearchResult;
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
         Table& t = tournamentData().participants();
-        QString error = "left over";
-        QVERIFY(tournamentData().findParticipant("spä", &error));
-        QVERIFY(error.isEmpty());
+        QString error;
+        QCOMPARE(tournamentData().findParticipant("spä", false, &error), Result::Found);
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Später"));
-        QVERIFY(tournamentData().findParticipant("1", &error));
+        QCOMPARE(tournamentData().findParticipant("1", false, &error), Result::Found);
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Müller"));
-        QVERIFY(!tournamentData().findParticipant("99", &error));
+        QCOMPARE(tournamentData().findParticipant("99", false, &error), Result::NotFound);
         QVERIFY(error.isEmpty());
-        QVERIFY(!tournamentData().findParticipant("xyz", &error));
+        QCOMPARE(tournamentData().findParticipant("xyz", true, &error), Result::InvalidValue);
         QCOMPARE(error, QStringLiteral("'xyz' ist kein gültiger Wert für das Feld 'Startnummer'"));
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Müller"));
         QVERIFY(prompter.shown().isEmpty());
@@ -240,6 +240,65 @@ private slots:
         QVERIFY(t.locate("Name", {"Zander"}));
         QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M 2")); // outside the filter: untouched
         tournamentSettings().year = 2011;
+    }
+
+    void clearClass_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("named class") << "4b" << QStringList({"Albers", "Ohne", "Zander"});
+        QTest::newRow("no class") << "" << QStringList({"Albers", "Meier", "Müller", "Zander"});
+    }
+
+    // Also outside the current filter.
+    void clearClass()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, kept);
+        createDatabase("Klassen");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Klassen"));
+        addParticipant("Müller", "Anna", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}});
+        addParticipant("Meier", "Ben", {{"Klasse", "4b"}, {"Geschlecht", "M"}, {"Jahrgang", 2001}});
+        addParticipant("Zander", "Zoe", {{"Klasse", "5a"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}});
+        addParticipant("Albers", "Tom", {{"Klasse", "5a"}, {"Geschlecht", "M"}, {"Jahrgang", 1999}});
+        addParticipant("Ohne", "Klasse", {{"Geschlecht", "M"}, {"Jahrgang", 2003}});
+        tournamentData().participants().setFilter("Gruppe", "W 1");
+
+        QString error;
+        QVERIFY(tournamentData().clearClass(className, &error));
+        QCOMPARE(error, QString());
+        QStringList names;
+        for (const QVariantList& row : tournamentData().query().select("SELECT Name FROM turnierdaten ORDER BY Name").rows)
+            names << row.first().toString();
+        QCOMPARE(names, kept);
+        QVERIFY(prompter.shown().isEmpty());
+        tournamentData().participants().clearFilter();
+        tournamentData().closeDatabase();
+        QDir(folderOf("Klassen")).removeRecursively();
+    }
+
+    void clearAllResultsKeepsTheNames()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        addParticipant("Voll", "Vera", {{"Geschlecht", "W"}, {"Jahrgang", 2002}, {"A1", 1}, {"A2", 1}, {"A3", 1},
+                                        {"A4", 1}, {"A5", 1}, {"A6", 1}, {"A7", 1}, {"A8", 1}, {"Zahl", 3},
+                                        {"Punkte_FKontrolle", 1}, {"Zeit_Min", 1}, {"Zeit_S", 12.5}, {"MDruck", true}});
+        const int participants = tournamentData().participants().recordCount();
+        const QString results = "A1, A2, A3, A4, A5, A6, A7, A8, Zahl, Punkte_FKontrolle, Punkte_Aufgaben, Zeit_Min, "
+                                "Zeit_S, Punkte_Summe, MDruck";
+        const QString anyResult = "SELECT count(*) FROM turnierdaten WHERE coalesce(" + results + ") IS NOT NULL";
+        QVERIFY(tournamentData().query().select(anyResult).rows.first().first().toInt() > 0);
+
+        QString error;
+        QVERIFY(tournamentData().clearAllResults(&error));
+        QCOMPARE(error, QString());
+        QCOMPARE(tournamentData().query().select(anyResult).rows.first().first().toInt(), 0);
+        const auto kept = tournamentData().query().select("SELECT count(*), count(Name), count(Vorname), count(Gruppe) "
+                                                          "FROM turnierdaten").rows.first();
+        QCOMPARE(kept, QVariantList({participants, participants, participants, participants}));
+        QVERIFY(prompter.shown().isEmpty());
     }
 
     void deletingInAnEmptyTableDoesNothing()

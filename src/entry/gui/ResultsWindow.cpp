@@ -201,14 +201,17 @@ void ResultsWindow::searchTypedParticipant()
     if (text.isEmpty() || !commitPending())
         return;
     QString error;
-    if (!m_data.findParticipant(text, &error)) {
-        if (!error.isEmpty()) {
-            // Neither a name nor a number: the text stays for correcting.
-            prompter().error(error);
-            return;
-        }
+    switch (m_data.findParticipant(text, false, &error)) {
+    case TournamentData::SearchResult::Found:
+        break;
+    case TournamentData::SearchResult::NotFound:
         prompter().message(QStringLiteral("Schüler ") + m_searchEdit->text() + QStringLiteral(" nicht gefunden"));
         m_searchEdit->setFocus();
+        break;
+    case TournamentData::SearchResult::InvalidValue:
+        // Neither a name nor a number: the text stays for correcting.
+        prompter().error(error);
+        return;
     }
     m_searchEdit->clear();
 }

@@ -1,0 +1,127 @@
+#include "DataCommands.h"
+
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "environment/ProgramEnvironment.h"
+#include "import/gui/ImportDialog.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/Prompter.h"
+
+#include <QWidget>
+
+namespace {
+QString clearClassQuestion(const QString& className)
+{
+    return QStringLiteral("Möchten Sie alle Schüler der Klasse \"") + className
+        + QStringLiteral("\" wirklich aus der Datenbank löschen?") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)");
+}
+
+QString clearAllResultsQuestion()
+{
+    return QStringLiteral("Möchten Sie wirklich alle bereits eingegebenen Leistungen aus der Datenbank löschen?"
+                          "\r\n\r\n(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)");
+}
+} // namespace
+
+DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment, QWidget* window)
+    : QObject(window)
+    , m_data(data)
+    , m_environment(environment)
+    , m_window(window)
+{
+}
+
+void DataCommands::importFromDBase()
+{
+    ImportDialog::importFromDBase(m_window);
+    emit groupsChanged();
+}
+
+bool DataCommands::confirmRecalculation()
+{
+    Prompter::TaskDialog dialog;
+    dialog.title = m_environment.programName;
+    dialog.icon = Prompter::Icon::Question;
+    dialog.instruction = QStringLiteral("Neuberechnung Punkte?");
+    dialog.content = QStringLiteral(
+        "<b>Möchten Sie eine Neuberechnung der Punkte durchführen?</b><br><br>Eine Neuberechnung kann erforderlich "
+        "sein nach Computerabsturz, nach Import von Wettkampfdaten aus anderen Dateien oder nach Änderung der "
+        "Berechnungsformeln oder nach Änderung des Wettkampfjahrs.<br><br>Bei größerer Teilnehmerzahl, kann die "
+        "Berechnung mehrere Minuten dauern");
+    dialog.commandLinks = true;
+    dialog.addButton(QStringLiteral("Neuberechnung ausführen"));
+    dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
+    if (prompter().taskDialog(dialog) == 101)
+        return false;
+
+    // The tournament year decides the age groups, so the date is asked for every time.
+    TournamentSettings& pedalo = tournamentSettings();
+    if (!pedalo.date.isValid())
+        pedalo.date = Clock::today();
+    const QString preset = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date);
+    const QString answer = prompter()
+                               .input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
+                               .value_or(preset);
+    pedalo.setDateAndYear(answer);
+    pedalo.save();
+    return true;
+}
+
+void DataCommands::recalculate()
+{
+    if (!m_environment.checkAdminPassword() || !confirmRecalculation())
+        return;
+    m_environment.showWait(QString());
+    emit displayChanged();
+    QString failure;
+    const bool completed = m_data.recalculateAll(&failure);
+    m_environment.hideWait();
+    Table& table = m_data.participants();
+    table.refresh();
+    table.first();
+    emit displayChanged();
+    // A walk that stopped early (the user gave up waiting for a lock, or an error) is not reported done.
+    if (completed)
+        prompter().message(TournamentData::recalculationDone());
+    if (!failure.isEmpty())
+        prompter().error(failure);
+}
+
+void DataCommands::refreshAfterDataChange()
+{
+    m_data.participants().refresh();
+    m_data.loadGroups();
+    emit groupsChanged();
+}
+
+void DataCommands::clearClass()
+{
+    if (!m_environment.checkAdminPassword())
+        return;
+    const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
+    if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo")))
+        return;
+    QString error;
+    const bool cleared = m_data.clearClass(className, &error);
+    refreshAfterDataChange();
+    if (!cleared)
+        prompter().error(error);
+}
+
+void DataCommands::clearAllResults()
+{
+    if (!m_environment.checkAdminPassword() || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo")))
+        return;
+    QString error;
+    bool cleared = false;
+    {
+        BusyCursor busy;
+        cleared = m_data.clearAllResults(&error);
+        prompter().beep();
+    }
+    m_data.participants().refresh();
+    if (!cleared)
+        prompter().error(error);
+}

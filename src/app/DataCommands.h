@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+class ProgramEnvironment;
+class QWidget;
+class TournamentData;
+
+// The commands of the main window's Extras menu that change many participants at once: import,
+// recalculation, clearing a class or all results. Each reads as check, ask, call, report; the
+// window follows through the signals.
+class DataCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The window is the parent of the dialogs the commands show.
+    DataCommands(TournamentData& data, ProgramEnvironment& environment, QWidget* window);
+
+    void importFromDBase();
+    void recalculate();
+    void clearClass();
+    void clearAllResults();
+
+signals:
+    // The participants changed: the window shows them again.
+    void displayChanged();
+    // Participants came or went, so the groups may have too: the group filter is filled again
+    // before the display.
+    void groupsChanged();
+
+private:
+    // Asks for the tournament date the recalculation works with; false when the user cancels.
+    bool confirmRecalculation();
+    void refreshAfterDataChange();
+
+    TournamentData& m_data;
+    ProgramEnvironment& m_environment;
+    QWidget* m_window;
+};
