@@ -215,20 +215,20 @@ DBaseImport::FieldLengths DBaseImport::fieldLengths()
 
 bool DBaseImport::isUsable(const PupilRecord& pupil, const QString& classFilter) const
 {
-    if (pupil.Name.isEmpty() || pupil.Vorname.isEmpty())
+    if (pupil.name.isEmpty() || pupil.firstName.isEmpty())
         return false;
-    if (classFilter != allClasses() && pupil.Klasse != classFilter)
+    if (classFilter != allClasses() && pupil.className != classFilter)
         return false;
     // A text longer than its field would be cut; such a pupil is left out and counted instead.
-    return pupil.Name.size() <= m_lengths.name && pupil.Vorname.size() <= m_lengths.vorname
-        && pupil.Klasse.size() <= m_lengths.klasse;
+    return pupil.name.size() <= m_lengths.name && pupil.firstName.size() <= m_lengths.vorname
+        && pupil.className.size() <= m_lengths.klasse;
 }
 
 bool DBaseImport::save(const PupilRecord& pupil)
 {
     Table& table = tournamentData().participants();
     const QString startnummer = QStringLiteral("Startnummer");
-    const QString key = foldedKey(pupil.Name, pupil.Vorname);
+    const QString key = foldedKey(pupil.name, pupil.firstName);
     const auto known = m_known.constFind(key);
     // The row is where the participant stood when the import began; should another station have
     // changed the table since, the start number finds it.
@@ -241,12 +241,12 @@ bool DBaseImport::save(const PupilRecord& pupil)
     } else {
         table.append();
     }
-    table.setValue(QStringLiteral("Name"), pupil.Name);
-    table.setValue(QStringLiteral("Vorname"), pupil.Vorname);
-    table.setValue(QStringLiteral("Geschlecht"), pupil.Geschlecht);
-    table.setValue(QStringLiteral("Klasse"), pupil.Klasse);
-    if (pupil.Geburtsdatum.isValid())
-        table.setValue(QStringLiteral("Jahrgang"), pupil.Geburtsdatum.year());
+    table.setValue(QStringLiteral("Name"), pupil.name);
+    table.setValue(QStringLiteral("Vorname"), pupil.firstName);
+    table.setValue(QStringLiteral("Geschlecht"), pupil.sex);
+    table.setValue(QStringLiteral("Klasse"), pupil.className);
+    if (pupil.birthDate.isValid())
+        table.setValue(QStringLiteral("Jahrgang"), pupil.birthDate.year());
     if (!table.post())
         return false;
     if (found) {

@@ -31,17 +31,17 @@ public:
     QString folder() const { return m_folder; }
 
 private:
-    void btQuelldateiClick();
-    void btEinlesenClick();
+    void chooseFile();
+    void readData();
     void setImportFile(const QString& file);
 
-    QPushButton* m_btQuelldatei = nullptr;
-    QLabel* m_lbQuelldatei = nullptr;
-    QComboBox* m_cbKlasse = nullptr;
-    QCheckBox* m_chkDatenLoeschen = nullptr;
-    QPushButton* m_btEinlesen = nullptr;
-    QProgressBar* m_pbFortschritt = nullptr;
-    QPushButton* m_btSchliessen = nullptr;
+    QPushButton* m_chooseFileButton = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QComboBox* m_classFilter = nullptr;
+    QCheckBox* m_deleteExistingCheck = nullptr;
+    QPushButton* m_readButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
     QString m_importFile;
     QString m_folder;
