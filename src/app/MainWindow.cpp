@@ -542,7 +542,7 @@ void MainWindow::showDataSheet()
 
 void MainWindow::printLists()
 {
-    PrintCommands::printSelection(this);
+    PrintCommands::printSelection(tournamentData(), this);
     updateDisplay();
 }
 

@@ -290,7 +290,7 @@ int CliCommands::print(const QStringList& arguments)
     }
     if (!openDatabase(arguments))
         return 1;
-    const auto generator = ListPrint::prepare(*entry);
+    const auto generator = ListPrint::prepare(tournamentData(), *entry);
     if (!generator) {
         tournamentData().closeDatabase();
         return 1;
@@ -321,14 +321,14 @@ int CliCommands::exportCsv(const QStringList& arguments)
     PlaceNumbering places;
     QString group;
     // The same query and the same counting as the printed result list, so the places agree.
-    Query::Result result;
-    try {
-        result = tournamentData().query().select(ListCatalog::sql(ranking));
-    } catch (const EngineError& failure) {
-        error(failure.message());
+    QString failure;
+    const std::optional<Query::Result> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
+    if (!loaded) {
+        error(failure);
         tournamentData().closeDatabase();
         return 1;
     }
+    const Query::Result& result = *loaded;
     for (int row = 0; row < result.rows.size(); ++row) {
         const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
         if (row == 0 || rowGroup != group)
