@@ -548,7 +548,7 @@ void MainWindow::printLists()
 
 void MainWindow::importFromDBase()
 {
-    ImportDialog::importFromDBase(this);
+    ImportDialog::importFromDBase(tournamentData(), this);
     fillGroupFilter();
     updateDisplay();
 }

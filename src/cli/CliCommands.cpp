@@ -228,7 +228,7 @@ int CliCommands::import(const QStringList& arguments)
     }
     if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments))
         return 1;
-    DBaseImport import;
+    DBaseImport import(tournamentData());
     import.setHooks({[charset] {
                          return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi
                                                                  : DBaseReader::CodePage::Oem;

@@ -88,7 +88,7 @@ private slots:
 
     void showsEveryText()
     {
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         QCOMPARE(window.windowTitle(), QStringLiteral(" Datenimport"));
         QCOMPARE(child<QLabel>(&window, "headingLabel")->text(), QStringLiteral("Teilnehmer aus dBase-Datei einlesen"));
         QCOMPARE(child<QLabel>(&window, "explanationLabel")->text(),
@@ -138,7 +138,7 @@ private slots:
             QVERIFY(t.post());
         }
         const QString remembered = fileExists ? m_list : m_home->path() + "/weg.dbf";
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         answerNextModal([&](QWidget* modal) {
             QCOMPARE(modal, &window);
             const auto* erase = child<QCheckBox>(modal, "deleteExistingCheck");
@@ -168,7 +168,7 @@ private slots:
         QFETCH(QString, label);
         ScriptedPrompter prompter;
         prompter.answer(answer);
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         answerNextModal([&](QWidget* modal) {
             QTest::mouseClick(child<QPushButton>(modal, "chooseFileButton"), Qt::LeftButton);
             QCOMPARE(child<QLabel>(modal, "fileLabel")->text(), label);
@@ -187,7 +187,7 @@ private slots:
     void readDataTwice()
     {
         ScriptedPrompter prompter;
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         bool barShown = false;
         answerNextModal([&](QWidget* modal) {
             auto* classes = child<QComboBox>(modal, "classFilter");
@@ -251,7 +251,7 @@ private slots:
         ProgramSettings::importFile = m_list;
         programEnvironment().adminPassword = PasswordHash::hash("geheim");
         prompter.answerPassword("falsch");
-        QVERIFY(!ImportDialog::importFromDBase(nullptr));
+        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Kennwort ungültig"));
         QCOMPARE(ProgramSettings::importFile, m_list);
 
@@ -261,7 +261,7 @@ private slots:
             QVERIFY(qobject_cast<ImportDialog*>(modal));
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        QVERIFY(!ImportDialog::importFromDBase(nullptr));
+        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(ProgramSettings::importFile, QString());
     }
 };

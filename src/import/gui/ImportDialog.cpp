@@ -1,6 +1,5 @@
 #include "ImportDialog.h"
 
-#include "data/engine/EngineError.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
@@ -39,8 +38,10 @@ QLabel* stepLabel(const QString& text, QWidget* parent)
 constexpr int eventsEvery = 50;
 } // namespace
 
-ImportDialog::ImportDialog(QWidget* parent)
+ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_data(data)
+    , m_import(data)
 {
     setObjectName(QStringLiteral("importDialog"));
     setWindowTitle(QStringLiteral(" Datenimport"));
@@ -144,20 +145,20 @@ ImportDialog::ImportDialog(QWidget* parent)
     });
 }
 
-bool ImportDialog::importFromDBase(QWidget* parent)
+bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
 {
     if (!programEnvironment().checkAdminPassword())
         return false;
-    ImportDialog window(parent);
+    ImportDialog window(data, parent);
     const bool changed = window.run(ProgramSettings::importFile);
     ProgramSettings::importFile = window.importFile();
-    tournamentData().loadGroups();
+    data.loadGroups();
     return changed;
 }
 
 bool ImportDialog::run(const QString& importFile)
 {
-    Table& table = tournamentData().participants();
+    Table& table = m_data.participants();
     m_deleteExistingCheck->setChecked(false);
     m_deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
 
@@ -169,12 +170,7 @@ bool ImportDialog::run(const QString& importFile)
         m_folder = DBaseImport::defaultFolder([](const QString& folder) { return QFileInfo(folder).isDir(); });
 
     exec();
-    try {
-        if (table.isOpen())
-            table.first();
-    } catch (const EngineError&) {
-        // The window is closed; the grid shows the table as it is.
-    }
+    m_data.moveToFirstParticipant();
     return m_changed;
 }
 
