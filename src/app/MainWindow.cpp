@@ -472,7 +472,7 @@ void MainWindow::selectDatabase()
 {
     if (!programEnvironment().checkDataFolder())
         return;
-    SelectDatabaseDialog::selectDatabase(this);
+    SelectDatabaseDialog::selectDatabase(tournamentData(), this);
     // The group filter belongs to the tournament shown; another one starts with all groups.
     GroupFilter.clear();
     if (tournamentData().participants().isOpen())
