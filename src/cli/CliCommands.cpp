@@ -236,10 +236,10 @@ int CliCommands::import(const QStringList& arguments)
                      {},
                      {},
                      {}});
-    const QString klasse = option(arguments, QStringLiteral("--class"));
+    const QString className = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
     m_prompter.setAnswerYes(replace);
-    import.readData(file, klasse.isEmpty() ? DBaseImport::allClasses() : klasse, replace);
+    import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace);
     m_prompter.setAnswerYes(false);
     tournamentData().closeDatabase();
     return import.completed() ? 0 : 1;
@@ -316,7 +316,7 @@ int CliCommands::exportCsv(const QStringList& arguments)
     QStringList fields;
     for (const FieldDef& field : ParticipantTable::definition().storedFields())
         fields << field.name;
-    const ListEntry& ranking = ListCatalog::entry(ListKind::Ergebnisliste);
+    const ListEntry& ranking = ListCatalog::entry(ListKind::ResultsByGroup);
     QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     PlaceNumbering places;
     QString group;
@@ -334,12 +334,12 @@ int CliCommands::exportCsv(const QStringList& arguments)
         if (row == 0 || rowGroup != group)
             places.reset();
         group = rowGroup;
-        const QVariant summe = result.value(row, QStringLiteral("Punkte_Summe"));
-        const QVariant zeit = result.value(row, QStringLiteral("Zeit_S"));
+        const QVariant points = result.value(row, QStringLiteral("Punkte_Summe"));
+        const QVariant time = result.value(row, QStringLiteral("Zeit_S"));
         QString place;
-        if (PlaceNumbering::hasRidden(summe, zeit)) {
-            place = QString::number(places.advance(summe.toInt(), zeit.toDouble())) + QLatin1Char('.');
-            places.remember(summe.toInt(), zeit.toDouble());
+        if (PlaceNumbering::hasRidden(points, time)) {
+            place = QString::number(places.advance(points.toInt(), time.toDouble())) + QLatin1Char('.');
+            places.remember(points.toInt(), time.toDouble());
         }
         QStringList cells{place};
         for (const QString& field : fields) {

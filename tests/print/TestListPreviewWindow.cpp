@@ -21,7 +21,7 @@ std::unique_ptr<ReportGenerator> resultList(int riders)
     result.columns = {"Name", "Vorname", "Gruppe", "Punkte_Summe", "Zeit_S"};
     for (int i = 0; i < riders; ++i)
         result.rows.append({QStringLiteral("Name%1").arg(i), "Kim", "W 1", i, 20.0});
-    return std::make_unique<ReportGenerator>(ListLayouts::build(ListKind::Ergebnisliste, {}), ReportData(result));
+    return std::make_unique<ReportGenerator>(ListLayouts::build(ListKind::ResultsByGroup, {}), ReportData(result));
 }
 
 // Runs the generation the window started, as the event loop would.

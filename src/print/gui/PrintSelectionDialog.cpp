@@ -31,7 +31,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     QTreeWidgetItem* preparation = addNode(nullptr, QStringLiteral("Turniervorbereitung"), Heading);
     QTreeWidgetItem* evaluation = addNode(nullptr, QStringLiteral("Turnierauswertung"), Heading);
     for (const ListEntry& entry : ListCatalog::entries()) {
-        const bool result = entry.kind == ListKind::Ergebnisliste || entry.kind == ListKind::ErgebnisseKlassen;
+        const bool result = entry.kind == ListKind::ResultsByGroup || entry.kind == ListKind::ResultsByClass;
         addNode(result ? evaluation : preparation, entry.title, List);
     }
     m_tree->expandAll();
