@@ -134,7 +134,7 @@ std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
     BenchTournament::create(QStringLiteral("Import") + suffix);
     programEnvironment().databaseName = QStringLiteral("Import") + suffix;
     tournamentData().openDatabase(false);
-    DBaseImport importer;
+    DBaseImport importer(tournamentData());
     imported.inserts = timed([&] { importer.importFile(list, DBaseImport::allClasses()); });
     if (importer.counters().inserted != pupils)
         QTextStream(stdout) << "import inserted only " << importer.counters().inserted << Qt::endl;

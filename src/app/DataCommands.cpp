@@ -35,7 +35,7 @@ DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment
 
 void DataCommands::importFromDBase()
 {
-    ImportDialog::importFromDBase(m_window);
+    ImportDialog::importFromDBase(m_data, m_window);
     emit groupsChanged();
 }
 

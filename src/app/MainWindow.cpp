@@ -499,7 +499,7 @@ void MainWindow::selectDatabase()
 {
     if (!m_environment.checkDataFolder())
         return;
-    SelectDatabaseDialog::selectDatabase(this);
+    SelectDatabaseDialog::selectDatabase(m_data, this);
     // The group filter belongs to the tournament shown; another one starts with all groups.
     m_groupFilterText.clear();
     if (m_data.participants().isOpen())
@@ -518,7 +518,7 @@ void MainWindow::showDataSheet()
 
 void MainWindow::printLists()
 {
-    PrintCommands::printSelection(this);
+    PrintCommands::printSelection(m_data, this);
     updateDisplay();
 }
 

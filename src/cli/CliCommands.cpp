@@ -228,7 +228,7 @@ int CliCommands::import(const QStringList& arguments)
     }
     if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments))
         return 1;
-    DBaseImport import;
+    DBaseImport import(tournamentData());
     import.setHooks({[charset] {
                          return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi
                                                                  : DBaseReader::CodePage::Oem;
@@ -236,10 +236,10 @@ int CliCommands::import(const QStringList& arguments)
                      {},
                      {},
                      {}});
-    const QString klasse = option(arguments, QStringLiteral("--class"));
+    const QString className = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
     m_prompter.setAnswerYes(replace);
-    import.readData(file, klasse.isEmpty() ? DBaseImport::allClasses() : klasse, replace);
+    import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace);
     m_prompter.setAnswerYes(false);
     tournamentData().closeDatabase();
     return import.completed() ? 0 : 1;
@@ -288,7 +288,7 @@ int CliCommands::print(const QStringList& arguments)
     }
     if (!openDatabase(arguments))
         return 1;
-    const auto generator = ListPrint::prepare(*entry);
+    const auto generator = ListPrint::prepare(tournamentData(), *entry);
     if (!generator) {
         tournamentData().closeDatabase();
         return 1;
@@ -314,30 +314,30 @@ int CliCommands::exportCsv(const QStringList& arguments)
     QStringList fields;
     for (const FieldDef& field : ParticipantTable::definition().storedFields())
         fields << field.name;
-    const ListEntry& ranking = ListCatalog::entry(ListKind::Ergebnisliste);
+    const ListEntry& ranking = ListCatalog::entry(ListKind::ResultsByGroup);
     QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     PlaceNumbering places;
     QString group;
     // The same query and the same counting as the printed result list, so the places agree.
-    Query::Result result;
-    try {
-        result = tournamentData().query().select(ListCatalog::sql(ranking));
-    } catch (const EngineError& failure) {
-        error(failure.message());
+    QString failure;
+    const std::optional<Query::Result> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
+    if (!loaded) {
+        error(failure);
         tournamentData().closeDatabase();
         return 1;
     }
+    const Query::Result& result = *loaded;
     for (int row = 0; row < result.rows.size(); ++row) {
         const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
         if (row == 0 || rowGroup != group)
             places.reset();
         group = rowGroup;
-        const QVariant summe = result.value(row, QStringLiteral("Punkte_Summe"));
-        const QVariant zeit = result.value(row, QStringLiteral("Zeit_S"));
+        const QVariant points = result.value(row, QStringLiteral("Punkte_Summe"));
+        const QVariant time = result.value(row, QStringLiteral("Zeit_S"));
         QString place;
-        if (PlaceNumbering::hasRidden(summe, zeit)) {
-            place = QString::number(places.advance(summe.toInt(), zeit.toDouble())) + QLatin1Char('.');
-            places.remember(summe.toInt(), zeit.toDouble());
+        if (PlaceNumbering::hasRidden(points, time)) {
+            place = QString::number(places.advance(points.toInt(), time.toDouble())) + QLatin1Char('.');
+            places.remember(points.toInt(), time.toDouble());
         }
         QStringList cells{place};
         for (const QString& field : fields) {

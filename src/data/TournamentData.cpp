@@ -361,6 +361,27 @@ bool TournamentData::clearCurrentResults(QString* error)
     return cleared;
 }
 
+std::optional<Query::Result> TournamentData::loadList(const QString& sql, QString* error) const
+{
+    try {
+        return m_query.select(sql);
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return std::nullopt;
+    }
+}
+
+void TournamentData::moveToFirstParticipant()
+{
+    try {
+        if (m_participants.isOpen())
+            m_participants.first();
+    } catch (const EngineError&) {
+        // Nothing to add: whoever asked goes on with the table as it is.
+    }
+}
+
 void TournamentData::setStartValues(Table& table)
 {
     for (const auto& [field, value] : Scoring::startValues(tournamentSettings().date))

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The open tournament: the participant table with its events, the shared query, opening and
 // closing the current tournament database, the German messages for engine errors, the
 // distinct classes, schools and groups of the open database, and the commands that change many
@@ -76,6 +78,14 @@ public:
 
     // Another station holds the lock: asks whether to try again.
     bool retryAfterLock(const EngineError& error);
+
+    // The rows of a list to be printed or exported, all at once; empty with the engine's message
+    // in `error` when the query could not run.
+    std::optional<Query::Result> loadList(const QString& sql, QString* error = nullptr) const;
+    // Moves the participant table of an open database to its first record, so that every view
+    // starts there after a bulk change. A table that cannot be read stays where it is; the views
+    // show what they can.
+    void moveToFirstParticipant();
 
 private:
     // Hooks of the participant table and the session.

@@ -1,8 +1,7 @@
 #include "DBaseImport.h"
 
 #include "data/DatabaseStatus.h"
-#include "data/engine/EngineError.h"
-#include "data/engine/WriteBatch.h"
+#include "data/ParticipantMerge.h"
 #include "data/TournamentData.h"
 #include "import/PupilRecord.h"
 #include "platform/Prompter.h"
@@ -10,58 +9,19 @@
 #include <QFileInfo>
 
 namespace {
-
-QString foldedKey(const QString& name, const QString& vorname)
+ParticipantMerge::Participant asParticipant(const PupilRecord& pupil)
 {
-    QString key;
-    key.reserve(name.size() + 1 + vorname.size());
-    key.append(name.toCaseFolded()).append(QChar(0)).append(vorname.toCaseFolded());
-    return key;
+    ParticipantMerge::Participant participant {pupil.name, pupil.firstName, pupil.className, pupil.sex, {}};
+    if (pupil.birthDate.isValid())
+        participant.birthYear = pupil.birthDate.year();
+    return participant;
 }
-
-// The table's order and filter are the main window's; the import works in start-number order
-// over all records, so that a participant outside the group shown is found too.
-class WholeTable
-{
-public:
-    explicit WholeTable(Table& table)
-        : m_table(table)
-        , m_index(table.indexName())
-        , m_filterField(table.filterField())
-        , m_filterValue(table.filterValue())
-    {
-        m_table.dataSource().disableControls();
-        m_table.setIndexName(QString());
-        if (!m_filterField.isEmpty())
-            m_table.clearFilter();
-    }
-    ~WholeTable()
-    {
-        try {
-            // A pupil whose save failed is dropped here; restoring the order would save it again.
-            if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
-                m_table.cancel();
-            if (m_table.isOpen()) {
-                m_table.setIndexName(m_index);
-                if (!m_filterField.isEmpty())
-                    m_table.setFilter(m_filterField, m_filterValue);
-            }
-        } catch (const EngineError&) {
-            // The database is reopened after the import, which shows the records again anyway.
-        }
-        m_table.dataSource().enableControls();
-    }
-    WholeTable(const WholeTable&) = delete;
-    WholeTable& operator=(const WholeTable&) = delete;
-
-private:
-    Table& m_table;
-    QString m_index;
-    QString m_filterField;
-    QVariant m_filterValue;
-};
-
 } // namespace
+
+DBaseImport::DBaseImport(TournamentData& data)
+    : m_data(data)
+{
+}
 
 QStringList DBaseImport::defaultFolders()
 {
@@ -98,8 +58,7 @@ QString DBaseImport::summary(const Counters& counters)
 
 bool DBaseImport::readData(const QString& file, const QString& classFilter, bool deleteExisting)
 {
-    TournamentData& dm = tournamentData();
-    DataSource& source = dm.participants().dataSource();
+    DataSource& source = m_data.participants().dataSource();
     source.disableControls();
     bool changed = false;
     m_completed = false;
@@ -109,22 +68,17 @@ bool DBaseImport::readData(const QString& file, const QString& classFilter, bool
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
                                               "Einlesen wirklich löschen?"),
             QStringLiteral("Kartothek"), true, Prompter::Icon::Question))
-        changed = dm.emptyDatabase();
-    dm.openDatabase(false);
+        changed = m_data.emptyDatabase();
+    m_data.openDatabase(false);
     if (databaseStatus().isOpen && QFileInfo::exists(file)) {
         m_completed = importFile(file, classFilter);
         changed = true;
     }
 
-    dm.closeDatabase();
-    dm.openDatabase(false);
+    m_data.closeDatabase();
+    m_data.openDatabase(false);
     source.enableControls();
-    try {
-        if (databaseStatus().isOpen)
-            dm.participants().first();
-    } catch (const EngineError&) {
-        // The summary follows all the same; the grid shows what it can.
-    }
+    m_data.moveToFirstParticipant();
     prompter().beep();
     prompter().message(summary(m_counters));
     return changed;
@@ -151,27 +105,9 @@ bool DBaseImport::importFile(const QString& file, const QString& classFilter)
 
 bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 {
-    TournamentData& dm = tournamentData();
-    Table& table = dm.participants();
-    bool completed = true;
-    WriteBatch batch(dm.database(), [&dm](const EngineError& error) { return dm.retryAfterLock(error); });
-    try {
-        WholeTable whole(table);
-        // Names are looked up in memory: one pass over the table instead of one search per pupil.
-        m_known.clear();
-        m_rows = 0;
-        dm.query().forEach(QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
-            [this](const QVariantList& row) {
-                // Of participants with the same name the one entered first is updated.
-                const QString key = foldedKey(row[1].toString(), row[2].toString());
-                if (!m_known.contains(key))
-                    m_known.insert(key, {row[0].toLongLong(), m_rows});
-                ++m_rows;
-                return true;
-            });
-
-        m_known.reserve(m_known.size() + reader.availableRecords());
-        m_lengths = fieldLengths();
+    ParticipantMerge merge(m_data);
+    bool completed = merge.start(reader.availableRecords());
+    if (completed) {
         const PupilRecord::Sources sources = PupilRecord::findSources(reader);
         PupilRecord pupil;
         for (int row = 0; row < reader.recordCount(); ++row) {
@@ -182,78 +118,30 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
             }
             pupil.reset();
             pupil.fill(*values, sources);
-            if (isUsable(pupil, classFilter)) {
-                if (!batch.begin() || !save(pupil)) {
+            const ParticipantMerge::Participant participant = asParticipant(pupil);
+            // A text longer than its field would be cut; such a pupil is left out and counted instead.
+            if (isUsable(pupil, classFilter) && merge.fits(participant)) {
+                if (!merge.save(participant)) {
                     completed = false;
                     break;
                 }
-                batch.saved();
             } else {
                 ++m_counters.skipped;
             }
             if (m_hooks.progress)
                 m_hooks.progress(row + 1);
         }
-    } catch (const EngineError&) {
-        completed = false;
     }
     // What was saved before a fault stays.
-    try {
-        batch.finish();
-    } catch (const EngineError&) {
-        completed = false;
-    }
+    completed = merge.finish() && completed;
+    m_counters.inserted = merge.inserted();
+    m_counters.updated = merge.updated();
     return completed;
 }
 
-DBaseImport::FieldLengths DBaseImport::fieldLengths()
+bool DBaseImport::isUsable(const PupilRecord& pupil, const QString& classFilter)
 {
-    const TableDefinition& definition = tournamentData().participants().definition();
-    const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
-    return {length("Name"), length("Vorname"), length("Klasse")};
-}
-
-bool DBaseImport::isUsable(const PupilRecord& pupil, const QString& classFilter) const
-{
-    if (pupil.Name.isEmpty() || pupil.Vorname.isEmpty())
+    if (pupil.name.isEmpty() || pupil.firstName.isEmpty())
         return false;
-    if (classFilter != allClasses() && pupil.Klasse != classFilter)
-        return false;
-    // A text longer than its field would be cut; such a pupil is left out and counted instead.
-    return pupil.Name.size() <= m_lengths.name && pupil.Vorname.size() <= m_lengths.vorname
-        && pupil.Klasse.size() <= m_lengths.klasse;
-}
-
-bool DBaseImport::save(const PupilRecord& pupil)
-{
-    Table& table = tournamentData().participants();
-    const QString startnummer = QStringLiteral("Startnummer");
-    const QString key = foldedKey(pupil.Name, pupil.Vorname);
-    const auto known = m_known.constFind(key);
-    // The row is where the participant stood when the import began; should another station have
-    // changed the table since, the start number finds it.
-    const bool found = known != m_known.cend()
-        && ((table.moveTo(known->row) && table.value(startnummer).toLongLong() == known->id)
-            || table.locate(startnummer, {known->id}));
-    if (found) {
-        if (!table.edit())
-            return false;
-    } else {
-        table.append();
-    }
-    table.setValue(QStringLiteral("Name"), pupil.Name);
-    table.setValue(QStringLiteral("Vorname"), pupil.Vorname);
-    table.setValue(QStringLiteral("Geschlecht"), pupil.Geschlecht);
-    table.setValue(QStringLiteral("Klasse"), pupil.Klasse);
-    if (pupil.Geburtsdatum.isValid())
-        table.setValue(QStringLiteral("Jahrgang"), pupil.Geburtsdatum.year());
-    if (!table.post())
-        return false;
-    if (found) {
-        ++m_counters.updated;
-    } else {
-        m_known.insert(key, {table.value(startnummer).toLongLong(), m_rows++});
-        ++m_counters.inserted;
-    }
-    return true;
+    return classFilter == allClasses() || pupil.className == classFilter;
 }

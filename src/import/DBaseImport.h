@@ -2,18 +2,18 @@
 
 #include "import/DBaseReader.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class ParticipantMerge;
 class PupilRecord;
+class TournamentData;
 
 // Reads the pupils of a dBase file exported by a school program into the participant table of
 // the open tournament database: a participant of the same name (in any case) is updated, every
-// other usable pupil appended. Every record is saved through the table, so the scoring
-// derivation runs as for any other save.
+// other usable pupil appended (see ParticipantMerge).
 class DBaseImport
 {
 public:
@@ -32,6 +32,8 @@ public:
         std::function<void(int value)> progress;
         std::function<void()> progressEnd;
     };
+
+    explicit DBaseImport(TournamentData& data);
 
     // The class filter that takes every class.
     static QString allClasses() { return QStringLiteral("<alle>"); }
@@ -58,29 +60,11 @@ public:
     bool importFile(const QString& file, const QString& classFilter);
 
 private:
-    // The longest texts the participant table takes, looked up once per import.
-    struct FieldLengths
-    {
-        int name = 0;
-        int vorname = 0;
-        int klasse = 0;
-    };
-    static FieldLengths fieldLengths();
-
     bool importRecords(DBaseReader& reader, const QString& classFilter);
-    bool isUsable(const PupilRecord& pupil, const QString& classFilter) const;
-    bool save(const PupilRecord& pupil);
+    static bool isUsable(const PupilRecord& pupil, const QString& classFilter);
 
+    TournamentData& m_data;
     Hooks m_hooks;
     Counters m_counters;
     bool m_completed = false;
-    FieldLengths m_lengths;
-    // Participants by folded name: their start number and their row in start-number order.
-    struct Known
-    {
-        qint64 id;
-        int row;
-    };
-    QHash<QString, Known> m_known;
-    int m_rows = 0;
 };

@@ -21,42 +21,42 @@ int lastField(const DBaseReader& reader, std::initializer_list<const char*> name
 
 void PupilRecord::reset()
 {
-    Name.clear();
-    Vorname.clear();
-    Klasse.clear();
-    Geschlecht = QStringLiteral("M");
-    Geburtsdatum = QDate();
+    name.clear();
+    firstName.clear();
+    className.clear();
+    sex = QStringLiteral("M");
+    birthDate = QDate();
 }
 
 PupilRecord::Sources PupilRecord::findSources(const DBaseReader& reader)
 {
     Sources sources;
     sources.name = lastField(reader, {"Name", "Zuname", "FELD1"});
-    sources.vorname = lastField(reader, {"Vorname", "FELD2"});
-    sources.klasse = lastField(reader, {"Klasse", "FELD3"});
-    sources.geschlecht = lastField(reader, {"Geschlecht", "Sex", "FELD28"});
-    sources.geschlechtAsNumber = sources.geschlecht >= 0 && sources.geschlecht == reader.fieldIndex(QStringLiteral("FELD28"));
-    sources.geburtsdatum = lastField(reader, {"Geburtsdatum", "Gebdatum", "Geboren", "GEBURTSDAT", "FELD7"});
-    sources.geburtsdatumAsDateField = sources.geburtsdatum >= 0 && reader.fieldType(sources.geburtsdatum) == 'D';
+    sources.firstName = lastField(reader, {"Vorname", "FELD2"});
+    sources.className = lastField(reader, {"Klasse", "FELD3"});
+    sources.sex = lastField(reader, {"Geschlecht", "Sex", "FELD28"});
+    sources.sexAsNumber = sources.sex >= 0 && sources.sex == reader.fieldIndex(QStringLiteral("FELD28"));
+    sources.birthDate = lastField(reader, {"Geburtsdatum", "Gebdatum", "Geboren", "GEBURTSDAT", "FELD7"});
+    sources.birthDateAsDateField = sources.birthDate >= 0 && reader.fieldType(sources.birthDate) == 'D';
     return sources;
 }
 
 void PupilRecord::fill(const QStringList& values, const Sources& sources)
 {
     if (sources.name >= 0)
-        Name = values.value(sources.name);
-    if (sources.vorname >= 0)
-        Vorname = values.value(sources.vorname);
-    if (sources.klasse >= 0)
-        Klasse = values.value(sources.klasse);
-    if (sources.geschlecht >= 0) {
-        const QString sex = values.value(sources.geschlecht);
-        const bool boy = sources.geschlechtAsNumber ? sex == QLatin1String("1")
-                                                    : sex.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
-        Geschlecht = boy ? QStringLiteral("M") : QStringLiteral("W");
+        name = values.value(sources.name);
+    if (sources.firstName >= 0)
+        firstName = values.value(sources.firstName);
+    if (sources.className >= 0)
+        className = values.value(sources.className);
+    if (sources.sex >= 0) {
+        const QString value = values.value(sources.sex);
+        const bool boy = sources.sexAsNumber ? value == QLatin1String("1")
+                                             : value.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+        sex = boy ? QStringLiteral("M") : QStringLiteral("W");
     }
-    if (sources.geburtsdatum >= 0)
-        Geburtsdatum = parseBirthDate(values.value(sources.geburtsdatum), sources.geburtsdatumAsDateField);
+    if (sources.birthDate >= 0)
+        birthDate = parseBirthDate(values.value(sources.birthDate), sources.birthDateAsDateField);
 }
 
 QDate PupilRecord::parseBirthDate(const QString& text, bool dateField)

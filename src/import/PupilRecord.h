@@ -15,19 +15,19 @@ public:
     struct Sources
     {
         int name = -1;
-        int vorname = -1;
-        int klasse = -1;
-        int geschlecht = -1;
-        bool geschlechtAsNumber = false; // "FELD28": "1" is a boy
-        int geburtsdatum = -1;
-        bool geburtsdatumAsDateField = false; // a dBase date field: yyyymmdd
+        int firstName = -1;
+        int className = -1;
+        int sex = -1;
+        bool sexAsNumber = false; // "FELD28": "1" is a boy
+        int birthDate = -1;
+        bool birthDateAsDateField = false; // a dBase date field: yyyymmdd
     };
 
-    QString Name;
-    QString Vorname;
-    QString Klasse;
-    QString Geschlecht;
-    QDate Geburtsdatum;
+    QString name;
+    QString firstName;
+    QString className;
+    QString sex; // "M" or "W", as stored
+    QDate birthDate;
 
     PupilRecord() { reset(); }
     void reset();

@@ -7,18 +7,18 @@ const QList<ListEntry>& ListCatalog::entries()
     // Participants who have not ridden yet (no points, no time) come last in their group or class
     // and get no place: sorted among the others they would rank first.
     static const QList<ListEntry> list {
-        {ListKind::StartlisteGruppen, QStringLiteral("Teilnehmerliste nach Gruppen"),
+        {ListKind::StartListByGroup, QStringLiteral("Teilnehmerliste nach Gruppen"),
             QStringLiteral("ORDER BY Gruppe,Name,Vorname"), noParticipants},
-        {ListKind::StartlisteNamen, QStringLiteral("Teilnehmerliste nach Namen"),
+        {ListKind::StartListByName, QStringLiteral("Teilnehmerliste nach Namen"),
             QStringLiteral("ORDER BY Geschlecht,Name,Vorname"), noParticipants},
-        {ListKind::StartlisteNummern, QStringLiteral("Teilnehmerliste nach Startnummern"),
+        {ListKind::StartListByNumber, QStringLiteral("Teilnehmerliste nach Startnummern"),
             QStringLiteral("ORDER BY Startnummer"), noParticipants},
-        {ListKind::StartlisteKlassen, QStringLiteral("Teilnehmerliste nach Klassen"),
+        {ListKind::StartListByClass, QStringLiteral("Teilnehmerliste nach Klassen"),
             QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
-        {ListKind::Ergebnisliste, QStringLiteral("Auswertung nach Altersgruppen"),
+        {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"),
             QStringLiteral("ORDER BY Gruppe, (Punkte_Summe IS NULL AND Zeit_S IS NULL), Punkte_Summe, Zeit_S"),
             noResults},
-        {ListKind::ErgebnisseKlassen, QStringLiteral("Auswertung nach Klassen"),
+        {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),
             QStringLiteral("ORDER BY Klasse, (Punkte_Summe IS NULL AND Zeit_S IS NULL), Punkte_Summe, Zeit_S"),
             noResults},
     };

@@ -5,12 +5,12 @@
 
 enum class ListKind
 {
-    StartlisteNummern,
-    StartlisteNamen,
-    StartlisteGruppen,
-    StartlisteKlassen,
-    Ergebnisliste,
-    ErgebnisseKlassen,
+    StartListByNumber,
+    StartListByName,
+    StartListByGroup,
+    StartListByClass,
+    ResultsByGroup,
+    ResultsByClass,
 };
 
 // One printable list: the title the print dialog shows, its sort order and the message when the

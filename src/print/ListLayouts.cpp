@@ -55,27 +55,27 @@ StartListStyle startListStyle(ListKind kind)
 {
     const QString name = QStringLiteral("Name");
     const QString startNr = QStringLiteral("Start-Nr.");
-    const QString gruppe = QStringLiteral("Gruppe");
-    const QString startnummer = QStringLiteral("Startnummer");
-    const StartListStyle::Text startnummerRight {startnummer, 80.5, 12.0, Right};
+    const QString groupField = QStringLiteral("Gruppe");
+    const QString startNumberField = QStringLiteral("Startnummer");
+    const StartListStyle::Text startNumberRight {startNumberField, 80.5, 12.0, Right};
     switch (kind) {
-    case ListKind::StartlisteNummern:
+    case ListKind::StartListByNumber:
         return {QStringLiteral("Teilnehmer nach Startnummern"), 13.0,
-            {{startNr, 0.0, 14.0, Left}, {name, 14.8, 50.0, Left}, {gruppe, 70.5, 20.0, Right}}, {}, {}, 0.0, 0.0,
-            false, 10.6, 70.0, {}, {{startnummer, 0.0, 10.0, Left}, {gruppe, 81.2, 11.3, Left}}};
-    case ListKind::StartlisteNamen:
+            {{startNr, 0.0, 14.0, Left}, {name, 14.8, 50.0, Left}, {groupField, 70.5, 20.0, Right}}, {}, {}, 0.0, 0.0,
+            false, 10.6, 70.0, {}, {{startNumberField, 0.0, 10.0, Left}, {groupField, 81.2, 11.3, Left}}};
+    case ListKind::StartListByName:
         return {QStringLiteral("Teilnehmer"), 13.0,
-            {{name, 0.0, 60.0, Left}, {gruppe, 68.0, 12.0, Left}, {startNr, 80.5, 12.0, Right}},
+            {{name, 0.0, 60.0, Left}, {groupField, 68.0, 12.0, Left}, {startNr, 80.5, 12.0, Right}},
             QStringLiteral("Geschlecht"), {}, 10.6, 4.2, false, 0.0, 70.0, QStringLiteral("Klasse"),
-            {{gruppe, 70.6, 10.0, Left}, startnummerRight}};
-    case ListKind::StartlisteGruppen:
+            {{groupField, 70.6, 10.0, Left}, startNumberRight}};
+    case ListKind::StartListByGroup:
         return {QStringLiteral("Teilnehmer nach Gruppen"), 13.5,
-            {{name, 0.0, 60.0, Left}, {startNr, 72.5, 20.0, Right}}, gruppe, QStringLiteral("Gruppe "), 8.5, 2.1, true,
-            2.1, 78.0, {}, {startnummerRight}};
+            {{name, 0.0, 60.0, Left}, {startNr, 72.5, 20.0, Right}}, groupField, QStringLiteral("Gruppe "), 8.5, 2.1, true,
+            2.1, 78.0, {}, {startNumberRight}};
     default:
         return {QStringLiteral("Teilnehmer nach Klassen"), 13.0,
             {{name, 0.0, 60.0, Left}, {startNr, 72.5, 20.0, Right}}, QStringLiteral("Klasse"),
-            QStringLiteral("Klasse "), 8.5, 2.1, true, 2.1, 78.0, gruppe, {startnummerRight}};
+            QStringLiteral("Klasse "), 8.5, 2.1, true, 2.1, 78.0, groupField, {startNumberRight}};
     }
 }
 
@@ -98,7 +98,7 @@ QString ListLayouts::formatTime(const QVariant& seconds)
 
 ListReport ListLayouts::build(ListKind kind, const ListHeading& heading)
 {
-    if (kind == ListKind::Ergebnisliste || kind == ListKind::ErgebnisseKlassen)
+    if (kind == ListKind::ResultsByGroup || kind == ListKind::ResultsByClass)
         return resultList(kind, heading);
     return startList(kind, heading);
 }
@@ -201,7 +201,7 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     caption(QStringLiteral("Fehlerpunkte"), 163.6, 20.0, Right);
     report.columnHeaderSpacerMm = 2.1;
 
-    const bool byClass = kind == ListKind::ErgebnisseKlassen;
+    const bool byClass = kind == ListKind::ResultsByClass;
     const QString groupField = byClass ? QStringLiteral("Klasse") : QStringLiteral("Gruppe");
     const QString groupPrefix = groupField + QStringLiteral("  ");
     ReportBand& group = report.groupHeader;

@@ -4,20 +4,15 @@
 #include "platform/Prompter.h"
 #include "print/ListLayouts.h"
 
-#include <exception>
-
-std::unique_ptr<ReportGenerator> ListPrint::prepare(const ListEntry& entry)
+std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const ListEntry& entry)
 {
-    Query::Result rows;
-    try {
-        rows = tournamentData().query().select(ListCatalog::sql(entry));
-    } catch (const std::exception&) {
+    std::optional<Query::Result> rows = data.loadList(ListCatalog::sql(entry));
+    if (!rows)
         return nullptr;
-    }
-    if (rows.rows.isEmpty()) {
+    if (rows->rows.isEmpty()) {
         prompter().message(entry.emptyMessage);
         return nullptr;
     }
     return std::make_unique<ReportGenerator>(
-        ListLayouts::build(entry.kind, ListHeading::current()), ReportData(std::move(rows)));
+        ListLayouts::build(entry.kind, ListHeading::current()), ReportData(std::move(*rows)));
 }

@@ -5,10 +5,12 @@
 
 #include <memory>
 
-// Runs a list's query on the shared query of the data module and sets up the generator of its
-// pages. Null when the query cannot run (no message) or holds no participant (the list's message).
+class TournamentData;
+
+// Loads a list's rows from the tournament and sets up the generator of its pages. Null when the
+// query cannot run (no message) or holds no participant (the list's message).
 class ListPrint
 {
 public:
-    static std::unique_ptr<ReportGenerator> prepare(const ListEntry& entry);
+    static std::unique_ptr<ReportGenerator> prepare(TournamentData& data, const ListEntry& entry);
 };

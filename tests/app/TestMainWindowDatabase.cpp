@@ -312,9 +312,9 @@ private slots:
     {
         QCOMPARE(NewDatabaseDialog::presetName(QDate(2024, 5, 10)), QStringLiteral("Pedalo 2024_05_10"));
         NewDatabaseDialog dialog(QDate(2024, 5, 10));
-        auto* name = dialog.findChild<QLineEdit*>("edName");
+        auto* name = dialog.findChild<QLineEdit*>("nameEdit");
         QCOMPARE(name->maxLength(), 25);
-        dialog.findChild<QDateEdit*>("dtDatum")->setDate(QDate(2025, 1, 2));
+        dialog.findChild<QDateEdit*>("dateEdit")->setDate(QDate(2025, 1, 2));
         QCOMPARE(name->text(), QStringLiteral("Pedalo 2025_01_02"));
     }
 
@@ -338,7 +338,7 @@ private slots:
         QFETCH(bool, refused);
         QCOMPARE(!ProgramEnvironment::databaseNameProblem(name).isEmpty(), refused);
         NewDatabaseDialog dialog(QDate(2024, 5, 10));
-        dialog.findChild<QLineEdit*>("edName")->setText(name);
+        dialog.findChild<QLineEdit*>("nameEdit")->setText(name);
         m_prompter->clear();
         dialog.accept();
         QCOMPARE(dialog.result() == QDialog::Accepted, !refused);
@@ -381,15 +381,15 @@ private slots:
         QDir().mkpath(programEnvironment().dataFolder() + "Backup");
         // Cancel keeps the open database.
         answerNextModal([](QWidget* dialog) {
-            auto* tree = dialog->findChild<QTreeWidget*>("tvDatenbanken");
+            auto* tree = dialog->findChild<QTreeWidget*>("databaseList");
             QStringList names;
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
                 names << tree->topLevelItem(i)->text(0);
             QVERIFY(names.contains("Sportfest"));
             QVERIFY(!names.contains("Backup", Qt::CaseInsensitive));
             QVERIFY(!names.contains("Formulare", Qt::CaseInsensitive));
-            QVERIFY(!dialog->findChild<QPushButton*>("btOK")->isEnabled());
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+            QVERIFY(!dialog->findChild<QPushButton*>("okButton")->isEnabled());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         });
         m_window->selectDatabase();
         QVERIFY(databaseStatus().isOpen);
@@ -397,9 +397,9 @@ private slots:
 
         // Choosing another one opens it.
         answerNextModal([](QWidget* dialog) {
-            auto* tree = dialog->findChild<QTreeWidget*>("tvDatenbanken");
+            auto* tree = dialog->findChild<QTreeWidget*>("databaseList");
             tree->setCurrentItem(tree->findItems("Zweites", Qt::MatchExactly).first());
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         m_window->selectDatabase();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo - [Zweites]"));
@@ -407,21 +407,21 @@ private slots:
         // An existing name is refused; a creation answered No leaves no database open after Cancel.
         answerNextModal([this](QWidget* dialog) {
             answerNextModal([](QWidget* fresh) {
-                auto* name = fresh->findChild<QLineEdit*>("edName");
+                auto* name = fresh->findChild<QLineEdit*>("nameEdit");
                 name->setText("sportfest");
                 QTest::mouseClick(fresh->findChild<QPushButton*>("btOK"), Qt::LeftButton);
             });
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btNew"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("newButton"), Qt::LeftButton);
             QCOMPARE(m_prompter->last().text, QStringLiteral("Datenbank \"sportfest\" existiert bereits.\r\nKlicken "
                                                               "Sie auf OK um sie zu öffnen"));
             QVERIFY(databaseStatus().isOpen);
             answerNextModal([](QWidget* fresh) {
-                fresh->findChild<QLineEdit*>("edName")->setText("Neu 1");
+                fresh->findChild<QLineEdit*>("nameEdit")->setText("Neu 1");
                 QTest::mouseClick(fresh->findChild<QPushButton*>("btOK"), Qt::LeftButton);
             });
             m_prompter->answer(false);
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btNew"), Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("newButton"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         });
         m_window->selectDatabase();
         QVERIFY(!databaseStatus().isOpen);

@@ -224,6 +224,37 @@ private slots:
         QCOMPARE(tournamentData().groups(), QStringList({"M ", "M 2", "W 1"}));
     }
 
+    void listRowsOrTheEnginesMessage()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        QString error;
+        const std::optional<Query::Result> rows
+            = tournamentData().loadList("SELECT Name, Klasse FROM turnierdaten WHERE Name = 'Zander'", &error);
+        QVERIFY(rows);
+        QCOMPARE(rows->rows.size(), 1);
+        QCOMPARE(rows->value(0, "Klasse").toString(), QStringLiteral("4b"));
+        QVERIFY(error.isEmpty());
+
+        QVERIFY(!tournamentData().loadList("SELECT Gibtsnicht FROM turnierdaten", &error));
+        QVERIFY2(error.contains("Gibtsnicht"), qPrintable(error));
+        QVERIFY(prompter.shown().isEmpty()); // the caller says it
+    }
+
+    void moveToFirstParticipantAfterABulkChange()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Sportfest"));
+        Table& t = tournamentData().participants();
+        t.last();
+        QVERIFY(t.row() > 0);
+        tournamentData().moveToFirstParticipant();
+        QCOMPARE(t.row(), 0);
+        tournamentData().closeDatabase();
+        tournamentData().moveToFirstParticipant(); // a closed table is left alone
+        QVERIFY(!t.isOpen());
+    }
+
     void recalculationFollowsTheYearUnderTheFilter()
     {
         ScriptedPrompter prompter;

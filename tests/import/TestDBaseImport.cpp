@@ -140,7 +140,7 @@ private slots:
         const QString path = file("felder.dbf");
         QVERIFY(DBaseFixture::writeTexts(path, fields, {record}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(participants(), QList<Row>({expected}));
         QCOMPARE(tournamentData().participants().value("Schule").toString(), QString());
@@ -180,7 +180,7 @@ private slots:
         const QString path = file("geschlecht.dbf");
         QVERIFY(DBaseFixture::writeTexts(path, fields, {record}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(participants().value(0).value(3), expected);
     }
@@ -192,7 +192,7 @@ private slots:
             {{"Kraus", "", "4a"}, {"", "Eva", "4a"}, {"Kraus", "Eva", "4a"}, {"Kraus", "Eva", "Klasse 4a"},
                 {QString(41, QChar('x')).left(20), "Eva", "4a"}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         // A class longer than the field's six characters would be cut: that pupil is left out.
         QCOMPARE(counters(importer), QStringLiteral("2/0/3"));
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(
             path, {"Name", "Vorname", "Klasse"}, {{"A", "a", "4a"}, {"B", "b", "4A"}, {"C", "c", "4b"}, {"D", "d", ""}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer, filter));
         QCOMPARE(TestDBaseImport::counters(importer), counters);
         QStringList imported;
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Klasse"},
             {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4b"}, {"Mai", "Ina", "4a"}, {"Kraus", "", "4a"}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(counters(importer), QStringLiteral("3/0/1"));
         QVERIFY(import(path, importer));
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Geschlecht", "Geburtsdatum"},
             {{"KRAUS", "eva", "w", "01.01.2002"}, {"lenz", "tom", "m", ""}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(counters(importer), QStringLiteral("0/2/0"));
         QCOMPARE(participants(),
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(
             path, {"Name", "Vorname", "Klasse"}, {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4a"}, {"kraus", "EVA", "4b"}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(counters(importer), QStringLiteral("2/1/0"));
         QCOMPARE(participants(), QList<Row>({{"kraus", "EVA", "4b", "M", "0"}, {"Lenz", "Tom", "4a", "M", "0"}}));
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(
             path, {"Name", "Vorname", "Geburtsdatum"}, {{"Kraus", "Eva", "Mai 2003"}, {"Lenz", "Tom", "31.02.2003"}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(participants(), QList<Row>({{"Kraus", "Eva", "", "M", "2002"}, {"Lenz", "Tom", "", "M", "0"}}));
     }
@@ -323,7 +323,7 @@ private slots:
         QFETCH(QString, counters);
         QFETCH(QList<Row>, expected);
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         importer.setHooks({[oem] { return oem ? DBaseReader::CodePage::Oem : DBaseReader::CodePage::Ansi; }, {}, {},
             {}});
         QVERIFY(import(fixture(qPrintable(fileName)), importer, filter));
@@ -336,7 +336,7 @@ private slots:
         QList<int> steps;
         int maximum = -1;
         bool ended = false;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         importer.setHooks({{}, [&maximum](int value) { maximum = value; }, [&steps](int value) { steps << value; },
             [&ended] { ended = true; }});
         ScriptedPrompter prompter;
@@ -379,7 +379,7 @@ private slots:
         if (size >= 0)
             QVERIFY(DBaseFixture::truncate(path, size));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(!import(path, importer));
         QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden."}));
         QCOMPARE(importer.counters().inserted, imported.size());
@@ -416,7 +416,7 @@ private slots:
         ScriptedPrompter prompter;
         if (answer.isValid())
             prompter.answer(answer);
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(importer.readData(path, DBaseImport::allClasses(), deleteExisting));
         QVERIFY(databaseStatus().isOpen);
         QStringList expectedTexts;
@@ -446,7 +446,7 @@ private slots:
         text.write("Name;Vorname\r\nKraus;Eva\r\n");
         text.close();
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         importer.readData(path, DBaseImport::allClasses(), true);
         QVERIFY(!importer.completed());
         QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden.",
@@ -460,7 +460,7 @@ private slots:
         const QString path = file("ohne.dbf");
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname"}, {{"Kraus", "Eva"}}));
         ScriptedPrompter prompter;
-        DBaseImport importer;
+        DBaseImport importer(tournamentData());
         QVERIFY(importer.readData(path, DBaseImport::allClasses(), false));
         tournamentData().closeDatabase();
         programEnvironment().databaseName.clear();

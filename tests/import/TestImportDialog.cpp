@@ -88,33 +88,33 @@ private slots:
 
     void showsEveryText()
     {
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         QCOMPARE(window.windowTitle(), QStringLiteral(" Datenimport"));
-        QCOMPARE(child<QLabel>(&window, "lbUeberschrift")->text(), QStringLiteral("Teilnehmer aus dBase-Datei einlesen"));
-        QCOMPARE(child<QLabel>(&window, "lbErklaerung")->text(),
+        QCOMPARE(child<QLabel>(&window, "headingLabel")->text(), QStringLiteral("Teilnehmer aus dBase-Datei einlesen"));
+        QCOMPARE(child<QLabel>(&window, "explanationLabel")->text(),
             QStringLiteral("Hier können Sie Teilnehmerdaten aus dBase-Dateien, die mit anderen Programmen erstellt "
                            "wurden einlesen. \n\nWählen Sie die dBase-Datei als \"Quelldatei\" aus und klicken Sie auf "
                            "\"Daten einlesen\"."));
-        const auto* source = child<QPushButton>(&window, "btQuelldatei");
+        const auto* source = child<QPushButton>(&window, "chooseFileButton");
         QCOMPARE(source->text(), QStringLiteral("Quelldatei auswählen"));
         QCOMPARE(source->toolTip(), QStringLiteral("in der Quelldatei befinden sich die Schülerdaten"));
-        QCOMPARE(child<QLabel>(&window, "lbKlasse")->text(), QStringLiteral("Klasse"));
-        const auto* classes = child<QComboBox>(&window, "cbKlasse");
+        QCOMPARE(child<QLabel>(&window, "classLabel")->text(), QStringLiteral("Klasse"));
+        const auto* classes = child<QComboBox>(&window, "classFilter");
         QVERIFY(classes->isEditable());
         QCOMPARE(classes->currentText(), QStringLiteral("<alle>"));
         QCOMPARE(classes->toolTip(),
             QStringLiteral("nur Schüler der angegebenen Klasse einlesen, oder <alle> für alle Klassen"));
-        const auto* erase = child<QCheckBox>(&window, "chkDatenLoeschen");
+        const auto* erase = child<QCheckBox>(&window, "deleteExistingCheck");
         QCOMPARE(erase->text(), QStringLiteral(" vorhandene Daten löschen"));
         QCOMPARE(erase->toolTip(), QStringLiteral("alle bereits vorhandenen Daten vor dem Einlesen löschen"));
-        const auto* read = child<QPushButton>(&window, "btEinlesen");
+        const auto* read = child<QPushButton>(&window, "readButton");
         QCOMPARE(read->text(), QStringLiteral("Daten einlesen"));
         QCOMPARE(read->toolTip(), QStringLiteral("Datenimport starten"));
-        const auto* close = child<QPushButton>(&window, "btSchliessen");
+        const auto* close = child<QPushButton>(&window, "closeButton");
         QCOMPARE(close->text(), QStringLiteral("&Schließen"));
         QCOMPARE(close->toolTip(), QStringLiteral("Fenster schließen"));
         QVERIFY(close->isDefault());
-        QVERIFY(child<QProgressBar>(&window, "pbFortschritt")->isHidden());
+        QVERIFY(child<QProgressBar>(&window, "progressBar")->isHidden());
     }
 
     // The remembered file: kept when it exists, forgotten otherwise; the delete box follows the table.
@@ -138,17 +138,17 @@ private slots:
             QVERIFY(t.post());
         }
         const QString remembered = fileExists ? m_list : m_home->path() + "/weg.dbf";
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         answerNextModal([&](QWidget* modal) {
             QCOMPARE(modal, &window);
-            const auto* erase = child<QCheckBox>(modal, "chkDatenLoeschen");
+            const auto* erase = child<QCheckBox>(modal, "deleteExistingCheck");
             QVERIFY(!erase->isChecked());
             QCOMPARE(erase->isEnabled(), withParticipant);
-            QCOMPARE(child<QPushButton>(modal, "btEinlesen")->isEnabled(), fileExists);
-            QCOMPARE(child<QLabel>(modal, "lbQuelldatei")->text(), fileExists ? QStringLiteral("Klasse 4.dbf") : QString());
-            QCOMPARE(child<QLabel>(modal, "lbQuelldatei")->toolTip(),
+            QCOMPARE(child<QPushButton>(modal, "readButton")->isEnabled(), fileExists);
+            QCOMPARE(child<QLabel>(modal, "fileLabel")->text(), fileExists ? QStringLiteral("Klasse 4.dbf") : QString());
+            QCOMPARE(child<QLabel>(modal, "fileLabel")->toolTip(),
                 fileExists ? QDir::toNativeSeparators(m_list) : QString());
-            QTest::mouseClick(child<QPushButton>(modal, "btSchliessen"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(modal, "closeButton"), Qt::LeftButton);
         });
         QVERIFY(!window.run(remembered));
         QCOMPARE(window.importFile(), fileExists ? m_list : QString());
@@ -168,11 +168,11 @@ private slots:
         QFETCH(QString, label);
         ScriptedPrompter prompter;
         prompter.answer(answer);
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         answerNextModal([&](QWidget* modal) {
-            QTest::mouseClick(child<QPushButton>(modal, "btQuelldatei"), Qt::LeftButton);
-            QCOMPARE(child<QLabel>(modal, "lbQuelldatei")->text(), label);
-            QCOMPARE(child<QPushButton>(modal, "btEinlesen")->isEnabled(), answer.isValid());
+            QTest::mouseClick(child<QPushButton>(modal, "chooseFileButton"), Qt::LeftButton);
+            QCOMPARE(child<QLabel>(modal, "fileLabel")->text(), label);
+            QCOMPARE(child<QPushButton>(modal, "readButton")->isEnabled(), answer.isValid());
         });
         window.run(m_list);
         const ScriptedPrompter::Shown shown = prompter.shown().value(0);
@@ -187,21 +187,21 @@ private slots:
     void readDataTwice()
     {
         ScriptedPrompter prompter;
-        ImportDialog window;
+        ImportDialog window(tournamentData());
         bool barShown = false;
         answerNextModal([&](QWidget* modal) {
-            auto* classes = child<QComboBox>(modal, "cbKlasse");
+            auto* classes = child<QComboBox>(modal, "classFilter");
             classes->lineEdit()->selectAll();
             QTest::keyClicks(classes, QStringLiteral("4a"));
             for (int run = 0; run < 2; ++run) {
                 answerCharacterSet([&](QWidget* language) {
-                    barShown = child<QProgressBar>(modal, "pbFortschritt")->isVisible();
+                    barShown = child<QProgressBar>(modal, "progressBar")->isVisible();
                     QTest::keyClick(language, Qt::Key_Return);
                 });
-                QTest::mouseClick(child<QPushButton>(modal, "btEinlesen"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
             }
-            QVERIFY(child<QProgressBar>(modal, "pbFortschritt")->isHidden());
-            QVERIFY(child<QCheckBox>(modal, "chkDatenLoeschen")->isEnabled());
+            QVERIFY(child<QProgressBar>(modal, "progressBar")->isHidden());
+            QVERIFY(child<QCheckBox>(modal, "deleteExistingCheck")->isEnabled());
         });
         QVERIFY(window.run(m_list));
         QVERIFY(!barShown); // the character set is asked before the file is opened
@@ -226,7 +226,7 @@ private slots:
         QFETCH(bool, pressOk);
         answerNextModal([&](QWidget* modal) {
             QCOMPARE(modal->windowTitle(), QStringLiteral("dBase-Datei"));
-            auto* box = child<QComboBox>(modal, "cbZeichensatz");
+            auto* box = child<QComboBox>(modal, "codePage");
             QCOMPARE(box->count(), 2);
             QCOMPARE(box->itemText(0), QStringLiteral("OEM"));
             QCOMPARE(box->itemText(1), QStringLiteral("ANSI"));
@@ -234,11 +234,11 @@ private slots:
             QCOMPARE(box->toolTip(),
                 QStringLiteral("Zeichensatz dBase-Tabelle:\n\nWählen Sie einen anderen Zeichensatz bei falscher "
                                "Darstellung der deutschen Umlaute"));
-            QCOMPARE(child<QPushButton>(modal, "btOK")->text(), QStringLiteral("&OK"));
+            QCOMPARE(child<QPushButton>(modal, "okButton")->text(), QStringLiteral("&OK"));
             if (pickAnsi)
                 QTest::keyClick(box, Qt::Key_Down);
             if (pressOk)
-                QTest::mouseClick(child<QPushButton>(modal, "btOK"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(modal, "okButton"), Qt::LeftButton);
             else
                 QTest::keyClick(modal, Qt::Key_Escape);
         });
@@ -251,7 +251,7 @@ private slots:
         ProgramSettings::importFile = m_list;
         programEnvironment().adminPassword = PasswordHash::hash("geheim");
         prompter.answerPassword("falsch");
-        QVERIFY(!ImportDialog::importFromDBase(nullptr));
+        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Kennwort ungültig"));
         QCOMPARE(ProgramSettings::importFile, m_list);
 
@@ -261,7 +261,7 @@ private slots:
             QVERIFY(qobject_cast<ImportDialog*>(modal));
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        QVERIFY(!ImportDialog::importFromDBase(nullptr));
+        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(ProgramSettings::importFile, QString());
     }
 };

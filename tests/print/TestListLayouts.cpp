@@ -70,7 +70,7 @@ private slots:
     void resultListPage()
     {
         const PreparedReport prepared = prepare(
-            ListKind::Ergebnisliste, riders({{"W 1", 3, 41.25, "Weiß", "Lena"}, {"W 1", QVariant(), QVariant()}}));
+            ListKind::ResultsByGroup, riders({{"W 1", 3, 41.25, "Weiß", "Lena"}, {"W 1", QVariant(), QVariant()}}));
         QCOMPARE(prepared.pages.size(), 1);
         const ReportPage& page = prepared.pages[0];
         QCOMPARE(page.texts(),
@@ -112,7 +112,7 @@ private slots:
 
     void resultListByClassHeading()
     {
-        const PreparedReport prepared = prepare(ListKind::ErgebnisseKlassen, riders({{"M 2", 4, 30.0}}));
+        const PreparedReport prepared = prepare(ListKind::ResultsByClass, riders({{"M 2", 4, 30.0}}));
         const ReportItem* heading = prepared.pages[0].findText("Klasse  4a");
         QVERIFY(heading);
         QVERIFY(!heading->font.bold());
@@ -142,7 +142,7 @@ private slots:
     {
         QFETCH(QList<Rider>, list);
         QFETCH(QStringList, expected);
-        QCOMPARE(places(prepare(ListKind::Ergebnisliste, riders(list))), expected);
+        QCOMPARE(places(prepare(ListKind::ResultsByGroup, riders(list))), expected);
     }
 
     void groupAcrossPageBreakKeepsCounting()
@@ -150,7 +150,7 @@ private slots:
         QList<Rider> list;
         for (int i = 0; i < 60; ++i)
             list.append({"W 3", i, 10.0});
-        const PreparedReport prepared = prepare(ListKind::Ergebnisliste, riders(list));
+        const PreparedReport prepared = prepare(ListKind::ResultsByGroup, riders(list));
         QCOMPARE(prepared.pages.size(), 2);
         QStringList expected;
         for (int i = 1; i <= 60; ++i)
@@ -169,16 +169,16 @@ private slots:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<QList<double>>("rowX"); // left edge of each cell; right-aligned ones end at the column edge
-        QTest::newRow("Startnummern") << ListKind::StartlisteNummern << "Teilnehmer nach Startnummern"
+        QTest::newRow("Startnummern") << ListKind::StartListByNumber << "Teilnehmer nach Startnummern"
                                       << QStringList({"Start-Nr.", "Name", "Gruppe"}) << QString()
                                       << QStringList({"Muster, Max", "1", "M 1"}) << QList<double>({20.6, 10.0, 91.2});
-        QTest::newRow("Namen") << ListKind::StartlisteNamen << "Teilnehmer"
+        QTest::newRow("Namen") << ListKind::StartListByName << "Teilnehmer"
                                << QStringList({"Name", "Gruppe", "Start-Nr."}) << "Jungen"
                                << QStringList({"Muster, Max  (4a)", "M 1", "1"}) << QList<double>({10.0, 80.6, 90.5});
-        QTest::newRow("Gruppen") << ListKind::StartlisteGruppen << "Teilnehmer nach Gruppen"
+        QTest::newRow("Gruppen") << ListKind::StartListByGroup << "Teilnehmer nach Gruppen"
                                  << QStringList({"Name", "Start-Nr."}) << "Gruppe M 1"
                                  << QStringList({"Muster, Max", "1"}) << QList<double>({12.1, 90.5});
-        QTest::newRow("Klassen") << ListKind::StartlisteKlassen << "Teilnehmer nach Klassen"
+        QTest::newRow("Klassen") << ListKind::StartListByClass << "Teilnehmer nach Klassen"
                                  << QStringList({"Name", "Start-Nr."}) << "Klasse 4a"
                                  << QStringList({"Muster, Max  (M 1)", "1"}) << QList<double>({12.1, 90.5});
     }
@@ -218,7 +218,7 @@ private slots:
         QList<Rider> list;
         for (int i = 0; i < 130; ++i)
             list.append({"M 1", 0, 0.0, QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0'))});
-        const PreparedReport prepared = prepare(ListKind::StartlisteGruppen, riders(list));
+        const PreparedReport prepared = prepare(ListKind::StartListByGroup, riders(list));
         QCOMPARE(prepared.pages.size(), 2);
         // Column 2 starts 92.5 + 5 mm right of column 1 and repeats header and group heading.
         const ReportPage& page = prepared.pages[0];
@@ -262,7 +262,7 @@ private slots:
         Rider rider {"M 1", 0, 0.0};
         rider.geschlecht = sex;
         rider.vorname.clear();
-        const ReportPage page = prepare(ListKind::StartlisteNamen, riders({rider})).pages[0];
+        const ReportPage page = prepare(ListKind::StartListByName, riders({rider})).pages[0];
         QVERIFY(page.texts().contains(heading));
         QVERIFY(page.texts().contains("Muster,   (4a)"));
     }

@@ -21,7 +21,7 @@ std::unique_ptr<ReportGenerator> resultList(int riders)
     result.columns = {"Name", "Vorname", "Gruppe", "Punkte_Summe", "Zeit_S"};
     for (int i = 0; i < riders; ++i)
         result.rows.append({QStringLiteral("Name%1").arg(i), "Kim", "W 1", i, 20.0});
-    return std::make_unique<ReportGenerator>(ListLayouts::build(ListKind::Ergebnisliste, {}), ReportData(result));
+    return std::make_unique<ReportGenerator>(ListLayouts::build(ListKind::ResultsByGroup, {}), ReportData(result));
 }
 
 // Runs the generation the window started, as the event loop would.
@@ -78,15 +78,15 @@ private slots:
         ListPreviewWindow preview(resultList(riders));
         preview.show();
         QCOMPARE(preview.windowTitle(), " Druckvorschau");
-        QVERIFY(!button(preview, "btPrint")->isVisible());
+        QVERIFY(!button(preview, "printButton")->isVisible());
         generateAll(preview);
         QCOMPARE(text(preview, "pagesPanel"), pages);
         QCOMPARE(text(preview, "progressPanel"), "100%");
-        QVERIFY(button(preview, "btPrint")->isVisible());
-        QVERIFY(button(preview, "btPdf")->isVisible());
-        QCOMPARE(button(preview, "btNext")->isVisible(), paging);
-        QCOMPARE(button(preview, "btPrior")->isVisible(), paging);
-        QCOMPARE(button(preview, "btClose")->toolTip(), "Druckvorschau schließen ESC");
+        QVERIFY(button(preview, "printButton")->isVisible());
+        QVERIFY(button(preview, "pdfButton")->isVisible());
+        QCOMPARE(button(preview, "nextPageButton")->isVisible(), paging);
+        QCOMPARE(button(preview, "previousPageButton")->isVisible(), paging);
+        QCOMPARE(button(preview, "closeButton")->toolTip(), "Druckvorschau schließen ESC");
     }
 
     void firstPageShowsBeforeTheRestIsGenerated()
@@ -107,11 +107,11 @@ private slots:
         generateAll(preview);
         ReportPageWidget* view = preview.pageView();
         QCOMPARE(view->pageNumber(), 1);
-        button(preview, "btPrior")->click();
+        button(preview, "previousPageButton")->click();
         QCOMPARE(view->pageNumber(), 1);
-        button(preview, "btNext")->click();
-        button(preview, "btNext")->click();
-        button(preview, "btNext")->click();
+        button(preview, "nextPageButton")->click();
+        button(preview, "nextPageButton")->click();
+        button(preview, "nextPageButton")->click();
         QCOMPARE(view->pageNumber(), 3);
         view->setPageNumber(0);
         QCOMPARE(view->pageNumber(), 3);
@@ -124,7 +124,7 @@ private slots:
         preview.show();
         generateAll(preview);
         ReportPageWidget* view = preview.pageView();
-        button(preview, "btZoom100")->click();
+        button(preview, "zoom100Button")->click();
         QCOMPARE(view->zoom(), 100);
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 100));
         QCOMPARE(view->zoom(), 110);
@@ -135,10 +135,10 @@ private slots:
         view->setZoom(1995);
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(view->zoom(), 1995);
-        button(preview, "btPageWidth")->click();
+        button(preview, "pageWidthButton")->click();
         QCOMPARE(view->zoomMode(), ReportPageWidget::ZoomMode::PageWidth);
         const int pageWidth = view->zoom();
-        button(preview, "btWholePage")->click();
+        button(preview, "wholePageButton")->click();
         QVERIFY(view->zoom() < pageWidth);
         // The page fits the viewport's height at whole-page zoom.
         QVERIFY(view->height() <= preview.findChild<QScrollArea*>()->viewport()->height());
@@ -166,8 +166,8 @@ private slots:
             return true;
         };
         preview.show();
-        button(preview, "btPrint")->setVisible(true);
-        button(preview, "btPrint")->click();
+        button(preview, "printButton")->setVisible(true);
+        button(preview, "printButton")->click();
         QCOMPARE(pdfPages(file), 9);
         QCOMPARE(defaults, QStringList());
     }
@@ -179,7 +179,7 @@ private slots:
         preview.runPrintDialog = [&](QPrinter&) { return ++dialogs == 0; };
         preview.show();
         generateAll(preview);
-        button(preview, "btPrint")->click();
+        button(preview, "printButton")->click();
         QCOMPARE(dialogs, 1);
     }
 
@@ -191,8 +191,8 @@ private slots:
         prompter.answer(file);
         ListPreviewWindow preview(resultList(70));
         preview.show();
-        button(preview, "btPdf")->setVisible(true);
-        button(preview, "btPdf")->click();
+        button(preview, "pdfButton")->setVisible(true);
+        button(preview, "pdfButton")->click();
         QCOMPARE(prompter.last().kind, "save");
         QVERIFY(prompter.last().text.endsWith("/Auswertung nach Altersgruppen.pdf"));
         QCOMPARE(prompter.last().instruction, "PDF-Dateien (*.pdf)");

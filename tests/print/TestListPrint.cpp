@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         ScriptedPrompter prompter;
-        QVERIFY(!ListPrint::prepare(*ListCatalog::find(title)));
+        QVERIFY(!ListPrint::prepare(tournamentData(), *ListCatalog::find(title)));
         QCOMPARE(prompter.texts(), QStringList({message}));
         QCOMPARE(prompter.last().kind, QStringLiteral("message"));
     }
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, expected);
         ScriptedPrompter prompter;
-        const auto generator = ListPrint::prepare(*ListCatalog::find(title));
+        const auto generator = ListPrint::prepare(tournamentData(), *ListCatalog::find(title));
         QVERIFY(generator);
         generator->generateAll();
         QCOMPARE(names(*generator), expected);

@@ -78,20 +78,20 @@ private slots:
         QFETCH(QString, selection);
         PrintSelectionDialog dialog;
         dialog.tree()->setCurrentItem(node(dialog, current));
-        QCOMPARE(dialog.selection, selection);
-        QCOMPARE(dialog.findChild<QToolButton*>("btPreview")->isEnabled(), !selection.isEmpty());
-        QCOMPARE(dialog.findChild<QToolButton*>("btPrint")->isEnabled(), !selection.isEmpty());
+        QCOMPARE(dialog.selection(), selection);
+        QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->isEnabled(), !selection.isEmpty());
+        QCOMPARE(dialog.findChild<QToolButton*>("printButton")->isEnabled(), !selection.isEmpty());
     }
 
     void closingButtons_data()
     {
-        QTest::addColumn<QString>("button"); // btPreview, btPrint, btClose or "double click"
+        QTest::addColumn<QString>("button"); // previewButton, printButton, closeButton or "double click"
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("preview");
-        QTest::newRow("Vorschau") << "btPreview" << true << true;
-        QTest::newRow("Drucken") << "btPrint" << true << false;
+        QTest::newRow("Vorschau") << "previewButton" << true << true;
+        QTest::newRow("Drucken") << "printButton" << true << false;
         QTest::newRow("double click") << "double click" << true << true;
-        QTest::newRow("Schließen") << "btClose" << false << false;
+        QTest::newRow("Schließen") << "closeButton" << false << false;
     }
     void closingButtons()
     {
@@ -108,8 +108,8 @@ private slots:
                 dialog.findChild<QAbstractButton*>(button)->click();
         });
         QCOMPARE(dialog.run(), result);
-        QCOMPARE(dialog.previewWanted, preview);
-        QCOMPARE(dialog.selection, "Auswertung nach Klassen");
+        QCOMPARE(dialog.previewWanted(), preview);
+        QCOMPARE(dialog.selection(), "Auswertung nach Klassen");
     }
 
     void nothingChosenCancels()
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(!dialog.run());
     }
 
-    void printSelectionRunsTheChosenList_data()
+    void printListRunsTheTitledList_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("messages");
@@ -130,16 +130,16 @@ private slots:
         QTest::newRow("case differs") << "auswertung nach Klassen" << QStringList();
         QTest::newRow("heading") << "Turnierauswertung" << QStringList();
     }
-    void printSelectionRunsTheChosenList()
+    void printListRunsTheTitledList()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         ScriptedPrompter prompter;
-        PrintCommands::printSelection(text, true);
+        PrintCommands::printList(tournamentData(), text, PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), messages);
-        QVERIFY(PrintCommands::previewMode);
-        PrintCommands::printSelection(text, false);
-        QVERIFY(!PrintCommands::previewMode);
+        QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Preview);
+        PrintCommands::printList(tournamentData(), text, PrintCommands::Output::Printer);
+        QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Printer);
     }
 };
 

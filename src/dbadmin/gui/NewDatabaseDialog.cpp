@@ -1,6 +1,5 @@
 #include "NewDatabaseDialog.h"
 
-#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/DateText.h"
 #include "platform/gui/SmallWindow.h"
@@ -26,21 +25,21 @@ NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
     layout->addWidget(heading);
 
     layout->addWidget(new QLabel(QStringLiteral("Turnierdatum"), this));
-    m_date = new QDateEdit(date, this);
-    m_date->setObjectName(QStringLiteral("dtDatum"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_date->setToolTip(QStringLiteral("Datum der Veranstaltung"));
-    layout->addWidget(m_date);
+    m_dateEdit = new QDateEdit(date, this);
+    m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dateEdit->setToolTip(QStringLiteral("Datum der Veranstaltung"));
+    layout->addWidget(m_dateEdit);
 
     layout->addWidget(new QLabel(QStringLiteral("Bezeichnung (max. 25 Zeichen):"), this));
-    m_name = new QLineEdit(presetName(date), this);
-    m_name->setObjectName(QStringLiteral("edName"));
-    m_name->setMaxLength(25);
-    m_name->setToolTip(QStringLiteral("beliebige Bezeichnung für die Datenbank eingeben\r\n(max. 25 Zeichen)\r\n\r\n"
+    m_nameEdit = new QLineEdit(presetName(date), this);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_nameEdit->setMaxLength(25);
+    m_nameEdit->setToolTip(QStringLiteral("beliebige Bezeichnung für die Datenbank eingeben\r\n(max. 25 Zeichen)\r\n\r\n"
                                       "Für jeden Wettkampf wird eine eigene Datenbank angelegt."));
-    layout->addWidget(m_name);
-    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& changed) { m_name->setText(presetName(changed)); });
+    layout->addWidget(m_nameEdit);
+    connect(m_dateEdit, &QDateEdit::dateChanged, this, [this](const QDate& changed) { m_nameEdit->setText(presetName(changed)); });
 
     auto* explanation = new QLabel(
         QStringLiteral("Für jedes Turnier wird eine eigene Datenbank angelegt und unter der angegebenen Bezeichung "
@@ -52,7 +51,7 @@ NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
 
     layout->addLayout(SmallWindow::okCancelButtons(this));
     resize(360, sizeHint().height());
-    m_date->setFocus();
+    m_dateEdit->setFocus();
 }
 
 QString NewDatabaseDialog::presetName(const QDate& date)
@@ -62,21 +61,21 @@ QString NewDatabaseDialog::presetName(const QDate& date)
 
 QString NewDatabaseDialog::name() const
 {
-    return m_name->text();
+    return m_nameEdit->text();
 }
 
 QDate NewDatabaseDialog::date() const
 {
-    return m_date->date();
+    return m_dateEdit->date();
 }
 
 // The name becomes a folder in the data folder: one that would land elsewhere is refused here.
 void NewDatabaseDialog::accept()
 {
-    const QString problem = m_name->text().isEmpty() ? QString() : ProgramEnvironment::databaseNameProblem(m_name->text());
+    const QString problem = m_nameEdit->text().isEmpty() ? QString() : ProgramEnvironment::databaseNameProblem(m_nameEdit->text());
     if (!problem.isEmpty()) {
         prompter().message(problem);
-        m_name->setFocus();
+        m_nameEdit->setFocus();
         return;
     }
     QDialog::accept();

@@ -21,6 +21,6 @@ public:
     void accept() override;
 
 private:
-    QDateEdit* m_date = nullptr;
-    QLineEdit* m_name = nullptr;
+    QDateEdit* m_dateEdit = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
 };

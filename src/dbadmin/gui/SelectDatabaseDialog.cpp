@@ -17,8 +17,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-SelectDatabaseDialog::SelectDatabaseDialog(const QString& dataFolder, QWidget* parent)
+SelectDatabaseDialog::SelectDatabaseDialog(TournamentData& data, const QString& dataFolder, QWidget* parent)
     : QDialog(parent)
+    , m_data(data)
     , m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("selectDatabaseDialog"));
@@ -27,89 +28,89 @@ SelectDatabaseDialog::SelectDatabaseDialog(const QString& dataFolder, QWidget* p
     resize(460, 360);
 
     auto* layout = new QHBoxLayout(this);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("tvDatenbanken"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setRootIsDecorated(false);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(m_tree, 1);
+    m_databaseList = new QTreeWidget(this);
+    m_databaseList->setObjectName(QStringLiteral("databaseList"));
+    m_databaseList->setHeaderHidden(true);
+    m_databaseList->setRootIsDecorated(false);
+    m_databaseList->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_databaseList, 1);
 
     auto* buttons = new QVBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("btOK"));
-    m_ok->setToolTip(QStringLiteral("Turnier auswählen"));
-    m_ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("btCancel"));
-    auto* create = new QPushButton(QStringLiteral("Neu"), this);
-    create->setObjectName(QStringLiteral("btNew"));
-    create->setToolTip(QStringLiteral("Neues Pedalo anlegen."));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setToolTip(QStringLiteral("Turnier auswählen"));
+    m_okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto* newButton = new QPushButton(QStringLiteral("Neu"), this);
+    newButton->setObjectName(QStringLiteral("newButton"));
+    newButton->setToolTip(QStringLiteral("Neues Pedalo anlegen."));
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(cancelButton);
     buttons->addStretch(1);
-    buttons->addWidget(create);
+    buttons->addWidget(newButton);
     layout->addLayout(buttons);
 
-    m_popup = new QMenu(this);
-    connect(m_popup->addAction(QStringLiteral("neue Datenbank anlegen...")), &QAction::triggered, this,
+    m_contextMenu = new QMenu(this);
+    connect(m_contextMenu->addAction(QStringLiteral("neue Datenbank anlegen...")), &QAction::triggered, this,
             &SelectDatabaseDialog::newDatabase);
-    m_selectAction = m_popup->addAction(QStringLiteral("Datenbank auswählen"));
+    m_selectAction = m_contextMenu->addAction(QStringLiteral("Datenbank auswählen"));
     connect(m_selectAction, &QAction::triggered, this, &SelectDatabaseDialog::confirmIfEnabled);
-    m_deleteAction = m_popup->addAction(QStringLiteral("Datenbank löschen..."));
+    m_deleteAction = m_contextMenu->addAction(QStringLiteral("Datenbank löschen..."));
     connect(m_deleteAction, &QAction::triggered, this, &SelectDatabaseDialog::showDeleteHint);
 
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(create, &QPushButton::clicked, this, &SelectDatabaseDialog::newDatabase);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(newButton, &QPushButton::clicked, this, &SelectDatabaseDialog::newDatabase);
     // Selection, not the current item: a view that gets the focus makes its first row current.
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &SelectDatabaseDialog::selectionChanged);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &SelectDatabaseDialog::confirmIfEnabled);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popup->popup(m_tree->viewport()->mapToGlobal(at)); });
+    connect(m_databaseList, &QTreeWidget::itemSelectionChanged, this, &SelectDatabaseDialog::selectionChanged);
+    connect(m_databaseList, &QTreeWidget::itemDoubleClicked, this, &SelectDatabaseDialog::confirmIfEnabled);
+    connect(m_databaseList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_contextMenu->popup(m_databaseList->viewport()->mapToGlobal(at)); });
 }
 
 void SelectDatabaseDialog::fillList()
 {
     m_names = QDir(m_dataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    m_tree->clear();
+    m_databaseList->clear();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     for (const QString& name : std::as_const(m_names)) {
         const QString upper = name.toUpper();
         if (upper != QLatin1String("BACKUP") && upper != QLatin1String("FORMULARE"))
-            new QTreeWidgetItem(m_tree, {name}, 0);
+            new QTreeWidgetItem(m_databaseList, {name}, 0);
     }
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        m_tree->topLevelItem(i)->setIcon(0, folderIcon);
+    for (int i = 0; i < m_databaseList->topLevelItemCount(); ++i)
+        m_databaseList->topLevelItem(i)->setIcon(0, folderIcon);
 }
 
 bool SelectDatabaseDialog::run()
 {
-    m_ok->setEnabled(false);
+    m_okButton->setEnabled(false);
     m_selectAction->setEnabled(false);
     m_deleteAction->setEnabled(false);
     fillList();
-    m_tree->expandAll();
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->scrollToItem(m_tree->topLevelItem(0));
-    m_tree->setFocus();
+    m_databaseList->expandAll();
+    if (m_databaseList->topLevelItemCount() > 0)
+        m_databaseList->scrollToItem(m_databaseList->topLevelItem(0));
+    m_databaseList->setFocus();
     if (exec() == QDialog::Accepted)
         return true;
-    SelectedName.clear();
+    m_selectedName.clear();
     return false;
 }
 
 void SelectDatabaseDialog::selectionChanged()
 {
-    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-    SelectedName = selected.isEmpty() ? QString() : selected.first()->text(0);
-    m_ok->setEnabled(!SelectedName.isEmpty());
-    m_selectAction->setEnabled(m_ok->isEnabled());
-    m_deleteAction->setEnabled(m_ok->isEnabled());
+    const QList<QTreeWidgetItem*> selected = m_databaseList->selectedItems();
+    m_selectedName = selected.isEmpty() ? QString() : selected.first()->text(0);
+    m_okButton->setEnabled(!m_selectedName.isEmpty());
+    m_selectAction->setEnabled(m_okButton->isEnabled());
+    m_deleteAction->setEnabled(m_okButton->isEnabled());
 }
 
 void SelectDatabaseDialog::confirmIfEnabled()
 {
-    if (m_ok->isEnabled())
+    if (m_okButton->isEnabled())
         accept();
 }
 
@@ -117,7 +118,7 @@ void SelectDatabaseDialog::showDeleteHint()
 {
     prompter().message(QStringLiteral("Datenbank löschen:\rLöschen Sie im Explorer den entsprechenden "
                                       "Datenordner.\r\r")
-                       + QDir::toNativeSeparators(m_dataFolder + SelectedName));
+                       + QDir::toNativeSeparators(m_dataFolder + m_selectedName));
 }
 
 void SelectDatabaseDialog::newDatabase()
@@ -133,25 +134,25 @@ void SelectDatabaseDialog::newDatabase()
                            + QStringLiteral("\r\n") + QStringLiteral("Klicken Sie auf OK um sie zu öffnen"));
         return;
     }
-    if (tournamentData().createDatabase(name, dialog.date())) {
+    if (m_data.createDatabase(name, dialog.date())) {
         m_names.append(name);
-        auto* item = new QTreeWidgetItem(m_tree, {name});
+        auto* item = new QTreeWidgetItem(m_databaseList, {name});
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        m_tree->setCurrentItem(item);
+        m_databaseList->setCurrentItem(item);
     } else {
-        m_tree->clearSelection();
-        SelectedName.clear();
+        m_databaseList->clearSelection();
+        m_selectedName.clear();
     }
-    m_tree->expandAll();
-    m_tree->setFocus();
+    m_databaseList->expandAll();
+    m_databaseList->setFocus();
 }
 
-void SelectDatabaseDialog::selectDatabase(QWidget* parent)
+void SelectDatabaseDialog::selectDatabase(TournamentData& data, QWidget* parent)
 {
-    SelectDatabaseDialog dialog(programEnvironment().dataFolder(), parent);
+    SelectDatabaseDialog dialog(data, programEnvironment().dataFolder(), parent);
     if (!dialog.run())
         return;
-    tournamentData().closeDatabase();
-    programEnvironment().databaseName = dialog.SelectedName;
-    tournamentData().openDatabase(false);
+    data.closeDatabase();
+    programEnvironment().databaseName = dialog.selectedName();
+    data.openDatabase(false);
 }

@@ -6,6 +6,7 @@
 class QMenu;
 class QPushButton;
 class QTreeWidget;
+class TournamentData;
 
 // Lists the tournament databases of the data folder and lets the user pick one or create a new one.
 class SelectDatabaseDialog : public QDialog
@@ -13,14 +14,15 @@ class SelectDatabaseDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit SelectDatabaseDialog(const QString& dataFolder, QWidget* parent = nullptr);
+    // New databases are created through `data`.
+    SelectDatabaseDialog(TournamentData& data, const QString& dataFolder, QWidget* parent = nullptr);
 
-    // True when the user confirmed a database; SelectedName then holds it.
+    // True when the user confirmed a database; selectedName() then holds it.
     bool run();
-    QString SelectedName;
+    QString selectedName() const { return m_selectedName; }
 
     // The whole command: choose, close the open database, remember the name and open it.
-    static void selectDatabase(QWidget* parent);
+    static void selectDatabase(TournamentData& data, QWidget* parent);
 
 private:
     void fillList();
@@ -29,11 +31,13 @@ private:
     void newDatabase();
     void showDeleteHint();
 
+    TournamentData& m_data;
     QString m_dataFolder;
+    QString m_selectedName;
     QStringList m_names;
-    QTreeWidget* m_tree = nullptr;
-    QPushButton* m_ok = nullptr;
-    QMenu* m_popup = nullptr;
+    QTreeWidget* m_databaseList = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QMenu* m_contextMenu = nullptr;
     QAction* m_selectAction = nullptr;
     QAction* m_deleteAction = nullptr;
 };

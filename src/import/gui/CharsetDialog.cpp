@@ -13,18 +13,18 @@ CharsetDialog::CharsetDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("dBase-Datei"));
 
     m_codePage = new QComboBox(this);
-    m_codePage->setObjectName(QStringLiteral("cbZeichensatz"));
+    m_codePage->setObjectName(QStringLiteral("codePage"));
     m_codePage->addItems({QStringLiteral("OEM"), QStringLiteral("ANSI")});
     m_codePage->setCurrentIndex(0);
     m_codePage->setToolTip(QStringLiteral("Zeichensatz dBase-Tabelle:\r\n\r\nWählen Sie einen anderen Zeichensatz bei "
                                           "falscher Darstellung der deutschen Umlaute")
                                .replace(QLatin1String("\r\n"), QLatin1String("\n")));
     auto* label = new QLabel(QStringLiteral("Zeichensatz"), this);
-    label->setObjectName(QStringLiteral("lbZeichensatz"));
+    label->setObjectName(QStringLiteral("codePageLabel"));
     label->setBuddy(m_codePage);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("btOK"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class TournamentData;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,12 +19,12 @@ class ImportDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit ImportDialog(QWidget* parent = nullptr);
+    explicit ImportDialog(TournamentData& data, QWidget* parent = nullptr);
 
     // The menu command "Import aus dBase-Datei": administrator check, this window with the
     // remembered import file, which is remembered anew afterwards, and the group list reloaded.
     // True when participants may have changed; the caller refills its group filter either way.
-    static bool importFromDBase(QWidget* parent);
+    static bool importFromDBase(TournamentData& data, QWidget* parent);
 
     // Shows the window modally for `importFile`; true when participants may have changed.
     bool run(const QString& importFile);
@@ -31,18 +33,19 @@ public:
     QString folder() const { return m_folder; }
 
 private:
-    void btQuelldateiClick();
-    void btEinlesenClick();
+    void chooseFile();
+    void readData();
     void setImportFile(const QString& file);
 
-    QPushButton* m_btQuelldatei = nullptr;
-    QLabel* m_lbQuelldatei = nullptr;
-    QComboBox* m_cbKlasse = nullptr;
-    QCheckBox* m_chkDatenLoeschen = nullptr;
-    QPushButton* m_btEinlesen = nullptr;
-    QProgressBar* m_pbFortschritt = nullptr;
-    QPushButton* m_btSchliessen = nullptr;
+    QPushButton* m_chooseFileButton = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QComboBox* m_classFilter = nullptr;
+    QCheckBox* m_deleteExistingCheck = nullptr;
+    QPushButton* m_readButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
+    TournamentData& m_data;
     QString m_importFile;
     QString m_folder;
     DBaseImport m_import;

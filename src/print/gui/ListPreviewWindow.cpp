@@ -49,29 +49,29 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
     const auto icon = [this](const char* theme, QStyle::StandardPixmap fallback) {
         return QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(fallback));
     };
-    QToolButton* btClose = addButton(QStringLiteral("btClose"), icon("window-close", QStyle::SP_DialogCloseButton),
+    QToolButton* closeButton = addButton(QStringLiteral("closeButton"), icon("window-close", QStyle::SP_DialogCloseButton),
         QStringLiteral("Schließen"), QStringLiteral("Druckvorschau schließen ESC"));
     const QString print = QStringLiteral("Drucken");
-    m_btPrint = addButton(QStringLiteral("btPrint"), icon("document-print", QStyle::SP_FileIcon), print, print);
-    m_btPdf = addButton(QStringLiteral("btPdf"), icon("document-save-as", QStyle::SP_DialogSaveButton),
+    m_printButton = addButton(QStringLiteral("printButton"), icon("document-print", QStyle::SP_FileIcon), print, print);
+    m_pdfButton = addButton(QStringLiteral("pdfButton"), icon("document-save-as", QStyle::SP_DialogSaveButton),
         QStringLiteral("PDF"), QStringLiteral("Liste als PDF-Datei speichern"));
-    m_btPrior = addButton(QStringLiteral("btPrior"), icon("go-previous", QStyle::SP_ArrowLeft), QString(),
+    m_previousPageButton = addButton(QStringLiteral("previousPageButton"), icon("go-previous", QStyle::SP_ArrowLeft), QString(),
         QStringLiteral("vorherige Seite"));
-    m_btNext = addButton(
-        QStringLiteral("btNext"), icon("go-next", QStyle::SP_ArrowRight), QString(), QStringLiteral("nächste Seite"));
-    for (QToolButton* button : {btClose, m_btPrint, m_btPdf, m_btPrior, m_btNext})
+    m_nextPageButton = addButton(
+        QStringLiteral("nextPageButton"), icon("go-next", QStyle::SP_ArrowRight), QString(), QStringLiteral("nächste Seite"));
+    for (QToolButton* button : {closeButton, m_printButton, m_pdfButton, m_previousPageButton, m_nextPageButton})
         tools->addWidget(button);
     tools->addStretch();
-    QToolButton* btZoom100 = addButton(QStringLiteral("btZoom100"), icon("zoom-original", QStyle::SP_DesktopIcon),
+    QToolButton* zoom100Button = addButton(QStringLiteral("zoom100Button"), icon("zoom-original", QStyle::SP_DesktopIcon),
         QString(), QStringLiteral("Zoom 100%"));
-    QToolButton* btPageWidth
-        = addButton(QStringLiteral("btPageWidth"), icon("zoom-fit-width", QStyle::SP_ToolBarHorizontalExtensionButton),
+    QToolButton* pageWidthButton
+        = addButton(QStringLiteral("pageWidthButton"), icon("zoom-fit-width", QStyle::SP_ToolBarHorizontalExtensionButton),
             QString(), QStringLiteral("Zoom: Seitenbreite"));
-    QToolButton* btWholePage = addButton(QStringLiteral("btWholePage"),
+    QToolButton* wholePageButton = addButton(QStringLiteral("wholePageButton"),
         icon("zoom-fit-best", QStyle::SP_TitleBarMaxButton), QString(), QStringLiteral("Zoom: ganze Seite"));
-    for (QToolButton* button : {btZoom100, btPageWidth, btWholePage})
+    for (QToolButton* button : {zoom100Button, pageWidthButton, wholePageButton})
         tools->addWidget(button);
-    for (QToolButton* button : {m_btPrint, m_btPdf, m_btPrior, m_btNext})
+    for (QToolButton* button : {m_printButton, m_pdfButton, m_previousPageButton, m_nextPageButton})
         button->setVisible(false);
 
     m_page = new ReportPageWidget;
@@ -101,20 +101,20 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
     layout->addWidget(m_scroll, 1);
     layout->addWidget(status);
 
-    connect(btClose, &QToolButton::clicked, this, &QDialog::close);
-    connect(m_btPrint, &QToolButton::clicked, this, &ListPreviewWindow::btPrintClick);
-    connect(m_btPdf, &QToolButton::clicked, this, &ListPreviewWindow::savePdf);
-    connect(m_btPrior, &QToolButton::clicked, this, [this] { m_page->setPageNumber(m_page->pageNumber() - 1); });
-    connect(m_btNext, &QToolButton::clicked, this, [this] { m_page->setPageNumber(m_page->pageNumber() + 1); });
-    connect(btZoom100, &QToolButton::clicked, this, [this] { m_page->setZoom(100); });
-    connect(btPageWidth, &QToolButton::clicked, this,
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::close);
+    connect(m_printButton, &QToolButton::clicked, this, &ListPreviewWindow::printWithDialog);
+    connect(m_pdfButton, &QToolButton::clicked, this, &ListPreviewWindow::savePdf);
+    connect(m_previousPageButton, &QToolButton::clicked, this, [this] { m_page->setPageNumber(m_page->pageNumber() - 1); });
+    connect(m_nextPageButton, &QToolButton::clicked, this, [this] { m_page->setPageNumber(m_page->pageNumber() + 1); });
+    connect(zoom100Button, &QToolButton::clicked, this, [this] { m_page->setZoom(100); });
+    connect(pageWidthButton, &QToolButton::clicked, this,
         [this] { m_page->setZoomMode(ReportPageWidget::ZoomMode::PageWidth); });
-    connect(btWholePage, &QToolButton::clicked, this,
+    connect(wholePageButton, &QToolButton::clicked, this,
         [this] { m_page->setZoomMode(ReportPageWidget::ZoomMode::WholePage); });
-    connect(m_generator.get(), &ReportGenerator::pageAvailable, this, &ListPreviewWindow::generatorPageAvailable);
-    connect(m_generator.get(), &ReportGenerator::progress, this, &ListPreviewWindow::generatorProgress);
+    connect(m_generator.get(), &ReportGenerator::pageAvailable, this, &ListPreviewWindow::showPages);
+    connect(m_generator.get(), &ReportGenerator::progress, this, &ListPreviewWindow::showProgress);
     // One page per turn of the event loop: the first page shows while the rest is generated.
-    QTimer::singleShot(0, this, &ListPreviewWindow::generateStep);
+    QTimer::singleShot(0, this, &ListPreviewWindow::generateNextPage);
 }
 
 ListPreviewWindow::~ListPreviewWindow() = default;
@@ -140,23 +140,23 @@ QToolButton* ListPreviewWindow::addButton(
     return button;
 }
 
-void ListPreviewWindow::generateStep()
+void ListPreviewWindow::generateNextPage()
 {
     if (m_generator->generateNextPage())
-        QTimer::singleShot(0, this, &ListPreviewWindow::generateStep);
+        QTimer::singleShot(0, this, &ListPreviewWindow::generateNextPage);
 }
 
-void ListPreviewWindow::generatorPageAvailable(int pages)
+void ListPreviewWindow::showPages(int pages)
 {
     m_pagesPanel->setText(QStringLiteral(" ") + countText(pages, QStringLiteral(" Seite"), QStringLiteral(" Seiten")));
-    m_btPrint->setVisible(pages > 0);
-    m_btPdf->setVisible(pages > 0);
-    m_btPrior->setVisible(pages > 1);
-    m_btNext->setVisible(pages > 1);
+    m_printButton->setVisible(pages > 0);
+    m_pdfButton->setVisible(pages > 0);
+    m_previousPageButton->setVisible(pages > 1);
+    m_nextPageButton->setVisible(pages > 1);
     m_page->pagesChanged();
 }
 
-void ListPreviewWindow::generatorProgress(int percent)
+void ListPreviewWindow::showProgress(int percent)
 {
     m_progressPanel->setText(QString::number(percent) + QLatin1Char('%'));
 }
@@ -167,7 +167,7 @@ bool ListPreviewWindow::printPages(QPrinter& printer, int copies)
     return ListPrinter::print(m_generator->prepared(), printer, copies);
 }
 
-void ListPreviewWindow::btPrintClick()
+void ListPreviewWindow::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
     const QString before = printer.printerName();

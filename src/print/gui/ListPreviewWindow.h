@@ -43,18 +43,18 @@ protected:
 
 private:
     QToolButton* addButton(const QString& name, const QIcon& icon, const QString& caption, const QString& hint);
-    void generateStep();
-    void generatorPageAvailable(int pages);
-    void generatorProgress(int percent);
-    void btPrintClick();
+    void generateNextPage();
+    void showPages(int pages);
+    void showProgress(int percent);
+    void printWithDialog();
 
     std::unique_ptr<ReportGenerator> m_generator;
     QScrollArea* m_scroll = nullptr;
     ReportPageWidget* m_page = nullptr;
-    QToolButton* m_btPrint = nullptr;
-    QToolButton* m_btPdf = nullptr;
-    QToolButton* m_btPrior = nullptr;
-    QToolButton* m_btNext = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QToolButton* m_pdfButton = nullptr;
+    QToolButton* m_previousPageButton = nullptr;
+    QToolButton* m_nextPageButton = nullptr;
     QLabel* m_pagesPanel = nullptr;
     QLabel* m_progressPanel = nullptr;
 };

@@ -8,72 +8,42 @@
 #include <QCoreApplication>
 #include <QPrinter>
 
-void PrintCommands::printSelection(QWidget* parent)
+void PrintCommands::printSelection(TournamentData& data, QWidget* parent)
 {
     QString selection;
-    bool preview = false;
+    Output output = Output::Printer;
     {
         PrintSelectionDialog dialog(parent);
         if (!dialog.run())
             return;
-        selection = dialog.selection;
-        preview = dialog.previewWanted;
+        selection = dialog.selection();
+        output = dialog.previewWanted() ? Output::Preview : Output::Printer;
     }
     s_parent = parent;
-    printSelection(selection, preview);
+    printList(data, selection, output);
     s_parent = nullptr;
 }
 
-void PrintCommands::printSelection(const QString& text, bool preview)
+void PrintCommands::printList(TournamentData& data, const QString& title, Output output)
 {
-    previewMode = preview;
+    s_output = output;
     QCoreApplication::processEvents();
-    if (const ListEntry* entry = ListCatalog::find(text))
-        printList(entry->kind);
+    if (const ListEntry* entry = ListCatalog::find(title))
+        run(data, entry->kind);
 }
 
-void PrintCommands::printStartListByNumber()
-{
-    printList(ListKind::StartlisteNummern);
-}
-
-void PrintCommands::printStartListByName()
-{
-    printList(ListKind::StartlisteNamen);
-}
-
-void PrintCommands::printStartListByGroup()
-{
-    printList(ListKind::StartlisteGruppen);
-}
-
-void PrintCommands::printStartListByClass()
-{
-    printList(ListKind::StartlisteKlassen);
-}
-
-void PrintCommands::printResultList()
-{
-    printList(ListKind::Ergebnisliste);
-}
-
-void PrintCommands::printResultsByClass()
-{
-    printList(ListKind::ErgebnisseKlassen);
-}
-
-void PrintCommands::printList(ListKind kind)
+void PrintCommands::run(TournamentData& data, ListKind kind)
 {
     // A list still being generated (a preview open) is not interrupted by a second one, which
     // is not even queried.
     if (s_busy)
         return;
-    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(ListCatalog::entry(kind));
+    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(data, ListCatalog::entry(kind));
     if (!generator)
         return;
     s_busy = true;
     QCoreApplication::processEvents();
-    if (previewMode) {
+    if (s_output == Output::Preview) {
         ListPreviewWindow::showPreview(std::move(generator), s_parent);
     } else {
         generator->generateAll();

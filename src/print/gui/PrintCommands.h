@@ -5,30 +5,32 @@
 #include <QString>
 
 class QWidget;
+class TournamentData;
 
 // The print command: the print selection dialog, then the chosen list as a preview or straight
 // on the default printer.
 class PrintCommands
 {
 public:
+    enum class Output
+    {
+        Preview,
+        Printer
+    };
+
     // The main window's "Drucken" command: runs the selection dialog and prints what it chose.
-    static void printSelection(QWidget* parent);
-    // Runs the list whose title is `text` (compared exactly); any other text does nothing.
-    static void printSelection(const QString& text, bool preview);
+    static void printSelection(TournamentData& data, QWidget* parent);
+    // Runs the list whose title is `title` (compared exactly); any other title does nothing.
+    static void printList(TournamentData& data, const QString& title, Output output);
 
-    static void printStartListByNumber();
-    static void printStartListByName();
-    static void printStartListByGroup();
-    static void printStartListByClass();
-    static void printResultList();
-    static void printResultsByClass();
-
-    // Set by every printSelection: preview (true) or straight printing.
-    static inline bool previewMode = false;
+    // Where the last printList call sent its list, whether or not the title named one.
+    static Output lastOutput() { return s_output; }
 
 private:
-    static void printList(ListKind kind);
+    static void run(TournamentData& data, ListKind kind);
 
+    static inline Output s_output = Output::Printer;
+    // The window the preview belongs to while the selection dialog's choice runs.
     static inline QWidget* s_parent = nullptr;
     static inline bool s_busy = false;
 };

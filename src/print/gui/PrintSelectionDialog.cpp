@@ -16,7 +16,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Drucken"));
 
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("tvPrint"));
+    m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setMinimumSize(300, 260);
@@ -31,7 +31,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     QTreeWidgetItem* preparation = addNode(nullptr, QStringLiteral("Turniervorbereitung"), Heading);
     QTreeWidgetItem* evaluation = addNode(nullptr, QStringLiteral("Turnierauswertung"), Heading);
     for (const ListEntry& entry : ListCatalog::entries()) {
-        const bool result = entry.kind == ListKind::Ergebnisliste || entry.kind == ListKind::ErgebnisseKlassen;
+        const bool result = entry.kind == ListKind::ResultsByGroup || entry.kind == ListKind::ResultsByClass;
         addNode(result ? evaluation : preparation, entry.title, List);
     }
     m_tree->expandAll();
@@ -52,20 +52,20 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
               button->setEnabled(false);
               return button;
           };
-    m_btPreview = toolButton(QStringLiteral("btPreview"), QStringLiteral("&Vorschau"),
+    m_previewButton = toolButton(QStringLiteral("previewButton"), QStringLiteral("&Vorschau"),
         QStringLiteral("Druckvorschau anzeigen"), icon(QStyle::SP_FileDialogContentsView));
-    m_btPrint = toolButton(QStringLiteral("btPrint"), QStringLiteral("&Drucken"), QStringLiteral("Ausdruck starten"),
+    m_printButton = toolButton(QStringLiteral("printButton"), QStringLiteral("&Drucken"), QStringLiteral("Ausdruck starten"),
         QIcon::fromTheme(QStringLiteral("document-print"), icon(QStyle::SP_DialogSaveButton)));
-    auto* btClose = new QPushButton(QStringLiteral("&Schließen"), this);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    btClose->setToolTip(QStringLiteral("Fenster schließen"));
-    btClose->setDefault(true);
+    auto* closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setToolTip(QStringLiteral("Fenster schließen"));
+    closeButton->setDefault(true);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_btPreview);
-    buttons->addWidget(m_btPrint);
+    buttons->addWidget(m_previewButton);
+    buttons->addWidget(m_printButton);
     buttons->addStretch();
-    buttons->addWidget(btClose);
+    buttons->addWidget(closeButton);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_tree, 1);
     layout->addLayout(buttons);
@@ -74,35 +74,35 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     connect(
         m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) { setSelection(current); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { closeWith(true); });
-    connect(m_btPreview, &QToolButton::clicked, this, [this] { closeWith(true); });
-    connect(m_btPrint, &QToolButton::clicked, this, [this] { closeWith(false); });
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_previewButton, &QToolButton::clicked, this, [this] { closeWith(true); });
+    connect(m_printButton, &QToolButton::clicked, this, [this] { closeWith(false); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool PrintSelectionDialog::run()
 {
-    selection.clear();
-    previewWanted = false;
+    m_selection.clear();
+    m_previewWanted = false;
     setSelection(m_tree->currentItem());
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
-    return exec() == QDialog::Accepted && !selection.isEmpty();
+    return exec() == QDialog::Accepted && !m_selection.isEmpty();
 }
 
 void PrintSelectionDialog::setSelection(QTreeWidgetItem* item)
 {
     const bool printable = item && item != m_tree->topLevelItem(0) && item->childCount() == 0;
-    selection = printable ? item->text(0) : QString();
+    m_selection = printable ? item->text(0) : QString();
     if (printable && item->data(0, Qt::UserRole).toInt() == Template)
-        selection += QStringLiteral(".fr3");
-    m_btPreview->setEnabled(!selection.isEmpty());
-    m_btPrint->setEnabled(!selection.isEmpty());
+        m_selection += QStringLiteral(".fr3");
+    m_previewButton->setEnabled(!m_selection.isEmpty());
+    m_printButton->setEnabled(!m_selection.isEmpty());
 }
 
 void PrintSelectionDialog::closeWith(bool preview)
 {
-    if (selection.isEmpty())
+    if (m_selection.isEmpty())
         return;
-    previewWanted = preview;
+    m_previewWanted = preview;
     accept();
 }

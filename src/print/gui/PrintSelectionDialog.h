@@ -24,9 +24,10 @@ public:
 
     // True when closed with "Drucken", "Vorschau" or a double click while something is chosen.
     bool run();
-
-    QString selection;
-    bool previewWanted = false;
+    // The title of the chosen list, empty while a heading or nothing is chosen.
+    QString selection() const { return m_selection; }
+    // Whether the dialog was closed for a preview rather than a printout.
+    bool previewWanted() const { return m_previewWanted; }
 
     QTreeWidget* tree() const { return m_tree; }
 
@@ -35,6 +36,8 @@ private:
     void closeWith(bool preview);
 
     QTreeWidget* m_tree = nullptr;
-    QToolButton* m_btPreview = nullptr;
-    QToolButton* m_btPrint = nullptr;
+    QToolButton* m_previewButton = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QString m_selection;
+    bool m_previewWanted = false;
 };

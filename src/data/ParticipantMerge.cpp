@@ -1,0 +1,161 @@
+#include "ParticipantMerge.h"
+
+#include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
+#include "data/TournamentData.h"
+
+namespace {
+QString foldedKey(const QString& name, const QString& firstName)
+{
+    QString key;
+    key.reserve(name.size() + 1 + firstName.size());
+    key.append(name.toCaseFolded()).append(QChar(0)).append(firstName.toCaseFolded());
+    return key;
+}
+
+const QString startNumberField = QStringLiteral("Startnummer");
+} // namespace
+
+// The table's order and filter are the main window's; the merge works in start-number order
+// over all records, so that a participant outside the group shown is found too.
+class ParticipantMerge::WholeTable
+{
+public:
+    explicit WholeTable(Table& table)
+        : m_table(table)
+        , m_index(table.indexName())
+        , m_filterField(table.filterField())
+        , m_filterValue(table.filterValue())
+    {
+        m_table.dataSource().disableControls();
+        m_table.setIndexName(QString());
+        if (!m_filterField.isEmpty())
+            m_table.clearFilter();
+    }
+    ~WholeTable()
+    {
+        try {
+            // A participant whose save failed is dropped here; restoring the order would save it again.
+            if (m_table.state() == Table::State::Edit || m_table.state() == Table::State::Insert)
+                m_table.cancel();
+            if (m_table.isOpen()) {
+                m_table.setIndexName(m_index);
+                if (!m_filterField.isEmpty())
+                    m_table.setFilter(m_filterField, m_filterValue);
+            }
+        } catch (const EngineError&) {
+            // Whoever merged reopens the database or moves the table afterwards, which shows the
+            // records again anyway.
+        }
+        m_table.dataSource().enableControls();
+    }
+    WholeTable(const WholeTable&) = delete;
+    WholeTable& operator=(const WholeTable&) = delete;
+
+private:
+    Table& m_table;
+    QString m_index;
+    QString m_filterField;
+    QVariant m_filterValue;
+};
+
+ParticipantMerge::ParticipantMerge(TournamentData& data)
+    : m_data(data)
+    , m_batch(std::make_unique<WriteBatch>(
+          data.database(), [&data](const EngineError& error) { return data.retryAfterLock(error); }))
+{
+    const TableDefinition& definition = data.participants().definition();
+    const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
+    m_nameLength = length("Name");
+    m_firstNameLength = length("Vorname");
+    m_classLength = length("Klasse");
+}
+
+ParticipantMerge::~ParticipantMerge()
+{
+    finish();
+}
+
+bool ParticipantMerge::start(int expected)
+{
+    try {
+        m_wholeTable = std::make_unique<WholeTable>(m_data.participants());
+        // Names are looked up in memory: one pass over the table instead of one search per person.
+        m_data.query().forEach(
+            QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
+            [this](const QVariantList& row) {
+                // Of participants with the same name the one entered first is updated.
+                const QString key = foldedKey(row[1].toString(), row[2].toString());
+                if (!m_known.contains(key))
+                    m_known.insert(key, {row[0].toLongLong(), m_rows});
+                ++m_rows;
+                return true;
+            });
+    } catch (const EngineError&) {
+        return false;
+    }
+    m_known.reserve(m_known.size() + expected);
+    return true;
+}
+
+bool ParticipantMerge::fits(const Participant& participant) const
+{
+    return participant.name.size() <= m_nameLength && participant.firstName.size() <= m_firstNameLength
+        && participant.className.size() <= m_classLength;
+}
+
+bool ParticipantMerge::save(const Participant& participant)
+{
+    try {
+        if (!m_batch->begin() || !saveFields(participant))
+            return false;
+        m_batch->saved();
+    } catch (const EngineError&) {
+        return false;
+    }
+    return true;
+}
+
+bool ParticipantMerge::saveFields(const Participant& participant)
+{
+    Table& table = m_data.participants();
+    const QString key = foldedKey(participant.name, participant.firstName);
+    const auto known = m_known.constFind(key);
+    // The row is where the participant stood when the merge began; should another station have
+    // changed the table since, the start number finds it.
+    const bool found = known != m_known.cend()
+        && ((table.moveTo(known->row) && table.value(startNumberField).toLongLong() == known->startNumber)
+            || table.locate(startNumberField, {known->startNumber}));
+    if (found) {
+        if (!table.edit())
+            return false;
+    } else {
+        table.append();
+    }
+    table.setValue(QStringLiteral("Name"), participant.name);
+    table.setValue(QStringLiteral("Vorname"), participant.firstName);
+    table.setValue(QStringLiteral("Geschlecht"), participant.sex);
+    table.setValue(QStringLiteral("Klasse"), participant.className);
+    if (participant.birthYear)
+        table.setValue(QStringLiteral("Jahrgang"), *participant.birthYear);
+    if (!table.post())
+        return false;
+    if (found) {
+        ++m_updated;
+    } else {
+        m_known.insert(key, {table.value(startNumberField).toLongLong(), m_rows++});
+        ++m_inserted;
+    }
+    return true;
+}
+
+bool ParticipantMerge::finish()
+{
+    m_wholeTable.reset();
+    try {
+        m_batch->finish();
+    } catch (const EngineError&) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TournamentData;
+class WriteBatch;
+
+// Merges people read from another program into the participant table of the open tournament
+// by name: a participant of the same name (in any case) is updated, anyone else appended. The
+// merge works over the whole table in start-number order; the order and filter of the views come
+// back when it finishes. Every record is saved through the table, so the scoring derivation runs
+// as for any other save, and the saves are grouped into batched transactions. Engine errors end
+// here: each step says whether it worked.
+class ParticipantMerge
+{
+public:
+    struct Participant
+    {
+        QString name;
+        QString firstName;
+        QString className;
+        QString sex;
+        std::optional<int> birthYear; // none leaves the stored year as it is
+    };
+
+    explicit ParticipantMerge(TournamentData& data);
+    // Finishes a merge that was not finished; what was saved stays.
+    ~ParticipantMerge();
+    ParticipantMerge(const ParticipantMerge&) = delete;
+    ParticipantMerge& operator=(const ParticipantMerge&) = delete;
+
+    // Switches to the whole table and reads the names of the participants there are; `expected`
+    // is how many more may come. False when the table could not be read.
+    bool start(int expected);
+    // Whether each text fits its field; a longer one would be cut.
+    bool fits(const Participant& participant) const;
+    // Updates or appends one participant. False when it or the batch it closed could not be
+    // saved; the merge then stops.
+    bool save(const Participant& participant);
+    // Gives the views their order back and commits what is still open; false when the commit failed.
+    bool finish();
+
+    // Of the saves so far.
+    int inserted() const { return m_inserted; }
+    int updated() const { return m_updated; }
+
+private:
+    class WholeTable;
+    struct Known
+    {
+        qint64 startNumber;
+        int row; // in start-number order, when the merge began
+    };
+
+    bool saveFields(const Participant& participant);
+
+    TournamentData& m_data;
+    std::unique_ptr<WriteBatch> m_batch;
+    std::unique_ptr<WholeTable> m_wholeTable;
+    QHash<QString, Known> m_known;
+    int m_rows = 0;
+    int m_nameLength = 0;
+    int m_firstNameLength = 0;
+    int m_classLength = 0;
+    int m_inserted = 0;
+    int m_updated = 0;
+};

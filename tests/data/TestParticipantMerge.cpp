@@ -1,0 +1,118 @@
+#include "data/ParticipantMerge.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QTest>
+
+class TestParticipantMerge : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+
+    // Name, Vorname, Klasse, Geschlecht, Jahrgang of every participant in start-number order.
+    static QStringList stored()
+    {
+        QStringList rows;
+        const std::optional<Query::Result> result = tournamentData().loadList(
+            "SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY Startnummer");
+        for (const QVariantList& row : result->rows) {
+            QStringList cells;
+            for (const QVariant& cell : row)
+                cells << cell.toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+    }
+    void cleanupTestCase() { delete m_home; }
+    void init()
+    {
+        // A fresh tournament for each test.
+        const QString name = QString::fromLatin1(QTest::currentTestFunction());
+        Tournament::create(name);
+        programEnvironment().databaseName = name;
+        QVERIFY(tournamentData().openDatabase(false));
+        Table& t = tournamentData().participants();
+        QVERIFY(Tournament::add(t, "Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 2001}, {"Geschlecht", "W"}}));
+        QVERIFY(Tournament::add(t, "Lenz", "Tom", {{"Klasse", "3b"}, {"Jahrgang", 2002}}));
+    }
+    void cleanup() { tournamentData().closeDatabase(); }
+
+    // A participant of the same name in any case is updated, anyone else appended; the view's
+    // order and filter come back.
+    void updatesByNameAndAppendsTheRest()
+    {
+        ScriptedPrompter prompter;
+        Table& t = tournamentData().participants();
+        t.setIndexName("ixName");
+        t.setFilter("Klasse", "3b");
+        {
+            ParticipantMerge merge(tournamentData());
+            QVERIFY(merge.start(2));
+            QVERIFY(merge.save({"KRAUS", "eva", "4a", "W", {}}));
+            QVERIFY(merge.save({"Mai", "Ina", "4a", "W", 2003}));
+            QVERIFY(merge.save({"mai", "INA", "4b", "W", 2004})); // appended before: found by name
+            QVERIFY(merge.finish());
+            QCOMPARE(merge.inserted(), 1);
+            QCOMPARE(merge.updated(), 2);
+        }
+        QCOMPARE(t.indexName(), QStringLiteral("ixName"));
+        QCOMPARE(t.filterField(), QStringLiteral("Klasse"));
+        t.clearFilter();
+        QCOMPARE(stored(), QStringList({"KRAUS|eva|4a|W|2001", "Lenz|Tom|3b|M|2002", "mai|INA|4b|W|2004"}));
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void fitsOnlyTextsTheFieldsTake()
+    {
+        ParticipantMerge merge(tournamentData());
+        QVERIFY(merge.fits({"Kraus", "Eva", "4a", "W", {}}));
+        QVERIFY(!merge.fits({QString(200, 'K'), "Eva", "4a", "W", {}}));
+        QVERIFY(!merge.fits({"Kraus", "Eva", QString(200, '4'), "W", {}}));
+    }
+
+    // Another station holds the write lock and the user gives up: the save fails, nothing is lost.
+    void saveFailsWhenTheLockIsNotWaitedFor()
+    {
+        ScriptedPrompter prompter;
+        TournamentData other;
+        QVERIFY(other.openDatabase(false));
+        other.database().startTransaction();
+        {
+            ParticipantMerge merge(tournamentData());
+            QVERIFY(merge.start(1));
+            prompter.answer(false);
+            QVERIFY(!merge.save({"Mai", "Ina", "4a", "W", {}}));
+            QCOMPARE(merge.inserted(), 0);
+            QVERIFY(merge.finish());
+        }
+        QCOMPARE(prompter.last().text,
+            QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
+        other.database().commit();
+        other.closeDatabase();
+        QCOMPARE(stored().size(), 2);
+    }
+
+    void startFailsOnAClosedDatabase()
+    {
+        tournamentData().closeDatabase();
+        ParticipantMerge merge(tournamentData());
+        QVERIFY(!merge.start(0));
+        QVERIFY(merge.finish());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParticipantMerge)
+#include "TestParticipantMerge.moc"
