@@ -2,7 +2,6 @@
 
 #include "cli/CliPrompter.h"
 #include "data/DatabaseStatus.h"
-#include "data/engine/EngineError.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"

@@ -1,7 +1,9 @@
 # Checks that the build keeps the layers apart: a source of each layer, compiled with its real
 # command line, may include headers of its own layer and those below, but not one of a layer
-# above it, of another feature, or a widget header where the layer has no widgets.
-#   cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DPROBE_DIR=<dir> -P CheckLayers.cmake
+# above it, of another feature, or a widget header where the layer has no widgets; and no source
+# above the data layer includes the engine's exception.
+#   cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DPROBE_DIR=<dir> -DSOURCE_DIR=<src>
+#         -P CheckLayers.cmake
 
 file(READ ${COMPILE_COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
@@ -65,3 +67,14 @@ probe(print/ListCatalog.cpp "\"dbadmin/gui/NewDatabaseDialog.h\"" REFUSED)
 probe(dbadmin/gui/NewDatabaseDialog.cpp "\"entry/gui/EntryWindow.h\"" REFUSED)
 probe(app/WindowPlacement.cpp "\"entry/gui/EntryWindow.h\"" ACCEPTED)
 probe(app/WindowPlacement.cpp "\"cli/CliCommands.h\"" REFUSED)
+
+# The engine's exception ends at the data layer: above it, failures arrive as values.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+foreach(source ${sources})
+    if(NOT source MATCHES "/src/data/")
+        file(STRINGS ${source} engine_error_includes REGEX "#include \"data/engine/EngineError.h\"")
+        if(engine_error_includes)
+            message(SEND_ERROR "${source} includes the engine's exception")
+        endif()
+    endif()
+endforeach()
