@@ -136,7 +136,7 @@ private slots:
         MainWindow window(tournamentData(), programEnvironment());
         answerNextModal([](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("numberEdit")->setText("V-17");
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         window.editTournamentData();
         IniFile written(m_home->path() + "/pedalo.ini");

@@ -67,7 +67,7 @@ private:
     {
         answerNextModal([text](QWidget* dialog) {
             QTest::keyClicks(dialog->findChild<QLineEdit*>("searchEdit"), text);
-            QTest::mouseClick(dialog->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         const int before = int(m_prompter->shown().size());
         m_window->searchParticipant();
@@ -409,7 +409,7 @@ private slots:
             answerNextModal([](QWidget* fresh) {
                 auto* name = fresh->findChild<QLineEdit*>("nameEdit");
                 name->setText("sportfest");
-                QTest::mouseClick(fresh->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+                QTest::mouseClick(fresh->findChild<QPushButton*>("okButton"), Qt::LeftButton);
             });
             QTest::mouseClick(dialog->findChild<QPushButton*>("newButton"), Qt::LeftButton);
             QCOMPARE(m_prompter->last().text, QStringLiteral("Datenbank \"sportfest\" existiert bereits.\r\nKlicken "
@@ -417,7 +417,7 @@ private slots:
             QVERIFY(databaseStatus().isOpen);
             answerNextModal([](QWidget* fresh) {
                 fresh->findChild<QLineEdit*>("nameEdit")->setText("Neu 1");
-                QTest::mouseClick(fresh->findChild<QPushButton*>("btOK"), Qt::LeftButton);
+                QTest::mouseClick(fresh->findChild<QPushButton*>("okButton"), Qt::LeftButton);
             });
             m_prompter->answer(false);
             QTest::mouseClick(dialog->findChild<QPushButton*>("newButton"), Qt::LeftButton);

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(labelText(&splash, "startLabel"), QStringLiteral("Programm wird gestartet...."));
         QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(!splash.findChild<QLabel*>(QStringLiteral("imgIcon"))->pixmap().isNull());
+        QVERIFY(!splash.findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull());
     }
 
     void passwordReturnsTypedTextOnOk_data()
@@ -112,13 +112,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, explanation);
         answerNextModal([explanation](QWidget* modal) {
-            QCOMPARE(labelText(modal, "lbTitel"), QStringLiteral("Administratorkennwort"));
-            QCOMPARE(labelText(modal, "lbInfo"), explanation);
-            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("edKennwort"));
+            QCOMPARE(labelText(modal, "titleLabel"), QStringLiteral("Administratorkennwort"));
+            QCOMPARE(labelText(modal, "explanationLabel"), explanation);
+            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
             QCOMPARE(modal->focusWidget(), field);
             QCOMPARE(field->echoMode(), QLineEdit::Password);
             QTest::keyClicks(field, QStringLiteral("Geheim"));
-            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btOK"));
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("okButton"));
             QCOMPARE(ok->text(), QStringLiteral("&OK"));
             QVERIFY(ok->isDefault());
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -141,16 +141,16 @@ private slots:
             modal->close();
         });
         QCOMPARE(PasswordDialog::ask(nullptr, QStringLiteral("Programmkennwort"), {}), std::nullopt);
-        QVERIFY(!PasswordDialog().findChild<QPushButton*>(QStringLiteral("btCancel")));
+        QVERIFY(!PasswordDialog().findChild<QPushButton*>(QStringLiteral("cancelButton")));
     }
 
     void waitWindowShowsMessageBelowTitle()
     {
         WaitWindow wait;
         wait.setMessage(QStringLiteral("Datenbank wird geprüft"));
-        QCOMPARE(labelText(&wait, "lbTitel"), QStringLiteral("Bitte warten!"));
-        QCOMPARE(labelText(&wait, "lbMeldung"), QStringLiteral("Datenbank wird geprüft"));
-        QCOMPARE(wait.findChild<QLabel*>(QStringLiteral("lbTitel"))->palette().color(QPalette::WindowText),
+        QCOMPARE(labelText(&wait, "titleLabel"), QStringLiteral("Bitte warten!"));
+        QCOMPARE(labelText(&wait, "messageLabel"), QStringLiteral("Datenbank wird geprüft"));
+        QCOMPARE(wait.findChild<QLabel*>(QStringLiteral("titleLabel"))->palette().color(QPalette::WindowText),
             QColor(255, 0, 0));
         QVERIFY(wait.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(wait.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(labelText(about.get(), "versionLabel"), QStringLiteral("Version 1.0.0"));
         QCOMPARE(labelText(about.get(), "linkLabel"), QStringLiteral("https://www.larkwell-software.de/pedalo"));
         QCOMPARE(labelText(about.get(), "copyrightLabel"), QStringLiteral("Copyright © 2026 Larkwell Software"));
-        auto* ok = about->findChild<QPushButton*>(QStringLiteral("btOK"));
+        auto* ok = about->findChild<QPushButton*>(QStringLiteral("okButton"));
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
         QCOMPARE(ok->toolTip(), QStringLiteral("Fenster schließen"));
     }
@@ -214,7 +214,7 @@ private slots:
     void aboutOkCloses()
     {
         answerNextModal([](QWidget* modal) {
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         });
         QCOMPARE(aboutWindow()->exec(), int(QDialog::Accepted));
     }

@@ -20,7 +20,7 @@ PasswordDialog::PasswordDialog(QWidget* parent)
     setFont(SmallWindow::arial(12));
 
     auto* key = new QLabel(this);
-    key->setObjectName(QStringLiteral("imgKey"));
+    key->setObjectName(QStringLiteral("keyLabel"));
     key->setPixmap(SmallWindow::keyPicture());
     key->setGeometry(12, (bandHeight - 48) / 2, 48, 48);
 
@@ -30,14 +30,14 @@ PasswordDialog::PasswordDialog(QWidget* parent)
         "Die gewünschte Funktion ist nur für Personen mit entsprechender Berechtigung verfügbar. Bitte geben Sie das gültige Kennwort ein.");
     // clang-format on
     m_explanation
-        = SmallWindow::label(this, "lbInfo", explanation, SmallWindow::arial(12), {72, 6, 243, bandHeight - 12});
+        = SmallWindow::label(this, "explanationLabel", explanation, SmallWindow::arial(12), {72, 6, 243, bandHeight - 12});
     m_explanation->setWordWrap(true);
     SmallWindow::setTextColour(m_explanation, Qt::white);
 
-    m_title = SmallWindow::label(this, "lbTitel", QString(), SmallWindow::arial(13, true), {16, 94, 295, 20});
+    m_title = SmallWindow::label(this, "titleLabel", QString(), SmallWindow::arial(13, true), {16, 94, 295, 20});
 
     m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("edKennwort"));
+    m_password->setObjectName(QStringLiteral("passwordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     // A star for every character, whatever the style would draw.
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));

@@ -63,7 +63,7 @@ QLabel* stripIcon(QWidget* parent)
 {
     const QPixmap icon = programIcon();
     auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("imgIcon"));
+    label->setObjectName(QStringLiteral("iconLabel"));
     label->setPixmap(icon);
     label->setGeometry((stripWidth - icon.width()) / 2, 16, icon.width(), icon.height());
     return label;
@@ -79,7 +79,7 @@ void paintStripPanel(QWidget* window, const QColor& strip)
 QPushButton* okButton(QDialog* dialog)
 {
     auto* button = new QPushButton(QStringLiteral("&OK"), dialog);
-    button->setObjectName(QStringLiteral("btOK"));
+    button->setObjectName(QStringLiteral("okButton"));
     button->setFont(arial(12));
     button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -92,7 +92,7 @@ QHBoxLayout* okCancelButtons(QDialog* dialog)
     row->addStretch(1);
     row->addWidget(okButton(dialog));
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), dialog);
-    cancel->setObjectName(QStringLiteral("btCancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setFont(arial(12));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     row->addWidget(cancel);

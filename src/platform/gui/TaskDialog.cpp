@@ -44,7 +44,7 @@ bool isCancel(const QString& text)
 TaskDialog::TaskDialog(const Prompter::TaskDialog& task, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("TaskDialog"));
+    setObjectName(QStringLiteral("taskDialog"));
     setWindowTitle(task.title);
 
     auto* body = new QWidget(this);

@@ -15,11 +15,11 @@ WaitWindow::WaitWindow(QWidget* parent)
     setFont(SmallWindow::arial(13));
 
     auto* title = SmallWindow::label(
-        this, "lbTitel", QStringLiteral("Bitte warten!"), SmallWindow::arial(24, true), {8, 12, width() - 16, 32});
+        this, "titleLabel", QStringLiteral("Bitte warten!"), SmallWindow::arial(24, true), {8, 12, width() - 16, 32});
     title->setAlignment(Qt::AlignCenter);
     SmallWindow::setTextColour(title, QColor(255, 0, 0));
 
-    m_message = SmallWindow::label(this, "lbMeldung", QString(), SmallWindow::arial(13), {8, 54, width() - 16, 20});
+    m_message = SmallWindow::label(this, "messageLabel", QString(), SmallWindow::arial(13), {8, 54, width() - 16, 20});
     m_message->setAlignment(Qt::AlignCenter);
     SmallWindow::setTextColour(m_message, Qt::black);
 }

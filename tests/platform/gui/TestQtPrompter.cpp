@@ -243,9 +243,9 @@ private slots:
         QtPrompter prompter;
         answerNextModal([](QWidget* modal) {
             QCOMPARE(modal->objectName(), QStringLiteral("passwordDialog"));
-            QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("lbTitel"))->text(), QStringLiteral("Programmkennwort"));
-            QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("edKennwort")), QStringLiteral("x1"));
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btOK")), Qt::LeftButton);
+            QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Programmkennwort"));
+            QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("x1"));
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         });
         QCOMPARE(
             prompter.password(QStringLiteral("Programmkennwort"), {}), std::optional<QString>(QStringLiteral("x1")));
