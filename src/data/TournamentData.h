@@ -32,11 +32,6 @@ public:
     const QStringList& schools() const { return m_schools; }
     const QStringList& groups() const { return m_groups; }
 
-    // Clears the results of the current participant (points, sums, times) and saves the record.
-    // False when that failed; `error` then holds what to tell the user, and stays empty when the
-    // record could not be put into edit state (its error handling has already told the user).
-    bool clearCurrentResults(QString* error);
-
     Session& session() { return m_session; }
     Database& database() { return m_database; }
 
@@ -69,6 +64,10 @@ public:
     // with that start number (with `numberPrefix`, the first whose start number begins with it). A
     // text that is no start number is an invalid value; `error` then holds the engine's message.
     SearchResult findParticipant(const QString& text, bool numberPrefix, QString* error = nullptr);
+    // Clears the results of the current participant (points, sums, times) and saves the record.
+    // False when that failed; `error` then holds what to tell the user, and stays empty when the
+    // record could not be put into edit state (its error handling has already told the user).
+    bool clearCurrentResults(QString* error);
     // Deletes every participant of the class, also outside the current filter; an empty class
     // means the participants without one. The participant table is not refreshed.
     bool clearClass(const QString& className, QString* error);
@@ -76,7 +75,7 @@ public:
     // participant table is not refreshed.
     bool clearAllResults(QString* error);
 
-    // Another station holds the lock: asks whether to try again.
+    // Another station holds the lock: asks whether to try again. For the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
 
     // The rows of a list to be printed or exported, all at once; empty with the engine's message
