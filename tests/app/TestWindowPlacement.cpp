@@ -2,6 +2,7 @@
 #include "app/WindowPlacement.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 
@@ -20,8 +21,7 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
+        buildTestEnvironment(*m_home);
     }
     void cleanupTestCase() { delete m_home; }
 
