@@ -8,6 +8,8 @@
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -155,6 +157,54 @@ private slots:
         QVERIFY(!m_window->isVisible());
         QCOMPARE(tournamentData().query().select("SELECT Vorname FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
                  QVariant(stored));
+    }
+
+    // Tabbing through a class that the list holds in another case (or in the same) changes nothing:
+    // "5A" stays "5A" and closing asks no question.
+    void tabbingThroughTheClassChangesNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("otherClass");
+        QTest::newRow("5A beside 5a") << "5A" << "5a";
+        QTest::newRow("5a beside 5A") << "5a" << "5A";
+        QTest::newRow("5a in the list") << "5a" << "4b";
+    }
+
+    void tabbingThroughTheClassChangesNothing()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, otherClass);
+        QVERIFY(Tournament::add(table(), "Cramer", "Eva", {{"Klasse", otherClass}}));
+        table().first();
+        QVERIFY(table().edit());
+        QVERIFY(table().assign("Klasse", stored, nullptr));
+        QVERIFY(table().post());
+        m_window = std::make_unique<DataSheetWindow>(tournamentData());
+        m_window->showSheet();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(static_cast<QComboBox*>(control("classBox"))->findText(otherClass, Qt::MatchExactly) >= 0);
+
+        control("classBox")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control("schuleEdit"));
+        QCOMPARE(table().value("Klasse").toString(), stored);
+        QCOMPARE(table().state(), Table::State::Browse);
+        QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QVERIFY(m_prompter->shown().isEmpty());
+        QCOMPARE(tournamentData().query().select("SELECT Klasse FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
+                 QVariant(stored));
+    }
+
+    void aTypedClassIsStoredAsTyped()
+    {
+        auto* classBox = static_cast<QComboBox*>(control("classBox"));
+        QVERIFY(classBox->findText("5a", Qt::MatchExactly) >= 0);
+        classBox->setFocus();
+        classBox->lineEdit()->selectAll();
+        QTest::keyClicks(classBox, "5A");
+        QTest::keyClick(classBox, Qt::Key_Tab);
+        QCOMPARE(table().value("Klasse").toString(), QStringLiteral("5A"));
+        QCOMPARE(table().state(), Table::State::Edit);
     }
 
     void fieldLengthsLimitTyping()

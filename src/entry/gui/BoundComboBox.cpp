@@ -4,6 +4,7 @@
 #include "data/engine/Table.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 
 BoundComboBox::BoundComboBox(DataSource& source, const QString& field, bool editable, QWidget* parent)
@@ -15,6 +16,9 @@ BoundComboBox::BoundComboBox(DataSource& source, const QString& field, bool edit
     setInsertPolicy(QComboBox::NoInsert);
     follow(this);
     if (editable) {
+        // On leaving the box, the combo box replaces the text by the first entry that the
+        // completer matches: a case-blind completer would turn a stored "5A" into the listed "5a".
+        completer()->setCaseSensitivity(Qt::CaseSensitive);
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { startEdit(); });
         connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
     }
@@ -31,10 +35,11 @@ void BoundComboBox::showValue()
     m_showing = true;
     Table& table = m_source.table();
     const QString value = table.isOpen() ? table.value(field()).toString() : QString();
+    // The entry that holds the value is made current, so that leaving the box finds nothing to
+    // pick; an editable box shows a value that the list lacks as text.
+    setCurrentIndex(findText(value));
     if (isEditable())
         setEditText(value);
-    else
-        setCurrentIndex(findText(value));
     m_showing = false;
 }
 
