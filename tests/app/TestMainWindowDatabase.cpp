@@ -8,6 +8,7 @@
 #include "data/TournamentSettings.h"
 #include "dbadmin/gui/NewDatabaseDialog.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
+#include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ResultsWindow.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
@@ -230,6 +231,24 @@ private slots:
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
         QCOMPARE(searchFor("999"), QStringLiteral("Schüler 999 nicht gefunden"));
         QCOMPARE(searchFor("xyz"), QStringLiteral("ungültiger Suchwert"));
+    }
+
+    void f7InTheDataSheetSearches()
+    {
+        m_window->findChild<QAction*>("dataSheetAction")->trigger();
+        DataSheetWindow* sheet = m_window->dataSheetWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        auto* classBox = sheet->findChild<QComboBox*>("classBox");
+        classBox->setFocus();
+        answerNextModal([](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("searchEdit"), "zan");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(classBox, Qt::Key_F7);
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Zander"));
+        QCOMPARE(classBox->currentText(), QStringLiteral("5a"));
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!m_window->resultsWindow()->isVisible());
     }
 
     void deleteClassReachesRecordsOutsideTheFilter()

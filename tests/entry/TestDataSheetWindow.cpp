@@ -8,6 +8,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -45,6 +47,15 @@ private:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
+    // A field of each kind: a line edit, the editable class box and the fixed list of the sex.
+    static void addEveryKindOfField()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("line edit") << "vornameEdit";
+        QTest::newRow("class box") << "classBox";
+        QTest::newRow("sex box") << "geschlechtBox";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -64,7 +75,8 @@ private slots:
         table().first();
         m_window = std::make_unique<DataSheetWindow>(tournamentData());
         m_window->showSheet();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // The window's keys are shortcuts, which answer only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_prompter->clear();
     }
 
@@ -100,6 +112,34 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_F4);
         QCOMPARE(tournamentData().query().select("SELECT Klasse, Gruppe FROM turnierdaten WHERE Name = 'Neu'").rows.first(),
                  QVariantList({"7c", "M "}));
+    }
+
+    void f4SavesAndStartsANewRecordFromEveryField_data() { addEveryKindOfField(); }
+
+    void f4SavesAndStartsANewRecordFromEveryField()
+    {
+        QFETCH(QString, field);
+        type("vornameEdit", "Timo");
+        control(field)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(tournamentData().query().select("SELECT Vorname FROM turnierdaten WHERE Startnummer = 1").rows.first().first(),
+                 QVariant("Timo"));
+        QCOMPARE(table().state(), Table::State::Insert);
+        QTRY_VERIFY(control("nameEdit")->hasFocus());
+        for (QComboBox* box : m_window->findChildren<QComboBox*>())
+            QVERIFY(!box->view()->isVisible());
+    }
+
+    void f7SearchesFromEveryField_data() { addEveryKindOfField(); }
+
+    void f7SearchesFromEveryField()
+    {
+        QFETCH(QString, field);
+        QSignalSpy search(m_window.get(), &DataSheetWindow::searchRequested);
+        control(field)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        QCOMPARE(search.size(), 1);
+        QCOMPARE(table().state(), Table::State::Browse);
     }
 
     void f4WithoutANameOpensNoSecondRecord()

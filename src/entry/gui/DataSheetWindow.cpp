@@ -17,9 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using SmallWindow::arial;
 
@@ -55,6 +58,7 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
     layout->addLayout(boxes);
     layout->addWidget(buildButtons());
     setFixedSize(520, sizeHint().height());
+    addCommandKeys();
 
     connect(&m_source, &DataSource::recordMoved, this, &DataSheetWindow::updateBand);
     connect(&m_source, &DataSource::fieldChanged, this, &DataSheetWindow::updateBand);
@@ -160,7 +164,7 @@ QWidget* DataSheetWindow::buildButtons()
     search->setObjectName(QStringLiteral("searchButton"));
     search->setToolTip(QStringLiteral("Schüler suchen F7"));
     search->setAutoDefault(false);
-    connect(search, &QPushButton::clicked, this, &DataSheetWindow::searchRequested);
+    connect(search, &QPushButton::clicked, this, &DataSheetWindow::search);
     layout->addSpacing(12);
     layout->addWidget(search);
     layout->addStretch(1);
@@ -219,27 +223,40 @@ void DataSheetWindow::save()
         m_participants.post();
 }
 
+void DataSheetWindow::saveAndStartNew()
+{
+    m_nameEdit->setFocus();
+    if (!commitPending())
+        return;
+    if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
+        m_participants.post();
+    if (m_participants.state() == Table::State::Browse)
+        m_participants.insert();
+    m_nameEdit->setFocus();
+}
+
+void DataSheetWindow::search()
+{
+    if (commitPending())
+        emit searchRequested();
+}
+
+// Shortcuts of the window come before its controls: a combo box would open its list on F4.
+void DataSheetWindow::addCommandKeys()
+{
+    const std::pair<Qt::Key, void (DataSheetWindow::*)()> keys[] = {
+        {Qt::Key_F4, &DataSheetWindow::saveAndStartNew},
+        {Qt::Key_F7, &DataSheetWindow::search},
+        {Qt::Key_F9, &DataSheetWindow::save}};
+    for (const auto& [key, command] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
+}
+
 void DataSheetWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F4:
-        m_nameEdit->setFocus();
-        if (!commitPending())
-            return;
-        if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
-            m_participants.post();
-        if (m_participants.state() == Table::State::Browse)
-            m_participants.insert();
-        m_nameEdit->setFocus();
-        return;
-    case Qt::Key_F9:
-        save();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }

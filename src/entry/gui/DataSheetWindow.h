@@ -33,8 +33,12 @@ private:
     QWidget* buildAddressBox();
     QWidget* buildButtons();
     BoundLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const QString& field, const QString& hint);
+    void addCommandKeys();
     void updateBand();
     void save();
+    // F4: saves the record and starts a new one.
+    void saveAndStartNew();
+    void search();
 
     QFrame* m_titleBand = nullptr;
     QLabel* m_titleLabel = nullptr;
