@@ -7,6 +7,7 @@
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,20 @@ private slots:
         QCOMPARE(pedalo.town, QStringLiteral(" Koeln "));
         QCOMPARE(pedalo.date, QDate(2012, 6, 1));
         QCOMPARE(pedalo.year, 2011);
+    }
+
+    void opensWithTheFocusOnItsFirstField()
+    {
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog;
+        answerNextModal([](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QCOMPARE(QApplication::focusWidget(), window->findChild<QLineEdit*>("organizerEdit"));
+            QTest::keyClicks(QApplication::focusWidget(), " e.V.");
+            QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
+        });
+        QVERIFY(dialog.run(pedalo));
+        QVERIFY(pedalo.organizer.endsWith(QStringLiteral(" e.V.")));
     }
 
     void cancelKeepsEverything()

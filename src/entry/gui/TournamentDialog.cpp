@@ -135,6 +135,8 @@ bool TournamentDialog::run(TournamentSettings& settings)
     // Without a stored date the picker shows today; it is stored only when the user presses OK.
     m_dateEdit->setDate(settings.date.isValid() ? settings.date : Clock::today());
     m_yearLabel->setText(m_dateEdit->date().toString(QStringLiteral("yyyy")));
+    // Without it the dialog opens with the focus on its page tabs.
+    m_organizerEdit->setFocus();
     if (parentWidget())
         SmallWindow::centre(this, parentWidget());
     if (exec() != QDialog::Accepted)
