@@ -18,6 +18,7 @@
 #include "support/Tournament.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -343,6 +344,30 @@ private slots:
         QCOMPARE(saved.readString("Pedalo", "Wettkampfdatum"), stored.toString("dd.MM.yyyy"));
         QVERIFY(table().locate("Name", {"Müller"}));
         QCOMPARE(table().value("Gruppe").toString(), refused ? QStringLiteral("W 1") : QStringLiteral("W 2"));
+    }
+
+    void typedDateNamesTheNewDatabase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("dots") << "20.06.2026" << QDate(2026, 6, 20);
+        QTest::newRow("one-digit day and month") << "1.2.2027" << QDate(2027, 2, 1);
+        QTest::newRow("without dots") << "20062026" << QDate(2026, 6, 20);
+    }
+
+    // Key by key into the field that has the focus when the dialog opens.
+    void typedDateNamesTheNewDatabase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* dateEdit = dialog.findChild<QDateEdit*>("dateEdit");
+        QCOMPARE(QApplication::focusWidget(), dateEdit);
+        QTest::keyClicks(dateEdit, typed);
+        QCOMPARE(dialog.date(), date);
+        QCOMPARE(dialog.findChild<QLineEdit*>("nameEdit")->text(), date.toString("'Pedalo 'yyyy_MM_dd"));
     }
 
     void newDatabaseNameFollowsTheDate()
