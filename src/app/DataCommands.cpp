@@ -58,12 +58,16 @@ bool DataCommands::confirmRecalculation()
 
     // The tournament year decides the age groups, so the date is asked for every time.
     TournamentSettings& pedalo = tournamentSettings();
-    if (!pedalo.date.isValid())
-        pedalo.date = Clock::today();
-    const QString preset = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date);
+    const QString preset
+        = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date.isValid() ? pedalo.date : Clock::today());
     const QString answer = prompter()
                                .input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
                                .value_or(preset);
+    // A text that is no date would leave every participant without an age group.
+    if (!parseDateOrYear(answer).isValid()) {
+        prompter().error(invalidDateMessage(answer));
+        return false;
+    }
     pedalo.setDateAndYear(answer);
     pedalo.save();
     return true;

@@ -30,7 +30,8 @@ signals:
     void groupsChanged();
 
 private:
-    // Asks for the tournament date the recalculation works with; false when the user cancels.
+    // Asks for the tournament date the recalculation works with; false when the user cancels or
+    // types no date.
     bool confirmRecalculation();
     void refreshAfterDataChange();
 

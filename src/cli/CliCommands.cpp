@@ -152,7 +152,7 @@ QDate CliCommands::dateOption(const QStringList& arguments)
     const QString text = option(arguments, QStringLiteral("--date"));
     const QDate date = text.isEmpty() ? Clock::today() : parseDateOrYear(text);
     if (!date.isValid())
-        error(QStringLiteral("Ungültiges Datum: ") + text);
+        error(invalidDateMessage(text));
     return date;
 }
 

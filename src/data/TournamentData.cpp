@@ -263,8 +263,7 @@ void TournamentData::optimizeDatabase(const QString& folder)
 
 bool TournamentData::recalculateAll(QString* failure)
 {
-    // A stable order by start number: a record whose group changes must not move ahead of the
-    // walk or behind it.
+    // By start number, the order in which the walk finds each record at once.
     const QString index = m_participants.indexName();
     m_participants.setIndexName(QString());
     bool completed = false;
@@ -280,9 +279,15 @@ bool TournamentData::recalculateAll(QString* failure)
 
 bool TournamentData::saveEveryRecord()
 {
+    // The start numbers are read before anything is saved: a record whose group changes leaves
+    // a list filtered by group, and a walk of the live cursor would then skip the record after it.
+    const std::vector<qint64> startNumbers = m_participants.keys();
     bool completed = true;
     WriteBatch batch(m_database, [this](const EngineError& error) { return retryAfterLock(error); });
-    for (m_participants.first(); !m_participants.eof(); m_participants.next()) {
+    for (const qint64 startNumber : startNumbers) {
+        // Passes over a record that is no longer in the list.
+        if (!m_participants.moveToKey(startNumber))
+            continue;
         if (!batch.begin() || !m_participants.edit()) {
             completed = false;
             break;

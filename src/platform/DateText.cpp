@@ -52,9 +52,18 @@ int digitsAt(QStringView text, qsizetype at, qsizetype count)
     return value;
 }
 
+// A two-digit year, which Qt would put into the 1900s: as Windows does, it is taken as the year
+// within 50 years of this one, so that "12.03.14" is a pupil's birthday, not a great-grandparent's.
+int yearNearToday(int twoDigitYear)
+{
+    const int pivot = Clock::today().year() - 50;
+    return pivot + ((twoDigitYear - pivot) % 100 + 100) % 100;
+}
+
 // The numeric forms almost every date comes in, read without Qt's general date parser, which
-// is slow enough to matter when a pupil list of 100,000 birth dates is imported:
-// d.m.yyyy (one or two digits for day and month) and yyyy-mm-dd.
+// is slow enough to matter when a pupil list of 100,000 birth dates is imported, and which
+// would read them differently in every locale: d.m.yyyy and d.m.yy (one or two digits for day
+// and month) and yyyy-mm-dd.
 std::optional<QDate> parseNumericDate(QStringView text)
 {
     if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
@@ -64,15 +73,16 @@ std::optional<QDate> parseNumericDate(QStringView text)
     }
     const qsizetype firstDot = text.indexOf(QLatin1Char('.'));
     const qsizetype secondDot = text.indexOf(QLatin1Char('.'), firstDot + 1);
+    const qsizetype yearDigits = text.size() - secondDot - 1;
     if (firstDot < 1 || firstDot > 2 || secondDot - firstDot < 2 || secondDot - firstDot > 3
-        || text.size() - secondDot != 5)
+        || (yearDigits != 2 && yearDigits != 4))
         return std::nullopt;
     const int day = digitsAt(text, 0, firstDot);
     const int month = digitsAt(text, firstDot + 1, secondDot - firstDot - 1);
-    const int year = digitsAt(text, secondDot + 1, 4);
+    const int year = digitsAt(text, secondDot + 1, yearDigits);
     if (day < 0 || month < 0 || year < 0)
         return std::nullopt;
-    return QDate(year, month, day);
+    return QDate(yearDigits == 2 ? yearNearToday(year) : year, month, day);
 }
 } // namespace
 
@@ -92,14 +102,10 @@ QDate parseDate(const QString& text)
         if (date.isValid())
             return date;
     }
-    // A two-digit year, which Qt puts into the 1900s: as Windows does, it is taken as the year
-    // within 50 years of this one, so that "12.03.14" is a pupil's birthday, not a great-grandparent's.
     const QDate date = locale.toDate(trimmed, QLocale::ShortFormat);
     if (!date.isValid())
         return {};
-    const int pivot = Clock::today().year() - 50;
-    const int year = pivot + ((date.year() - 1900 - pivot) % 100 + 100) % 100;
-    return QDate(year, date.month(), date.day());
+    return QDate(yearNearToday(date.year() - 1900), date.month(), date.day());
 }
 
 QDate parseCompactDate(QStringView text)
@@ -117,4 +123,9 @@ QDate parseDateOrYear(const QString& text)
     if (isNumber)
         return year > 0 ? QDate(year, 1, 1) : QDate();
     return parseDate(text);
+}
+
+QString invalidDateMessage(const QString& text)
+{
+    return QStringLiteral("Ungültiges Datum: ") + text;
 }

@@ -12,12 +12,14 @@
 #include "entry/gui/ResultsWindow.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "platform/IniFile.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -325,6 +327,66 @@ private slots:
         QCOMPARE(m_prompter->last().text,
                  QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
         QVERIFY(!m_prompter->waitVisible());
+    }
+
+    void recalculationDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: the text is refused
+        QTest::newRow("short date") << "12.5.13" << QDate(2013, 5, 12);
+        QTest::newRow("two-digit year") << "01.06.13" << QDate(2013, 6, 1);
+        QTest::newRow("short date, four-digit year") << "1.6.2013" << QDate(2013, 6, 1);
+        QTest::newRow("iso") << "2013-06-01" << QDate(2013, 6, 1);
+        QTest::newRow("year") << "2013" << QDate(2013, 1, 1);
+        QTest::newRow("words") << "kein Datum" << QDate();
+        QTest::newRow("no such day") << "31.02.2013" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+
+    // The typed date decides every age group: a text that is no date changes nothing.
+    void recalculationDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        m_prompter->answer(100);
+        m_prompter->answer(typed);
+        m_window->dataCommands()->recalculate();
+        const bool refused = !date.isValid();
+        QCOMPARE(m_prompter->last().kind, refused ? QStringLiteral("error") : QStringLiteral("message"));
+        QCOMPARE(m_prompter->last().text,
+                 refused ? "Ungültiges Datum: " + typed : QStringLiteral("Neuberechnung wurde durchgeführt."));
+        const QDate stored = refused ? QDate(2011, 5, 12) : date;
+        QCOMPARE(tournamentSettings().date, stored);
+        QCOMPARE(tournamentSettings().year, stored.year());
+        IniFile saved(folderOf("Sportfest") + "/pedalo.ini");
+        QVERIFY(saved.load());
+        QCOMPARE(saved.readString("Pedalo", "Wettkampfdatum"), stored.toString("dd.MM.yyyy"));
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), refused ? QStringLiteral("W 1") : QStringLiteral("W 2"));
+    }
+
+    void typedDateNamesTheNewDatabase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("dots") << "20.06.2026" << QDate(2026, 6, 20);
+        QTest::newRow("one-digit day and month") << "1.2.2027" << QDate(2027, 2, 1);
+        QTest::newRow("without dots") << "20062026" << QDate(2026, 6, 20);
+    }
+
+    // Key by key into the field that has the focus when the dialog opens.
+    void typedDateNamesTheNewDatabase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* dateEdit = dialog.findChild<QDateEdit*>("dateEdit");
+        QCOMPARE(QApplication::focusWidget(), dateEdit);
+        QTest::keyClicks(dateEdit, typed);
+        QCOMPARE(dialog.date(), date);
+        QCOMPARE(dialog.findChild<QLineEdit*>("nameEdit")->text(), date.toString("'Pedalo 'yyyy_MM_dd"));
     }
 
     void newDatabaseNameFollowsTheDate()

@@ -273,6 +273,42 @@ private slots:
         tournamentSettings().year = 2011;
     }
 
+    void recalculationReachesEveryRecordThatLeavesTheFilter_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("start number order") << QString();
+        QTest::newRow("name order") << QStringLiteral("ixName");
+    }
+
+    // Each saved record leaves the filtered group at once; none after it may be passed over.
+    void recalculationReachesEveryRecordThatLeavesTheFilter()
+    {
+        QFETCH(QString, index);
+        QDir(folderOf("Gruppenwechsel")).removeRecursively();
+        createDatabase("Gruppenwechsel");
+        ScriptedPrompter prompter;
+        QVERIFY(open("Gruppenwechsel"));
+        for (const QString& name : {"Berg", "Dorn", "Feld", "Horn", "Kamp"})
+            addParticipant(name, "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}});
+        addParticipant("Lind", "Max", {{"Geschlecht", "M"}, {"Jahrgang", 2002}});
+        Table& t = tournamentData().participants();
+        t.setIndexName(index);
+        t.setFilter("Gruppe", "W 1");
+        QCOMPARE(t.recordCount(), 5);
+
+        tournamentSettings().year = 2013; // 11 years old now: group 2
+        const bool completed = tournamentData().recalculateAll();
+        tournamentSettings().year = 2011;
+        QVERIFY(completed);
+        QCOMPARE(t.recordCount(), 0);
+        t.setFilter("Gruppe", "W 2");
+        QCOMPARE(t.recordCount(), 5);
+        t.clearFilter();
+        QVERIFY(t.locate("Name", {"Lind"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M 1")); // outside the filter: untouched
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
     void clearClass_data()
     {
         QTest::addColumn<QString>("className");

@@ -82,6 +82,38 @@ private slots:
         QVERIFY(pedalo.organizer.endsWith(QStringLiteral(" e.V.")));
     }
 
+    void typedDateIsStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("dots") << "20.06.2026" << QDate(2026, 6, 20);
+        QTest::newRow("one-digit day and month") << "1.2.2027" << QDate(2027, 2, 1);
+        QTest::newRow("without dots") << "20062026" << QDate(2026, 6, 20);
+        QTest::newRow("two-digit year") << "3.4.27" << QDate(2027, 4, 3);
+    }
+
+    // Tab from the field before, the date key by key, Enter for OK.
+    void typedDateIsStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog;
+        answerNextModal([typed, date](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            auto* number = window->findChild<QLineEdit*>("numberEdit");
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_Tab);
+            auto* dateEdit = window->findChild<QDateEdit*>("dateEdit");
+            QCOMPARE(QApplication::focusWidget(), dateEdit);
+            QTest::keyClicks(dateEdit, typed);
+            QTest::keyClick(dateEdit, Qt::Key_Return);
+            QCOMPARE(window->findChild<QLabel*>("yearLabel")->text(), QString::number(date.year()));
+        });
+        QVERIFY(dialog.run(pedalo));
+        QCOMPARE(pedalo.date, date);
+    }
+
     void cancelKeepsEverything()
     {
         TournamentSettings pedalo = settings();

@@ -122,6 +122,7 @@ private slots:
         QTest::newRow("zero") << "0" << QDate();
         QTest::newRow("german date") << "07.05.2024" << QDate(2024, 5, 7);
         QTest::newRow("short german date") << "7.5.2024" << QDate(2024, 5, 7);
+        QTest::newRow("short date, two-digit year") << "12.5.11" << QDate(2011, 5, 12);
         QTest::newRow("impossible date") << "31.02.2024" << QDate();
     }
 
@@ -142,6 +143,11 @@ private slots:
         QTest::newRow("two-digit year, this century") << "03.05.14" << QDate(2014, 5, 3);
         QTest::newRow("two-digit year, 50 years back") << "03.05.76" << QDate(1976, 5, 3);
         QTest::newRow("two-digit year, 49 years ahead") << "03.05.75" << QDate(2075, 5, 3);
+        QTest::newRow("short date, two-digit year") << "12.5.11" << QDate(2011, 5, 12);
+        QTest::newRow("one-digit day, two-digit year") << "1.12.27" << QDate(2027, 12, 1);
+        QTest::newRow("one-digit month, two-digit year") << "20.6.26" << QDate(2026, 6, 20);
+        QTest::newRow("three-digit year") << "1.1.201" << QDate();
+        QTest::newRow("one-digit year") << "1.1.2" << QDate();
         QTest::newRow("leap day") << "29.02.2012" << QDate(2012, 2, 29);
         QTest::newRow("no such day") << "30.02.2012" << QDate();
         QTest::newRow("no such month") << "2014-13-01" << QDate();
@@ -158,6 +164,35 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         const QDate date = parseDate(text);
         Clock::setFixed(QDateTime());
+        QCOMPARE(date, expected);
+    }
+
+    void readsNumericDatesInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        for (const char* locale : {"de_DE", "en_US", "C"}) {
+            QTest::addRow("%s d.m.yy", locale) << locale << "12.5.11" << QDate(2011, 5, 12);
+            QTest::addRow("%s dd.mm.yy", locale) << locale << "12.05.11" << QDate(2011, 5, 12);
+            QTest::addRow("%s d.m.yyyy", locale) << locale << "12.5.2011" << QDate(2011, 5, 12);
+            QTest::addRow("%s dd.mm.yyyy", locale) << locale << "12.05.2011" << QDate(2011, 5, 12);
+            QTest::addRow("%s iso", locale) << locale << "2011-05-12" << QDate(2011, 5, 12);
+            QTest::addRow("%s no such day", locale) << locale << "31.2.11" << QDate();
+        }
+    }
+
+    // A date typed at a prompt or in a command line means the same wherever the program runs.
+    void readsNumericDatesInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        QLocale::setDefault(QLocale(locale));
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+        const QDate date = parseDate(text);
+        Clock::setFixed(QDateTime());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(date, expected);
     }
 

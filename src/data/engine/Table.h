@@ -123,6 +123,11 @@ public:
     // The position of the cursor in the current order, -1 on an empty table.
     int row();
     bool moveTo(int row);
+    // The keys of the records in the current order and under the current filter: a fixed list to
+    // walk while saving may move records out of the filter.
+    std::vector<qint64> keys();
+    // Moves to the record with that key; false when it is not in the current list.
+    bool moveToKey(qint64 key);
     // A field of any row, without moving the cursor (for a grid).
     QVariant valueAt(int row, const QString& field);
     // Fields joined by ";", one value per field. Moves to the first match in the current order.

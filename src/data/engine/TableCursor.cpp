@@ -282,6 +282,28 @@ bool Table::moveTo(int row)
     return true;
 }
 
+std::vector<qint64> Table::keys()
+{
+    requireOpen();
+    ensureIds();
+    return m_ids;
+}
+
+bool Table::moveToKey(qint64 key)
+{
+    if (!prepareMove())
+        return false;
+    // In the primary order the list is sorted by key, so that a walk over every record stays linear.
+    const IndexDef* index = m_definition.index(m_indexName);
+    const auto found = !index || index->primary ? std::lower_bound(m_ids.begin(), m_ids.end(), key)
+                                                : std::find(m_ids.begin(), m_ids.end(), key);
+    if (found == m_ids.end() || *found != key)
+        return false;
+    setRow(int(found - m_ids.begin()));
+    m_bof = m_eof = false;
+    return true;
+}
+
 QVariant Table::valueAt(int row, const QString& fieldName)
 {
     const int index = requireField(fieldName);

@@ -2,10 +2,10 @@
 
 #include "environment/ProgramEnvironment.h"
 #include "platform/DateText.h"
+#include "platform/gui/DateEdit.h"
 #include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,10 +25,8 @@ NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
     layout->addWidget(heading);
 
     layout->addWidget(new QLabel(QStringLiteral("Turnierdatum"), this));
-    m_dateEdit = new QDateEdit(date, this);
+    m_dateEdit = new DateEdit(date, this);
     m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_dateEdit->setToolTip(QStringLiteral("Datum der Veranstaltung"));
     layout->addWidget(m_dateEdit);
 
@@ -39,7 +37,8 @@ NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
     m_nameEdit->setToolTip(QStringLiteral("beliebige Bezeichnung für die Datenbank eingeben\r\n(max. 25 Zeichen)\r\n\r\n"
                                       "Für jeden Wettkampf wird eine eigene Datenbank angelegt."));
     layout->addWidget(m_nameEdit);
-    connect(m_dateEdit, &QDateEdit::dateChanged, this, [this](const QDate& changed) { m_nameEdit->setText(presetName(changed)); });
+    connect(m_dateEdit, &DateEdit::dateChanged, this,
+        [this](const QDate& changed) { m_nameEdit->setText(presetName(changed)); });
 
     auto* explanation = new QLabel(
         QStringLiteral("Für jedes Turnier wird eine eigene Datenbank angelegt und unter der angegebenen Bezeichung "

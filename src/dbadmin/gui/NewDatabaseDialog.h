@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QDialog>
 
-class QDateEdit;
+class DateEdit;
 class QLineEdit;
 
 // Names and dates a new tournament database. The name follows the date until the user types one.
@@ -21,6 +21,6 @@ public:
     void accept() override;
 
 private:
-    QDateEdit* m_dateEdit = nullptr;
+    DateEdit* m_dateEdit = nullptr;
     QLineEdit* m_nameEdit = nullptr;
 };

@@ -4,9 +4,9 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/gui/DateEdit.h"
 #include "platform/gui/SmallWindow.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,10 +70,8 @@ QWidget* TournamentDialog::buildEventPage()
     m_websiteEdit = addEdit(grid, 7, QStringLiteral("Internet"), "websiteEdit");
     m_numberEdit = addEdit(grid, 8, QStringLiteral("Veranstalter-Nr."), "numberEdit");
     grid->addWidget(new QLabel(QStringLiteral("Turnierdatum"), page), 9, 0);
-    m_dateEdit = new QDateEdit(page);
+    m_dateEdit = new DateEdit(Clock::today(), page);
     m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* year = new QHBoxLayout;
     year->addWidget(m_dateEdit);
     year->addWidget(new QLabel(QStringLiteral("Jahr"), page));
@@ -83,7 +81,7 @@ QWidget* TournamentDialog::buildEventPage()
     year->addWidget(m_yearLabel);
     year->addStretch(1);
     grid->addLayout(year, 9, 1, 1, 2);
-    connect(m_dateEdit, &QDateEdit::dateChanged, this,
+    connect(m_dateEdit, &DateEdit::dateChanged, this,
             [this](const QDate& date) { m_yearLabel->setText(date.toString(QStringLiteral("yyyy"))); });
     grid->setRowStretch(10, 1);
     return page;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -35,6 +35,6 @@ private:
     QLineEdit* m_emailEdit = nullptr;
     QLineEdit* m_websiteEdit = nullptr;
     QLineEdit* m_numberEdit = nullptr;
-    QDateEdit* m_dateEdit = nullptr;
+    DateEdit* m_dateEdit = nullptr;
     QLabel* m_yearLabel = nullptr;
 };

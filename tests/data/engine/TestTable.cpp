@@ -143,6 +143,35 @@ private slots:
         QCOMPARE(m_table->recordCount(), 7);
     }
 
+    void keysWalkEveryRecordThatLeavesTheFilter_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("primary") << QString();
+        QTest::newRow("ixName") << QStringLiteral("ixName");
+    }
+
+    // Saving a record out of the filter takes it off the list; the keys read before still reach
+    // every record after it.
+    void keysWalkEveryRecordThatLeavesTheFilter()
+    {
+        QFETCH(QString, index);
+        m_table->setIndexName(index);
+        m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("M 1"));
+        const std::vector<qint64> keys = m_table->keys();
+        QCOMPARE(keys.size(), size_t(3));
+        for (const qint64 key : keys) {
+            QVERIFY(m_table->moveToKey(key));
+            QCOMPARE(m_table->value(QStringLiteral("Nr")).toLongLong(), key);
+            QVERIFY(m_table->edit());
+            QVERIFY(m_table->setValue(QStringLiteral("Gruppe"), QStringLiteral("M 3")));
+            QVERIFY(m_table->post());
+        }
+        QCOMPARE(m_table->recordCount(), 0);
+        QVERIFY(!m_table->moveToKey(keys.front()));
+        m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("M 3"));
+        QCOMPARE(walk(QStringLiteral("Name")).size(), 3);
+    }
+
     void locate_data()
     {
         QTest::addColumn<QString>("fields");
