@@ -176,6 +176,16 @@ private slots:
             QCOMPARE(table().value("Zeit_S"), stored);
     }
 
+    // A time stored before times were limited may run into thousands: shown with a thousands
+    // point it would pass for seconds with decimals.
+    void aLongStoredTimeShowsWithoutAThousandsPoint()
+    {
+        tournamentData().query().exec("UPDATE turnierdaten SET Zeit_S = 17250 WHERE Name = 'Müller'");
+        table().refresh();
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Müller"));
+        QCOMPARE(edit("zeitSEdit")->text(), QStringLiteral("17250"));
+    }
+
     void bicycleCheckTakesTwoCharacters() { QCOMPARE(edit("punkteFKontrolleEdit")->maxLength(), 2); }
 
     void search_data()
