@@ -334,7 +334,7 @@ int CliCommands::exportCsv(const QStringList& arguments)
         const QVariant points = result.value(row, QStringLiteral("Punkte_Summe"));
         const QVariant time = result.value(row, QStringLiteral("Zeit_S"));
         QString place;
-        if (PlaceNumbering::hasRidden(points, time)) {
+        if (PlaceNumbering::hasRidden([&](const QString& field) { return result.value(row, field); })) {
             place = QString::number(places.advance(points.toInt(), time.toDouble())) + QLatin1Char('.');
             places.remember(points.toInt(), time.toDouble());
         }

@@ -1,6 +1,12 @@
 #include "Scoring.h"
 
+#include <QLocale>
+
 namespace {
+constexpr QLatin1String timeField("Zeit_S");
+// A longer time is a typing slip (a forgotten decimal mark, say), never a run.
+constexpr double maxSeconds = 999.99;
+
 int asInt(const QVariant& value)
 {
     return value.isNull() ? 0 : value.toInt();
@@ -34,8 +40,27 @@ const Scoring::ScoredField* Scoring::scoredField(const QString& field)
     return nullptr;
 }
 
+const QStringList& Scoring::resultFields()
+{
+    static const QStringList fields = [] {
+        QStringList names;
+        for (const ScoredField& scored : scoredFields())
+            names << scored.field;
+        return names << timeField;
+    }();
+    return fields;
+}
+
 std::optional<QString> Scoring::refusal(const QString& field, const QVariant& value)
 {
+    if (field.compare(timeField, Qt::CaseInsensitive) == 0) {
+        bool isNumber = true;
+        const double seconds = value.isNull() ? 0.0 : value.toDouble(&isNumber);
+        if (isNumber && seconds >= 0.0 && seconds <= maxSeconds)
+            return std::nullopt;
+        return QStringLiteral("Fehler: ungültige Zeit im Feld \"Fahrzeit\" (max. %1 s)")
+            .arg(QLocale(QLocale::German).toString(maxSeconds, 'f', 2));
+    }
     const ScoredField* scored = scoredField(field);
     if (!scored)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -32,8 +33,11 @@ public:
 
     static const QList<ScoredField>& scoredFields();
     static const ScoredField* scoredField(const QString& field);
+    // Every field a judge fills in for a run: the scored fields and the time.
+    static const QStringList& resultFields();
 
-    // The message that refuses a value, or nothing when the value is accepted. Null reads as 0.
+    // The message that refuses a value of a result field, or nothing when the value is accepted.
+    // Null reads as 0.
     static std::optional<QString> refusal(const QString& field, const QVariant& value);
 
     // The age-group digit for an age reached in the tournament year; empty for any other age.

@@ -28,8 +28,8 @@ TournamentData::TournamentData()
     events.beforeDelete = [this](Table& table) { return allowDelete(table); };
     events.beforeClose = [this](Table& table) { saveBeforeClose(table); };
 
-    for (const Scoring::ScoredField& scored : Scoring::scoredFields()) {
-        m_participants.setValidator(scored.field, [field = scored.field](Table&, const QVariant& value) {
+    for (const QString& resultField : Scoring::resultFields()) {
+        m_participants.setValidator(resultField, [field = resultField](Table&, const QVariant& value) {
             const auto refusal = Scoring::refusal(field, value);
             if (refusal)
                 prompter().message(*refusal);

@@ -1,11 +1,17 @@
 #include "ListCatalog.h"
 
+#include "print/PlaceNumbering.h"
+
 const QList<ListEntry>& ListCatalog::entries()
 {
     static const QString noParticipants = QStringLiteral("Es sind keine Teilnehmer vorhanden.");
     static const QString noResults = QStringLiteral("Es sind keine Ergebnisse vorhanden.");
-    // Participants who have not ridden yet (no points, no time) come last in their group or class
-    // and get no place: sorted among the others they would rank first.
+    // Participants who have not ridden yet come last in their group or class and get no place:
+    // sorted among the others they would rank first.
+    const auto ranking = [](const QString& groupField) {
+        return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", ") + PlaceNumbering::notRiddenCondition()
+            + QStringLiteral(", Punkte_Summe, Zeit_S");
+    };
     static const QList<ListEntry> list {
         {ListKind::StartListByGroup, QStringLiteral("Teilnehmerliste nach Gruppen"),
             QStringLiteral("ORDER BY Gruppe,Name,Vorname"), noParticipants},
@@ -15,11 +21,9 @@ const QList<ListEntry>& ListCatalog::entries()
             QStringLiteral("ORDER BY Startnummer"), noParticipants},
         {ListKind::StartListByClass, QStringLiteral("Teilnehmerliste nach Klassen"),
             QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
-        {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"),
-            QStringLiteral("ORDER BY Gruppe, (Punkte_Summe IS NULL AND Zeit_S IS NULL), Punkte_Summe, Zeit_S"),
+        {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"), ranking(QStringLiteral("Gruppe")),
             noResults},
-        {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),
-            QStringLiteral("ORDER BY Klasse, (Punkte_Summe IS NULL AND Zeit_S IS NULL), Punkte_Summe, Zeit_S"),
+        {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"), ranking(QStringLiteral("Klasse")),
             noResults},
     };
     return list;

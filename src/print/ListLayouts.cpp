@@ -93,6 +93,9 @@ QFont ListLayouts::arial(double points, bool bold, bool underline)
 
 QString ListLayouts::formatTime(const QVariant& seconds)
 {
+    // No time taken is no time at all, not 0 seconds.
+    if (seconds.isNull())
+        return {};
     return QString::number(seconds.toDouble(), 'f', 1).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
@@ -218,8 +221,7 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     const auto points = [](const ReportRecord& record) { return record.value(QStringLiteral("Punkte_Summe")).toInt(); };
     const auto time = [](const ReportRecord& record) { return record.value(QStringLiteral("Zeit_S")).toDouble(); };
     const auto hasRidden = [](const ReportRecord& record) {
-        return PlaceNumbering::hasRidden(
-            record.value(QStringLiteral("Punkte_Summe")), record.value(QStringLiteral("Zeit_S")));
+        return PlaceNumbering::hasRidden([&record](const QString& field) { return record.value(field); });
     };
     group.afterPrint = [places](const ReportRecord&) { places->reset(); };
 

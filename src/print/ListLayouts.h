@@ -12,7 +12,7 @@ public:
     static ListReport build(ListKind kind, const ListHeading& heading);
     // Arial, which fontconfig maps to Liberation Sans where Arial is missing.
     static QFont arial(double points, bool bold = false, bool underline = false);
-    // The time as the result lists print it: one decimal, the locale's separator; empty reads 0.
+    // The time as the result lists print it: one decimal, the locale's separator; no time prints nothing.
     static QString formatTime(const QVariant& seconds);
 
 private:

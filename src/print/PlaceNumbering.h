@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QVariant>
+#include "data/Scoring.h"
+
+#include <QString>
 
 // The places of a result list: fewer points first, then the shorter time; participants equal in
 // both share a place and the next one gets the next number (1., 1., 2.). Restarts per group.
 class PlaceNumbering
 {
 public:
-    // Neither penalty points nor a time: the participant has not ridden yet and gets no place.
-    static bool hasRidden(const QVariant& points, const QVariant& time) { return !points.isNull() || !time.isNull(); }
+    // A participant has ridden once any result field holds a value; who has not gets no place.
+    // The sums cannot tell: a perfect run stores 0 in its tasks and leaves the sums empty.
+    static bool hasRidden(const Scoring::FieldReader& record);
+    // The same rule as an SQL condition that holds for a participant who has not ridden yet.
+    static QString notRiddenCondition();
 
     void reset()
     {

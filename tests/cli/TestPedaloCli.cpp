@@ -165,6 +165,8 @@ private slots:
         QVERIFY(Tournament::add(table, "Zwei", "Schnell", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 18.25}}));
         QVERIFY(Tournament::add(table, "Zwei", "Auch", {{"Jahrgang", 2001}, {"A2", 2}, {"Zeit_S", 18.25}}));
         QVERIFY(Tournament::add(table, "Null", "Fehler", {{"Jahrgang", 2001}, {"Zeit_S", 30.0}}));
+        QVERIFY(Tournament::add(table, "Nur", "Punkte", {{"Jahrgang", 2001}, {"A1", 0}, {"A4", 5}}));
+        QVERIFY(Tournament::add(table, "Null", "Ohnezeit", {{"Jahrgang", 2001}, {"A1", 0}, {"Punkte_FKontrolle", 0}}));
         tournamentData().closeDatabase();
 
         const Run run = cli({"export", "--db", "Wertung", "--csv", "wertung.csv"});
@@ -177,15 +179,18 @@ private slots:
         QVERIFY(lines.first().startsWith("Platz;M0;MFertig;MDruck;Schulnummer;Turnierdatum;Startnummer;Gruppe;"));
         QVERIFY(!lines.first().contains("NameVorname"));
         QStringList placesAndNames;
-        const int nameColumn = int(lines.first().split(';').indexOf("Vorname"));
+        const QStringList header = lines.first().split(';');
+        const int nameColumn = int(header.indexOf("Vorname"));
+        const int timeColumn = int(header.indexOf("Zeit_S"));
         for (const QString& line : lines.mid(1))
-            placesAndNames << line.section(';', 0, 0) + ' ' + line.section(';', nameColumn, nameColumn);
-        // Equal points and time share a place; their order among themselves is the query's.
-        QCOMPARE(placesAndNames.first(), QStringLiteral("1. Fehler"));
-        QCOMPARE(QSet<QString>(placesAndNames.begin() + 1, placesAndNames.begin() + 3),
-                 QSet<QString>({"2. Schnell", "2. Auch"}));
-        QCOMPARE(placesAndNames.mid(3), QStringList({"3. Langsam", " Ritt"}));
-        QVERIFY(lines.at(2).contains(";18,25;"));
+            placesAndNames << line.section(';', 0, 0) + ' ' + line.section(';', nameColumn, nameColumn) + ' '
+                    + line.section(';', timeColumn, timeColumn);
+        // A run without penalty points and without a time comes first; equal points and time share
+        // a place, their order among themselves is the query's.
+        QCOMPARE(placesAndNames.mid(0, 2), QStringList({"1. Ohnezeit ", "2. Fehler 30"}));
+        QCOMPARE(QSet<QString>(placesAndNames.begin() + 2, placesAndNames.begin() + 4),
+                 QSet<QString>({"3. Schnell 18,25", "3. Auch 18,25"}));
+        QCOMPARE(placesAndNames.mid(4), QStringList({"4. Langsam 21,5", "5. Punkte ", " Ritt "}));
     }
 
     void protectedDatabaseTakesThePasswordFromTheEnvironment()

@@ -35,7 +35,12 @@ private slots:
         QTest::newRow("not a number") << "A5" << QVariant("x")
                                       << "Fehler: ungültige Punktzahl im Feld \"Kreisel links\" (max. 6 FP)";
         QTest::newRow("unscored field") << "Jahrgang" << QVariant(-5) << "";
-        QTest::newRow("time is never refused") << "Zeit_S" << QVariant(99.5) << "";
+        const QString timeLimit = "Fehler: ungültige Zeit im Feld \"Fahrzeit\" (max. 999,99 s)";
+        QTest::newRow("time") << "Zeit_S" << QVariant(99.5) << "";
+        QTest::newRow("time at its limit") << "Zeit_S" << QVariant(999.99) << "";
+        QTest::newRow("no time") << "Zeit_S" << QVariant() << "";
+        QTest::newRow("time above") << "Zeit_S" << QVariant(1000.0) << timeLimit;
+        QTest::newRow("time below 0") << "Zeit_S" << QVariant(-0.5) << timeLimit;
         const QStringList titles = {"Anfahren", "Spurbrett", "Kreisel rechts", "S-Gasse", "Kreisel links",
             "Spurwechsel", "Slalom", "Zielbremsen", "Zahl", "Fahrradkontrolle"};
         for (int i = 0; i < Scoring::scoredFields().size(); ++i) {

@@ -42,6 +42,7 @@ private:
         BoundLineEdit* target = edit(field);
         target->setFocus();
         target->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
         QTest::keyClicks(target, text);
         QTest::keyClick(target, Qt::Key_Return);
     }
@@ -129,6 +130,60 @@ private slots:
         QCOMPARE(this->edit(edit)->text(), QStringLiteral("1"));
         QTRY_VERIFY(this->edit(edit)->hasFocus());
         QCOMPARE(table().state(), Table::State::Edit);
+    }
+
+    // A stopwatch shows "17.250" as often as "17,25": both are the same time.
+    void typedTimes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored"); // invalid = refused
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        const QString limit = "Fehler: ungültige Zeit im Feld \"Fahrzeit\" (max. 999,99 s)";
+        QTest::newRow("point") << "17.250" << QVariant(17.25) << "17,25" << "";
+        QTest::newRow("comma") << "17,25" << QVariant(17.25) << "17,25" << "";
+        QTest::newRow("whole seconds") << "18" << QVariant(18.0) << "18" << "";
+        QTest::newRow("zero") << "0" << QVariant(0.0) << "0" << "";
+        QTest::newRow("at the limit") << "999,99" << QVariant(999.99) << "999,99" << "";
+        QTest::newRow("empty") << "" << QVariant(QMetaType::fromType<double>()) << "" << "";
+        QTest::newRow("above the limit") << "1000" << QVariant() << "1" << limit;
+        QTest::newRow("just above the limit") << "999.991" << QVariant() << "1" << limit;
+        QTest::newRow("negative") << "-1" << QVariant() << "1" << limit;
+        QTest::newRow("grouping") << "1.000,5" << QVariant() << "1"
+                                  << "'1.000,5' ist kein gültiger Wert für das Feld 'Zeit_S'";
+    }
+
+    void typedTimes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        type("zeitSEdit", "1");
+        type("zeitSEdit", typed);
+        QCOMPARE(edit("zeitSEdit")->text(), shown);
+        if (!stored.isValid()) {
+            QCOMPARE(m_prompter->last().text, message);
+            QCOMPARE(table().value("Zeit_S"), QVariant(1.0));
+            QTRY_VERIFY(edit("zeitSEdit")->hasFocus());
+            return;
+        }
+        QVERIFY(m_prompter->shown().isEmpty());
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QCOMPARE(table().state(), Table::State::Browse);
+        QCOMPARE(table().value("Zeit_S").isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(table().value("Zeit_S"), stored);
+    }
+
+    // A time stored before times were limited may run into thousands: shown with a thousands
+    // point it would pass for seconds with decimals.
+    void aLongStoredTimeShowsWithoutAThousandsPoint()
+    {
+        tournamentData().query().exec("UPDATE turnierdaten SET Zeit_S = 17250 WHERE Name = 'Müller'");
+        table().refresh();
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Müller"));
+        QCOMPARE(edit("zeitSEdit")->text(), QStringLiteral("17250"));
     }
 
     void bicycleCheckTakesTwoCharacters() { QCOMPARE(edit("punkteFKontrolleEdit")->maxLength(), 2); }

@@ -18,7 +18,15 @@ struct Rider
     QString vorname = QStringLiteral("Max");
     QString geschlecht = QStringLiteral("M");
     QString klasse = QStringLiteral("4a");
+    QVariant kontrolle = 0; // the bicycle check: every rider below has ridden
 };
+
+Rider notRidden(const QString& gruppe)
+{
+    Rider rider {gruppe, QVariant(), QVariant()};
+    rider.kontrolle = QVariant();
+    return rider;
+}
 
 ReportData riders(const QList<Rider>& list)
 {
@@ -27,7 +35,7 @@ ReportData riders(const QList<Rider>& list)
     int number = 1;
     for (const Rider& r : list) {
         result.rows.append(
-            {number++, r.name, r.vorname, r.klasse, r.gruppe, r.geschlecht, 0, r.summe, r.summe, r.zeit});
+            {number++, r.name, r.vorname, r.klasse, r.gruppe, r.geschlecht, r.kontrolle, r.summe, r.summe, r.zeit});
     }
     return ReportData(result);
 }
@@ -69,14 +77,14 @@ private slots:
 
     void resultListPage()
     {
-        const PreparedReport prepared = prepare(
-            ListKind::ResultsByGroup, riders({{"W 1", 3, 41.25, "Weiß", "Lena"}, {"W 1", QVariant(), QVariant()}}));
+        const PreparedReport prepared
+            = prepare(ListKind::ResultsByGroup, riders({{"W 1", 3, 41.25, "Weiß", "Lena"}, notRidden("W 1")}));
         QCOMPARE(prepared.pages.size(), 1);
         const ReportPage& page = prepared.pages[0];
         QCOMPARE(page.texts(),
             QStringList({"Pedalo am 12.06.2026 in Bremen      17", "Verkehrswacht Nord", "Platz", "Name", "F-Kontrolle",
                 "Wertungsfahrt", "Zeit (s)", "Fehlerpunkte", "Gruppe  W 1", "1.", "Weiß, Lena", "0", "3", "41,3", "3",
-                "", "Muster, Max", "0", "", "0,0", "", "Auswertung: KWS Pedalo 3.1.4", "Seite 1"}));
+                "", "Muster, Max", "", "", "", "", "Auswertung: KWS Pedalo 3.1.4", "Seite 1"}));
         const ReportItem* title = page.findText("Pedalo am 12.06.2026 in Bremen      17");
         QCOMPARE(title->rect.topLeft(), QPointF(15.0, 15.0));
         QCOMPARE(title->font.pointSizeF(), 14.0);
@@ -127,9 +135,12 @@ private slots:
             << QList<Rider>({{"A", 2, 30.5}, {"A", 2, 30.5}, {"A", 5, 20.0}}) << QStringList({"1.", "1.", "2."});
         QTest::newRow("same points, other time")
             << QList<Rider>({{"A", 2, 30.0}, {"A", 2, 31.0}}) << QStringList({"1.", "2."});
-        QTest::newRow("not ridden yet: no place") << QList<Rider>(
-            {{"A", QVariant(), 14.5}, {"A", 1, 2.0}, {"A", QVariant(), QVariant()}, {"A", QVariant(), QVariant()}})
-                                                  << QStringList({"1.", "2.", "", ""});
+        QTest::newRow("not ridden yet: no place")
+            << QList<Rider>({{"A", QVariant(), 14.5}, {"A", 1, 2.0}, notRidden("A"), notRidden("A")})
+            << QStringList({"1.", "2.", "", ""});
+        QTest::newRow("perfect run without a time")
+            << QList<Rider>({{"A", QVariant(), QVariant()}, {"A", 1, 20.0}, notRidden("A")})
+            << QStringList({"1.", "2.", ""});
         QTest::newRow("time only counts as ridden")
             << QList<Rider>({{"A", QVariant(), 12.0}, {"A", QVariant(), 12.0}, {"A", 2, QVariant()}})
             << QStringList({"1.", "1.", "2."});

@@ -37,6 +37,20 @@ private:
         return result;
     }
 
+    // Place, name and time of each row of a result list, in print order.
+    static QStringList resultRows(const ReportGenerator& generator)
+    {
+        QStringList rows;
+        for (const ReportPage& page : generator.prepared().pages) {
+            const QStringList texts = page.texts();
+            for (int i = 1; i + 3 < texts.size(); ++i) {
+                if (texts[i].contains(QStringLiteral(", ")))
+                    rows.append(texts[i - 1] + QLatin1Char('|') + texts[i] + QLatin1Char('|') + texts[i + 3]);
+            }
+        }
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -111,6 +125,38 @@ private slots:
         QCOMPARE(names(*generator), expected);
         QCOMPARE(generator->prepared().title, title);
         QVERIFY(prompter.shown().isEmpty());
+    }
+
+    // A run without a single penalty point leaves the sums empty; its zeros show it was ridden.
+    void perfectRunWithoutATimeIsPlaced_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Altersgruppen") << "Auswertung nach Altersgruppen";
+        QTest::newRow("Klassen") << "Auswertung nach Klassen";
+    }
+    void perfectRunWithoutATimeIsPlaced()
+    {
+        QFETCH(QString, title);
+        tournamentData().query().exec(QStringLiteral("DELETE FROM turnierdaten"));
+        Table& table = tournamentData().participants();
+        table.refresh();
+        QVariantHash perfect {{"Jahrgang", 2001}, {"Klasse", "4a"}, {"Zahl", 0}, {"Punkte_FKontrolle", 0}};
+        for (int task = 1; task <= 8; ++task)
+            perfect.insert(QStringLiteral("A%1").arg(task), 0);
+        QVERIFY(Tournament::add(table, "Nicht", "Gefahren", {{"Jahrgang", 2001}, {"Klasse", "4a"}}));
+        QVERIFY(Tournament::add(
+            table, "Eins", "Fehler", {{"Jahrgang", 2001}, {"Klasse", "4a"}, {"A1", 1}, {"Zeit_S", 20.0}}));
+        QVERIFY(Tournament::add(table, "Null", "Fehler", perfect));
+        QVERIFY(table.value("Punkte_Summe").isNull());
+
+        ScriptedPrompter prompter;
+        const auto generator = ListPrint::prepare(tournamentData(), *ListCatalog::find(title));
+        QVERIFY(generator);
+        generator->generateAll();
+        QCOMPARE(
+            resultRows(*generator), QStringList({"1.|Null, Fehler|", "2.|Eins, Fehler|20,0", "|Nicht, Gefahren|"}));
+        tournamentData().query().exec(QStringLiteral("DELETE FROM turnierdaten"));
+        table.refresh();
     }
 };
 

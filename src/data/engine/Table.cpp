@@ -7,8 +7,28 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
 #include <limits>
+#include <optional>
+
+namespace {
+
+// A number as it is typed: "," and "." both mark the decimals, so a time typed as "17.250" is
+// 17.25 seconds and never 17250. Grouping, exponents and words like "inf" are no numbers.
+std::optional<double> readTypedNumber(QString text)
+{
+    static const QRegularExpression typedNumber(QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)$"));
+    if (!typedNumber.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double number = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
 
 Table::Table(Database& database, TableDefinition definition)
     : m_database(&database)
@@ -258,15 +278,27 @@ QVariant Table::convert(const FieldDef& field, const QVariant& value, bool check
     }
     case FieldDef::Kind::Integer:
     case FieldDef::Kind::AutoIncrement: {
-        const qlonglong number = isText ? text.toLongLong(&ok) : value.toLongLong(&ok);
+        if (isText) {
+            // A whole number typed with decimals ("3,0") is still that number.
+            const std::optional<double> number = readTypedNumber(text);
+            if (!number || *number != std::trunc(*number) || *number < std::numeric_limits<int>::min()
+                || *number > std::numeric_limits<int>::max())
+                throw invalid();
+            return int(*number);
+        }
+        const qlonglong number = value.toLongLong(&ok);
         if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
             throw invalid();
         return int(number);
     }
     case FieldDef::Kind::Float: {
-        double number = isText ? text.toDouble(&ok) : value.toDouble(&ok);
-        if (!ok && isText)
-            number = QLocale(QLocale::German).toDouble(text, &ok);
+        if (isText) {
+            const std::optional<double> number = readTypedNumber(text);
+            if (!number)
+                throw invalid();
+            return *number;
+        }
+        const double number = value.toDouble(&ok);
         if (!ok)
             throw invalid();
         return number;

@@ -25,8 +25,12 @@ QString BoundLineEdit::displayText() const
     const QVariant value = table.value(field());
     if (value.isNull())
         return {};
-    if (value.typeId() == QMetaType::Double)
-        return QLocale().toString(value.toDouble(), 'g', 10);
+    if (value.typeId() == QMetaType::Double) {
+        // Shown as it is typed back: a thousands point would read as the decimal mark.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'g', 10);
+    }
     return value.toString();
 }
 
@@ -36,16 +40,9 @@ void BoundLineEdit::showValue()
     setText(displayText());
 }
 
+// The table reads typed numbers itself, so every way of typing one follows the same rules.
 QVariant BoundLineEdit::typedValue() const
 {
-    const QString typed = text().trimmed();
-    if (m_source.table().field(field()).kind == FieldDef::Kind::Float && !typed.isEmpty()) {
-        // The time is typed with the German decimal comma; a point is understood as well.
-        bool ok = false;
-        const double number = QLocale().toDouble(typed, &ok);
-        if (ok)
-            return number;
-    }
     return text();
 }
 

@@ -411,6 +411,56 @@ private slots:
         QCOMPARE(m_table->value(field), before);
     }
 
+    // "," and "." both mark the decimals; a number is never read with a thousands separator.
+    void typedNumbersAreRead_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored"); // invalid = refused
+        QTest::newRow("point") << "Zeit" << "17.250" << QVariant(17.25);
+        QTest::newRow("comma") << "Zeit" << "17,25" << QVariant(17.25);
+        QTest::newRow("whole") << "Zeit" << "1000" << QVariant(1000.0);
+        QTest::newRow("blanks around") << "Zeit" << " 9,5 " << QVariant(9.5);
+        QTest::newRow("mark last") << "Zeit" << "18," << QVariant(18.0);
+        QTest::newRow("mark first") << "Zeit" << ".5" << QVariant(0.5);
+        QTest::newRow("negative") << "Zeit" << "-1" << QVariant(-1.0);
+        QTest::newRow("empty") << "Zeit" << "" << QVariant(QMetaType::fromType<double>());
+        QTest::newRow("grouping and decimals") << "Zeit" << "1.000,5" << QVariant();
+        QTest::newRow("grouping") << "Zeit" << "1.000.000" << QVariant();
+        QTest::newRow("two marks") << "Zeit" << "17,2,5" << QVariant();
+        QTest::newRow("exponent") << "Zeit" << "1e3" << QVariant();
+        QTest::newRow("infinity") << "Zeit" << "inf" << QVariant();
+        QTest::newRow("blank inside") << "Zeit" << "17 25" << QVariant();
+        QTest::newRow("mark alone") << "Zeit" << "," << QVariant();
+        QTest::newRow("points with a zero decimal") << "Punkte" << "3,0" << QVariant(3);
+        QTest::newRow("points with a point") << "Punkte" << "4." << QVariant(4);
+        QTest::newRow("points with a fraction") << "Punkte" << "2,5" << QVariant();
+        QTest::newRow("points with zero decimals") << "Punkte" << "1.000" << QVariant(1);
+        QTest::newRow("points grouped") << "Punkte" << "1.000.000" << QVariant();
+    }
+
+    void typedNumbersAreRead()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        m_table->first();
+        m_table->edit();
+        const QVariant before = m_table->value(field);
+        QString error;
+        const bool accepted = m_table->assign(field, typed, &error);
+        QCOMPARE(accepted, stored.isValid());
+        if (!accepted) {
+            QCOMPARE(error, QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'").arg(typed, field));
+            QCOMPARE(m_table->value(field), before);
+        } else if (stored.isNull()) {
+            QVERIFY(m_table->value(field).isNull());
+        } else {
+            QCOMPARE(m_table->value(field).typeId(), stored.typeId());
+            QCOMPARE(m_table->value(field), stored);
+        }
+    }
+
     void assignReturnsTheEnginesRefusal_data()
     {
         QTest::addColumn<QString>("field");
