@@ -67,7 +67,7 @@ bool DBaseImport::readData(const QString& file, const QString& classFilter, bool
     if (readable && deleteExisting
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
                                               "Einlesen wirklich löschen?"),
-            QStringLiteral("Kartothek"), true, Prompter::Icon::Question))
+            QStringLiteral("Kartothek"), Prompter::Answer::No, true, Prompter::Icon::Question))
         changed = m_data.emptyDatabase();
     m_data.openDatabase(false);
     if (databaseStatus().isOpen && QFileInfo::exists(file)) {

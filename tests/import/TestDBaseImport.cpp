@@ -424,6 +424,7 @@ private slots:
             expectedTexts << "Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?";
             QCOMPARE(prompter.shown().first().title, QStringLiteral("Kartothek"));
             QCOMPARE(prompter.shown().first().icon, Prompter::Icon::Question);
+            QCOMPARE(prompter.shown().first().defaultAnswer, std::optional(Prompter::Answer::No));
         }
         QCOMPARE(prompter.texts(), expectedTexts << summary);
         QCOMPARE(prompter.last().kind, QStringLiteral("message"));
