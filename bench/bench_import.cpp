@@ -135,10 +135,10 @@ std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
     programEnvironment().databaseName = QStringLiteral("Import") + suffix;
     tournamentData().openDatabase(false);
     DBaseImport importer(tournamentData());
-    imported.inserts = timed([&] { importer.importFile(list, DBaseImport::allClasses()); });
+    imported.inserts = timed([&] { importer.importFile(list, DBaseImport::allClasses(), DBaseReader::CodePage::Oem); });
     if (importer.counters().inserted != pupils)
         QTextStream(stdout) << "import inserted only " << importer.counters().inserted << Qt::endl;
-    imported.updates = timed([&] { importer.importFile(list, DBaseImport::allClasses()); });
+    imported.updates = timed([&] { importer.importFile(list, DBaseImport::allClasses(), DBaseReader::CodePage::Oem); });
     if (importer.counters().updated != pupils)
         QTextStream(stdout) << "import updated only " << importer.counters().updated << Qt::endl;
     tournamentData().closeDatabase();

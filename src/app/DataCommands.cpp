@@ -105,7 +105,7 @@ void DataCommands::clearClass()
     if (!m_environment.checkAdminPassword())
         return;
     const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
-    if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo")))
+    if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;
     const bool cleared = m_data.clearClass(className, &error);
@@ -116,7 +116,8 @@ void DataCommands::clearClass()
 
 void DataCommands::clearAllResults()
 {
-    if (!m_environment.checkAdminPassword() || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo")))
+    if (!m_environment.checkAdminPassword()
+        || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;
     bool cleared = false;

@@ -2,10 +2,10 @@
 
 #include "platform/Console.h"
 
-bool CliPrompter::question(const QString& text, const QString& caption, bool beep, Icon icon)
+bool CliPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
 {
     if (!m_answerYes)
-        SilentPrompter::question(text, caption, beep, icon);
+        SilentPrompter::question(text, caption, defaultAnswer, beep, icon);
     return m_answerYes;
 }
 

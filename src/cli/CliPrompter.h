@@ -10,7 +10,8 @@ class CliPrompter : public SilentPrompter
 public:
     void setAnswerYes(bool yes) { m_answerYes = yes; }
 
-    bool question(const QString& text, const QString& caption, bool beep = true, Icon icon = Icon::Question) override;
+    bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
+        Icon icon = Icon::Question) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> databasePassword(const QString& title, const QString& database) override;
 

@@ -177,7 +177,7 @@ bool TournamentData::createDatabase(const QString& name, const QDate& date)
         + databaseStatus().title + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
         + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
         + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(dataFolder);
-    if (!prompter().question(question, databaseStatus().title, false))
+    if (!prompter().question(question, databaseStatus().title, Prompter::Answer::No, false))
         return false;
 
     bool written = ensureFolder(folder);
@@ -436,8 +436,10 @@ Table::ErrorAction TournamentData::askRetryOnLock(const EngineError& error)
     const QString text = error.code() == EngineError::RecordLocked
         ? QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.")
         : QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
-    return prompter().question(text, programEnvironment().programName, false, Prompter::Icon::Warning) ? Table::ErrorAction::Retry
-                                                                                       : Table::ErrorAction::Abort;
+    // Trying again loses nothing, so it stays the answer of Enter.
+    const bool retry = prompter().question(
+        text, programEnvironment().programName, Prompter::Answer::Yes, false, Prompter::Icon::Warning);
+    return retry ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
 }
 
 void TournamentData::warnRecordChanged()

@@ -58,20 +58,25 @@ QString DBaseImport::summary(const Counters& counters)
 
 bool DBaseImport::readData(const QString& file, const QString& classFilter, bool deleteExisting)
 {
+    m_completed = false;
+    // Asked before anything is deleted, so that a cancel leaves the database as it was.
+    const std::optional<DBaseReader::CodePage> codePage
+        = m_hooks.askCodePage ? m_hooks.askCodePage() : DBaseReader::CodePage::Oem;
+    if (!codePage)
+        return false;
     DataSource& source = m_data.participants().dataSource();
     source.disableControls();
     bool changed = false;
-    m_completed = false;
     // A file that cannot be read as a dBase file deletes nothing; the import below says why.
     const bool readable = DBaseReader().open(file, DBaseReader::CodePage::Oem);
     if (readable && deleteExisting
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
                                               "Einlesen wirklich löschen?"),
-            QStringLiteral("Kartothek"), true, Prompter::Icon::Question))
+            QStringLiteral("Kartothek"), Prompter::Answer::No, true, Prompter::Icon::Question))
         changed = m_data.emptyDatabase();
     m_data.openDatabase(false);
     if (databaseStatus().isOpen && QFileInfo::exists(file)) {
-        m_completed = importFile(file, classFilter);
+        m_completed = importFile(file, classFilter, *codePage);
         changed = true;
     }
 
@@ -84,11 +89,10 @@ bool DBaseImport::readData(const QString& file, const QString& classFilter, bool
     return changed;
 }
 
-bool DBaseImport::importFile(const QString& file, const QString& classFilter)
+bool DBaseImport::importFile(const QString& file, const QString& classFilter, DBaseReader::CodePage codePage)
 {
     BusyCursor busy;
     m_counters = {};
-    const DBaseReader::CodePage codePage = m_hooks.askCodePage ? m_hooks.askCodePage() : DBaseReader::CodePage::Oem;
     DBaseReader reader;
     bool completed = false;
     if (reader.open(file, codePage)) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ParticipantMerge;
 class PupilRecord;
@@ -27,7 +28,8 @@ public:
     // What the import asks of its window; each may be left empty (OEM, no progress shown).
     struct Hooks
     {
-        std::function<DBaseReader::CodePage()> askCodePage;
+        // Nothing when the user cancelled: then nothing is imported.
+        std::function<std::optional<DBaseReader::CodePage>()> askCodePage;
         std::function<void(int maximum)> progressStart;
         std::function<void(int value)> progress;
         std::function<void()> progressEnd;
@@ -51,13 +53,14 @@ public:
     // Whether the last "Daten einlesen" read its whole file.
     bool completed() const { return m_completed; }
 
-    // "Daten einlesen": deletes the existing participants first when asked to and confirmed,
-    // imports into the database opened again, reopens it so that every view sees the new
-    // records, and shows the summary. True when the participants may have changed.
+    // "Daten einlesen": asks for the character set, deletes the existing participants first
+    // when asked to and confirmed, imports into the database opened again, reopens it so that
+    // every view sees the new records, and shows the summary. A cancelled character set ends
+    // it before anything is touched. True when the participants may have changed.
     bool readData(const QString& file, const QString& classFilter, bool deleteExisting);
     // The import loop on the open database. False after a fault, which it reports; what was
     // saved before the fault stays.
-    bool importFile(const QString& file, const QString& classFilter);
+    bool importFile(const QString& file, const QString& classFilter, DBaseReader::CodePage codePage);
 
 private:
     bool importRecords(DBaseReader& reader, const QString& classFilter);

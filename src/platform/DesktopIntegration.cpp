@@ -129,7 +129,7 @@ bool createShortcut(const QString& targetFile, const QString& workingFolder, con
 
     if (!desktop.isEmpty() && desktop != folder
         && prompter().question(QStringLiteral("Möchten Sie auch ein Symbol auf dem Desktop einfügen?"),
-                               prompter().title(), false)) {
+                               prompter().title(), Prompter::Answer::Yes, false)) {
         if (saveLauncher(desktop, name, targetFile, working)) {
             result = true;
             message = QStringLiteral("D") + QStringLiteral("esktop shortcut to ") + targetFile

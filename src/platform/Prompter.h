@@ -11,6 +11,8 @@ class Prompter
 {
 public:
     enum class Icon { None, Information, Warning, Error, Question, Shield };
+    // The answer Enter gives to a question. A question that deletes or overwrites defaults to No.
+    enum class Answer { Yes, No };
 
     struct TaskButton
     {
@@ -50,7 +52,8 @@ public:
     virtual void error(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
     // Yes/No question; beeps first when asked to. True means Yes.
-    virtual bool question(const QString& text, const QString& caption, bool beep = true, Icon icon = Icon::Question) = 0;
+    virtual bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
+        Icon icon = Icon::Question) = 0;
     virtual int taskDialog(const TaskDialog& dialog) = 0;
     // The password prompt: a title line and an optional explanation; nullopt when cancelled.
     virtual std::optional<QString> password(const QString& title, const QString& text) = 0;

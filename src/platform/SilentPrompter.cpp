@@ -32,7 +32,7 @@ void SilentPrompter::error(const QString& text)
     printLine(text);
 }
 
-bool SilentPrompter::question(const QString& text, const QString&, bool, Icon)
+bool SilentPrompter::question(const QString& text, const QString&, Answer, bool, Icon)
 {
     printLine(text);
     return false;

@@ -263,6 +263,7 @@ private slots:
                  QStringLiteral("Möchten Sie alle Schüler der Klasse \"5a\" wirklich aus der Datenbank löschen?\r\n\r\n"
                                 "(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"));
         QCOMPARE(m_prompter->last().title, QStringLiteral("Pedalo"));
+        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
         QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten").rows.first().first().toInt(), 3);
         QVERIFY(!tournamentData().groups().contains("M 3"));
         QCOMPARE(filterBox()->findText("M 3"), -1);
@@ -273,6 +274,7 @@ private slots:
         typeIntoFilter("W 1");
         m_prompter->answer(false);
         m_window->dataCommands()->clearAllResults();
+        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
         QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten WHERE A1 IS NOT NULL").rows.first().first().toInt(),
                  3);
         m_prompter->answer(true);
@@ -444,6 +446,7 @@ private slots:
         QVERIFY(!databaseStatus().isOpen);
         QVERIFY(m_prompter->last().text.startsWith("Möchten Sie die Datenbank \"Alt: Pedalo\" neu anlegen?\r(evtl. "
                                                    "vorhandene Daten werden überschrieben)\r\rDatenordner:\r"));
+        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
 
         m_prompter->answer(true);
         QVERIFY(tournamentData().createDatabase("Alt", QDate(2026, 6, 1)));

@@ -480,6 +480,7 @@ private slots:
         QCOMPARE(prompter.last().text,
                  QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."));
         QCOMPARE(prompter.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(prompter.last().defaultAnswer, std::optional(Prompter::Answer::Yes));
         QCOMPARE(mine.state(), Table::State::Edit);
 
         prompter.beforeQuestion = [&] { other.database().commit(); };

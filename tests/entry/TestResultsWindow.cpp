@@ -235,6 +235,7 @@ private slots:
         QCOMPARE(m_prompter->last().text,
                  QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"Müller, Anna\" wirklich löschen?\r\n\r\n"
                                 "(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"));
+        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
         QVERIFY(table().value("Punkte_Aufgaben").isNull());
         QVERIFY(table().value("Punkte_Summe").isNull());
         QVERIFY(table().value("Zeit_S").isNull());
@@ -277,6 +278,7 @@ private slots:
         QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         QCOMPARE(m_prompter->last().title, QStringLiteral("Datenbank"));
+        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::Yes));
         QVERIFY(!m_window->isVisible());
         QCOMPARE(table().state(), Table::State::Browse);
         QCOMPARE(table().value("A3"), stored);

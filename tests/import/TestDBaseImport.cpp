@@ -78,9 +78,10 @@ private:
         return QStringLiteral("%1/%2/%3").arg(c.inserted).arg(c.updated).arg(c.skipped);
     }
 
-    bool import(const QString& path, DBaseImport& importer, const QString& classFilter = DBaseImport::allClasses())
+    bool import(const QString& path, DBaseImport& importer, const QString& classFilter = DBaseImport::allClasses(),
+        DBaseReader::CodePage codePage = DBaseReader::CodePage::Oem)
     {
-        return importer.importFile(path, classFilter);
+        return importer.importFile(path, classFilter, codePage);
     }
 
 private slots:
@@ -324,9 +325,8 @@ private slots:
         QFETCH(QList<Row>, expected);
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
-        importer.setHooks({[oem] { return oem ? DBaseReader::CodePage::Oem : DBaseReader::CodePage::Ansi; }, {}, {},
-            {}});
-        QVERIFY(import(fixture(qPrintable(fileName)), importer, filter));
+        QVERIFY(import(fixture(qPrintable(fileName)), importer, filter,
+            oem ? DBaseReader::CodePage::Oem : DBaseReader::CodePage::Ansi));
         QCOMPARE(TestDBaseImport::counters(importer), counters);
         QCOMPARE(participants(), expected);
     }
@@ -424,6 +424,7 @@ private slots:
             expectedTexts << "Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?";
             QCOMPARE(prompter.shown().first().title, QStringLiteral("Kartothek"));
             QCOMPARE(prompter.shown().first().icon, Prompter::Icon::Question);
+            QCOMPARE(prompter.shown().first().defaultAnswer, std::optional(Prompter::Answer::No));
         }
         QCOMPARE(prompter.texts(), expectedTexts << summary);
         QCOMPARE(prompter.last().kind, QStringLiteral("message"));
@@ -434,6 +435,42 @@ private slots:
         QCOMPARE(stored, names);
         QCOMPARE(tournamentData().participants().recordCount(), names.size());
         QCOMPARE(tournamentData().participants().row(), 0);
+    }
+
+    // The character set is asked first: the one chosen reads the file, a cancel ends "Daten einlesen"
+    // before the delete question, the import and the summary.
+    void readDataAsksForTheCharacterSetFirst_data()
+    {
+        QTest::addColumn<std::optional<DBaseReader::CodePage>>("codePage");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ANSI chosen") << std::optional(DBaseReader::CodePage::Ansi)
+                                     << QStringList {"Straßer", "becker", "Ähnlich"};
+        QTest::newRow("cancelled") << std::optional<DBaseReader::CodePage>() << QStringList {"Alt"};
+    }
+
+    void readDataAsksForTheCharacterSetFirst()
+    {
+        QFETCH(std::optional<DBaseReader::CodePage>, codePage);
+        QFETCH(QStringList, names);
+        addParticipant("Alt", "Anna");
+        ScriptedPrompter prompter;
+        prompter.answer(true);
+        DBaseImport importer(tournamentData());
+        QList<int> shownWhenAsked;
+        importer.setHooks({[&] {
+                               shownWhenAsked << int(prompter.shown().size());
+                               return codePage;
+                           },
+            {}, {}, {}});
+        QCOMPARE(importer.readData(fixture("schueler_namen_ansi.dbf"), DBaseImport::allClasses(), true),
+            codePage.has_value());
+        QCOMPARE(shownWhenAsked, QList<int>({0}));
+        QCOMPARE(importer.completed(), codePage.has_value());
+        QCOMPARE(prompter.shown().size(), codePage ? 2 : 0);
+        QStringList stored;
+        for (const Row& row : participants())
+            stored << row.first();
+        QCOMPARE(stored, names);
     }
 
     // " vorhandene Daten löschen" with a file that is no dBase file: nothing is asked, nothing deleted.

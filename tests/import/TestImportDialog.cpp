@@ -39,8 +39,17 @@ private:
 
     static int participants() { return tournamentData().participants().recordCount(); }
 
-    // The character set is asked after the database was opened again, which lets pending events
-    // run: the answer waits until that window is the modal one.
+    static bool addParticipant()
+    {
+        Table& table = tournamentData().participants();
+        table.insert();
+        table.setValue("Name", "Alt");
+        table.setValue("Vorname", "Anna");
+        return table.post();
+    }
+
+    // The character set is asked from inside the import window's own modal loop: the answer waits
+    // until that window is the modal one.
     static void answerCharacterSet(const std::function<void(QWidget*)>& answer)
     {
         auto* poll = new QTimer(qApp);
@@ -130,13 +139,8 @@ private slots:
     {
         QFETCH(bool, fileExists);
         QFETCH(bool, withParticipant);
-        if (withParticipant) {
-            Table& t = tournamentData().participants();
-            t.insert();
-            t.setValue("Name", "Alt");
-            t.setValue("Vorname", "Anna");
-            QVERIFY(t.post());
-        }
+        if (withParticipant)
+            QVERIFY(addParticipant());
         const QString remembered = fileExists ? m_list : m_home->path() + "/weg.dbf";
         ImportDialog window(tournamentData());
         answerNextModal([&](QWidget* modal) {
@@ -211,19 +215,61 @@ private slots:
         QCOMPARE(tournamentData().participants().value("Name").toString(), QStringLiteral("Kraus"));
     }
 
+    // Escape or the close box on the character set cancel "Daten einlesen": the existing participant
+    // is neither deleted nor joined by the pupils, nothing is asked, no summary is shown.
+    void cancelledCharacterSetImportsNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void cancelledCharacterSetImportsNothing()
+    {
+        QFETCH(bool, escape);
+        QVERIFY(addParticipant());
+        ScriptedPrompter prompter;
+        prompter.answer(true);
+        ImportDialog window(tournamentData());
+        bool asked = false;
+        answerNextModal([&](QWidget* modal) {
+            QTest::mouseClick(child<QCheckBox>(modal, "deleteExistingCheck"), Qt::LeftButton);
+            QVERIFY(child<QCheckBox>(modal, "deleteExistingCheck")->isChecked());
+            answerCharacterSet([&](QWidget* language) {
+                asked = true;
+                if (escape)
+                    QTest::keyClick(language, Qt::Key_Escape);
+                else
+                    language->close();
+            });
+            QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
+            QVERIFY(child<QProgressBar>(modal, "progressBar")->isHidden());
+        });
+        QVERIFY(!window.run(m_list));
+        QVERIFY(asked);
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(participants(), 1);
+        QCOMPARE(tournamentData().query().select("SELECT Name FROM turnierdaten").rows,
+            QList<QVariantList>({{QStringLiteral("Alt")}}));
+    }
+
+    // Only "OK" answers; Escape and the close box cancel whatever is shown.
     void characterSetDialog_data()
     {
         QTest::addColumn<bool>("pickAnsi");
-        QTest::addColumn<bool>("pressOk");
-        QTest::newRow("OEM preselected") << false << true;
-        QTest::newRow("ANSI chosen") << true << true;
-        QTest::newRow("ANSI shown, closed") << true << false;
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<std::optional<DBaseReader::CodePage>>("answer");
+        QTest::newRow("OEM preselected") << false << "OK" << std::optional(DBaseReader::CodePage::Oem);
+        QTest::newRow("ANSI chosen") << true << "OK" << std::optional(DBaseReader::CodePage::Ansi);
+        QTest::newRow("ANSI shown, Escape") << true << "Escape" << std::optional<DBaseReader::CodePage>();
+        QTest::newRow("OEM shown, close box") << false << "close box" << std::optional<DBaseReader::CodePage>();
     }
 
     void characterSetDialog()
     {
         QFETCH(bool, pickAnsi);
-        QFETCH(bool, pressOk);
+        QFETCH(QString, closing);
+        QFETCH(std::optional<DBaseReader::CodePage>, answer);
         answerNextModal([&](QWidget* modal) {
             QCOMPARE(modal->windowTitle(), QStringLiteral("dBase-Datei"));
             auto* box = child<QComboBox>(modal, "codePage");
@@ -237,12 +283,14 @@ private slots:
             QCOMPARE(child<QPushButton>(modal, "okButton")->text(), QStringLiteral("&OK"));
             if (pickAnsi)
                 QTest::keyClick(box, Qt::Key_Down);
-            if (pressOk)
+            if (closing == "OK")
                 QTest::mouseClick(child<QPushButton>(modal, "okButton"), Qt::LeftButton);
-            else
+            else if (closing == "Escape")
                 QTest::keyClick(modal, Qt::Key_Escape);
+            else
+                modal->close();
         });
-        QCOMPARE(CharsetDialog::run(nullptr), pickAnsi ? DBaseReader::CodePage::Ansi : DBaseReader::CodePage::Oem);
+        QCOMPARE(CharsetDialog::run(nullptr), answer);
     }
 
     void commandChecksTheAdministrator()

@@ -36,24 +36,24 @@ std::optional<QString> ScriptedPrompter::nextText()
 
 void ScriptedPrompter::message(const QString& text)
 {
-    m_shown.append({QStringLiteral("message"), title(), text, {}, Icon::None, {QStringLiteral("OK")}});
+    m_shown.append({QStringLiteral("message"), title(), text, {}, Icon::None, {QStringLiteral("OK")}, {}});
 }
 
 void ScriptedPrompter::error(const QString& text)
 {
-    m_shown.append({QStringLiteral("error"), title(), text, {}, Icon::Error, {QStringLiteral("OK")}});
+    m_shown.append({QStringLiteral("error"), title(), text, {}, Icon::Error, {QStringLiteral("OK")}, {}});
 }
 
 void ScriptedPrompter::warning(const QString& text)
 {
-    m_shown.append({QStringLiteral("warning"), title(), text, {}, Icon::Warning, {QStringLiteral("OK")}});
+    m_shown.append({QStringLiteral("warning"), title(), text, {}, Icon::Warning, {QStringLiteral("OK")}, {}});
 }
 
-bool ScriptedPrompter::question(const QString& text, const QString& caption, bool beep, Icon icon)
+bool ScriptedPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
 {
     if (beep)
         ++m_beeps;
-    m_shown.append({QStringLiteral("question"), caption, text, {}, icon, {}});
+    m_shown.append({QStringLiteral("question"), caption, text, {}, icon, {}, defaultAnswer});
     if (beforeQuestion)
         beforeQuestion();
     const auto value = nextAnswer();
@@ -62,7 +62,7 @@ bool ScriptedPrompter::question(const QString& text, const QString& caption, boo
 
 int ScriptedPrompter::taskDialog(const TaskDialog& dialog)
 {
-    Shown s{QStringLiteral("task"), dialog.title, dialog.content, dialog.instruction, dialog.icon, {}};
+    Shown s{QStringLiteral("task"), dialog.title, dialog.content, dialog.instruction, dialog.icon, {}, {}};
     for (const TaskButton& b : dialog.buttons)
         s.buttons << b.text;
     m_shown.append(s);
@@ -75,32 +75,32 @@ int ScriptedPrompter::taskDialog(const TaskDialog& dialog)
 
 std::optional<QString> ScriptedPrompter::password(const QString& title, const QString& text)
 {
-    m_shown.append({QStringLiteral("password"), title, text, {}, Icon::None, {}});
+    m_shown.append({QStringLiteral("password"), title, text, {}, Icon::None, {}, {}});
     return nextText();
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString& caption, const QString& prompt, const QString& value)
 {
     Q_UNUSED(value)
-    m_shown.append({QStringLiteral("input"), caption, prompt, {}, Icon::None, {}});
+    m_shown.append({QStringLiteral("input"), caption, prompt, {}, Icon::None, {}, {}});
     return nextText();
 }
 
 QString ScriptedPrompter::chooseFolder(const QString& root, const QString& title)
 {
-    m_shown.append({QStringLiteral("folder"), title, root, {}, Icon::None, {}});
+    m_shown.append({QStringLiteral("folder"), title, root, {}, Icon::None, {}, {}});
     return nextText().value_or(QString());
 }
 
 QString ScriptedPrompter::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    m_shown.append({QStringLiteral("file"), caption, folder, filter, Icon::None, {}});
+    m_shown.append({QStringLiteral("file"), caption, folder, filter, Icon::None, {}, {}});
     return nextText().value_or(QString());
 }
 
 QString ScriptedPrompter::chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter)
 {
-    m_shown.append({QStringLiteral("save"), caption, defaultPath, filter, Icon::None, {}});
+    m_shown.append({QStringLiteral("save"), caption, defaultPath, filter, Icon::None, {}, {}});
     return nextText().value_or(QString());
 }
 

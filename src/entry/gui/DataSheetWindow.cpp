@@ -212,7 +212,8 @@ void DataSheetWindow::deleteParticipant()
 {
     if (m_participants.isEmpty())
         return;
-    if (!prompter().question(QStringLiteral("Datensatz löschen?"), programEnvironment().programName, false))
+    if (!prompter().question(
+            QStringLiteral("Datensatz löschen?"), programEnvironment().programName, Prompter::Answer::No, false))
         return;
     m_participants.deleteRecord();
 }

@@ -9,7 +9,7 @@ bool settlePendingChanges(Table& table)
         return true;
     prompter().beep();
     if (prompter().question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"),
-                            false))
+                            Prompter::Answer::Yes, false))
         return table.post();
     table.cancel();
     return true;

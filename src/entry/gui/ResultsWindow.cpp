@@ -225,7 +225,7 @@ void ResultsWindow::clearResults()
                                  + m_participants.value(QStringLiteral("NameVorname")).toString()
                                  + QStringLiteral("\" wirklich löschen?") + QStringLiteral("\r\n\r\n")
                                  + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
-                             QStringLiteral("Pedalo"), false))
+                             QStringLiteral("Pedalo"), Prompter::Answer::No, false))
         return;
     showValues();
     QString error;

@@ -42,9 +42,10 @@ DBaseReader::CodePage CharsetDialog::codePage() const
     return m_codePage->currentIndex() == 1 ? DBaseReader::CodePage::Ansi : DBaseReader::CodePage::Oem;
 }
 
-DBaseReader::CodePage CharsetDialog::run(QWidget* parent)
+std::optional<DBaseReader::CodePage> CharsetDialog::run(QWidget* parent)
 {
     CharsetDialog dialog(parent);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
     return dialog.codePage();
 }

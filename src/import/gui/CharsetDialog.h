@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 
 // Asks for the character set of a dBase file before it is read.
@@ -14,8 +16,8 @@ class CharsetDialog : public QDialog
 public:
     explicit CharsetDialog(QWidget* parent = nullptr);
 
-    // The entry chosen; closing the window in any other way than "OK" gives the entry shown, too.
-    static DBaseReader::CodePage run(QWidget* parent);
+    // The entry chosen with "OK"; nothing when the window was closed otherwise (Escape, close box).
+    static std::optional<DBaseReader::CodePage> run(QWidget* parent);
     DBaseReader::CodePage codePage() const;
 
 private:

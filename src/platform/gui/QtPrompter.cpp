@@ -20,10 +20,14 @@ QString withLineBreaks(QString text)
 }
 
 int showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-    QMessageBox::StandardButtons buttons, QWidget* parent)
+    QMessageBox::StandardButtons buttons, QWidget* parent,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title, withLineBreaks(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Without one the box makes its first button the default, which is "Ja".
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     // The program speaks German whether or not a Qt translation is installed.
     if (QAbstractButton* yes = box.button(QMessageBox::Yes))
         yes->setText(QStringLiteral("&Ja"));
@@ -48,7 +52,7 @@ void QtPrompter::warning(const QString& text)
     showMessageBox(QMessageBox::Warning, title(), text, QMessageBox::Ok, parentWindow());
 }
 
-bool QtPrompter::question(const QString& text, const QString& caption, bool beep, Icon icon)
+bool QtPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
 {
     if (beep)
         QApplication::beep();
@@ -56,7 +60,8 @@ bool QtPrompter::question(const QString& text, const QString& caption, bool beep
         : icon == Icon::Error                               ? QMessageBox::Critical
         : icon == Icon::Information                         ? QMessageBox::Information
                                                             : QMessageBox::Question;
-    return showMessageBox(boxIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow())
+    const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    return showMessageBox(boxIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow(), defaultButton)
         == QMessageBox::Yes;
 }
 

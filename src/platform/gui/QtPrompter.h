@@ -17,7 +17,8 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     void warning(const QString& text) override;
-    bool question(const QString& text, const QString& caption, bool beep = true, Icon icon = Icon::Question) override;
+    bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
+        Icon icon = Icon::Question) override;
     int taskDialog(const TaskDialog& dialog) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;

@@ -46,6 +46,8 @@ QList<QWidget*> waitWindows()
 }
 } // namespace
 
+Q_DECLARE_METATYPE(Prompter::Answer)
+
 class TestQtPrompter : public QObject
 {
     Q_OBJECT
@@ -235,7 +237,38 @@ private slots:
             QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
             QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
         });
-        QCOMPARE(prompter.question(QStringLiteral("Alle Daten löschen?"), QStringLiteral("Pedalo")), answer);
+        QCOMPARE(
+            prompter.question(QStringLiteral("Alle Daten löschen?"), QStringLiteral("Pedalo"), Prompter::Answer::No),
+            answer);
+    }
+
+    // Enter gives the default answer the caller asked for; Escape is always No.
+    void questionDefaultsToTheGivenAnswer_data()
+    {
+        QTest::addColumn<Prompter::Answer>("defaultAnswer");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No, Enter") << Prompter::Answer::No << int(Qt::Key_Return) << false;
+        QTest::newRow("Yes, Enter") << Prompter::Answer::Yes << int(Qt::Key_Return) << true;
+        QTest::newRow("Yes, Escape") << Prompter::Answer::Yes << int(Qt::Key_Escape) << false;
+    }
+
+    void questionDefaultsToTheGivenAnswer()
+    {
+        QFETCH(Prompter::Answer, defaultAnswer);
+        QFETCH(int, key);
+        QFETCH(bool, answer);
+        QtPrompter prompter;
+        answerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            const QMessageBox::StandardButton expected
+                = defaultAnswer == Prompter::Answer::No ? QMessageBox::No : QMessageBox::Yes;
+            QCOMPARE(box->defaultButton(), box->button(expected));
+            QCOMPARE(box->focusWidget(), box->button(expected));
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        QCOMPARE(prompter.question(QStringLiteral("Klasse löschen?"), QStringLiteral("Pedalo"), defaultAnswer), answer);
     }
 
     void passwordComesFromThePasswordWindow()
