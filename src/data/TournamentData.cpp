@@ -331,13 +331,20 @@ bool TournamentData::clearAllResults(QString* error)
 
 bool TournamentData::execute(const QString& sql, const QVariantList& params, QString* error)
 {
-    try {
-        m_query.exec(sql, params);
-        return true;
-    } catch (const EngineError& failure) {
-        if (error)
-            *error = failure.message();
-        return false;
+    for (;;) {
+        try {
+            m_query.exec(sql, params);
+            return true;
+        } catch (const EngineError& failure) {
+            // The statement runs as one transaction, so a retry after another station's lock
+            // starts it afresh, as a save does.
+            const bool locked = isLock(failure);
+            if (locked && retryAfterLock(failure))
+                continue;
+            if (error)
+                *error = locked ? QString() : failure.message();
+            return false;
+        }
     }
 }
 
@@ -395,6 +402,11 @@ void TournamentData::deriveScores(Table& table)
     table.setValue(QStringLiteral("Gruppe"), derived.group);
     table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.taskPoints);
     table.setValue(QStringLiteral("Punkte_Summe"), derived.totalPoints);
+}
+
+bool TournamentData::isLock(const EngineError& error)
+{
+    return error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
 }
 
 Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineError& error)

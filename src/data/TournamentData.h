@@ -69,10 +69,12 @@ public:
     // record could not be put into edit state (its error handling has already told the user).
     bool clearCurrentResults(QString* error);
     // Deletes every participant of the class, also outside the current filter; an empty class
-    // means the participants without one. The participant table is not refreshed.
+    // means the participants without one. The participant table is not refreshed. While another
+    // station holds the lock the user is asked whether to try again; one who gives up gets false
+    // with an empty `error`.
     bool clearClass(const QString& className, QString* error);
     // Empties every result and the values derived from them; names, classes and groups stay. The
-    // participant table is not refreshed.
+    // participant table is not refreshed. A lock is handled as in clearClass().
     bool clearAllResults(QString* error);
 
     // Another station holds the lock: asks whether to try again. For the data layer's batched writes.
@@ -99,11 +101,13 @@ private:
     bool openFolder(bool exclusive);
     // The walk of recalculateAll(); engine errors are thrown on.
     bool saveEveryRecord();
-    // Runs a statement on the whole table; false with the engine's message in *error when it fails.
+    // Runs a statement on the whole table, asking to try again while another station holds the
+    // lock; false when it failed (the engine's message in *error) or the user gave up waiting.
     bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
     void showOpenFailure(const QString& databaseName);
     void takeDateFromFirstRecord();
+    static bool isLock(const EngineError& error);
     Table::ErrorAction askRetryOnLock(const EngineError& error);
     void warnRecordChanged();
 
