@@ -313,6 +313,42 @@ TournamentData::SearchResult TournamentData::findParticipant(const QString& text
     }
 }
 
+bool TournamentData::sortParticipants(const QString& indexName, QString* error)
+{
+    try {
+        m_participants.setIndexName(indexName);
+        m_participants.first();
+        return true;
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+}
+
+QString TournamentData::commandFailure(const std::exception_ptr& failure)
+{
+    return QStringLiteral("Der Befehl konnte nicht ausgeführt werden.\r") + failureReason(failure);
+}
+
+QString TournamentData::failureReason(const std::exception_ptr& failure)
+{
+    const QString restart = QStringLiteral("Bitte beenden Sie das Programm und starten Sie es neu.");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EngineError& error) {
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.\r"
+                              "Bitte schließen Sie andere Programme und versuchen Sie es erneut.");
+    } catch (const std::exception& error) {
+        // Not one of ours, so its own text is all there is to tell what went wrong.
+        return QStringLiteral("Interner Programmfehler (%1).\r").arg(QString::fromLocal8Bit(error.what())) + restart;
+    } catch (...) {
+        return QStringLiteral("Interner Programmfehler.\r") + restart;
+    }
+}
+
 bool TournamentData::clearClass(const QString& className, QString* error)
 {
     // An empty class stands for the participants without one, which are stored without a value.

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 // The open tournament: the participant table with its events, the shared query, opening and
@@ -77,6 +78,15 @@ public:
     // participant table is not refreshed. A lock is handled as in clearClass().
     bool clearAllResults(QString* error);
 
+    // Shows the participants in the order of the index (empty: by start number) from the first
+    // on. False with the engine's message in `error` when they could not be read so; the order
+    // then stays as it was.
+    bool sortParticipants(const QString& indexName, QString* error);
+
+    // What the user is told when a command ended in `failure` that nobody caught: that it was not
+    // carried out, then the engine's German message, else a German sentence that says what to do.
+    static QString commandFailure(const std::exception_ptr& failure);
+
     // Another station holds the lock: asks whether to try again. For the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
 
@@ -98,6 +108,7 @@ private:
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);
 
+    static QString failureReason(const std::exception_ptr& failure);
     bool openFolder(bool exclusive);
     // The walk of recalculateAll(); engine errors are thrown on.
     bool saveEveryRecord();

@@ -217,6 +217,34 @@ private slots:
         QCOMPARE(ticked, 1);
     }
 
+    // Another station holds the database exclusively: the sort command says so in German, and
+    // the window keeps its order, its filter text and its rows.
+    void sortWhileAnotherStationHoldsTheDatabase()
+    {
+        typeIntoFilter("M 3");
+        Session session;
+        auto station = Connection::open(tournamentData().database().connection().path(), session, {});
+        station->exec("BEGIN EXCLUSIVE");
+        m_window->findChild<QAction*>("sortByNameAction")->trigger();
+        station->exec("ROLLBACK");
+        QCOMPARE(m_prompter->texts(),
+                 QStringList{"Die Reihenfolge konnte nicht geändert werden.\rDie Datenbank ist zur Zeit von einem "
+                             "anderen Arbeitsplatz gesperrt.\rBitte warten Sie einen Moment und versuchen Sie es "
+                             "dann erneut."});
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("error"));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->findChild<QAction*>("sortByStartNumberAction")->isChecked());
+        QVERIFY(!m_window->findChild<QAction*>("sortByNameAction")->isChecked());
+        QCOMPARE(table().indexName(), QString());
+        QCOMPARE(filterBox()->currentText(), QStringLiteral("M 3"));
+        QCOMPARE(m_window->grid()->model()->rowCount(), 1);
+        QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Albers, Tom"));
+
+        m_window->findChild<QAction*>("sortByNameAction")->trigger();
+        QVERIFY(m_window->findChild<QAction*>("sortByNameAction")->isChecked());
+        QCOMPARE(table().indexName(), QStringLiteral("ixName"));
+    }
+
     void search()
     {
         QSignalSpy results(m_window.get(), &MainWindow::resultsRequested);
