@@ -1,10 +1,10 @@
 // Start of the program up to the main window shown (offscreen), against a bare QMainWindow shown.
 // Each figure runs from starting a child process until it reports its window shown, so loading
 // the program and creating the application count on both sides and the shutdown on neither.
+#include "app/ProgramApplication.h"
 #include "app/ProgramStart.h"
 #include "BenchHarness.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
@@ -23,7 +23,7 @@ void reportShown()
 
 int runChild(int argc, char* argv[], bool bare)
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     if (!bare)
         return ProgramStart::run(app, reportShown);
     QMainWindow window;

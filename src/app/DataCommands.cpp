@@ -110,7 +110,8 @@ void DataCommands::clearClass()
     QString error;
     const bool cleared = m_data.clearClass(className, &error);
     refreshAfterDataChange();
-    if (!cleared)
+    // Without a message the user gave up waiting for another station and knows it.
+    if (!cleared && !error.isEmpty())
         prompter().error(error);
 }
 
@@ -127,6 +128,6 @@ void DataCommands::clearAllResults()
         prompter().beep();
     }
     m_data.participants().refresh();
-    if (!cleared)
+    if (!cleared && !error.isEmpty())
         prompter().error(error);
 }

@@ -451,10 +451,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::setSortOrder(QAction* entry)
 {
+    QString error;
+    if (!m_data.sortParticipants(entry->data().toString(), &error)) {
+        // The grid keeps its order, and the menu ticks that order again.
+        const QString shown = m_data.participants().indexName();
+        for (QAction* order : m_sortOrders->actions())
+            order->setChecked(order->data().toString().compare(shown, Qt::CaseInsensitive) == 0);
+        prompter().error(QStringLiteral("Die Reihenfolge konnte nicht geändert werden.\r") + error);
+        return;
+    }
     entry->setChecked(true);
-    Table& table = m_data.participants();
-    table.setIndexName(entry->data().toString());
-    table.first();
     prompter().beep();
     updateDisplay();
 }

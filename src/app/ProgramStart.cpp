@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "app/MainWindow.h"
+#include "app/ProgramApplication.h"
 #include "app/SplashWindow.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-int ProgramStart::run(QApplication& app, const std::function<void()>& whenShown)
+int ProgramStart::run(ProgramApplication& app, const std::function<void()>& whenShown)
 {
     // Dates, times and numbers are written the German way everywhere, whatever the system says.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -1,9 +1,8 @@
+#include "app/ProgramApplication.h"
 #include "app/ProgramStart.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     return ProgramStart::run(app);
 }

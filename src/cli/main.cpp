@@ -1,9 +1,11 @@
 #include "cli/CliCommands.h"
 #include "cli/CliPrompter.h"
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTextStream>
 
 int main(int argc, char* argv[])
 {
@@ -14,12 +16,20 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     CliPrompter prompter;
     setPrompter(&prompter);
-    ProgramEnvironment& env = programEnvironment();
-    env.build();
-    prompter.setTitle(env.programName);
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
-    const int exitCode = CliCommands(prompter).run(arguments);
+    int exitCode = 1;
+    try {
+        ProgramEnvironment& env = programEnvironment();
+        env.build();
+        prompter.setTitle(env.programName);
+        QStringList arguments = app.arguments();
+        arguments.removeFirst();
+        exitCode = CliCommands(prompter).run(arguments);
+    } catch (...) {
+        // A failure no command caught ends the run as a failed one, with its reason on one line.
+        QString reason = TournamentData::commandFailure(std::current_exception());
+        QTextStream(stderr) << reason.replace(QLatin1Char('\r'), QLatin1Char(' ')) << Qt::endl;
+        exitCode = 1;
+    }
     setPrompter(nullptr);
     return exitCode;
 }

@@ -318,6 +318,42 @@ TournamentData::SearchResult TournamentData::findParticipant(const QString& text
     }
 }
 
+bool TournamentData::sortParticipants(const QString& indexName, QString* error)
+{
+    try {
+        m_participants.setIndexName(indexName);
+        m_participants.first();
+        return true;
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+}
+
+QString TournamentData::commandFailure(const std::exception_ptr& failure)
+{
+    return QStringLiteral("Der Befehl konnte nicht ausgeführt werden.\r") + failureReason(failure);
+}
+
+QString TournamentData::failureReason(const std::exception_ptr& failure)
+{
+    const QString restart = QStringLiteral("Bitte beenden Sie das Programm und starten Sie es neu.");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EngineError& error) {
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.\r"
+                              "Bitte schließen Sie andere Programme und versuchen Sie es erneut.");
+    } catch (const std::exception& error) {
+        // Not one of ours, so its own text is all there is to tell what went wrong.
+        return QStringLiteral("Interner Programmfehler (%1).\r").arg(QString::fromLocal8Bit(error.what())) + restart;
+    } catch (...) {
+        return QStringLiteral("Interner Programmfehler.\r") + restart;
+    }
+}
+
 bool TournamentData::clearClass(const QString& className, QString* error)
 {
     // An empty class stands for the participants without one, which are stored without a value.
@@ -336,13 +372,20 @@ bool TournamentData::clearAllResults(QString* error)
 
 bool TournamentData::execute(const QString& sql, const QVariantList& params, QString* error)
 {
-    try {
-        m_query.exec(sql, params);
-        return true;
-    } catch (const EngineError& failure) {
-        if (error)
-            *error = failure.message();
-        return false;
+    for (;;) {
+        try {
+            m_query.exec(sql, params);
+            return true;
+        } catch (const EngineError& failure) {
+            // The statement runs as one transaction, so a retry after another station's lock
+            // starts it afresh, as a save does.
+            const bool locked = isLock(failure);
+            if (locked && retryAfterLock(failure))
+                continue;
+            if (error)
+                *error = locked ? QString() : failure.message();
+            return false;
+        }
     }
 }
 
@@ -400,6 +443,11 @@ void TournamentData::deriveScores(Table& table)
     table.setValue(QStringLiteral("Gruppe"), derived.group);
     table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.taskPoints);
     table.setValue(QStringLiteral("Punkte_Summe"), derived.totalPoints);
+}
+
+bool TournamentData::isLock(const EngineError& error)
+{
+    return error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
 }
 
 Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineError& error)

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 // The open tournament: the participant table with its events, the shared query, opening and
@@ -69,11 +70,22 @@ public:
     // record could not be put into edit state (its error handling has already told the user).
     bool clearCurrentResults(QString* error);
     // Deletes every participant of the class, also outside the current filter; an empty class
-    // means the participants without one. The participant table is not refreshed.
+    // means the participants without one. The participant table is not refreshed. While another
+    // station holds the lock the user is asked whether to try again; one who gives up gets false
+    // with an empty `error`.
     bool clearClass(const QString& className, QString* error);
     // Empties every result and the values derived from them; names, classes and groups stay. The
-    // participant table is not refreshed.
+    // participant table is not refreshed. A lock is handled as in clearClass().
     bool clearAllResults(QString* error);
+
+    // Shows the participants in the order of the index (empty: by start number) from the first
+    // on. False with the engine's message in `error` when they could not be read so; the order
+    // then stays as it was.
+    bool sortParticipants(const QString& indexName, QString* error);
+
+    // What the user is told when a command ended in `failure` that nobody caught: that it was not
+    // carried out, then the engine's German message, else a German sentence that says what to do.
+    static QString commandFailure(const std::exception_ptr& failure);
 
     // Another station holds the lock: asks whether to try again. For the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
@@ -96,14 +108,17 @@ private:
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);
 
+    static QString failureReason(const std::exception_ptr& failure);
     bool openFolder(bool exclusive);
     // The walk of recalculateAll(); engine errors are thrown on.
     bool saveEveryRecord();
-    // Runs a statement on the whole table; false with the engine's message in *error when it fails.
+    // Runs a statement on the whole table, asking to try again while another station holds the
+    // lock; false when it failed (the engine's message in *error) or the user gave up waiting.
     bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
     void showOpenFailure(const QString& databaseName);
     void takeDateFromFirstRecord();
+    static bool isLock(const EngineError& error);
     Table::ErrorAction askRetryOnLock(const EngineError& error);
     void warnRecordChanged();
 

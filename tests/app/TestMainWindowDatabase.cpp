@@ -108,6 +108,7 @@ private slots:
 
     void cleanup()
     {
+        m_prompter->beforeQuestion = nullptr;
         if (table().isOpen()) {
             table().clearFilter();
             table().setIndexName(QString());
@@ -219,6 +220,34 @@ private slots:
         QCOMPARE(ticked, 1);
     }
 
+    // Another station holds the database exclusively: the sort command says so in German, and
+    // the window keeps its order, its filter text and its rows.
+    void sortWhileAnotherStationHoldsTheDatabase()
+    {
+        typeIntoFilter("M 3");
+        Session session;
+        auto station = Connection::open(tournamentData().database().connection().path(), session, {});
+        station->exec("BEGIN EXCLUSIVE");
+        m_window->findChild<QAction*>("sortByNameAction")->trigger();
+        station->exec("ROLLBACK");
+        QCOMPARE(m_prompter->texts(),
+                 QStringList{"Die Reihenfolge konnte nicht geändert werden.\rDie Datenbank ist zur Zeit von einem "
+                             "anderen Arbeitsplatz gesperrt.\rBitte warten Sie einen Moment und versuchen Sie es "
+                             "dann erneut."});
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("error"));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->findChild<QAction*>("sortByStartNumberAction")->isChecked());
+        QVERIFY(!m_window->findChild<QAction*>("sortByNameAction")->isChecked());
+        QCOMPARE(table().indexName(), QString());
+        QCOMPARE(filterBox()->currentText(), QStringLiteral("M 3"));
+        QCOMPARE(m_window->grid()->model()->rowCount(), 1);
+        QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Albers, Tom"));
+
+        m_window->findChild<QAction*>("sortByNameAction")->trigger();
+        QVERIFY(m_window->findChild<QAction*>("sortByNameAction")->isChecked());
+        QCOMPARE(table().indexName(), QStringLiteral("ixName"));
+    }
+
     void search()
     {
         QSignalSpy results(m_window.get(), &MainWindow::resultsRequested);
@@ -282,6 +311,47 @@ private slots:
         const auto rows = tournamentData().query().select("SELECT count(*), count(A1), count(Punkte_Summe), count(Gruppe), "
                                              "count(Name) FROM turnierdaten").rows.first();
         QCOMPARE(rows, QVariantList({5, 0, 0, 5, 5}));
+    }
+
+    // Another station holds the write lock: the clearing commands ask to try again as a save does,
+    // and only a retry after the station let go changes anything.
+    void clearingAsksToRetryWhileAnotherStationWrites_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("retry");
+        QTest::addColumn<QVariantList>("participantsAndResults");
+        QTest::newRow("class, retried") << "clearClass" << true << QVariantList{3, 2};
+        QTest::newRow("class, given up") << "clearClass" << false << QVariantList{5, 3};
+        QTest::newRow("all results, retried") << "clearAllResults" << true << QVariantList{5, 0};
+        QTest::newRow("all results, given up") << "clearAllResults" << false << QVariantList{5, 3};
+    }
+
+    void clearingAsksToRetryWhileAnotherStationWrites()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, retry);
+        QFETCH(QVariantList, participantsAndResults);
+        const QString lockQuestion
+            = QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
+        QVERIFY(table().locate("Name", {"Meier"}));
+        Session session;
+        auto station = Connection::open(tournamentData().database().connection().path(), session, {});
+        station->exec("BEGIN IMMEDIATE");
+        m_prompter->beforeQuestion = [&] {
+            if (m_prompter->last().text == lockQuestion)
+                station->exec("ROLLBACK");
+        };
+        m_prompter->answer(true);
+        m_prompter->answer(retry);
+        if (command == "clearClass")
+            m_window->dataCommands()->clearClass();
+        else
+            m_window->dataCommands()->clearAllResults();
+        QCOMPARE(m_prompter->shown().size(), 2);
+        QCOMPARE(m_prompter->last().text, lockQuestion);
+        QCOMPARE(m_prompter->last().icon, Prompter::Icon::Warning);
+        QCOMPARE(tournamentData().query().select("SELECT count(*), count(A1) FROM turnierdaten").rows.first(),
+                 participantsAndResults);
     }
 
     void resultsOnAnEmptyTableSaysWhy()

@@ -237,7 +237,9 @@ private slots:
         QVERIFY(error.isEmpty());
 
         QVERIFY(!tournamentData().loadList("SELECT Gibtsnicht FROM turnierdaten", &error));
-        QVERIFY2(error.contains("Gibtsnicht"), qPrintable(error));
+        QCOMPARE(error, QStringLiteral("Die Datenbank hat einen Befehl nicht ausgeführt (Fehlercode 1).\rBitte "
+                                       "starten Sie das Programm neu. Tritt der Fehler wieder auf, führen Sie die "
+                                       "Reparaturfunktion aus (Datei>Datensicherung>Reparieren)."));
         QVERIFY(prompter.shown().isEmpty()); // the caller says it
     }
 

@@ -3,6 +3,7 @@
 
 #include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
+#include "data/engine/SqliteErrors.h"
 #include "data/engine/StoredDate.h"
 
 #include <QCollator>
@@ -17,35 +18,6 @@
 #include <cstring>
 
 namespace {
-
-EngineError errorFor(int resultCode, const QString& message)
-{
-    switch (resultCode) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return EngineError(EngineError::DuplicateKey, message);
-    default:
-        break;
-    }
-    switch (resultCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return EngineError(EngineError::TableLocked, message);
-    case SQLITE_CORRUPT:
-        return EngineError(EngineError::Damaged, message);
-    case SQLITE_NOTADB:
-        return EngineError(EngineError::NotADatabase, message);
-    case SQLITE_READONLY:
-        return EngineError(EngineError::ReadOnly, message);
-    default:
-        return EngineError(EngineError::SqliteBase + (resultCode & 0xff), message);
-    }
-}
-
-QString messageOf(sqlite3* db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
 
 // Decodes UTF-8 into `buffer` and returns the number of characters written. ASCII and the
 // two-byte sequences (every letter of German and its neighbours) are decoded here; from the
@@ -120,7 +92,6 @@ struct Attempt
 {
     sqlite3* handle = nullptr;
     int resultCode = SQLITE_OK;
-    QString message;
 };
 
 Attempt tryOpen(const QString& path, const QString& password, const Connection::Options& options, QCollator* collator)
@@ -147,8 +118,6 @@ Attempt tryOpen(const QString& path, const QString& password, const Connection::
             = sqlite3_exec(attempt.handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
     if (attempt.resultCode != SQLITE_OK) {
-        attempt.message
-            = attempt.handle ? messageOf(attempt.handle) : QString::fromUtf8(sqlite3_errstr(attempt.resultCode));
         sqlite3_close(attempt.handle);
         attempt.handle = nullptr;
     }
@@ -180,7 +149,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Session& sessi
                 return connection;
             }
             if ((attempt.resultCode & 0xff) != SQLITE_NOTADB || options.create)
-                throw errorFor(attempt.resultCode, attempt.message);
+                throw SqliteErrors::toEngineError(attempt.resultCode);
         }
         if (hasPlainHeader(path))
             throw EngineError(EngineError::Damaged, QStringLiteral("Die Tabellendatei %1 ist beschädigt").arg(path));
@@ -232,7 +201,7 @@ void Connection::configure(const Options& options)
 
 void Connection::fail(int resultCode) const
 {
-    throw errorFor(resultCode, messageOf(m_db));
+    throw SqliteErrors::toEngineError(resultCode);
 }
 
 void Connection::exec(const QString& sql, const QVariantList& params)
@@ -303,7 +272,7 @@ void Connection::commit()
     if (rc != SQLITE_OK) {
         // A COMMIT that met readers still holding the file leaves the transaction open, so the
         // caller may commit again later or roll back; after other failures SQLite has ended it.
-        const EngineError error = errorFor(rc, messageOf(m_db));
+        const EngineError error = SqliteErrors::toEngineError(rc);
         if (sqlite3_get_autocommit(m_db))
             m_depth = 0;
         throw error;
@@ -422,7 +391,7 @@ bool Connection::Statement::step()
         sqlite3_reset(m_statement);
         return false;
     }
-    const EngineError error = errorFor(rc, messageOf(m_connection.m_db));
+    const EngineError error = SqliteErrors::toEngineError(rc);
     sqlite3_reset(m_statement);
     throw error;
 }

@@ -15,7 +15,7 @@ class Session;
 
 // One open table file. This is the only class that talks to the SQLCipher C API: above it
 // everything is SQL with bound parameters, and every failure arrives as an EngineError with
-// the engine's codes. Each connection registers the collation GERMAN (QCollator, German
+// the engine's codes and a German message (SqliteErrors). Each connection registers the collation GERMAN (QCollator, German
 // locale) and the function casefold(text).
 class Connection
 {

@@ -3,8 +3,8 @@
 #include <QString>
 #include <exception>
 
-// An error of the table engine: a numeric code the callers tell apart and the engine's own
-// message text. The dataset layer throws it so that a failed post, edit or delete can unwind
+// An error of the table engine: a numeric code the callers tell apart and a German message
+// that can be shown to the user as it is. The dataset layer throws it so that a failed post, edit or delete can unwind
 // to its error event, which answers abort or retry.
 class EngineError : public std::exception
 {

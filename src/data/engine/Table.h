@@ -102,7 +102,8 @@ public:
     bool assign(const QString& field, const QVariant& value, QString* error);
     void setValidator(const QString& field, Validator validator);
 
-    // Order and filter. The empty index name is the primary index.
+    // Order and filter. The empty index name is the primary index. When the records cannot be
+    // read in the new order, order and filter stay as they were and the EngineError is thrown.
     void setIndexName(const QString& name);
     QString indexName() const { return m_indexName; }
     // Shows only records whose field equals the value (a null value: whose field is null).
@@ -164,6 +165,7 @@ private:
     void readSchema();
     void ensureIds();
     void loadIds();
+    void keepOrderOnFailure(const std::function<void()>& change);
     const Record& cachedRecord(int row);
     std::optional<Record> readRow(qint64 id);
     void setRow(int row);

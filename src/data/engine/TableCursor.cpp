@@ -22,14 +22,17 @@ void Table::setIndexName(const QString& name)
     // A record that could not be saved stays as typed; the order stays as it was.
     if (!checkBrowseMode())
         return;
-    m_indexName = index->name;
-    if (isOpen()) {
-        m_idsStale = true;
-        m_bof = m_eof = false;
-        ensureIds();
-        loadCurrent();
+    keepOrderOnFailure([&] {
+        m_indexName = index->name;
+        if (isOpen()) {
+            m_idsStale = true;
+            m_bof = m_eof = false;
+            ensureIds();
+            loadCurrent();
+        }
+    });
+    if (isOpen())
         m_dataSource.notifyDataRefreshed();
-    }
 }
 
 void Table::setFilter(const QString& field, const QVariant& value)
@@ -39,26 +42,57 @@ void Table::setFilter(const QString& field, const QVariant& value)
         throw EngineError(EngineError::UnknownName, QStringLiteral("Feld '%1' nicht gefunden").arg(field));
     if (!checkBrowseMode())
         return;
-    m_filterField = definition->name;
-    m_filterValue = convert(*definition, value, false);
-    if (isOpen()) {
-        m_idsStale = true;
-        first();
+    keepOrderOnFailure([&] {
+        m_filterField = definition->name;
+        m_filterValue = convert(*definition, value, false);
+        if (isOpen()) {
+            m_idsStale = true;
+            first();
+        }
+    });
+    if (isOpen())
         m_dataSource.notifyDataRefreshed();
-    }
 }
 
 void Table::clearFilter()
 {
     if (!checkBrowseMode())
         return;
-    m_filterField.clear();
-    m_filterValue = QVariant();
-    if (isOpen()) {
-        m_idsStale = true;
-        ensureIds();
-        loadCurrent();
+    keepOrderOnFailure([&] {
+        m_filterField.clear();
+        m_filterValue = QVariant();
+        if (isOpen()) {
+            m_idsStale = true;
+            ensureIds();
+            loadCurrent();
+        }
+    });
+    if (isOpen())
         m_dataSource.notifyDataRefreshed();
+}
+
+// When another station holds the file, the new list of records cannot be read. The table then
+// keeps its order, filter and list, so that the records shown stay readable, and the error is
+// thrown on. loadIds() replaces the list only once it was read whole.
+void Table::keepOrderOnFailure(const std::function<void()>& change)
+{
+    const QString indexName = m_indexName;
+    const QString filterField = m_filterField;
+    const QVariant filterValue = m_filterValue;
+    const bool idsStale = m_idsStale;
+    const bool bof = m_bof;
+    const bool eof = m_eof;
+    try {
+        change();
+    } catch (...) {
+        m_indexName = indexName;
+        m_filterField = filterField;
+        m_filterValue = filterValue;
+        // A list read in the new order does not fit the old one.
+        m_idsStale = m_idsStale ? idsStale : true;
+        m_bof = bof;
+        m_eof = eof;
+        throw;
     }
 }
 
@@ -100,9 +134,11 @@ void Table::loadIds()
     sql += QStringLiteral(" ORDER BY ") + orderClause();
     Connection::Statement statement(connection(), sql);
     statement.bindAll(params);
-    m_ids.clear();
+    std::vector<qint64> ids;
+    ids.reserve(m_ids.size());
     while (statement.step())
-        m_ids.push_back(statement.columnInt64(0));
+        ids.push_back(statement.columnInt64(0));
+    m_ids = std::move(ids);
     m_idsStale = false;
 }
 

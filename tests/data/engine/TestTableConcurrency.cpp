@@ -77,6 +77,47 @@ private slots:
         QCOMPARE(otherName(), QStringLiteral("Musterfrau"));
     }
 
+    // Another station holds the file for writing: the new order or filter cannot be read, and the
+    // table keeps showing the records as before instead of a list that can no longer be read.
+    void orderStaysWhenTheRecordsCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("sort") << "sort";
+        QTest::newRow("filter") << "filter";
+        QTest::newRow("no filter") << "no filter";
+    }
+
+    void orderStaysWhenTheRecordsCannotBeRead()
+    {
+        QFETCH(QString, change);
+        if (change == QLatin1String("no filter"))
+            m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("M 1"));
+        m_table->last();
+        const int count = m_table->recordCount();
+        const QString name = m_table->value(QStringLiteral("Name")).toString();
+        m_other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        try {
+            if (change == QLatin1String("sort"))
+                m_table->setIndexName(QStringLiteral("ixName"));
+            else if (change == QLatin1String("filter"))
+                m_table->setFilter(QStringLiteral("Gruppe"), QStringLiteral("W 1"));
+            else
+                m_table->clearFilter();
+            QFAIL("read");
+        } catch (const EngineError& error) {
+            QCOMPARE(error.code(), int(EngineError::TableLocked));
+        }
+        QCOMPARE(m_table->indexName(), QString());
+        QCOMPARE(m_table->filterField(), change == QLatin1String("no filter") ? QStringLiteral("Gruppe") : QString());
+        QCOMPARE(m_table->recordCount(), count);
+        QCOMPARE(m_table->row(), count - 1);
+        QCOMPARE(m_table->valueAt(count - 1, QStringLiteral("Name")).toString(), name);
+        m_other->exec(QStringLiteral("ROLLBACK"));
+        m_table->setIndexName(QStringLiteral("ixName"));
+        m_table->first();
+        QCOMPARE(m_table->value(QStringLiteral("Name")).toString(), QStringLiteral("Bauer"));
+    }
+
     void exclusiveOpenFailsWhileOtherWrites()
     {
         m_table.reset();
