@@ -240,6 +240,9 @@ int CliCommands::import(const QStringList& arguments)
     m_prompter.setAnswerYes(replace);
     import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace);
     m_prompter.setAnswerYes(false);
+    // Below the summary, so that whoever reads the output knows whom to add by hand.
+    for (const QString& line : import.skippedLines())
+        error(line);
     tournamentData().closeDatabase();
     return import.completed() ? 0 : 1;
 }

@@ -98,10 +98,16 @@ bool ParticipantMerge::start(int expected)
     return true;
 }
 
-bool ParticipantMerge::fits(const Participant& participant) const
+QString ParticipantMerge::lengthProblem(const Participant& participant) const
 {
-    return participant.name.size() <= m_nameLength && participant.firstName.size() <= m_firstNameLength
-        && participant.className.size() <= m_classLength;
+    const QString tooLong = QStringLiteral("%1 länger als %2 Zeichen");
+    if (participant.name.size() > m_nameLength)
+        return tooLong.arg(QStringLiteral("Name")).arg(m_nameLength);
+    if (participant.firstName.size() > m_firstNameLength)
+        return tooLong.arg(QStringLiteral("Vorname")).arg(m_firstNameLength);
+    if (participant.className.size() > m_classLength)
+        return tooLong.arg(QStringLiteral("Klasse")).arg(m_classLength);
+    return {};
 }
 
 bool ParticipantMerge::save(const Participant& participant)

@@ -36,8 +36,9 @@ public:
     // Switches to the whole table and reads the names of the participants there are; `expected`
     // is how many more may come. False when the table could not be read.
     bool start(int expected);
-    // Whether each text fits its field; a longer one would be cut.
-    bool fits(const Participant& participant) const;
+    // Why a text would not fit its field and be cut ("Klasse länger als 6 Zeichen"); empty when
+    // every text fits.
+    QString lengthProblem(const Participant& participant) const;
     // Updates or appends one participant. False when it or the batch it closed could not be
     // saved; the merge then stops.
     bool save(const Participant& participant);

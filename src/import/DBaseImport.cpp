@@ -56,6 +56,31 @@ QString DBaseImport::summary(const Counters& counters)
         + QStringLiteral("  unbrauchbare Datensätze ausgelassen\r\n");
 }
 
+QString DBaseImport::skippedLine(const SkippedRecord& skipped)
+{
+    QString line = skipped.lastRecord > skipped.record
+        ? QStringLiteral("Datensätze %1 bis %2").arg(skipped.record).arg(skipped.lastRecord)
+        : QStringLiteral("Datensatz %1").arg(skipped.record);
+    QStringList known;
+    for (const QString& text : {skipped.name, skipped.firstName})
+        if (!text.isEmpty())
+            known << text;
+    if (!skipped.className.isEmpty())
+        known << QStringLiteral("Klasse ") + skipped.className;
+    if (!known.isEmpty())
+        line += QStringLiteral(" (") + known.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return line + QStringLiteral(": ") + skipped.reason;
+}
+
+QStringList DBaseImport::skippedLines() const
+{
+    QStringList lines;
+    lines.reserve(m_skipped.size());
+    for (const SkippedRecord& skipped : m_skipped)
+        lines << skippedLine(skipped);
+    return lines;
+}
+
 bool DBaseImport::readData(const QString& file, const QString& classFilter, bool deleteExisting)
 {
     m_completed = false;
@@ -93,6 +118,7 @@ bool DBaseImport::importFile(const QString& file, const QString& classFilter, DB
 {
     BusyCursor busy;
     m_counters = {};
+    m_skipped.clear();
     DBaseReader reader;
     bool completed = false;
     if (reader.open(file, codePage)) {
@@ -114,26 +140,37 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
     if (completed) {
         const PupilRecord::Sources sources = PupilRecord::findSources(reader);
         PupilRecord pupil;
-        for (int row = 0; row < reader.recordCount(); ++row) {
+        for (int row = 0; row < reader.availableRecords(); ++row) {
             const std::optional<QStringList> values = reader.readRecord(row);
             if (!values) {
-                completed = false;
-                break;
-            }
-            pupil.reset();
-            pupil.fill(*values, sources);
-            const ParticipantMerge::Participant participant = asParticipant(pupil);
-            // A text longer than its field would be cut; such a pupil is left out and counted instead.
-            if (isUsable(pupil, classFilter) && merge.fits(participant)) {
-                if (!merge.save(participant)) {
+                // One record that cannot be read says nothing about the ones after it.
+                skip(row, PupilRecord(), QStringLiteral("Datensatz nicht lesbar"));
+            } else {
+                pupil.reset();
+                pupil.fill(*values, sources);
+                const ParticipantMerge::Participant participant = asParticipant(pupil);
+                QString reason = skipReason(pupil, classFilter);
+                // A text longer than its field would be cut.
+                if (reason.isEmpty())
+                    reason = merge.lengthProblem(participant);
+                if (!reason.isEmpty()) {
+                    skip(row, pupil, reason);
+                } else if (!merge.save(participant)) {
                     completed = false;
                     break;
                 }
-            } else {
-                ++m_counters.skipped;
             }
             if (m_hooks.progress)
                 m_hooks.progress(row + 1);
+        }
+        // The header promises more records than the file holds: it was cut short. Each missing
+        // record counts; one line stands for them all, however many the header claims.
+        if (completed && reader.recordCount() > reader.availableRecords()) {
+            m_counters.skipped += reader.recordCount() - reader.availableRecords();
+            const bool several = reader.recordCount() - reader.availableRecords() > 1;
+            m_skipped.append({reader.availableRecords() + 1, reader.recordCount(), {}, {}, {},
+                several ? QStringLiteral("Datensätze nicht lesbar, die Datei endet vorher")
+                        : QStringLiteral("Datensatz nicht lesbar, die Datei endet vorher")});
         }
     }
     // What was saved before a fault stays.
@@ -143,9 +180,19 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
     return completed;
 }
 
-bool DBaseImport::isUsable(const PupilRecord& pupil, const QString& classFilter)
+QString DBaseImport::skipReason(const PupilRecord& pupil, const QString& classFilter)
 {
-    if (pupil.name.isEmpty() || pupil.firstName.isEmpty())
-        return false;
-    return classFilter == allClasses() || pupil.className == classFilter;
+    if (classFilter != allClasses() && pupil.className != classFilter)
+        return QStringLiteral("nicht in der gewählten Klasse");
+    if (pupil.name.isEmpty())
+        return QStringLiteral("ohne Name");
+    if (pupil.firstName.isEmpty())
+        return QStringLiteral("ohne Vorname");
+    return {};
+}
+
+void DBaseImport::skip(int row, const PupilRecord& pupil, const QString& reason)
+{
+    ++m_counters.skipped;
+    m_skipped.append({row + 1, row + 1, pupil.name, pupil.firstName, pupil.className, reason});
 }

@@ -2,6 +2,7 @@
 
 #include "import/DBaseReader.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,17 @@ public:
         int skipped = 0;
     };
 
+    // A pupil or records of the file left out, with the reason.
+    struct SkippedRecord
+    {
+        int record = 0; // counted from 1, as the file counts
+        int lastRecord = 0; // the same, or the last of a run of records the file does not hold
+        QString name;
+        QString firstName;
+        QString className;
+        QString reason;
+    };
+
     // What the import asks of its window; each may be left empty (OEM, no progress shown).
     struct Hooks
     {
@@ -46,11 +58,17 @@ public:
     // The menu entry for the maker's other programs imports nothing; it says how to go about it.
     static void showOtherProgramsNotice();
     static QString summary(const Counters& counters);
+    // "Datensatz 5 (Kraus, Eva, Klasse 4a-bio1): Klasse länger als 6 Zeichen"
+    static QString skippedLine(const SkippedRecord& skipped);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Of the last import loop; kept when a later command could not run it.
     const Counters& counters() const { return m_counters; }
-    // Whether the last "Daten einlesen" read its whole file.
+    // Every record the last import loop left out, in the file's order; kept as the counters are.
+    const QList<SkippedRecord>& skipped() const { return m_skipped; }
+    QStringList skippedLines() const;
+    // Whether the last "Daten einlesen" went through its file to the end; what it left out, an
+    // unreadable record included, is in skipped().
     bool completed() const { return m_completed; }
 
     // "Daten einlesen": asks for the character set, deletes the existing participants first
@@ -64,10 +82,13 @@ public:
 
 private:
     bool importRecords(DBaseReader& reader, const QString& classFilter);
-    static bool isUsable(const PupilRecord& pupil, const QString& classFilter);
+    // Why the pupil is left out before the texts are measured; empty for a pupil to import.
+    static QString skipReason(const PupilRecord& pupil, const QString& classFilter);
+    void skip(int row, const PupilRecord& pupil, const QString& reason);
 
     TournamentData& m_data;
     Hooks m_hooks;
     Counters m_counters;
+    QList<SkippedRecord> m_skipped;
     bool m_completed = false;
 };

@@ -5,6 +5,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/DBaseFixture.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/Tournament.h"
@@ -152,6 +153,44 @@ private slots:
         QFile pdf(m_home->path() + "/namen.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5).startsWith("%PDF"));
+    }
+
+    // Every pupil the import leaves out gets a line on stderr below the summary; the import
+    // completed all the same.
+    void importListsSkippedPupils_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("whole file") << qint64(-1) << "2  Datensätze eingefügt"
+                                    << QStringList {"Datensatz 2 (Eva, Klasse 4a): ohne Name",
+                                           "Datensatz 3 (Lenz, Tom, Klasse 4a Sport): Klasse länger als 6 Zeichen"};
+        QTest::newRow("cut in the third record")
+            << qint64(129 + 2 * 61 + 10) << "1  Datensätze eingefügt"
+            << QStringList {"Datensatz 2 (Eva, Klasse 4a): ohne Name",
+                   "Datensätze 3 bis 4: Datensätze nicht lesbar, die Datei endet vorher"};
+    }
+
+    void importListsSkippedPupils()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, lines);
+        const QString database = QStringLiteral("Ausgelassen%1").arg(QTest::currentDataTag()).remove(' ');
+        QCOMPARE(cli({"new", database, "--date", "12.05.2026"}).exitCode, 0);
+        const QString path = m_home->path() + "/ausgelassen.dbf";
+        QVERIFY(DBaseFixture::write(path, {{"Name", 'C', 20}, {"Vorname", 'C', 20}, {"Klasse", 'C', 20}},
+            {{"Kraus", "Eva", "4a"}, {"", "Eva", "4a"}, {"Lenz", "Tom", "4a Sport"}, {"Mai", "Ina", "4b"}}));
+        if (size >= 0) {
+            // The header keeps its four records.
+            QVERIFY(DBaseFixture::truncate(path, size));
+        }
+        const Run run = cli({"import", "--db", database, path});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(summary), qPrintable(run.err));
+        QVERIFY2(!run.err.contains("Datenbank konnte nicht geöffnet werden."), qPrintable(run.err));
+        const QStringList errorLines = run.err.trimmed().split('\n');
+        QCOMPARE(errorLines.mid(errorLines.size() - lines.size()), lines);
     }
 
     void exportAgreesWithTheResultList()

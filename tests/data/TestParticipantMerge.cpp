@@ -14,6 +14,7 @@ class TestParticipantMerge : public QObject
 
 private:
     IsolatedHome* m_home = nullptr;
+    int m_tournaments = 0;
 
     // Name, Vorname, Klasse, Geschlecht, Jahrgang of every participant in start-number order.
     static QStringList stored()
@@ -39,8 +40,8 @@ private slots:
     void cleanupTestCase() { delete m_home; }
     void init()
     {
-        // A fresh tournament for each test.
-        const QString name = QString::fromLatin1(QTest::currentTestFunction());
+        // A fresh tournament for each test and each row of its table.
+        const QString name = QString::fromLatin1(QTest::currentTestFunction()) + QString::number(++m_tournaments);
         Tournament::create(name);
         programEnvironment().databaseName = name;
         QVERIFY(tournamentData().openDatabase(false));
@@ -75,12 +76,29 @@ private slots:
         QVERIFY(prompter.shown().isEmpty());
     }
 
-    void fitsOnlyTextsTheFieldsTake()
+    void lengthProblemNamesTheFieldTooLong_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fits") << "Kraus" << "Eva" << "4a" << "";
+        QTest::newRow("longest texts") << QString(40, 'K') << QString(40, 'E') << "4a-bio" << "";
+        QTest::newRow("name") << QString(41, 'K') << "Eva" << "4a" << "Name länger als 40 Zeichen";
+        QTest::newRow("name far too long") << QString(200, 'K') << "Eva" << "4a" << "Name länger als 40 Zeichen";
+        QTest::newRow("first name") << "Kraus" << QString(41, 'E') << "4a" << "Vorname länger als 40 Zeichen";
+        QTest::newRow("class") << "Kraus" << "Eva" << "4a-bio1" << "Klasse länger als 6 Zeichen";
+        QTest::newRow("class far too long") << "Kraus" << "Eva" << QString(200, '4') << "Klasse länger als 6 Zeichen";
+    }
+
+    void lengthProblemNamesTheFieldTooLong()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, firstName);
+        QFETCH(QString, className);
+        QFETCH(QString, problem);
         ParticipantMerge merge(tournamentData());
-        QVERIFY(merge.fits({"Kraus", "Eva", "4a", "W", {}}));
-        QVERIFY(!merge.fits({QString(200, 'K'), "Eva", "4a", "W", {}}));
-        QVERIFY(!merge.fits({"Kraus", "Eva", QString(200, '4'), "W", {}}));
+        QCOMPARE(merge.lengthProblem({name, firstName, className, "W", {}}), problem);
     }
 
     // Another station holds the write lock and the user gives up: the save fails, nothing is lost.

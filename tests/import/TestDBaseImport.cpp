@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <climits>
+
 namespace {
 // One participant as stored: Name, Vorname, Klasse, Geschlecht, Jahrgang (a new participant's
 // year starts at 0).
@@ -76,6 +78,16 @@ private:
     {
         const DBaseImport::Counters& c = import.counters();
         return QStringLiteral("%1/%2/%3").arg(c.inserted).arg(c.updated).arg(c.skipped);
+    }
+
+    // Participant "Alt" stored, and a file of four pupils (header 97 bytes, records 41) with
+    // `bytes` written over it at `offset`.
+    void writeDamagedFile(const QString& path, int offset, const QByteArray& bytes)
+    {
+        addParticipant("Alt", "Anna", {{"Klasse", "3a"}});
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname"}, {{"Kraus", "Eva"}, {"Lenz", "Tom"}, {"Mai", "Ina"}, {"Alt", "Anna"}}));
+        QVERIFY(DBaseFixture::patch(path, offset, bytes));
     }
 
     bool import(const QString& path, DBaseImport& importer, const QString& classFilter = DBaseImport::allClasses(),
@@ -197,6 +209,50 @@ private slots:
         QVERIFY(import(path, importer));
         // A class longer than the field's six characters would be cut: that pupil is left out.
         QCOMPARE(counters(importer), QStringLiteral("2/0/3"));
+    }
+
+    // Every pupil left out is listed with its record number, its texts and why.
+    void skippedPupilsAreListedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("counters");
+        QTest::addColumn<QStringList>("lines");
+        const QString longName(41, QChar('M'));
+        QTest::newRow("all") << "<alle>" << "2/0/4"
+                             << QStringList {"Datensatz 1 (Kraus, Klasse 4a): ohne Vorname",
+                                    "Datensatz 2 (Eva, Klasse 4a): ohne Name",
+                                    "Datensatz 4 (Lenz, Tom, Klasse 4a Sport): Klasse länger als 6 Zeichen",
+                                    "Datensatz 5 (" + longName + ", Ina, Klasse 4b): Name länger als 40 Zeichen"};
+        QTest::newRow("class 4b") << "4b" << "1/0/5"
+                                  << QStringList {"Datensatz 1 (Kraus, Klasse 4a): nicht in der gewählten Klasse",
+                                         "Datensatz 2 (Eva, Klasse 4a): nicht in der gewählten Klasse",
+                                         "Datensatz 3 (Kraus, Eva, Klasse 4a): nicht in der gewählten Klasse",
+                                         "Datensatz 4 (Lenz, Tom, Klasse 4a Sport): nicht in der gewählten Klasse",
+                                         "Datensatz 5 (" + longName + ", Ina, Klasse 4b): Name länger als 40 Zeichen"};
+    }
+
+    void skippedPupilsAreListedWithTheReason()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, counters);
+        QFETCH(QStringList, lines);
+        const QString path = file("ausgelassen.dbf");
+        QVERIFY(DBaseFixture::write(path, {{"Name", 'C', 50}, {"Vorname", 'C', 20}, {"Klasse", 'C', 10}},
+            {{"Kraus", "", "4a"}, {"", "Eva", "4a"}, {"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4a Sport"},
+                {QString(41, QChar('M')), "Ina", "4b"}, {"Mai", "Ina", "4b"}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer(tournamentData());
+        QVERIFY(import(path, importer, filter));
+        QCOMPARE(TestDBaseImport::counters(importer), counters);
+        QCOMPARE(importer.skippedLines(), lines);
+        QCOMPARE(importer.skipped().size(), importer.counters().skipped);
+        QCOMPARE(importer.skipped().last().record, 5);
+        QCOMPARE(importer.skipped().last().lastRecord, 5);
+        QVERIFY(prompter.shown().isEmpty());
+        // A new import lists only its own.
+        QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Klasse"}, {{"Mai", "Ina", "4b"}}));
+        QVERIFY(import(path, importer, filter));
+        QCOMPARE(importer.skippedLines(), QStringList());
     }
 
     void classFilterComparesExactly_data()
@@ -346,43 +402,76 @@ private slots:
         QVERIFY(ended);
     }
 
-    // A broken file ends the import with the message; what was saved before the fault stays,
-    // nothing else changes.
+    // A file that is no dBase file or whose header is broken ends the import with the message;
+    // nothing changes.
     void brokenFileEndsTheImport_data()
     {
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QStringList>("imported");
-        QTest::newRow("no dBase file") << 0 << QByteArray("Name;Vorname\r\n") << qint64(-1) << QStringList {};
-        QTest::newRow("header length lies") << 8 << QByteArray("\x00\xf0", 2) << qint64(-1) << QStringList {};
-        QTest::newRow("record length lies") << 10 << QByteArray("\x05\x00", 2) << qint64(-1) << QStringList {};
-        QTest::newRow("cut after two records") << 0 << QByteArray() << qint64(97 + 2 * 41 + 10)
-                                               << QStringList {"Kraus", "Lenz"};
-        QTest::newRow("count lies") << 4 << QByteArray("\x00\x00\x00\x10", 4) << qint64(97 + 3 * 41)
-                                    << QStringList {"Kraus", "Lenz", "Mai"};
-        QTest::newRow("count at its largest") << 4 << QByteArray("\xff\xff\xff\xff", 4) << qint64(97 + 3 * 41)
-                                              << QStringList {"Kraus", "Lenz", "Mai"};
+        QTest::newRow("no dBase file") << 0 << QByteArray("Name;Vorname\r\n");
+        QTest::newRow("header length lies") << 8 << QByteArray("\x00\xf0", 2);
+        QTest::newRow("record length lies") << 10 << QByteArray("\x05\x00", 2);
     }
 
     void brokenFileEndsTheImport()
     {
         QFETCH(int, offset);
         QFETCH(QByteArray, bytes);
-        QFETCH(qint64, size);
-        QFETCH(QStringList, imported);
-        addParticipant("Alt", "Anna", {{"Klasse", "3a"}});
         const QString path = file("kaputt.dbf");
-        QVERIFY(DBaseFixture::writeTexts(
-            path, {"Name", "Vorname"}, {{"Kraus", "Eva"}, {"Lenz", "Tom"}, {"Mai", "Ina"}, {"Alt", "Anna"}}));
-        QVERIFY(DBaseFixture::patch(path, offset, bytes));
-        if (size >= 0)
-            QVERIFY(DBaseFixture::truncate(path, size));
+        writeDamagedFile(path, offset, bytes);
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
         QVERIFY(!import(path, importer));
         QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden."}));
+        QCOMPARE(counters(importer), QStringLiteral("0/0/0"));
+        QCOMPARE(participants(), QList<Row>({{"Alt", "Anna", "3a", "M", "0"}}));
+    }
+
+    // The records a cut file still holds are imported; the records its header promises beyond
+    // them are counted as left out and listed on one line, however many the header claims.
+    void cutFileImportsWhatItHolds_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QStringList>("imported");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("cut after two records")
+            << 0 << QByteArray() << qint64(97 + 2 * 41 + 10) << QStringList {"Kraus", "Lenz"} << 2
+            << "Datensätze 3 bis 4: Datensätze nicht lesbar, die Datei endet vorher";
+        QTest::newRow("cut in the last record")
+            << 0 << QByteArray() << qint64(97 + 3 * 41 + 10) << QStringList {"Kraus", "Lenz", "Mai"} << 1
+            << "Datensatz 4: Datensatz nicht lesbar, die Datei endet vorher";
+        QTest::newRow("count a little high") << 4 << QByteArray("\x10\x00\x00\x00", 4) << qint64(97 + 3 * 41)
+                                             << QStringList {"Kraus", "Lenz", "Mai"} << 13
+                                             << "Datensätze 4 bis 16: Datensätze nicht lesbar, die Datei endet vorher";
+        QTest::newRow("count lies") << 4 << QByteArray("\x00\x00\x00\x10", 4) << qint64(97 + 3 * 41)
+                                    << QStringList {"Kraus", "Lenz", "Mai"} << 0x10000000 - 3
+                                    << "Datensätze 4 bis 268435456: Datensätze nicht lesbar, die Datei endet vorher";
+        QTest::newRow("count at its largest")
+            << 4 << QByteArray("\xff\xff\xff\xff", 4) << qint64(97 + 3 * 41) << QStringList {"Kraus", "Lenz", "Mai"}
+            << INT_MAX - 3 << "Datensätze 4 bis 2147483647: Datensätze nicht lesbar, die Datei endet vorher";
+    }
+
+    void cutFileImportsWhatItHolds()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QStringList, imported);
+        QFETCH(int, skipped);
+        QFETCH(QString, line);
+        const QString path = file("abgeschnitten.dbf");
+        writeDamagedFile(path, offset, bytes);
+        QVERIFY(DBaseFixture::truncate(path, size));
+        ScriptedPrompter prompter;
+        DBaseImport importer(tournamentData());
+        QVERIFY(import(path, importer));
+        QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(importer.counters().inserted, imported.size());
+        QCOMPARE(importer.counters().skipped, skipped);
+        QCOMPARE(importer.skippedLines(), QStringList({line}));
         QStringList names;
         for (const Row& row : participants())
             names << row.first();

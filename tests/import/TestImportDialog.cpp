@@ -12,10 +12,13 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -213,6 +216,56 @@ private slots:
             QStringList({DBaseImport::summary({1, 0, 2}), DBaseImport::summary({0, 1, 2})}));
         QCOMPARE(participants(), 1);
         QCOMPARE(tournamentData().participants().value("Name").toString(), QStringLiteral("Kraus"));
+    }
+
+    // Whom an import left out is listed below the summary, to copy or save; an import that
+    // leaves nobody out hides the list and shows the summary as ever.
+    void skippedPupilsAreListed()
+    {
+        ScriptedPrompter prompter;
+        const QString complete = m_home->path() + "/vollständig.dbf";
+        QVERIFY(DBaseFixture::writeTexts(complete, {"Name", "Vorname", "Klasse"}, {{"Kraus", "Eva", "4a"}}));
+        const QString saved = m_home->path() + "/ausgelassen.txt";
+        const QString line = "Datensatz 3 (Müller, Klasse 4a): ohne Vorname";
+        ImportDialog window(tournamentData());
+        answerNextModal([&](QWidget* modal) {
+            auto* area = child<QWidget>(modal, "skippedArea");
+            auto* list = child<QPlainTextEdit>(modal, "skippedList");
+            QVERIFY(area->isHidden());
+            answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
+            QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
+            QVERIFY(area->isVisible());
+            QVERIFY(list->isReadOnly());
+            QCOMPARE(list->toPlainText(), line);
+            QCOMPARE(child<QLabel>(modal, "skippedLabel")->buddy(), list);
+
+            QTest::mouseClick(child<QPushButton>(modal, "copySkippedButton"), Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), line);
+            prompter.answer(saved);
+            QTest::mouseClick(child<QPushButton>(modal, "saveSkippedButton"), Qt::LeftButton);
+
+            prompter.answer(complete);
+            QTest::mouseClick(child<QPushButton>(modal, "chooseFileButton"), Qt::LeftButton);
+            answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
+            QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
+            QVERIFY(area->isHidden());
+            QCOMPARE(list->toPlainText(), QString());
+        });
+        QVERIFY(window.run(m_list));
+        QStringList texts;
+        QStringList kinds;
+        for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+            texts << shown.title + "|" + shown.text + "|" + shown.instruction;
+            kinds << shown.kind;
+        }
+        QCOMPARE(kinds, QStringList({"message", "save", "file", "message"}));
+        QCOMPARE(prompter.texts().first(), DBaseImport::summary({2, 0, 1}));
+        QCOMPARE(texts.at(1), "Ausgelassene Datensätze speichern|" + m_home->path()
+                + "/Ausgelassene Datensätze.txt|Textdateien (*.txt)");
+        QCOMPARE(prompter.texts().last(), DBaseImport::summary({0, 1, 0}));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), line + "\r\n");
     }
 
     // Escape or the close box on the character set cancel "Daten einlesen": the existing participant

@@ -9,6 +9,7 @@ class TournamentData;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -36,6 +37,9 @@ private:
     void chooseFile();
     void readData();
     void setImportFile(const QString& file);
+    void showSkipped();
+    void copySkipped();
+    void saveSkipped();
 
     QPushButton* m_chooseFileButton = nullptr;
     QLabel* m_fileLabel = nullptr;
@@ -43,6 +47,10 @@ private:
     QCheckBox* m_deleteExistingCheck = nullptr;
     QPushButton* m_readButton = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QWidget* m_skippedArea = nullptr;
+    QPlainTextEdit* m_skippedList = nullptr;
+    QPushButton* m_copySkippedButton = nullptr;
+    QPushButton* m_saveSkippedButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 
     TournamentData& m_data;
