@@ -290,7 +290,7 @@ private slots:
         createDatabase("Gruppenwechsel");
         ScriptedPrompter prompter;
         QVERIFY(open("Gruppenwechsel"));
-        for (const QString& name : {"Berg", "Dorn", "Feld", "Horn", "Kamp"})
+        for (const char* name : {"Berg", "Dorn", "Feld", "Horn", "Kamp"})
             addParticipant(name, "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}});
         addParticipant("Lind", "Max", {{"Geschlecht", "M"}, {"Jahrgang", 2002}});
         Table& t = tournamentData().participants();
