@@ -18,6 +18,49 @@
 
 #include <memory>
 
+// A judge's keyboard: every key goes to the widget that has the focus, and every key is counted.
+class JudgeKeyboard
+{
+public:
+    explicit JudgeKeyboard(QWidget* window)
+        : m_window(window)
+    {
+    }
+
+    int count() const { return m_count; }
+
+    void press(Qt::Key key)
+    {
+        QWidget* focused = m_window->focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, key);
+        ++m_count;
+    }
+
+    void type(const QString& text)
+    {
+        for (const QChar character : text) {
+            QWidget* focused = m_window->focusWidget();
+            QVERIFY(focused);
+            QTest::keyClick(focused, character.toLatin1());
+            ++m_count;
+        }
+    }
+
+    // Tabs on until the target has the focus: no key when it already has it.
+    void reach(QWidget* target)
+    {
+        for (int tabs = 0; !target->hasFocus(); ++tabs) {
+            QVERIFY2(tabs < 30, qPrintable(target->objectName() + " cannot be reached with Tab"));
+            press(Qt::Key_Tab);
+        }
+    }
+
+private:
+    QWidget* m_window;
+    int m_count = 0;
+};
+
 // The results window as a judge uses it: typing by keyboard, searching, clearing, closing.
 class TestResultsWindow : public QObject
 {
@@ -45,6 +88,39 @@ private:
         QTest::keyClick(target, Qt::Key_Backspace);
         QTest::keyClicks(target, text);
         QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    // The fields of a judge's sheet in the order they are typed.
+    static QStringList sheetFields()
+    {
+        return {"a1Edit", "a2Edit", "a3Edit", "a4Edit", "a5Edit", "a6Edit", "a7Edit", "a8Edit",
+                "zahlEdit", "zeitSEdit", "punkteFKontrolleEdit"};
+    }
+
+    // A full sheet: every task with a result, the number, a time with hundredths, the bicycle check.
+    static QStringList fullSheet() { return {"1", "0", "2", "0", "3", "0", "1", "0", "2", "17,25", "1"}; }
+
+    // Types a sheet with as few keys as the window allows: each value is left with Enter, the
+    // last one with the key that goes on to the next rider.
+    void typeSheet(JudgeKeyboard& keys, const QStringList& values, Qt::Key onward)
+    {
+        const QStringList fields = sheetFields();
+        for (int i = 0; i < fields.size(); ++i) {
+            keys.reach(edit(fields.at(i)));
+            keys.type(values.at(i));
+            keys.press(i + 1 < fields.size() ? Qt::Key_Return : onward);
+        }
+    }
+
+    void verifySheetStored(const QString& name)
+    {
+        QVERIFY(tournamentData().findParticipant(name, false, nullptr) == TournamentData::SearchResult::Found);
+        const QStringList fields = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl"};
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(table().value(fields.at(i)).toString(), fullSheet().at(i));
+        QCOMPARE(table().value("Zeit_S").toDouble(), 17.25);
+        QCOMPARE(table().value("Punkte_FKontrolle").toInt(), 1);
+        QCOMPARE(table().value("Punkte_Summe").toInt(), 10);
     }
 
     QColor bandColour() { return m_window->findChild<QFrame*>("nameBand")->palette().color(QPalette::Window); }
@@ -194,12 +270,13 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("leftInField");
-        QTest::newRow("name prefix, other case") << "mei" << "Meier" << "" << "";
-        QTest::newRow("umlaut prefix") << "mü" << "Müller" << "" << "";
-        QTest::newRow("blank after the name") << "meier " << "Meier" << "" << "";
-        QTest::newRow("start number") << "3" << "Schulz" << "" << "";
-        QTest::newRow("unknown number") << "99" << "Müller" << "Schüler 99 nicht gefunden" << "";
-        QTest::newRow("neither") << "xyz" << "Müller" << "ERROR" << "xyz";
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("name prefix, other case") << "mei" << "Meier" << "" << "" << "a1Edit";
+        QTest::newRow("umlaut prefix") << "mü" << "Müller" << "" << "" << "a1Edit";
+        QTest::newRow("blank after the name") << "meier " << "Meier" << "" << "" << "a1Edit";
+        QTest::newRow("start number") << "3" << "Schulz" << "" << "" << "a1Edit";
+        QTest::newRow("unknown number") << "99" << "Müller" << "Schüler 99 nicht gefunden" << "" << "searchEdit";
+        QTest::newRow("neither") << "xyz" << "Müller" << "ERROR" << "xyz" << "searchEdit";
     }
 
     void search()
@@ -208,7 +285,9 @@ private slots:
         QFETCH(QString, found);
         QFETCH(QString, message);
         QFETCH(QString, leftInField);
+        QFETCH(QString, focused);
         auto* field = m_window->findChild<QLineEdit*>("searchEdit");
+        field->setFocus();
         field->setText(typed);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(table().value("Name").toString(), found);
@@ -217,6 +296,97 @@ private slots:
         else
             QCOMPARE(m_prompter->last().text, message);
         QCOMPARE(field->text(), leftInField);
+        QVERIFY(m_window->findChild<QLineEdit*>(focused)->hasFocus());
+    }
+
+    // Start number, Enter, then the sheet: the results go to the rider found.
+    void typingARiderAfterSearching()
+    {
+        JudgeKeyboard keys(m_window.get());
+        auto* search = m_window->findChild<QLineEdit*>("searchEdit");
+        search->setFocus();
+        keys.type("2");
+        keys.press(Qt::Key_Return);
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
+        typeSheet(keys, fullSheet(), Qt::Key_Return);
+        QVERIFY(search->hasFocus());
+        qInfo("keys per rider found by start number: %d", keys.count());
+        keys.type("3");
+        keys.press(Qt::Key_Return);
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Schulz"));
+        verifySheetStored("Meier");
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    // Sheets in start number order: Page Down after the last result goes on to the next rider.
+    void typingRidersInOrder()
+    {
+        JudgeKeyboard keys(m_window.get());
+        QVERIFY(edit("a1Edit")->hasFocus());
+        typeSheet(keys, fullSheet(), Qt::Key_PageDown);
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
+        QVERIFY(edit("a1Edit")->hasFocus());
+        qInfo("keys per rider typed in start number order: %d", keys.count());
+        verifySheetStored("Müller");
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    void pageKeysTurnTheSheet_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the rider on screen afterwards
+        QTest::addColumn<QVariant>("stored"); // A2 of Meier afterwards
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << "4" << "Schulz, Lea" << QVariant(4) << "";
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << "4" << "Müller, Anna" << QVariant(4) << "";
+        QTest::newRow("refused value") << int(Qt::Key_PageDown) << "7" << "Meier, Ben" << QVariant()
+                                       << "Fehler: ungültige Punktzahl im Feld \"Spurbrett\" (max. 6 FP)";
+    }
+
+    // The value still in the field is saved with the rider, as the navigator buttons do.
+    void pageKeysTurnTheSheet()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        table().next();
+        edit("a2Edit")->setFocus();
+        QTest::keyClicks(edit("a2Edit"), typed);
+        QTest::keyClick(edit("a2Edit"), Qt::Key(key));
+        QCOMPARE(m_window->findChild<QLabel*>("nameLabel")->text(), shown);
+        if (!message.isEmpty()) {
+            QCOMPARE(m_prompter->last().text, message);
+            QTRY_VERIFY(edit("a2Edit")->hasFocus());
+            QCOMPARE(table().value("A2"), stored);
+            return;
+        }
+        QVERIFY(edit("a1Edit")->hasFocus());
+        QCOMPARE(table().state(), Table::State::Browse);
+        QVERIFY(tournamentData().findParticipant("Meier", false) == TournamentData::SearchResult::Found);
+        QCOMPARE(table().value("A2"), stored);
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    // After the last result Tab goes on to the navigator; Space on a button uses it.
+    void tabReachesTheNavigator()
+    {
+        QWidget* window = m_window.get();
+        type("a3Edit", "5");
+        edit("punkteFKontrolleEdit")->setFocus();
+        for (const char* name : {"priorButton", "nextButton", "clearResultsButton", "searchEdit"}) {
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(window->focusWidget()->objectName(), QString::fromLatin1(name));
+        }
+        QTest::keyClick(window->focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(window->focusWidget()->objectName(), QStringLiteral("nextButton"));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_window->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("Meier, Ben"));
+        QVERIFY(tournamentData().findParticipant("Müller", false) == TournamentData::SearchResult::Found);
+        QCOMPARE(table().value("A3").toInt(), 5);
     }
 
     void clearingAllResults()

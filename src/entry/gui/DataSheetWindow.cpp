@@ -17,12 +17,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <utility>
 
 using SmallWindow::arial;
 
@@ -58,7 +55,9 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
     layout->addLayout(boxes);
     layout->addWidget(buildButtons());
     setFixedSize(520, sizeHint().height());
-    addCommandKeys();
+    addCommandKeys({{Qt::Key_F4, [this] { saveAndStartNew(); }},
+                    {Qt::Key_F7, [this] { search(); }},
+                    {Qt::Key_F9, [this] { save(); }}});
 
     connect(&m_source, &DataSource::recordMoved, this, &DataSheetWindow::updateBand);
     connect(&m_source, &DataSource::fieldChanged, this, &DataSheetWindow::updateBand);
@@ -240,17 +239,6 @@ void DataSheetWindow::search()
 {
     if (commitPending())
         emit searchRequested();
-}
-
-// Shortcuts of the window come before its controls: a combo box would open its list on F4.
-void DataSheetWindow::addCommandKeys()
-{
-    const std::pair<Qt::Key, void (DataSheetWindow::*)()> keys[] = {
-        {Qt::Key_F4, &DataSheetWindow::saveAndStartNew},
-        {Qt::Key_F7, &DataSheetWindow::search},
-        {Qt::Key_F9, &DataSheetWindow::save}};
-    for (const auto& [key, command] : keys)
-        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
 }
 
 void DataSheetWindow::keyPressEvent(QKeyEvent* event)

@@ -33,7 +33,6 @@ private:
     QWidget* buildAddressBox();
     QWidget* buildButtons();
     BoundLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const QString& field, const QString& hint);
-    void addCommandKeys();
     void updateBand();
     void save();
     // F4: saves the record and starts a new one.

@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QShortcut>
 #include <QToolButton>
 
 EntryWindow::EntryWindow(TournamentData& data, const QString& caption, QWidget* parent)
@@ -28,6 +29,12 @@ bool EntryWindow::commitPending()
             return false;
     }
     return true;
+}
+
+void EntryWindow::addCommandKeys(std::initializer_list<std::pair<QKeySequence, std::function<void()>>> keys)
+{
+    for (const auto& [key, command] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
 }
 
 void EntryWindow::showValues()

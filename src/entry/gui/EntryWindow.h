@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QList>
 #include <QStyle>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 class BoundControl;
 class DataSource;
@@ -27,6 +32,9 @@ public:
 
 protected:
     void addControl(BoundControl* control) { m_controls.append(control); }
+    // Keys the window answers before its controls do: a combo box would open its list on F4,
+    // a line edit would keep Page Down for itself.
+    void addCommandKeys(std::initializer_list<std::pair<QKeySequence, std::function<void()>>> keys);
     void showValues();
     void showCentred();
     // A band in the colour of the current participant: red for a girl, navy otherwise.

@@ -32,6 +32,9 @@ ResultsWindow::ResultsWindow(TournamentData& data, QWidget* parent)
     layout->addWidget(buildEntryPanel());
     layout->addWidget(buildButtons());
     setFixedSize(560, sizeHint().height());
+    addCommandKeys({{Qt::Key_F9, [this] { save(); }},
+                    {Qt::Key_PageDown, [this] { turnSheet(true); }},
+                    {Qt::Key_PageUp, [this] { turnSheet(false); }}});
 
     connect(&m_source, &DataSource::recordMoved, this, &ResultsWindow::updateBand);
     connect(&m_source, &DataSource::fieldChanged, this, &ResultsWindow::updateBand);
@@ -71,7 +74,6 @@ void ResultsWindow::buildBand()
     QPalette searchPalette = m_searchEdit->palette();
     searchPalette.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
     m_searchEdit->setPalette(searchPalette);
-    connect(m_searchEdit, &QLineEdit::returnPressed, this, &ResultsWindow::searchTypedParticipant);
     auto* search = new QHBoxLayout;
     search->addWidget(searchLabel);
     search->addWidget(m_searchEdit);
@@ -137,15 +139,19 @@ QWidget* ResultsWindow::buildButtons()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 6, 12, 0);
-    connect(navigatorButton(layout, QStyle::SP_ArrowLeft, QStringLiteral("priorButton"),
-                            QStringLiteral("Vorheriger Teilnehmer")),
-            &QToolButton::clicked, this, [this] { moveToParticipant(false); });
-    connect(navigatorButton(layout, QStyle::SP_ArrowRight, QStringLiteral("nextButton"),
-                            QStringLiteral("Nächster Teilnehmer")),
-            &QToolButton::clicked, this, [this] { moveToParticipant(true); });
-    connect(navigatorButton(layout, QStyle::SP_TrashIcon, QStringLiteral("clearResultsButton"),
-                            QStringLiteral("alle eingetragenen Messwerte löschen")),
-            &QToolButton::clicked, this, &ResultsWindow::clearResults);
+    QToolButton* prior = navigatorButton(layout, QStyle::SP_ArrowLeft, QStringLiteral("priorButton"),
+                                         QStringLiteral("Vorheriger Teilnehmer"));
+    connect(prior, &QToolButton::clicked, this, [this] { moveToParticipant(false); });
+    QToolButton* next = navigatorButton(layout, QStyle::SP_ArrowRight, QStringLiteral("nextButton"),
+                                        QStringLiteral("Nächster Teilnehmer"));
+    connect(next, &QToolButton::clicked, this, [this] { moveToParticipant(true); });
+    QToolButton* clear = navigatorButton(layout, QStyle::SP_TrashIcon, QStringLiteral("clearResultsButton"),
+                                         QStringLiteral("alle eingetragenen Messwerte löschen"));
+    connect(clear, &QToolButton::clicked, this, &ResultsWindow::clearResults);
+    // Reachable with Tab after the last result, for a judge who keeps to the keyboard; a click
+    // still leaves the focus in the field being typed in.
+    for (QToolButton* button : {prior, next, clear})
+        button->setFocusPolicy(Qt::TabFocus);
     m_saveButton = new QPushButton(QStringLiteral("Speichern F9"), row);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->hide();
@@ -166,9 +172,14 @@ bool ResultsWindow::showResults()
     m_searchEdit->clear();
     showCentred();
     updateBand();
+    focusFirstResult();
+    return true;
+}
+
+void ResultsWindow::focusFirstResult()
+{
     if (!m_edits.isEmpty())
         m_edits.first()->setFocus();
-    return true;
 }
 
 void ResultsWindow::updateBand()
@@ -185,14 +196,21 @@ void ResultsWindow::save()
         m_participants.post();
 }
 
-void ResultsWindow::moveToParticipant(bool forward)
+bool ResultsWindow::moveToParticipant(bool forward)
 {
     if (!commitPending())
-        return;
+        return false;
     if (forward)
         m_participants.next();
     else
         m_participants.prior();
+    return true;
+}
+
+void ResultsWindow::turnSheet(bool forward)
+{
+    if (moveToParticipant(forward))
+        focusFirstResult();
 }
 
 void ResultsWindow::searchTypedParticipant()
@@ -203,6 +221,7 @@ void ResultsWindow::searchTypedParticipant()
     QString error;
     switch (m_data.findParticipant(text, false, &error)) {
     case TournamentData::SearchResult::Found:
+        focusFirstResult();
         break;
     case TournamentData::SearchResult::NotFound:
         prompter().message(QStringLiteral("Schüler ") + m_searchEdit->text() + QStringLiteral(" nicht gefunden"));
@@ -235,12 +254,15 @@ void ResultsWindow::clearResults()
 
 void ResultsWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F9) {
-        save();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_searchEdit) {
-        focusNextChild();
+    // Enter is told apart by the field it was typed in, before the search moves the focus on.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focusWidget() == m_searchEdit)
+            searchTypedParticipant();
+        // After the last result Enter skips the navigator: back to the search for the next rider.
+        else if (!m_edits.isEmpty() && focusWidget() == m_edits.last())
+            m_searchEdit->setFocus();
+        else
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -32,7 +32,11 @@ private:
     QWidget* buildButtons();
     void updateBand();
     void save();
-    void moveToParticipant(bool forward);
+    // False when a typed value was refused: the window stays on the participant.
+    bool moveToParticipant(bool forward);
+    // Page Down and Page Up: the next sheet is typed from its first field.
+    void turnSheet(bool forward);
+    void focusFirstResult();
     // Moves to the participant whose name or start number is typed into the search field.
     void searchTypedParticipant();
 
