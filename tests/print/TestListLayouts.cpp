@@ -1,7 +1,11 @@
 #include "print/ListLayouts.h"
 #include "print/report/ReportGenerator.h"
+#include "print/report/ReportPainter.h"
+#include "print/report/ReportTextFit.h"
 
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -64,6 +68,31 @@ QStringList places(const PreparedReport& prepared)
         }
     }
     return result;
+}
+
+// How far right, in mm from the page's left edge, a text item leaves ink when painted alone at
+// the given resolution.
+double inkRightMm(const ReportItem& item, double dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage image(qCeil(210.0 * dotsPerMm), qCeil(item.rect.bottom() * dotsPerMm), QImage::Format_Grayscale8);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000.0));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000.0));
+    image.fill(Qt::white);
+    ReportPage page;
+    page.items = {item};
+    QPainter painter(&image);
+    ReportPainter::paintPage(painter, page, dotsPerMm);
+    painter.end();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = image.width() - 1; x > right; --x) {
+            if (line[x] < 128)
+                right = x;
+        }
+    }
+    return (right + 1) / dotsPerMm;
 }
 
 } // namespace
@@ -253,6 +282,42 @@ private slots:
         QVERIFY(!prepared.pages[1].texts().contains("Seite 2"));
     }
 
+    void longestNameStaysInItsColumn_data()
+    {
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<QString>("shortName"); // as a name that fits is printed
+        QTest::newRow("Startnummern") << ListKind::StartListByNumber << "Muster, Max";
+        QTest::newRow("Namen") << ListKind::StartListByName << "Muster, Max  (4a)";
+        QTest::newRow("Gruppen") << ListKind::StartListByGroup << "Muster, Max";
+        QTest::newRow("Klassen") << ListKind::StartListByClass << "Muster, Max  (M 1)";
+        QTest::newRow("Ergebnisse nach Gruppen") << ListKind::ResultsByGroup << "Muster, Max";
+        QTest::newRow("Ergebnisse nach Klassen") << ListKind::ResultsByClass << "Muster, Max";
+    }
+    void longestNameStaysInItsColumn()
+    {
+        QFETCH(ListKind, kind);
+        QFETCH(QString, shortName);
+        // Name and Vorname hold 40 characters each; W is the widest letter.
+        Rider longest {"M 1", 3, 20.0, QString(40, QLatin1Char('W')), QString(40, QLatin1Char('W'))};
+        const ReportPage page = prepare(kind, riders({longest, {"M 1", 4, 25.0}})).pages[0];
+        const ReportItem* name = nullptr;
+        for (const ReportItem& item : page.items) {
+            if (item.kind == ReportItem::Kind::Text && item.text.startsWith(QStringLiteral("WWWW")))
+                name = &item;
+        }
+        QVERIFY(name);
+        QVERIFY2(name->text.endsWith(QChar(0x2026)), qPrintable(name->text));
+        QVERIFY(name->text.size() > 10);
+        QVERIFY(QString(longest.name + QStringLiteral(", ") + longest.vorname).startsWith(name->text.chopped(1)));
+        const double width = ReportTextFit::widthMm(name->text, name->font);
+        QVERIFY2(width <= name->rect.width(),
+            qPrintable(QStringLiteral("%1 mm in %2 mm").arg(width).arg(name->rect.width())));
+        // On screen, printer and PDF alike.
+        for (double dpi : {96.0, 300.0, 600.0})
+            QVERIFY2(inkRightMm(*name, dpi) <= name->rect.right() + 25.4 / dpi, qPrintable(QString::number(dpi)));
+        QVERIFY(page.findText(shortName));
+    }
+
     void namesListHeadings_data()
     {
         QTest::addColumn<QString>("sex");
@@ -279,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListLayouts)
+QTEST_MAIN(TestListLayouts)
 #include "TestListLayouts.moc"

@@ -160,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListPrint)
+QTEST_MAIN(TestListPrint)
 #include "TestListPrint.moc"

@@ -9,6 +9,7 @@
 
 // A text on a band: a fixed label, a field of the current record or the page number.
 // Geometry in millimetres from the band's top left corner (the column's, in a column band).
+// A field's text wider than its rectangle is cut and ends in "…".
 struct ReportControl
 {
     enum class Kind

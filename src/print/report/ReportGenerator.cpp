@@ -1,5 +1,7 @@
 #include "ReportGenerator.h"
 
+#include "print/report/ReportTextFit.h"
+
 ReportGenerator::ReportGenerator(ListReport report, ReportData data, QObject* parent)
     : QObject(parent)
     , m_report(std::move(report))
@@ -101,7 +103,13 @@ QString ReportGenerator::controlText(const ReportControl& control, const ReportR
         text = control.text + QString::number(pageCount() + 1);
         break;
     }
-    return control.onPrint ? control.onPrint(text, record) : text;
+    if (control.onPrint)
+        text = control.onPrint(text, record);
+    // A field holds whatever was typed, up to 40 + 40 characters of a name: cut at its own edge
+    // so that it never runs into the next column.
+    if (control.kind == ReportControl::Kind::Field)
+        return ReportTextFit::elided(text, control.font, control.rect.width());
+    return text;
 }
 
 void ReportGenerator::placeBand(ReportPage& page, const ReportBand& band, double x, double y, double width, int row)

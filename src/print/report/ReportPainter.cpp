@@ -27,6 +27,8 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double 
             break;
         }
         case ReportItem::Kind::Text:
+            // Clipped to its rectangle: where a device's hinting makes a text a little wider than
+            // it was measured, the text is cut at its edge instead of reaching the next column.
             painter.setFont(item.font);
             painter.setPen(item.color);
             painter.drawText(toDevice(item.rect), item.alignment | Qt::AlignTop, item.text);

@@ -1,4 +1,5 @@
 #include "print/report/ReportGenerator.h"
+#include "print/report/ReportTextFit.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -203,6 +204,43 @@ private slots:
                 QRectF(QPointF(90, 30), QPointF(90, 40)), QRectF(QPointF(30, 30), QPointF(30, 40))}));
     }
 
+    void fieldTextFitsItsWidth_data()
+    {
+        // The field is 30 mm wide; onPrint may make a text longer than the record's.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("tripled");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << "Muster" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("too wide") << QString(60, QLatin1Char('W')) << false << true;
+        QTest::newRow("too wide after onPrint") << QString(20, QLatin1Char('W')) << true << true;
+    }
+    void fieldTextFitsItsWidth()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, tripled);
+        QFETCH(bool, cut);
+        ListReport report = smallReport(1);
+        if (tripled)
+            report.detail.controls.first().onPrint
+                = [](const QString& text, const ReportRecord&) { return text + text + text; };
+        ReportGenerator generator(report, rows({{QStringLiteral("A"), name}}));
+        generator.generateAll();
+        const ReportPage& page = generator.prepared().pages[0];
+        const auto row = std::find_if(page.items.begin(), page.items.end(),
+            [](const ReportItem& item) { return item.rect == QRectF(12, 31, 30, 5); });
+        QVERIFY(row != page.items.end());
+        if (!cut) {
+            QCOMPARE(row->text, name);
+            return;
+        }
+        const QString full = tripled ? name + name + name : name;
+        QVERIFY2(row->text.endsWith(QChar(0x2026)), qPrintable(row->text));
+        QVERIFY(row->text.size() > 5);
+        QVERIFY(full.startsWith(row->text.chopped(1)));
+        QVERIFY(ReportTextFit::widthMm(row->text, row->font) <= 30.0);
+    }
+
     void reportsPagesAndProgressAsItGoes()
     {
         ReportGenerator generator(smallReport(1), numberedRows(27, 100));
@@ -220,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportGenerator)
+QTEST_MAIN(TestReportGenerator)
 #include "TestReportGenerator.moc"

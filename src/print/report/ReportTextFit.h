@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// Text widths in millimetres, the same on screen, printer and PDF: measured at a fine resolution
+// where glyph widths are not rounded to whole device pixels.
+class ReportTextFit
+{
+public:
+    static double widthMm(const QString& text, const QFont& font);
+    // The text as it is when it fits into widthMm; otherwise cut at the right and ended with "…".
+    static QString elided(const QString& text, const QFont& font, double widthMm);
+};
