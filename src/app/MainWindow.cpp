@@ -561,6 +561,14 @@ void MainWindow::finish()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Typed input of an open entry window is settled as closing that window settles it; a window
+    // that has to stay (its input could not be saved) keeps the program running.
+    for (QWidget* window : {static_cast<QWidget*>(m_resultsWindow), static_cast<QWidget*>(m_dataSheetWindow)}) {
+        if (window && window->isVisible() && !window->close()) {
+            event->ignore();
+            return;
+        }
+    }
     finish();
     QMainWindow::closeEvent(event);
 }

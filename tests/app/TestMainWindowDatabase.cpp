@@ -248,6 +248,25 @@ private slots:
         QCOMPARE(table().indexName(), QStringLiteral("ixName"));
     }
 
+    // Closing the program while results are typed: the open results window asks about them first.
+    void closingTheProgramSettlesTypedResults()
+    {
+        m_window->showResults();
+        ResultsWindow* results = m_window->resultsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(results));
+        auto* a1 = results->findChild<QLineEdit*>("a1Edit");
+        a1->setFocus();
+        QTest::keyClicks(a1, "3");
+        const QString name = table().value("Name").toString();
+        m_prompter->answer(true);
+        QVERIFY(m_window->close());
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
+        m_window.reset();
+        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(table().locate("Name", {name}));
+        QCOMPARE(table().value("A1").toInt(), 3);
+    }
+
     void search()
     {
         QSignalSpy results(m_window.get(), &MainWindow::resultsRequested);

@@ -161,6 +161,18 @@ private slots:
         delete m_home;
     }
 
+    // The controls outlive the window for a moment; the focus leaving them must not reach it.
+    void destroyingTheWindowWithTypedInputIsSafe()
+    {
+        const QVariant stored = table().value("A1");
+        BoundLineEdit* a1 = edit("a1Edit");
+        a1->setFocus();
+        QTest::keyClicks(a1, "3");
+        m_window.reset();
+        QCOMPARE(table().value("A1"), stored);
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
     void fullEntryByKeyboard()
     {
         QCOMPARE(m_window->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("Müller, Anna"));

@@ -56,7 +56,7 @@ bool BoundControl::startEdit()
 bool BoundControl::commit()
 {
     // A refusal message takes the focus away, which must not hand the same input over again.
-    if (!m_typed || m_committing)
+    if (!m_typed || m_committing || m_released)
         return true;
     m_committing = true;
     QString error;

@@ -22,6 +22,9 @@ public:
     QString field() const { return m_field; }
     // Hands the typed input to the field; false when it was refused.
     bool commit();
+    // The window is being destroyed: the focus leaving the control no longer hands anything over,
+    // since nobody is left to answer a refusal. Closing the window settles typed input first.
+    void release() { m_released = true; }
     // Shows the field's current value, dropping what was typed.
     virtual void showValue() = 0;
 
@@ -44,4 +47,5 @@ private:
     QString m_field;
     bool m_typed = false;
     bool m_committing = false;
+    bool m_released = false;
 };

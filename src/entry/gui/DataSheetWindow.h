@@ -16,6 +16,7 @@ class DataSheetWindow : public EntryWindow
 
 public:
     explicit DataSheetWindow(TournamentData& data, QWidget* parent = nullptr);
+    ~DataSheetWindow() override { releaseControls(); }
 
     // Shows the window with the classes of the open tournament as choices.
     bool showSheet();

@@ -37,6 +37,12 @@ void EntryWindow::addCommandKeys(std::initializer_list<std::pair<QKeySequence, s
         connect(new QShortcut(key, this), &QShortcut::activated, this, command);
 }
 
+void EntryWindow::releaseControls()
+{
+    for (BoundControl* control : std::as_const(m_controls))
+        control->release();
+}
+
 void EntryWindow::showValues()
 {
     for (BoundControl* control : std::as_const(m_controls))

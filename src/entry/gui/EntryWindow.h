@@ -32,6 +32,9 @@ public:
 
 protected:
     void addControl(BoundControl* control) { m_controls.append(control); }
+    // For the destructor of a window: the controls outlive it and must not hand typed input over
+    // to a window that is half gone.
+    void releaseControls();
     // Keys the window answers before its controls do: a combo box would open its list on F4,
     // a line edit would keep Page Down for itself.
     void addCommandKeys(std::initializer_list<std::pair<QKeySequence, std::function<void()>>> keys);

@@ -17,6 +17,7 @@ class ResultsWindow : public EntryWindow
 
 public:
     explicit ResultsWindow(TournamentData& data, QWidget* parent = nullptr);
+    ~ResultsWindow() override { releaseControls(); }
 
     bool showResults();
     // Asks, then clears every result of the current participant.
