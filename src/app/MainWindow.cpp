@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -104,6 +105,23 @@ void MainWindow::buildMenu()
     buildEditMenu();
     buildExtrasMenu();
     buildHelpMenu();
+    for (QAction* menu : menuBar()->actions())
+        returnFocusToGridAfter(menu->menu());
+}
+
+// Every command ends with the keyboard in the grid, whichever dialog or window it showed, so
+// that the judge can go on with the arrow keys and Enter.
+void MainWindow::returnFocusToGridAfter(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            returnFocusToGridAfter(action->menu());
+        else
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_grid->isVisible())
+                    m_grid->setFocus();
+            });
+    }
 }
 
 void MainWindow::buildFileMenu()
@@ -197,7 +215,7 @@ void MainWindow::buildExtrasMenu()
 
 void MainWindow::buildHelpMenu()
 {
-    m_helpMenu = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
     QAction* desktopIcon = m_helpMenu->addAction(QStringLiteral("Programmsymbol auf Desktop"));
     desktopIcon->setObjectName(QStringLiteral("desktopIconAction"));
@@ -224,10 +242,11 @@ void MainWindow::buildToolBar()
 
     auto* layout = new QHBoxLayout(m_toolBar);
     layout->setContentsMargins(4, 2, 10, 2);
-    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("Teilnehmer"), m_dataSheetAction},
+    // The mnemonics differ from each other and from the menu bar's ("&Datei" takes Alt+D).
+    const std::pair<QString, QAction*> buttons[] = {{QStringLiteral("&Teilnehmer"), m_dataSheetAction},
                                                     {QStringLiteral("&Leistungen"), m_resultsAction},
                                                     {QStringLiteral("&Suchen"), m_searchAction},
-                                                    {QStringLiteral("&Drucken..."), m_printAction}};
+                                                    {QStringLiteral("D&rucken..."), m_printAction}};
     for (const auto& [caption, action] : buttons) {
         auto* button = new QToolButton(m_toolBar);
         button->setText(caption);
@@ -240,7 +259,7 @@ void MainWindow::buildToolBar()
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    m_groupLabel = new QLabel(QStringLiteral("Gruppe"), m_toolBar);
+    m_groupLabel = new QLabel(QStringLiteral("&Gruppe"), m_toolBar);
     m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
     m_groupLabel->setFont(arial(12, true));
     m_groupLabel->setCursor(Qt::PointingHandCursor);
@@ -252,7 +271,9 @@ void MainWindow::buildToolBar()
     m_groupFilter->setEditable(true);
     m_groupFilter->setInsertPolicy(QComboBox::NoInsert);
     connect(m_groupFilter, &QComboBox::editTextChanged, this, &MainWindow::filterByGroup);
-    connect(m_groupFilter, &QComboBox::activated, this, [this] { m_grid->setFocus(); });
+    m_groupLabel->setBuddy(m_groupFilter);
+    // The arrow keys step through the groups with the focus staying here; Enter goes on to the grid.
+    connect(m_groupFilter->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_grid->setFocus(); });
     layout->addWidget(m_groupLabel);
     layout->addSpacing(5);
     layout->addWidget(m_groupFilter);
@@ -305,6 +326,8 @@ void MainWindow::buildGrid()
     m_grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px; }"));
     m_grid->setFont(arial(16));
     m_grid->setWordWrap(false);
+    // Tab leaves the grid for the tool bar; the arrow keys move between the rows.
+    m_grid->setTabKeyNavigation(false);
     const auto& columns = ParticipantGridModel::columns();
     for (int i = 0; i < columns.size(); ++i) {
         m_grid->setColumnWidth(i, columns.at(i).width);

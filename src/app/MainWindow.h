@@ -65,6 +65,7 @@ private:
     void buildEditMenu();
     void buildExtrasMenu();
     void buildHelpMenu();
+    void returnFocusToGridAfter(QMenu* menu);
     void buildToolBar();
     void buildInfoBar();
     void buildGrid();

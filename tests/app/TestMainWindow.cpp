@@ -58,7 +58,7 @@ private slots:
         QVERIFY(window.start());
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
-        QCOMPARE(enabledMenus(window), QStringList({"&Datei", "Hilfe"}));
+        QCOMPARE(enabledMenus(window), QStringList({"&Datei", "&Hilfe"}));
         QVERIFY(!window.findChild<QAction*>("printAction")->isEnabled());
         QCOMPARE(window.statusPanel(0)->text(), " " + QDate::currentDate().toString("d.M.yyyy"));
         QCOMPARE(window.statusPanel(1)->text(), QString());

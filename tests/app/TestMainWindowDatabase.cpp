@@ -136,7 +136,7 @@ private slots:
         for (QAction* action : m_window->menuBar()->actions())
             if (action->isEnabled())
                 menus << action->text();
-        QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Extras", "Hilfe"}));
+        QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Extras", "&Hilfe"}));
         QVERIFY(m_window->findChild<QAction*>("printAction")->isEnabled());
         QVERIFY(m_window->findChild<QAction*>("importDBaseAction")->isEnabled());
         QCOMPARE(m_window->grid()->model()->rowCount(), 5);

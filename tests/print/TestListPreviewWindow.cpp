@@ -5,6 +5,7 @@
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -31,6 +32,16 @@ void generateAll(ListPreviewWindow& preview)
         QCoreApplication::processEvents();
 }
 
+// Shows the window with the keyboard, as the user gets it, and its list complete.
+bool showActive(ListPreviewWindow& preview)
+{
+    preview.show();
+    if (!QTest::qWaitForWindowActive(&preview))
+        return false;
+    generateAll(preview);
+    return true;
+}
+
 int pdfPages(const QString& fileName)
 {
     QFile file(fileName);
@@ -48,7 +59,11 @@ class TestListPreviewWindow : public QObject
 private:
     IsolatedHome* m_home = nullptr;
 
-    static QString text(ListPreviewWindow& preview, const char* name) { return preview.findChild<QLabel*>(name)->text(); }
+    static QString text(ListPreviewWindow& preview, const char* name)
+    {
+        const auto* label = preview.findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("(no label %1)").arg(name);
+    }
     static QToolButton* button(ListPreviewWindow& preview, const char* name)
     {
         return preview.findChild<QToolButton*>(name);
@@ -142,6 +157,83 @@ private slots:
         QVERIFY(view->zoom() < pageWidth);
         // The page fits the viewport's height at whole-page zoom.
         QVERIFY(view->height() <= preview.findChild<QScrollArea*>()->viewport()->height());
+    }
+
+    void pagingKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Bild ab") << 1 << int(Qt::Key_PageDown) << 2;
+        QTest::newRow("Bild ab on the last page") << 3 << int(Qt::Key_PageDown) << 3;
+        QTest::newRow("Bild auf") << 3 << int(Qt::Key_PageUp) << 2;
+        QTest::newRow("Bild auf on the first page") << 1 << int(Qt::Key_PageUp) << 1;
+        QTest::newRow("Pos1") << 3 << int(Qt::Key_Home) << 1;
+        QTest::newRow("Ende") << 1 << int(Qt::Key_End) << 3;
+    }
+    // The keys reach the pages from the scroll area, which has the focus when the window opens.
+    void pagingKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        ListPreviewWindow preview(resultList(120));
+        QVERIFY(showActive(preview));
+        QCOMPARE(QApplication::focusWidget(), preview.findChild<QScrollArea*>());
+        preview.pageView()->setPageNumber(from);
+        QCOMPARE(text(preview, "pagePanel"), QStringLiteral(" Seite %1 von 3").arg(from));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(preview.pageView()->pageNumber(), to);
+        QCOMPARE(text(preview, "pagePanel"), QStringLiteral(" Seite %1 von 3").arg(to));
+    }
+
+    void zoomKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("+") << int(Qt::Key_Plus) << 110;
+        QTest::newRow("-") << int(Qt::Key_Minus) << 90;
+    }
+    void zoomKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, zoom);
+        ListPreviewWindow preview(resultList(3));
+        QVERIFY(showActive(preview));
+        preview.pageView()->setZoom(100);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(preview.pageView()->zoom(), zoom);
+    }
+
+    void ctrlPPrintsAndCtrlSSavesPdf()
+    {
+        ScriptedPrompter prompter;
+        prompter.cancelNext();
+        ListPreviewWindow preview(resultList(3));
+        int dialogs = 0;
+        preview.runPrintDialog = [&](QPrinter&) { return ++dialogs == 0; };
+        QVERIFY(showActive(preview));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(dialogs, 1);
+        QVERIFY(prompter.shown().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompter.last().kind, "save");
+        QCOMPARE(prompter.last().text.section('/', -1), "Auswertung nach Altersgruppen.pdf");
+    }
+
+    void tabReachesTheToolbar()
+    {
+        ListPreviewWindow preview(resultList(120));
+        QVERIFY(showActive(preview));
+        QWidget* page = QApplication::focusWidget();
+        QStringList reached;
+        for (int i = 0; i < 12 && (reached.isEmpty() || QApplication::focusWidget() != page); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(reached,
+                 QStringList({"closeButton", "printButton", "pdfButton", "previousPageButton", "nextPageButton",
+                              "zoom100Button", "pageWidthButton", "wholePageButton", page->objectName()}));
     }
 
     void escapeCloses()

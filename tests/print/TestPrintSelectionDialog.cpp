@@ -85,12 +85,14 @@ private slots:
 
     void closingButtons_data()
     {
-        QTest::addColumn<QString>("button"); // previewButton, printButton, closeButton or "double click"
+        QTest::addColumn<QString>("button"); // previewButton, printButton, closeButton, "double click" or a key
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("preview");
         QTest::newRow("Vorschau") << "previewButton" << true << true;
         QTest::newRow("Drucken") << "printButton" << true << false;
         QTest::newRow("double click") << "double click" << true << true;
+        QTest::newRow("Return") << "Return" << true << true;
+        QTest::newRow("Enter") << "Enter" << true << true;
         QTest::newRow("Schließen") << "closeButton" << false << false;
     }
     void closingButtons()
@@ -104,12 +106,41 @@ private slots:
             dialog.tree()->setCurrentItem(item);
             if (button == "double click")
                 emit dialog.tree()->itemDoubleClicked(item, 0);
+            else if (button == "Return")
+                QTest::keyClick(dialog.tree(), Qt::Key_Return);
+            else if (button == "Enter")
+                QTest::keyClick(dialog.tree(), Qt::Key_Enter, Qt::KeypadModifier);
             else
                 dialog.findChild<QAbstractButton*>(button)->click();
         });
         QCOMPARE(dialog.run(), result);
         QCOMPARE(dialog.previewWanted(), preview);
         QCOMPARE(dialog.selection(), "Auswertung nach Klassen");
+    }
+
+    void enterOnAHeadingKeepsTheDialogOpen()
+    {
+        PrintSelectionDialog dialog;
+        bool stillOpen = false;
+        answerNextModal([&](QWidget*) {
+            dialog.tree()->setCurrentItem(node(dialog, "Turnierauswertung"));
+            QTest::keyClick(dialog.tree(), Qt::Key_Return);
+            stillOpen = dialog.isVisible();
+        });
+        QVERIFY(!dialog.run());
+        QVERIFY(stillOpen);
+    }
+
+    void centredOnItsParent()
+    {
+        QWidget parent;
+        parent.setGeometry(30, 20, 600, 500);
+        parent.show();
+        PrintSelectionDialog dialog(&parent);
+        QPoint centre;
+        answerNextModal([&](QWidget*) { centre = dialog.frameGeometry().center(); });
+        dialog.run();
+        QCOMPARE(centre, parent.frameGeometry().center());
     }
 
     void nothingChosenCancels()

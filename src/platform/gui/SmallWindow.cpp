@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 // The icons are compiled into a static library, whose resource object the linker would drop
 // unless something refers to it.
@@ -102,7 +103,10 @@ QHBoxLayout* okCancelButtons(QDialog* dialog)
 void centre(QWidget* window, QWidget* over)
 {
     const QRect area = over ? over->window()->frameGeometry() : window->screen()->availableGeometry();
-    window->move(area.center() - window->rect().center());
+    // move() places the frame: once the platform knows it, the whole framed window is centred.
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QRect framed = window->rect().marginsAdded(frame);
+    window->move(area.center() - (framed.center() - framed.topLeft()));
 }
 
 } // namespace SmallWindow

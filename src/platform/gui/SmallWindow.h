@@ -36,6 +36,7 @@ QPushButton* okButton(QDialog* dialog);
 // "&OK" (default) and "Abbrechen" side by side on the right, closing the dialog.
 QHBoxLayout* okCancelButtons(QDialog* dialog);
 // Moves a top-level window to the centre of `over`'s window, or of the screen without one.
+// A window not created yet is centred by its inner area, its frame being unknown.
 void centre(QWidget* window, QWidget* over);
 
 } // namespace SmallWindow

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -85,12 +86,16 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
+    m_pagePanel = new QLabel(status);
+    m_pagePanel->setObjectName(QStringLiteral("pagePanel"));
+    m_pagePanel->setMinimumWidth(110);
     m_pagesPanel = new QLabel(status);
     m_pagesPanel->setObjectName(QStringLiteral("pagesPanel"));
     m_pagesPanel->setFixedWidth(100);
     m_progressPanel = new QLabel(status);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
     m_progressPanel->setFixedWidth(50);
+    status->addWidget(m_pagePanel);
     status->addWidget(m_pagesPanel);
     status->addWidget(m_progressPanel);
 
@@ -111,6 +116,10 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
         [this] { m_page->setZoomMode(ReportPageWidget::ZoomMode::PageWidth); });
     connect(wholePageButton, &QToolButton::clicked, this,
         [this] { m_page->setZoomMode(ReportPageWidget::ZoomMode::WholePage); });
+    connect(m_page, &ReportPageWidget::pageChanged, this, &ListPreviewWindow::showPageNumber);
+    addKeys();
+    // The page has the keyboard first, so that the arrow keys scroll it; Tab reaches the tool bar.
+    m_scroll->setFocus();
     connect(m_generator.get(), &ReportGenerator::pageAvailable, this, &ListPreviewWindow::showPages);
     connect(m_generator.get(), &ReportGenerator::progress, this, &ListPreviewWindow::showProgress);
     // One page per turn of the event loop: the first page shows while the rest is generated.
@@ -135,7 +144,6 @@ QToolButton* ListPreviewWindow::addButton(
     button->setText(caption);
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     return button;
 }
@@ -154,6 +162,36 @@ void ListPreviewWindow::showPages(int pages)
     m_previousPageButton->setVisible(pages > 1);
     m_nextPageButton->setVisible(pages > 1);
     m_page->pagesChanged();
+    showPageNumber();
+}
+
+void ListPreviewWindow::showPageNumber()
+{
+    const int pages = m_generator->pageCount();
+    m_pagePanel->setText(pages > 0 ? QStringLiteral(" Seite %1 von %2").arg(m_page->pageNumber()).arg(pages) : QString());
+}
+
+// The keys reach the pages wherever the focus is, also in the scroll area, which would take the
+// paging keys for itself. A key whose button is not shown yet (no page, one page) does nothing.
+void ListPreviewWindow::addKeys()
+{
+    const auto addKey = [this](const QKeySequence& key, const std::function<void()>& command) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
+    };
+    const auto whenShown = [](QToolButton* button) {
+        return [button] {
+            if (!button->isHidden())
+                button->click();
+        };
+    };
+    addKey(Qt::Key_PageDown, whenShown(m_nextPageButton));
+    addKey(Qt::Key_PageUp, whenShown(m_previousPageButton));
+    addKey(Qt::Key_Home, [this] { m_page->setPageNumber(1); });
+    addKey(Qt::Key_End, [this] { m_page->setPageNumber(m_generator->pageCount()); });
+    addKey(Qt::Key_Plus, [this] { m_page->zoomIn(); });
+    addKey(Qt::Key_Minus, [this] { m_page->zoomOut(); });
+    addKey(Qt::CTRL | Qt::Key_P, whenShown(m_printButton));
+    addKey(Qt::CTRL | Qt::Key_S, whenShown(m_pdfButton));
 }
 
 void ListPreviewWindow::showProgress(int percent)

@@ -45,6 +45,8 @@ private:
     QToolButton* addButton(const QString& name, const QIcon& icon, const QString& caption, const QString& hint);
     void generateNextPage();
     void showPages(int pages);
+    void showPageNumber();
+    void addKeys();
     void showProgress(int percent);
     void printWithDialog();
 
@@ -55,6 +57,7 @@ private:
     QToolButton* m_pdfButton = nullptr;
     QToolButton* m_previousPageButton = nullptr;
     QToolButton* m_nextPageButton = nullptr;
+    QLabel* m_pagePanel = nullptr;
     QLabel* m_pagesPanel = nullptr;
     QLabel* m_progressPanel = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "PrintSelectionDialog.h"
 
+#include "platform/gui/SmallWindow.h"
 #include "print/ListCatalog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -74,6 +76,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     connect(
         m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) { setSelection(current); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { closeWith(true); });
+    m_tree->installEventFilter(this);
     connect(m_previewButton, &QToolButton::clicked, this, [this] { closeWith(true); });
     connect(m_printButton, &QToolButton::clicked, this, [this] { closeWith(false); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,8 +87,11 @@ bool PrintSelectionDialog::run()
     m_selection.clear();
     m_previewWanted = false;
     setSelection(m_tree->currentItem());
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    // The fixed size is known once the layout has run, the frame once the window exists;
+    // centred before either, the dialog sat off the main window's centre.
+    adjustSize();
+    winId();
+    SmallWindow::centre(this, parentWidget());
     return exec() == QDialog::Accepted && !m_selection.isEmpty();
 }
 
@@ -105,4 +111,18 @@ void PrintSelectionDialog::closeWith(bool preview)
         return;
     m_previewWanted = preview;
     accept();
+}
+
+// Enter on a list previews it, as a double click does. On a heading it does nothing rather than
+// reach the default button, which would close the dialog.
+bool PrintSelectionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            closeWith(true);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -22,7 +22,7 @@ public:
 
     explicit PrintSelectionDialog(QWidget* parent = nullptr);
 
-    // True when closed with "Drucken", "Vorschau" or a double click while something is chosen.
+    // True when closed with "Drucken", "Vorschau", a double click or Enter while something is chosen.
     bool run();
     // The title of the chosen list, empty while a heading or nothing is chosen.
     QString selection() const { return m_selection; }
@@ -30,6 +30,9 @@ public:
     bool previewWanted() const { return m_previewWanted; }
 
     QTreeWidget* tree() const { return m_tree; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setSelection(QTreeWidgetItem* item);

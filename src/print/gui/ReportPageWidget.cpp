@@ -9,6 +9,7 @@ namespace {
 constexpr int Border = 10; // pixels of grey around the page
 constexpr int MinZoom = 2;
 constexpr int MaxZoom = 2000;
+constexpr int ZoomStep = 10;
 } // namespace
 
 ReportPageWidget::ReportPageWidget(QWidget* parent)
@@ -40,6 +41,16 @@ void ReportPageWidget::setZoom(int percent)
     m_zoom = percent;
     m_mode = ZoomMode::Percent;
     updateSize();
+}
+
+void ReportPageWidget::zoomIn()
+{
+    setZoom(zoom() + ZoomStep);
+}
+
+void ReportPageWidget::zoomOut()
+{
+    setZoom(zoom() - ZoomStep);
 }
 
 void ReportPageWidget::setZoomMode(ZoomMode mode)
@@ -107,7 +118,7 @@ void ReportPageWidget::paintEvent(QPaintEvent* event)
 void ReportPageWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        setZoom(zoom() + 10);
+        zoomIn();
     else if (event->button() == Qt::RightButton)
-        setZoom(zoom() - 10);
+        zoomOut();
 }

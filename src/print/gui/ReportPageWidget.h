@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // Shows one prepared page at a zoom: a percentage, the page width or the whole page of the
-// viewport it sits in. The left mouse button zooms in by 10 percentage points, the right one out.
+// viewport it sits in. The left mouse button zooms in, the right one out.
 class ReportPageWidget : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
     // Percentages outside 2..2000 are ignored.
     void setZoom(int percent);
     void setZoomMode(ZoomMode mode);
+    // By 10 percentage points from the zoom in effect, as the mouse buttons do.
+    void zoomIn();
+    void zoomOut();
     ZoomMode zoomMode() const { return m_mode; }
     // The zoom in effect, also in the page-width and whole-page modes.
     int zoom() const;
