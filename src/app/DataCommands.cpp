@@ -36,7 +36,6 @@ DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment
 void DataCommands::importFromDBase()
 {
     ImportDialog::importFromDBase(m_data, m_window);
-    emit groupsChanged();
 }
 
 bool DataCommands::confirmRecalculation()
@@ -93,13 +92,6 @@ void DataCommands::recalculate()
         prompter().error(failure);
 }
 
-void DataCommands::refreshAfterDataChange()
-{
-    m_data.participants().refresh();
-    m_data.loadGroups();
-    emit groupsChanged();
-}
-
 void DataCommands::clearClass()
 {
     if (!m_environment.checkAdminPassword())
@@ -109,7 +101,7 @@ void DataCommands::clearClass()
         return;
     QString error;
     const bool cleared = m_data.clearClass(className, &error);
-    refreshAfterDataChange();
+    m_data.participants().refresh();
     // Without a message the user gave up waiting for another station and knows it.
     if (!cleared && !error.isEmpty())
         prompter().error(error);

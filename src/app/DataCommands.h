@@ -25,15 +25,11 @@ public:
 signals:
     // The participants changed: the window shows them again.
     void displayChanged();
-    // Participants came or went, so the groups may have too: the group filter is filled again
-    // before the display.
-    void groupsChanged();
 
 private:
     // Asks for the tournament date the recalculation works with; false when the user cancels or
     // types no date.
     bool confirmRecalculation();
-    void refreshAfterDataChange();
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;

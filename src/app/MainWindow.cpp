@@ -5,6 +5,7 @@
 #include "app/ParticipantGridModel.h"
 #include "app/WindowPlacement.h"
 #include "data/DatabaseStatus.h"
+#include "data/engine/DataSource.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -52,10 +54,9 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, QW
 
     m_dataCommands = new DataCommands(m_data, m_environment, this);
     connect(m_dataCommands, &DataCommands::displayChanged, this, &MainWindow::updateDisplay);
-    connect(m_dataCommands, &DataCommands::groupsChanged, this, [this] {
-        fillGroupFilter();
-        updateDisplay();
-    });
+    // The count and the group list follow every change of the participants, wherever it is made:
+    // data sheet, results window, import or the commands here.
+    connect(&m_data.participants().dataSource(), &DataSource::dataRefreshed, this, &MainWindow::followParticipants);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -83,8 +84,10 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, QW
 // took a third of the main window's start.
 ResultsWindow* MainWindow::resultsWindow()
 {
-    if (!m_resultsWindow)
+    if (!m_resultsWindow) {
         m_resultsWindow = new ResultsWindow(m_data, this);
+        connect(m_resultsWindow, &QDialog::finished, this, &MainWindow::followParticipants);
+    }
     return m_resultsWindow;
 }
 
@@ -424,6 +427,29 @@ void MainWindow::updateDisplay()
     }
 }
 
+void MainWindow::followParticipants()
+{
+    // Choosing a filter or an order leaves the groups as they are, and the text typed into the
+    // filter stays untouched.
+    if (m_changingView || (m_resultsWindow && m_resultsWindow->isVisible()))
+        return;
+    // Whoever opens or closes the database fills the window afterwards.
+    if (!databaseStatus().isOpen || !m_data.participants().isOpen())
+        return;
+    reloadGroups();
+    updateDisplay();
+}
+
+void MainWindow::reloadGroups()
+{
+    m_data.loadGroups();
+    QStringList shown;
+    for (int i = 1; i < m_groupFilter->count(); ++i)
+        shown.append(m_groupFilter->itemText(i));
+    if (shown != m_data.groups())
+        fillGroupFilter();
+}
+
 void MainWindow::fillGroupFilter()
 {
     m_fillingGroupFilter = true;
@@ -443,10 +469,13 @@ void MainWindow::filterByGroup(const QString& text)
     Table& table = m_data.participants();
     if (!table.isOpen())
         return;
-    if (m_groupFilterText.isEmpty())
-        table.clearFilter();
-    else
-        table.setFilter(QStringLiteral("Gruppe"), m_groupFilterText);
+    {
+        const QScopedValueRollback changingView(m_changingView, true);
+        if (m_groupFilterText.isEmpty())
+            table.clearFilter();
+        else
+            table.setFilter(QStringLiteral("Gruppe"), m_groupFilterText);
+    }
     updateDisplay();
 }
 
@@ -475,7 +504,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::setSortOrder(QAction* entry)
 {
     QString error;
-    if (!m_data.sortParticipants(entry->data().toString(), &error)) {
+    bool sorted = false;
+    {
+        const QScopedValueRollback changingView(m_changingView, true);
+        sorted = m_data.sortParticipants(entry->data().toString(), &error);
+    }
+    if (!sorted) {
         // The grid keeps its order, and the menu ticks that order again.
         const QString shown = m_data.participants().indexName();
         for (QAction* order : m_sortOrders->actions())

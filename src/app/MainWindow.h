@@ -75,6 +75,10 @@ private:
     void filterByGroup(const QString& text);
     void showAllGroups();
     void followCursor(int row);
+    // After a post, delete or refresh of the participants: the groups, the count and the menus.
+    void followParticipants();
+    // Reads the groups again; the filter's list is filled again only when they differ.
+    void reloadGroups();
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;
@@ -105,5 +109,7 @@ private:
     // The group typed or chosen in the filter; empty for all groups.
     QString m_groupFilterText;
     bool m_fillingGroupFilter = false;
+    // Set while the filter or the order changes: the records are the same, so are the groups.
+    bool m_changingView = false;
     bool m_closed = false;
 };

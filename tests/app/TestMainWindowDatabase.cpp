@@ -13,6 +13,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "platform/IniFile.h"
+#include "support/DBaseFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
@@ -64,6 +65,23 @@ private:
         QLineEdit* edit = filterBox()->lineEdit();
         edit->clear();
         QTest::keyClicks(edit, text);
+    }
+
+    QStringList filterItems()
+    {
+        QStringList items;
+        for (int i = 0; i < filterBox()->count(); ++i)
+            items.append(filterBox()->itemText(i));
+        return items;
+    }
+
+    static void typeIntoSheet(DataSheetWindow* sheet, const QString& field, const QString& text)
+    {
+        auto* edit = sheet->findChild<QLineEdit*>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     QString searchFor(const QString& text)
@@ -299,6 +317,65 @@ private slots:
         QCOMPARE(classBox->currentText(), QStringLiteral("5a"));
         QVERIFY(sheet->isVisible());
         QVERIFY(!m_window->resultsWindow()->isVisible());
+    }
+
+    // Participants saved in the data sheet reach the count, the grid and, with groups new to the
+    // tournament, the group filter while the sheet is still open.
+    void dataSheetEntriesAreShownAtOnce()
+    {
+        const QStringList groups = {"<alle>", "M 1", "M 2", "M 3", "W 1"};
+        QCOMPARE(filterItems(), groups);
+        m_window->findChild<QAction*>("dataSheetAction")->trigger();
+        DataSheetWindow* sheet = m_window->dataSheetWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::keyClick(sheet, Qt::Key_F4);
+        typeIntoSheet(sheet, "nameEdit", "Neu");
+        typeIntoSheet(sheet, "vornameEdit", "Nina");
+        typeIntoSheet(sheet, "jahrgangEdit", "2000");
+        QTest::keyClick(sheet->findChild<QComboBox*>("geschlechtBox"), Qt::Key_Down);
+        QTest::keyClick(sheet, Qt::Key_F4);
+        QCOMPARE(panel(1), QStringLiteral(" 6 Teilnehmer"));
+        QCOMPARE(filterItems(), groups + QStringList({"W 2"}));
+
+        typeIntoSheet(sheet, "nameEdit", "Noch");
+        typeIntoSheet(sheet, "vornameEdit", "Nils");
+        QTest::keyClick(sheet, Qt::Key_F4);
+        QCOMPARE(panel(1), QStringLiteral(" 7 Teilnehmer"));
+        QCOMPARE(filterItems(), QStringList({"<alle>", "M ", "M 1", "M 2", "M 3", "W 1", "W 2"}));
+        QCOMPARE(m_window->grid()->model()->rowCount(), 7);
+        QCOMPARE(filterBox()->currentText(), QStringLiteral("<alle>"));
+    }
+
+    // While results are typed in, the main window keeps what it showed; closing the results
+    // window brings it up to date.
+    void closingTheResultsWindowShowsWhatChanged()
+    {
+        QTest::keyClick(m_window->grid(), Qt::Key_Return);
+        ResultsWindow* results = m_window->resultsWindow();
+        QVERIFY(results->isVisible());
+        add("Neu", "Nina", "4b", "W", 2000);
+        QCOMPARE(panel(1), QStringLiteral(" 5 Teilnehmer"));
+        QTest::mouseClick(results->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QVERIFY(!results->isVisible());
+        QCOMPARE(panel(1), QStringLiteral(" 6 Teilnehmer"));
+        QVERIFY(filterItems().contains("W 2"));
+    }
+
+    // Pupils read through the import window reach the count and the group filter at once.
+    void importedPupilsAreShownAtOnce()
+    {
+        ProgramSettings::importFile = m_home->path() + "/Klasse 4.dbf";
+        QVERIFY(DBaseFixture::writeTexts(ProgramSettings::importFile,
+                                         {"Name", "Vorname", "Klasse", "Geschlecht", "Geburtsdatum"},
+                                         {{"Kraus", "Eva", "4a", "W", "01.05.2000"}, {"Lenz", "Tom", "4b", "M", ""}}));
+        answerNextModal([](QWidget* import) {
+            answerNextModal([](QWidget* characterSet) { QTest::keyClick(characterSet, Qt::Key_Return); });
+            QTest::mouseClick(import->findChild<QPushButton*>("readButton"), Qt::LeftButton);
+        });
+        m_window->findChild<QAction*>("importDBaseAction")->trigger();
+        QCOMPARE(panel(1), QStringLiteral(" 7 Teilnehmer"));
+        QCOMPARE(filterItems(), QStringList({"<alle>", "M ", "M 1", "M 2", "M 3", "W 1", "W 2"}));
+        QCOMPARE(m_window->grid()->model()->rowCount(), 7);
     }
 
     void deleteClassReachesRecordsOutsideTheFilter()
