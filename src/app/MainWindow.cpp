@@ -312,6 +312,7 @@ void MainWindow::buildGrid()
 {
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setAccessibleName(QStringLiteral("Teilnehmerliste"));
     m_model = new ParticipantGridModel(m_data.participants(), this);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

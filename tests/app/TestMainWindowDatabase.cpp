@@ -1,6 +1,8 @@
+#include "app/AboutWindow.h"
 #include "app/DataCommands.h"
 #include "app/MainWindow.h"
 #include "app/ParticipantGridModel.h"
+#include "app/SplashWindow.h"
 #include "data/DatabaseStatus.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
@@ -13,6 +15,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "platform/IniFile.h"
+#include "support/AccessibilityCheck.h"
 #include "support/DBaseFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
@@ -677,6 +680,24 @@ private slots:
         QVERIFY(!databaseStatus().isOpen);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
         QVERIFY(!QFileInfo::exists(folderOf("Neu 1")));
+    }
+
+    // A screen reader names every control of the program's own windows and of its database
+    // dialogs, the group filter by what it filters rather than by the group it shows.
+    void everyControlHasAName()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto* groupFilter = m_window->findChild<QComboBox*>("groupFilter");
+        QVERIFY(groupFilter->isVisible());
+        QCOMPARE(accessibleName(groupFilter), QStringLiteral("Gruppe"));
+        QCOMPARE(accessibleName(m_window->findChild<QTableView*>("grid")), QStringLiteral("Teilnehmerliste"));
+        SelectDatabaseDialog select(tournamentData(), programEnvironment().dataFolder());
+        NewDatabaseDialog newDatabase(QDate(2024, 5, 10));
+        SplashWindow splash(QStringLiteral("Pedalo"));
+        AboutWindow about(QStringLiteral("Pedalo"), AboutWindow::versionLine("1.0.0", false),
+                          QStringLiteral("https://www.larkwell-software.de/pedalo"),
+                          QStringLiteral("Copyright © 2026 Larkwell Software"));
+        QCOMPARE(unnamedControls({m_window.get(), &select, &newDatabase, &splash, &about}), QString());
     }
 };
 

@@ -1,13 +1,18 @@
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "entry/gui/BoundLineEdit.h"
+#include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ResultsWindow.h"
+#include "entry/gui/SearchDialog.h"
+#include "entry/gui/TournamentDialog.h"
 #include "environment/ProgramEnvironment.h"
+#include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -464,6 +469,38 @@ private slots:
         QVERIFY(!m_window->isVisible());
         QCOMPARE(table().state(), Table::State::Browse);
         QCOMPARE(table().value("A3"), stored);
+    }
+
+    // A screen reader names every control of the entry windows, not only its kind.
+    void everyControlHasAName()
+    {
+        DataSheetWindow sheet(tournamentData());
+        sheet.showSheet();
+        SearchDialog search;
+        search.setTitle(QStringLiteral("Schüler suchen"));
+        TournamentDialog tournament;
+        QCOMPARE(unnamedControls({m_window.get(), &sheet, &search, &tournament}), QString());
+        QCOMPARE(accessibleName(sheet.findChild<QComboBox*>("classBox")), QStringLiteral("Klasse"));
+        sheet.close();
+    }
+
+    void resultFieldsAreNamedByTheirTask_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first task") << "a1Edit" << "Anfahren";
+        QTest::newRow("seventh task") << "a7Edit" << "Slalom";
+        QTest::newRow("number") << "zahlEdit" << "Zahl";
+        QTest::newRow("time") << "zeitSEdit" << "Fahrzeit";
+        QTest::newRow("bicycle check") << "punkteFKontrolleEdit" << "Fahrradkontrolle Fehler";
+        QTest::newRow("search") << "searchEdit" << "Suchen:";
+    }
+
+    void resultFieldsAreNamedByTheirTask()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QCOMPARE(accessibleName(m_window->findChild<QLineEdit*>(field)), name);
     }
 };
 

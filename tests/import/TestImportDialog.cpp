@@ -6,6 +6,7 @@
 #include "import/gui/ImportDialog.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/AccessibilityCheck.h"
 #include "support/DBaseFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
@@ -364,6 +365,18 @@ private slots:
         });
         QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(ProgramSettings::importFile, QString());
+    }
+
+    // A screen reader names every control, the class filter and the character set by their
+    // labels rather than by the value they show.
+    void everyControlHasAName()
+    {
+        ImportDialog window(tournamentData());
+        CharsetDialog charset;
+        child<QWidget>(&window, "skippedArea")->show();
+        QCOMPARE(unnamedControls({&window, &charset}), QString());
+        QCOMPARE(accessibleName(child<QComboBox>(&window, "classFilter")), QStringLiteral("Klasse"));
+        QCOMPARE(accessibleName(child<QComboBox>(&charset, "codePage")), QStringLiteral("Zeichensatz"));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "print/gui/ListPreviewWindow.h"
+#include "print/gui/PrintSelectionDialog.h"
 #include "print/gui/ReportPageWidget.h"
 #include "print/ListLayouts.h"
+#include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
@@ -299,6 +301,19 @@ private slots:
         preview.savePdf();
         QCOMPARE(prompter.last().kind, "error");
         QVERIFY(prompter.last().text.startsWith("Die PDF-Datei "));
+    }
+
+    // A screen reader names every control of the print windows, the buttons that show only an
+    // icon included.
+    void everyControlHasAName()
+    {
+        ListPreviewWindow preview(resultList(120));
+        QVERIFY(showActive(preview));
+        QVERIFY(button(preview, "nextPageButton")->isVisible());
+        QCOMPARE(accessibleName(button(preview, "nextPageButton")), QStringLiteral("nächste Seite"));
+        QCOMPARE(accessibleName(button(preview, "wholePageButton")), QStringLiteral("Zoom: ganze Seite"));
+        PrintSelectionDialog selection;
+        QCOMPARE(unnamedControls({&preview, &selection}), QString());
     }
 };
 

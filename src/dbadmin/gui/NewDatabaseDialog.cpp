@@ -24,14 +24,18 @@ NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
     heading->setFont(headingFont);
     layout->addWidget(heading);
 
-    layout->addWidget(new QLabel(QStringLiteral("Turnierdatum"), this));
+    auto* dateLabel = new QLabel(QStringLiteral("Turnierdatum"), this);
+    layout->addWidget(dateLabel);
     m_dateEdit = new DateEdit(date, this);
+    dateLabel->setBuddy(m_dateEdit);
     m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
     m_dateEdit->setToolTip(QStringLiteral("Datum der Veranstaltung"));
     layout->addWidget(m_dateEdit);
 
-    layout->addWidget(new QLabel(QStringLiteral("Bezeichnung (max. 25 Zeichen):"), this));
+    auto* nameLabel = new QLabel(QStringLiteral("Bezeichnung (max. 25 Zeichen):"), this);
+    layout->addWidget(nameLabel);
     m_nameEdit = new QLineEdit(presetName(date), this);
+    nameLabel->setBuddy(m_nameEdit);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
     m_nameEdit->setMaxLength(25);
     m_nameEdit->setToolTip(QStringLiteral("beliebige Bezeichnung für die Datenbank eingeben\r\n(max. 25 Zeichen)\r\n\r\n"

@@ -30,6 +30,7 @@ SelectDatabaseDialog::SelectDatabaseDialog(TournamentData& data, const QString& 
     auto* layout = new QHBoxLayout(this);
     m_databaseList = new QTreeWidget(this);
     m_databaseList->setObjectName(QStringLiteral("databaseList"));
+    m_databaseList->setAccessibleName(QStringLiteral("Turniere"));
     m_databaseList->setHeaderHidden(true);
     m_databaseList->setRootIsDecorated(false);
     m_databaseList->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -73,7 +73,9 @@ BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QStrin
     const int length = m_participants.definition().field(field)->length;
     if (length > 0)
         edit->setMaxLength(length);
-    grid->addWidget(new QLabel(label, this), row, 0);
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(edit);
+    grid->addWidget(caption, row, 0);
     grid->addWidget(edit, row, 1, 1, 2);
     addControl(edit);
     return edit;
@@ -91,7 +93,9 @@ QWidget* DataSheetWindow::buildPersonBox()
     sex->addItems({QStringLiteral("M"), QStringLiteral("W")});
     sex->showValue();
     sex->setToolTip(QStringLiteral("Geschlecht\r\n\r\n (W=weiblich M=männlich)"));
-    grid->addWidget(new QLabel(QStringLiteral("Geschlecht"), this), 3, 0);
+    auto* sexLabel = new QLabel(QStringLiteral("Geschlecht"), this);
+    sexLabel->setBuddy(sex);
+    grid->addWidget(sexLabel, 3, 0);
     grid->addWidget(sex, 3, 1);
     addControl(sex);
     return box;
@@ -105,13 +109,16 @@ QWidget* DataSheetWindow::buildAddressBox()
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMaxVisibleItems(14);
     m_classBox->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
-    grid->addWidget(new QLabel(QStringLiteral("Klasse"), this), 0, 0);
+    auto* classLabel = new QLabel(QStringLiteral("Klasse"), this);
+    classLabel->setBuddy(m_classBox);
+    grid->addWidget(classLabel, 0, 0);
     grid->addWidget(m_classBox, 0, 1);
     addControl(m_classBox);
     addEdit(grid, 1, QStringLiteral("Schule/Verein"), QStringLiteral("Schule"),
             QStringLiteral("Schule oder Verein des Teilnehmers"));
     addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
-    grid->addWidget(new QLabel(QStringLiteral("Wohnort"), this), 3, 0);
+    auto* placeLabel = new QLabel(QStringLiteral("Wohnort"), this);
+    grid->addWidget(placeLabel, 3, 0);
     auto* plz = new BoundLineEdit(m_source, QStringLiteral("PLZ"), this);
     plz->setToolTip(QStringLiteral("Postleitzahl"));
     plz->setMaxLength(m_participants.definition().field(QStringLiteral("PLZ"))->length);
@@ -119,6 +126,9 @@ QWidget* DataSheetWindow::buildAddressBox()
     auto* ort = new BoundLineEdit(m_source, QStringLiteral("Ort"), this);
     ort->setToolTip(QStringLiteral("Wohnort"));
     ort->setMaxLength(m_participants.definition().field(QStringLiteral("Ort"))->length);
+    // One label for two fields: the town takes it, the post code is named by its hint.
+    placeLabel->setBuddy(ort);
+    plz->setAccessibleName(plz->toolTip());
     grid->addWidget(plz, 3, 1);
     grid->addWidget(ort, 3, 2);
     addControl(plz);

@@ -75,6 +75,7 @@ QToolButton* EntryWindow::navigatorButton(QBoxLayout* row, QStyle::StandardPixma
     button->setObjectName(name);
     button->setIcon(style()->standardIcon(icon));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     // The navigator never takes the focus from the field being typed in.
     button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button);

@@ -68,6 +68,7 @@ void ResultsWindow::buildBand()
     m_groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* searchLabel = new QLabel(QStringLiteral("Suchen:"), m_nameBand);
     m_searchEdit = new QLineEdit(m_nameBand);
+    searchLabel->setBuddy(m_searchEdit);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
     m_searchEdit->setToolTip(QStringLiteral("Schüler suchen:\r\n\r\nStartnummer oder Name eingeben"));
     m_searchEdit->setFixedWidth(150);
@@ -101,8 +102,12 @@ QWidget* ResultsWindow::buildEntryPanel()
     heading->setFont(arial(14, true));
     grid->addWidget(heading, 0, 0, 1, 2);
 
-    const auto addEdit = [&](const QString& field, int row, int column, const QString& hint) {
+    // Each field is the buddy of its label, which gives it the label's text as accessible name.
+    const auto addEdit = [&](const QString& caption, const QString& field, int row, int column, const QString& hint) {
+        auto* label = new QLabel(caption, panel);
+        grid->addWidget(label, row, column - 1);
         auto* edit = new BoundLineEdit(m_source, field, panel);
+        label->setBuddy(edit);
         edit->setToolTip(hint);
         edit->setFixedWidth(60);
         edit->setAlignment(Qt::AlignCenter);
@@ -116,20 +121,25 @@ QWidget* ResultsWindow::buildEntryPanel()
     for (const Scoring::ScoredField& scored : Scoring::scoredFields()) {
         if (!scored.field.startsWith(QLatin1Char('A')))
             continue;
-        grid->addWidget(new QLabel(scored.label, panel), row, 0);
-        addEdit(scored.field, row++, 1, pointsHint)->setMaxLength(2);
+        BoundLineEdit* task = addEdit(scored.label, scored.field, row++, 1, pointsHint);
+        task->setMaxLength(2);
+        // Read out without the task's number.
+        task->setAccessibleName(scored.title);
     }
     grid->setColumnMinimumWidth(2, 30);
-    grid->addWidget(new QLabel(Scoring::scoredField(QStringLiteral("Zahl"))->label, panel), 1, 3);
-    addEdit(QStringLiteral("Zahl"), 1, 4, pointsHint)->setMaxLength(2);
-    grid->addWidget(new QLabel(QStringLiteral("Fahrzeit"), panel), 2, 3);
-    addEdit(QStringLiteral("Zeit_S"), 2, 4, QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. 20 Sek.)"));
+    addEdit(Scoring::scoredField(QStringLiteral("Zahl"))->label, QStringLiteral("Zahl"), 1, 4, pointsHint)
+        ->setMaxLength(2);
+    addEdit(QStringLiteral("Fahrzeit"), QStringLiteral("Zeit_S"), 2, 4,
+            QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. 20 Sek.)"));
     grid->addWidget(new QLabel(QStringLiteral("Sek."), panel), 2, 5);
-    auto* checkHeading = new QLabel(Scoring::scoredField(QStringLiteral("Punkte_FKontrolle"))->label, panel);
+    const Scoring::ScoredField* check = Scoring::scoredField(QStringLiteral("Punkte_FKontrolle"));
+    auto* checkHeading = new QLabel(check->label, panel);
     checkHeading->setFont(arial(14, true));
     grid->addWidget(checkHeading, 4, 3, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Fehler"), panel), 5, 3);
-    addEdit(QStringLiteral("Punkte_FKontrolle"), 5, 4, pointsHint)->setMaxLength(2);
+    // "Fehler" alone does not say of what.
+    BoundLineEdit* checkEdit = addEdit(QStringLiteral("Fehler"), QStringLiteral("Punkte_FKontrolle"), 5, 4, pointsHint);
+    checkEdit->setMaxLength(2);
+    checkEdit->setAccessibleName(check->title + QStringLiteral(" Fehler"));
     grid->setColumnStretch(6, 1);
     return panel;
 }

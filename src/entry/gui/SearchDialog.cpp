@@ -22,6 +22,8 @@ SearchDialog::SearchDialog(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("(Anfangsbuchstaben genügen)"), this));
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    // The title says what is searched for, and so names the field.
+    m_titleLabel->setBuddy(m_searchEdit);
     m_searchEdit->setToolTip(QStringLiteral("Schüler-Nr. oder Namen eingeben (Anfangsbuchstaben genügen)"));
     layout->addWidget(m_searchEdit);
     layout->addLayout(SmallWindow::okCancelButtons(this));

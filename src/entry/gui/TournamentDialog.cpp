@@ -24,6 +24,7 @@ TournamentDialog::TournamentDialog(QWidget* parent)
     setWindowTitle(QStringLiteral(" Turnierdaten"));
     auto* layout = new QVBoxLayout(this);
     auto* pages = new QTabWidget(this);
+    pages->setAccessibleName(QStringLiteral("Turnierdaten"));
     pages->addTab(buildEventPage(), QStringLiteral("Veranstaltung"));
     pages->addTab(buildCertificatePage(), QStringLiteral("Urkundendruck"));
     layout->addWidget(pages);
@@ -41,7 +42,9 @@ QLineEdit* TournamentDialog::addEdit(QGridLayout* grid, int row, const QString& 
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QLatin1String(name));
-    grid->addWidget(new QLabel(label, this), row, 0);
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(edit);
+    grid->addWidget(caption, row, 0);
     grid->addWidget(edit, row, 1, 1, 2);
     return edit;
 }
@@ -55,13 +58,18 @@ QWidget* TournamentDialog::buildEventPage()
     grid->addWidget(heading, 0, 0, 1, 3);
     m_organizerEdit = addEdit(grid, 1, QStringLiteral("Veranstalter"), "organizerEdit");
     m_streetEdit = addEdit(grid, 2, QStringLiteral("Straße"), "streetEdit");
-    grid->addWidget(new QLabel(QStringLiteral("PLZ / Ort"), page), 3, 0);
+    auto* placeLabel = new QLabel(QStringLiteral("PLZ / Ort"), page);
+    grid->addWidget(placeLabel, 3, 0);
     m_postcodeEdit = new QLineEdit(page);
     m_postcodeEdit->setObjectName(QStringLiteral("postcodeEdit"));
     m_postcodeEdit->setMaxLength(8);
     m_postcodeEdit->setFixedWidth(70);
     m_townEdit = new QLineEdit(page);
     m_townEdit->setObjectName(QStringLiteral("townEdit"));
+    // One label for two fields: each is named by its own half of it.
+    placeLabel->setBuddy(m_postcodeEdit);
+    m_postcodeEdit->setAccessibleName(QStringLiteral("PLZ"));
+    m_townEdit->setAccessibleName(QStringLiteral("Ort"));
     grid->addWidget(m_postcodeEdit, 3, 1);
     grid->addWidget(m_townEdit, 3, 2);
     m_phoneEdit = addEdit(grid, 4, QStringLiteral("Telefon"), "phoneEdit");
@@ -69,8 +77,10 @@ QWidget* TournamentDialog::buildEventPage()
     m_emailEdit = addEdit(grid, 6, QStringLiteral("E-Mail"), "emailEdit");
     m_websiteEdit = addEdit(grid, 7, QStringLiteral("Internet"), "websiteEdit");
     m_numberEdit = addEdit(grid, 8, QStringLiteral("Veranstalter-Nr."), "numberEdit");
-    grid->addWidget(new QLabel(QStringLiteral("Turnierdatum"), page), 9, 0);
+    auto* dateLabel = new QLabel(QStringLiteral("Turnierdatum"), page);
+    grid->addWidget(dateLabel, 9, 0);
     m_dateEdit = new DateEdit(Clock::today(), page);
+    dateLabel->setBuddy(m_dateEdit);
     m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
     auto* year = new QHBoxLayout;
     year->addWidget(m_dateEdit);

@@ -43,6 +43,9 @@ PasswordDialog::PasswordDialog(QWidget* parent)
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     m_password->setFont(SmallWindow::arial(20, true));
     m_password->setGeometry(16, 118, 295, 34);
+    // The title line says whose password is asked for; the field is named "Kennwort" all the same.
+    m_title->setBuddy(m_password);
+    m_password->setAccessibleName(QStringLiteral("Kennwort"));
 
     SmallWindow::okButton(this)->setGeometry(221, 173, 90, 30);
     m_password->setFocus();

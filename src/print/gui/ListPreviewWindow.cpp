@@ -79,6 +79,7 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
     m_page->setObjectName(QStringLiteral("pageView"));
     m_page->setReport(&m_generator->prepared());
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(QStringLiteral("Seitenansicht"));
     m_scroll->setWidget(m_page);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -145,6 +146,9 @@ QToolButton* ListPreviewWindow::addButton(
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    // A button that shows only its icon is named by its hint.
+    if (caption.isEmpty())
+        button->setAccessibleName(hint);
     return button;
 }
 

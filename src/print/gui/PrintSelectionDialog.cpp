@@ -19,6 +19,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tree"));
+    m_tree->setAccessibleName(QStringLiteral("Listen"));
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setMinimumSize(300, 260);

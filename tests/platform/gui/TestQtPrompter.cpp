@@ -1,6 +1,8 @@
+#include "platform/gui/PasswordDialog.h"
 #include "platform/gui/QtPrompter.h"
 #include "platform/gui/TaskDialog.h"
 #include "platform/gui/WaitWindow.h"
+#include "support/AccessibilityCheck.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
 
@@ -388,6 +390,18 @@ private slots:
         QVERIFY(QApplication::overrideCursor());
         prompter.setBusy(false);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // A screen reader names every control of the prompting windows.
+    void everyControlHasAName()
+    {
+        TaskDialog buttons(taskWith({QStringLiteral("Ja"), QStringLiteral("Nein")}));
+        TaskDialog links(taskWith({QStringLiteral("Wiederherstellen"), QStringLiteral("Abbrechen")}, true));
+        WaitWindow wait;
+        PasswordDialog password;
+        password.setTitleLine(QStringLiteral("Administrator"));
+        QCOMPARE(unnamedControls({&buttons, &links, &wait, &password}), QString());
+        QCOMPARE(accessibleName(password.findChild<QLineEdit*>("passwordEdit")), QStringLiteral("Kennwort"));
     }
 };
 
