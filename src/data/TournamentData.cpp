@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 TournamentData::TournamentData()
     : m_database(m_session)
@@ -265,6 +266,11 @@ bool TournamentData::recalculateAll(QString* failure)
 {
     // By start number, the order in which the walk finds each record at once.
     const QString index = m_participants.indexName();
+    // The views follow once at the end, not after each of thousands of saves (each would re-read
+    // the list, the groups and the count).
+    DataSource& source = m_participants.dataSource();
+    source.disableControls();
+    const auto followAtTheEnd = qScopeGuard([&source] { source.enableControls(); });
     m_participants.setIndexName(QString());
     bool completed = false;
     try {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestTournamentData : public QObject
@@ -299,9 +300,12 @@ private slots:
         QCOMPARE(t.recordCount(), 5);
 
         tournamentSettings().year = 2013; // 11 years old now: group 2
+        QSignalSpy refreshed(&t.dataSource(), &DataSource::dataRefreshed);
         const bool completed = tournamentData().recalculateAll();
         tournamentSettings().year = 2011;
         QVERIFY(completed);
+        // The views follow once, not after every save.
+        QCOMPARE(refreshed.size(), 1);
         QCOMPARE(t.recordCount(), 0);
         t.setFilter("Gruppe", "W 2");
         QCOMPARE(t.recordCount(), 5);
