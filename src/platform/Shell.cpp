@@ -28,7 +28,7 @@ bool writeShellLink(const QString& file, const QString& target, const QString& w
     IPersistFile* persist = nullptr;
     bool saved = false;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-        saved = SUCCEEDED(persist->save(reinterpret_cast<LPCOLESTR>(QDir::toNativeSeparators(file).utf16()), TRUE));
+        saved = SUCCEEDED(persist->Save(reinterpret_cast<LPCOLESTR>(QDir::toNativeSeparators(file).utf16()), TRUE));
         persist->Release();
     }
     link->Release();

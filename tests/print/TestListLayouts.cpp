@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(page.findText("Fehlerpunkte")->rect.right(), 198.6);
         QCOMPARE(page.findText("Zeit (s)")->rect.left(), 165.3);
         const auto fill = std::find_if(page.items.begin(), page.items.end(),
-            [](const ReportItem& item) { return item.kind == ReportItem::Kind::fill; });
+            [](const ReportItem& item) { return item.kind == ReportItem::Kind::Fill; });
         QCOMPARE(fill->rect, QRectF(15.0, 25.1, 185.0, 5.0));
         QCOMPARE(fill->color, QColor(Qt::black));
         // Group heading after the 2.1 mm spacer; its text 2.9 mm below the band's top.

@@ -118,7 +118,7 @@ void ReportGenerator::placeBand(ReportPage& page, const ReportBand& band, double
         return;
     const QRectF area(x, y, width, band.height);
     if (band.fill.isValid())
-        page.items.append({ReportItem::Kind::fill, area, {}, {}, 0, band.fill, 0.0});
+        page.items.append({ReportItem::Kind::Fill, area, {}, {}, 0, band.fill, 0.0});
     const ReportRecord record(m_data, row);
     for (const ReportControl& control : band.controls) {
         page.items.append({ReportItem::Kind::Text, control.rect.translated(x, y), controlText(control, record),

@@ -13,7 +13,7 @@ struct ReportItem
     {
         Text,
         Line,
-        fill
+        Fill
     };
 
     Kind kind = Kind::Text;

@@ -14,7 +14,7 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double 
     painter.save();
     for (const ReportItem& item : page.items) {
         switch (item.kind) {
-        case ReportItem::Kind::fill:
+        case ReportItem::Kind::Fill:
             painter.fillRect(toDevice(item.rect), item.color);
             break;
         case ReportItem::Kind::Line: {

@@ -195,7 +195,7 @@ private slots:
         for (const ReportItem& item : generator.prepared().pages[0].items) {
             if (item.kind == ReportItem::Kind::Line && item.rect.top() >= 30)
                 lines.append(item.rect);
-            if (item.kind == ReportItem::Kind::fill)
+            if (item.kind == ReportItem::Kind::Fill)
                 fills.append(item.rect);
         }
         QCOMPARE(fills, QList<QRectF>({QRectF(10, 30, 80, 10)}));
