@@ -35,6 +35,8 @@ DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment
 
 void DataCommands::importFromDBase()
 {
+    if (!m_data.checkWritable())
+        return;
     ImportDialog::importFromDBase(m_data, m_window);
 }
 
@@ -74,7 +76,7 @@ bool DataCommands::confirmRecalculation()
 
 void DataCommands::recalculate()
 {
-    if (!m_environment.checkAdminPassword() || !confirmRecalculation())
+    if (!m_data.checkWritable() || !m_environment.checkAdminPassword() || !confirmRecalculation())
         return;
     m_environment.showWait(QString());
     emit displayChanged();
@@ -94,7 +96,7 @@ void DataCommands::recalculate()
 
 void DataCommands::clearClass()
 {
-    if (!m_environment.checkAdminPassword())
+    if (!m_data.checkWritable() || !m_environment.checkAdminPassword())
         return;
     const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
     if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
@@ -109,7 +111,7 @@ void DataCommands::clearClass()
 
 void DataCommands::clearAllResults()
 {
-    if (!m_environment.checkAdminPassword()
+    if (!m_data.checkWritable() || !m_environment.checkAdminPassword()
         || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;

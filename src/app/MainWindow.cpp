@@ -318,6 +318,8 @@ void MainWindow::printLists()
 
 void MainWindow::editTournamentData()
 {
+    if (!m_data.checkWritable())
+        return;
     TournamentDialog dialog(this);
     if (dialog.run(tournamentSettings()) && !tournamentSettings().save())
         prompter().message(QStringLiteral("Fehler"));

@@ -225,7 +225,7 @@ int CliCommands::import(const QStringList& arguments)
         error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments))
+    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments) || !tournamentData().checkWritable())
         return 1;
     DBaseImport import(tournamentData());
     import.setHooks({[charset] {
@@ -257,7 +257,7 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments))
+    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments) || !tournamentData().checkWritable())
         return 1;
     if (!date.isEmpty()) {
         TournamentSettings& pedalo = tournamentSettings();

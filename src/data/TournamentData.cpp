@@ -73,9 +73,10 @@ bool TournamentData::openFolder(bool exclusive)
     m_database.setFolder(databaseFolder());
     bool result = false;
     try {
-        // A write-protected table file opens read-only by itself; the flag of an earlier
-        // database must not make this one read-only too.
-        m_participants.setReadOnly(false);
+        // Without write permission for the folder the engine could not even lay down its journal:
+        // such a database opens read-only from the start. A write-protected table file opens
+        // read-only by itself; the flag of an earlier database must not carry over.
+        m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
         m_participants.setExclusive(exclusive);
         m_participants.open();
         databaseStatus().isOpen = true;
@@ -97,18 +98,27 @@ bool TournamentData::openFolder(bool exclusive)
         takeDateFromFirstRecord();
 
     env.readOnly = m_participants.isOpen() && m_participants.isReadOnly();
+    if (env.readOnly)
+        showReadOnlyNotice(env.databaseName);
     if (databaseStatus().isOpen)
         loadGroups();
     return result;
 }
 
-void TournamentData::showOpenFailure(const QString& databaseName)
+void TournamentData::showNotice(const QString& instruction, const QString& content, Prompter::Icon icon)
 {
     prompter().beep();
     Prompter::TaskDialog dialog;
     dialog.title = programEnvironment().programName;
-    dialog.instruction = QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)");
-    dialog.content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
+    dialog.instruction = instruction;
+    dialog.content = content;
+    dialog.icon = icon;
+    prompter().taskDialog(dialog);
+}
+
+void TournamentData::showOpenFailure(const QString& databaseName)
+{
+    const QString content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
         + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
                          "anderen Gründen nicht geöffnet werden.<BR><BR>")
         + QStringLiteral("Abhilfe:<BR><BR>")
@@ -118,8 +128,27 @@ void TournamentData::showOpenFailure(const QString& databaseName)
         + QStringLiteral("• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>")
         + QStringLiteral("• Ändern Sie den Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>")
         + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(programEnvironment().dataFolder());
-    dialog.icon = Prompter::Icon::Error;
-    prompter().taskDialog(dialog);
+    showNotice(QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
+}
+
+bool TournamentData::checkWritable()
+{
+    if (!m_participants.isOpen() || !m_participants.isReadOnly())
+        return true;
+    prompter().beep();
+    prompter().message(readOnlyRefusal());
+    return false;
+}
+
+void TournamentData::showReadOnlyNotice(const QString& databaseName)
+{
+    const QString content = QStringLiteral("Für die Datenbank <b>") + databaseName
+        + QStringLiteral("</b> fehlen Ihnen die Schreibrechte. Sie können die Daten ansehen und drucken, aber "
+                         "Änderungen können nicht gespeichert werden.<BR><BR>")
+        + QStringLiteral("Wenden Sie sich an den Administrator oder ändern Sie den Datenordner<BR>   "
+                         "(<i>Datei>Datensicherung>Speichern</i>).<BR><BR>")
+        + QStringLiteral("Datenbankordner:<BR><BR>") + QDir::toNativeSeparators(databaseFolder());
+    showNotice(QStringLiteral("Datenbank nur zum Lesen geöffnet"), content, Prompter::Icon::Warning);
 }
 
 // Settings without a tournament date: the first participant's date stands in, and the user is
@@ -274,20 +303,37 @@ bool TournamentData::recalculateAll(QString* failure)
     m_participants.setIndexName(QString());
     bool completed = false;
     try {
-        completed = saveEveryRecord();
+        completed = saveEveryRecord(failure);
     } catch (const EngineError& error) {
         if (failure)
             *failure = error.message();
+        // The record that failed is not tried once more on the way out: the user hears it once.
+        m_participants.cancel();
     }
     m_participants.setIndexName(index);
     return completed;
 }
 
-bool TournamentData::saveEveryRecord()
+bool TournamentData::saveEveryRecord(QString* failure)
 {
     // The start numbers are read before anything is saved: a record whose group changes leaves
     // a list filtered by group, and a walk of the live cursor would then skip the record after it.
     const std::vector<qint64> startNumbers = m_participants.keys();
+    // A record that cannot be saved is told and passed over as on any save; a failure of the
+    // database itself (write-protected, disk full) ends the walk, since every further record
+    // would fail the same way.
+    int unsaved = 0;
+    Table::Events& events = m_participants.events();
+    const Table::ErrorHandler singleSave = events.postError;
+    events.postError = [&unsaved, &singleSave](Table& table, const EngineError& error) {
+        if (!concernsOneRecord(error))
+            return Table::ErrorAction::Fail;
+        const Table::ErrorAction action = singleSave(table, error);
+        if (action == Table::ErrorAction::Abort)
+            ++unsaved;
+        return action;
+    };
+    const auto restoreHandler = qScopeGuard([&events, &singleSave] { events.postError = singleSave; });
     bool completed = true;
     WriteBatch batch(m_database, [this](const EngineError& error) { return retryAfterLock(error); });
     for (const qint64 startNumber : startNumbers) {
@@ -304,7 +350,31 @@ bool TournamentData::saveEveryRecord()
     }
     // Explicitly, so that a failed commit of what was saved is reported.
     batch.finish();
+    if (unsaved > 0) {
+        completed = false;
+        if (failure)
+            *failure = QStringLiteral("Die Neuberechnung ist unvollständig: %1 von %2 Teilnehmern wurden nicht "
+                                      "gespeichert und sind unverändert. Bitte führen Sie die Neuberechnung erneut aus.")
+                           .arg(unsaved)
+                           .arg(startNumbers.size());
+    }
     return completed;
+}
+
+bool TournamentData::concernsOneRecord(const EngineError& error)
+{
+    switch (error.code()) {
+    case EngineError::RecordChanged:
+    case EngineError::DuplicateKey:
+    case EngineError::TableLocked:
+    case EngineError::RecordLocked:
+    case EngineError::FieldRequired:
+    case EngineError::ValueTooLong:
+    case EngineError::InvalidValue:
+        return true;
+    default:
+        return false;
+    }
 }
 
 TournamentData::SearchResult TournamentData::findParticipant(const QString& text, bool numberPrefix,

@@ -4,6 +4,7 @@
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "platform/Prompter.h"
 
 #include <QStringList>
 
@@ -41,6 +42,13 @@ public:
     // "Fehler 200" dialog) and ends in false; no engine error leaves.
     bool openDatabase(bool exclusive);
     bool closeDatabase();
+    // False, after telling the user, when the open database could only be opened read-only: for
+    // every command that would change participants or the tournament settings.
+    bool checkWritable();
+    static QString readOnlyRefusal()
+    {
+        return QStringLiteral("Die Datenbank ist nur zum Lesen geöffnet. Änderungen können nicht gespeichert werden.");
+    }
     bool emptyDatabase();
     // Asks, then writes a new database folder's table file and settings with the given date;
     // true when everything was written. The new database is not opened.
@@ -54,8 +62,8 @@ public:
     void optimizeDatabase(const QString& folder);
     // Saves every record under the current filter again, so that its group and sums follow the
     // current rules and tournament year. False when another station's lock was not waited for, a
-    // record could not be put into edit state, or the engine failed; then its message is in
-    // *failure.
+    // record could not be put into edit state or saved, or the database failed; then what to tell
+    // the user is in *failure.
     bool recalculateAll(QString* failure = nullptr);
     // What the recalculation command says once every record was saved again.
     static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
@@ -110,13 +118,18 @@ private:
 
     static QString failureReason(const std::exception_ptr& failure);
     bool openFolder(bool exclusive);
-    // The walk of recalculateAll(); engine errors are thrown on.
-    bool saveEveryRecord();
+    // The walk of recalculateAll(); engine errors of the database as a whole are thrown on.
+    bool saveEveryRecord(QString* failure);
+    // Whether a failed save is about that record alone, so that the others can still be saved.
+    static bool concernsOneRecord(const EngineError& error);
     // Runs a statement on the whole table, asking to try again while another station holds the
     // lock; false when it failed (the engine's message in *error) or the user gave up waiting.
     bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
+    // A task dialog with the program's name as title, after a beep.
+    static void showNotice(const QString& instruction, const QString& content, Prompter::Icon icon);
     void showOpenFailure(const QString& databaseName);
+    void showReadOnlyNotice(const QString& databaseName);
     void takeDateFromFirstRecord();
     static bool isLock(const EngineError& error);
     Table::ErrorAction askRetryOnLock(const EngineError& error);

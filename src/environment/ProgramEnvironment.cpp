@@ -141,10 +141,15 @@ QString ProgramEnvironment::askDatabasePassword(const QString& title, const QStr
 bool ProgramEnvironment::checkDataFolder()
 {
     ensureFolder(dataFolder());
-    if (QFileInfo(dataFolder()).isDir() && testWriteAccess(dataFolder(), false))
+    if (QFileInfo(dataFolder()).isDir())
         return true;
     showStatusNotice(201);
     return false;
+}
+
+bool ProgramEnvironment::isFolderWritable(const QString& folder) const
+{
+    return m_writeProbe ? m_writeProbe(folder) : testWriteAccess(folder, false);
 }
 
 void ProgramEnvironment::showStatusNotice(int code)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 // The program-wide environment: names, version, folders, the database of the run and the access
 // passwords. One instance (programEnvironment()) exists before the first window and outlives the last one.
 class ProgramEnvironment
@@ -60,7 +63,13 @@ public:
     bool checkAdminPassword();
     QString askPassword(const QString& title, const QString& text);
     QString askDatabasePassword(const QString& title, const QString& databaseFile);
+    // True when the data folder exists or could be made; notice 201 otherwise. A folder without
+    // write permission passes: its databases open read-only.
     bool checkDataFolder();
+    bool isFolderWritable(const QString& folder) const;
+    // Stands in for the file system's answer: a build machine's root user may write everywhere,
+    // so tests could not meet a write-protected folder otherwise. Empty restores the real check.
+    void setWriteProbe(std::function<bool(const QString& folder)> probe) { m_writeProbe = std::move(probe); }
     void showStatusNotice(int code);
     void showWait(const QString& message);
     void hideWait();
@@ -71,6 +80,7 @@ private:
     QString m_executable;
     QString m_dataFolder;
     QString m_formsFolder;
+    std::function<bool(const QString& folder)> m_writeProbe;
     // The stored administrator password (a hash) that a typed one matched during this run; the
     // typed text itself is not kept.
     QString m_adminVerified;

@@ -249,6 +249,36 @@ private slots:
         QCOMPARE(table().state(), Table::State::Edit);
     }
 
+    // A database opened read-only takes no typing, no new and no deleted participant, and says why.
+    void readOnlyDatabaseTakesNoInput()
+    {
+        m_window.reset();
+        programEnvironment().setWriteProbe([](const QString&) { return false; });
+        const bool opened = tournamentData().openDatabase(false);
+        programEnvironment().setWriteProbe({});
+        QVERIFY(opened);
+        QVERIFY(programEnvironment().readOnly);
+        m_window = std::make_unique<DataSheetWindow>(tournamentData());
+        m_window->showSheet();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_prompter->clear();
+
+        type("vornameEdit", "Timo");
+        type("classBox", "9z");
+        QCOMPARE(table().state(), Table::State::Browse);
+        QCOMPARE(static_cast<QLineEdit*>(control("vornameEdit"))->text(), QStringLiteral("Tim"));
+        QVERIFY(static_cast<QLineEdit*>(control("vornameEdit"))->isReadOnly());
+        QVERIFY(m_prompter->shown().isEmpty());
+
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(m_prompter->last().text, TournamentData::readOnlyRefusal());
+        QTest::mouseClick(m_window->findChild<QToolButton*>("deleteButton"), Qt::LeftButton);
+        QCOMPARE(m_prompter->shown().size(), 2);
+        QCOMPARE(m_prompter->last().text, TournamentData::readOnlyRefusal());
+        QCOMPARE(table().state(), Table::State::Browse);
+        QCOMPARE(table().recordCount(), 2);
+    }
+
     void fieldLengthsLimitTyping()
     {
         QCOMPARE(static_cast<QLineEdit*>(control("nameEdit"))->maxLength(), 40);

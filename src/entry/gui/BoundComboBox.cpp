@@ -38,8 +38,10 @@ void BoundComboBox::showValue()
     // The entry that holds the value is made current, so that leaving the box finds nothing to
     // pick; an editable box shows a value that the list lacks as text.
     setCurrentIndex(findText(value));
-    if (isEditable())
+    if (isEditable()) {
         setEditText(value);
+        lineEdit()->setReadOnly(table.isReadOnly());
+    }
     m_showing = false;
 }
 

@@ -44,8 +44,13 @@ void BoundControl::follow(QObject* control)
 bool BoundControl::startEdit()
 {
     // Marked first: starting the edit refreshes the other controls, not the typed input.
-    const bool wasTyped = std::exchange(m_typed, true);
     Table& table = m_source.table();
+    // A read-only database takes no input; the user was told when it opened.
+    if (table.isReadOnly()) {
+        showValue();
+        return false;
+    }
+    const bool wasTyped = std::exchange(m_typed, true);
     if (!wasTyped && table.state() == Table::State::Browse && !table.edit()) {
         showValue();
         return false;

@@ -38,6 +38,7 @@ void BoundLineEdit::showValue()
 {
     valueShown();
     setText(displayText());
+    setReadOnly(m_source.table().isReadOnly());
 }
 
 // The table reads typed numbers itself, so every way of typing one follows the same rules.

@@ -211,7 +211,7 @@ void DataSheetWindow::updateBand()
 
 void DataSheetWindow::insertParticipant()
 {
-    if (!commitPending())
+    if (!m_data.checkWritable() || !commitPending())
         return;
     m_participants.insert();
     m_nameEdit->setFocus();
@@ -219,7 +219,7 @@ void DataSheetWindow::insertParticipant()
 
 void DataSheetWindow::deleteParticipant()
 {
-    if (m_participants.isEmpty())
+    if (m_participants.isEmpty() || !m_data.checkWritable())
         return;
     if (!prompter().question(
             QStringLiteral("Datensatz löschen?"), programEnvironment().programName, Prompter::Answer::No, false))
@@ -236,7 +236,7 @@ void DataSheetWindow::save()
 void DataSheetWindow::saveAndStartNew()
 {
     m_nameEdit->setFocus();
-    if (!commitPending())
+    if (!m_data.checkWritable() || !commitPending())
         return;
     if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
         m_participants.post();
