@@ -66,6 +66,8 @@ QString CliCommands::usage()
         "  pedalo-cli [--data-folder DIR] recalc --db NAME [--date TT.MM.JJJJ|JJJJ]\n"
         "  pedalo-cli [--data-folder DIR] print --db NAME \"LISTE\" --pdf DATEI.pdf\n"
         "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n"
+        "  pedalo-cli [--data-folder DIR] certificates --db NAME [--template FORMULAR.fr3] [--group GRUPPE]\n"
+        "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n"
         "  pedalo-cli passwd admin|program [--clear]\n"
         "  pedalo-cli --help | --version\n"
         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
@@ -139,6 +141,8 @@ int CliCommands::run(QStringList arguments)
         return recalc(arguments);
     if (command == QLatin1String("print"))
         return print(arguments);
+    if (command == QLatin1String("certificates"))
+        return certificates(arguments);
     if (command == QLatin1String("export"))
         return exportCsv(arguments);
     if (command == QLatin1String("passwd"))

@@ -22,6 +22,7 @@ private:
     int recalc(const QStringList& arguments);
     int print(const QStringList& arguments);
     int exportCsv(const QStringList& arguments);
+    int certificates(const QStringList& arguments);
     int passwd(const QStringList& arguments);
 
     bool openDatabase(const QStringList& arguments);

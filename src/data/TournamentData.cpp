@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 TournamentData::TournamentData()
@@ -100,8 +101,10 @@ bool TournamentData::openFolder(bool exclusive)
     env.readOnly = m_participants.isOpen() && m_participants.isReadOnly();
     if (env.readOnly)
         showReadOnlyNotice(env.databaseName);
-    if (databaseStatus().isOpen)
+    if (databaseStatus().isOpen) {
         loadGroups();
+        installDefaultCertificate();
+    }
     return result;
 }
 
@@ -129,6 +132,18 @@ void TournamentData::showOpenFailure(const QString& databaseName)
         + QStringLiteral("• Ändern Sie den Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>")
         + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(programEnvironment().dataFolder());
     showNotice(QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
+}
+
+// A user's own file of that name is never replaced; a forms folder that cannot be written
+// simply goes without.
+void TournamentData::installDefaultCertificate()
+{
+    const QString forms = programEnvironment().formsFolder();
+    if (forms.isEmpty())
+        return;
+    const QString file = forms + defaultCertificateFile();
+    if (ensureFolder(forms) && !QFileInfo::exists(file))
+        extractResourceFile(QStringLiteral("FR3_Urkunde"), file);
 }
 
 bool TournamentData::checkWritable()
@@ -487,8 +502,13 @@ bool TournamentData::clearCurrentResults(QString* error)
 
 std::optional<Query::Result> TournamentData::loadList(const QString& sql, QString* error) const
 {
+    return loadList(sql, {}, error);
+}
+
+std::optional<Query::Result> TournamentData::loadList(const QString& sql, const QVariantList& params, QString* error) const
+{
     try {
-        return m_query.select(sql);
+        return m_query.select(sql, params);
     } catch (const EngineError& failure) {
         if (error)
             *error = failure.message();

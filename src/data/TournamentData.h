@@ -66,6 +66,8 @@ public:
     // the user is in *failure.
     bool recalculateAll(QString* failure = nullptr);
     // What the recalculation command says once every record was saved again.
+    // The certificate template the program brings along, written into the forms folder.
+    static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }
     static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
 
     enum class SearchResult { Found, NotFound, InvalidValue };
@@ -101,6 +103,7 @@ public:
     // The rows of a list to be printed or exported, all at once; empty with the engine's message
     // in `error` when the query could not run.
     std::optional<Query::Result> loadList(const QString& sql, QString* error = nullptr) const;
+    std::optional<Query::Result> loadList(const QString& sql, const QVariantList& params, QString* error) const;
     // Moves the participant table of an open database to its first record, so that every view
     // starts there after a bulk change. A table that cannot be read stays where it is; the views
     // show what they can.
@@ -130,6 +133,7 @@ private:
     static void showNotice(const QString& instruction, const QString& content, Prompter::Icon icon);
     void showOpenFailure(const QString& databaseName);
     void showReadOnlyNotice(const QString& databaseName);
+    void installDefaultCertificate();
     void takeDateFromFirstRecord();
     static bool isLock(const EngineError& error);
     Table::ErrorAction askRetryOnLock(const EngineError& error);

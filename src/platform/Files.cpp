@@ -119,8 +119,16 @@ bool deleteFolder(const QString& folder)
     return QDir(path).removeRecursively();
 }
 
+// The files the program carries are compiled into this static library; calling their
+// initialiser keeps the linker from leaving them out of the program.
+static void loadCarriedFiles()
+{
+    Q_INIT_RESOURCE(core);
+}
+
 bool extractResourceFile(const QString& name, const QString& targetFile, QString* error)
 {
+    loadCarriedFiles();
     const QDir resources(QStringLiteral(":/dbdata"));
     QString source;
     for (const QString& entry : resources.entryList(QDir::Files)) {

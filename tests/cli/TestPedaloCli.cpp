@@ -155,6 +155,31 @@ private slots:
         QVERIFY(pdf.read(5).startsWith("%PDF"));
     }
 
+    void certificatesToPdf()
+    {
+        QCOMPARE(cli({"new", "Urkunden", "--date", "12.05.2026"}).exitCode, 0);
+        QCOMPARE(cli({"import", "--db", "Urkunden", QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"),
+                      "--charset", "ansi"})
+                     .exitCode,
+                 0);
+        Run run = cli({"certificates", "--db", "Urkunden", "--pdf", "urkunden.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QFile pdf(m_home->path() + "/urkunden.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray content = pdf.readAll();
+        QVERIFY(content.startsWith("%PDF"));
+        QCOMPARE(content.count("/Type /Page\n"), 3);
+
+        run = cli({"certificates", "--db", "Urkunden", "--class", "9z", "--pdf", "keine.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Keine zur Auswahl passenden Daten vorhanden."), qPrintable(run.err));
+        QVERIFY(!QFile::exists(m_home->path() + "/keine.pdf"));
+        run = cli({"certificates", "--db", "Urkunden", "--template", "Fehlt", "--pdf", "keine.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Das Formular \"Fehlt.fr3\" wurde nicht gefunden."), qPrintable(run.err));
+        QCOMPARE(cli({"certificates", "--db", "Urkunden", "--from", "x", "--pdf", "keine.pdf"}).exitCode, 2);
+    }
+
     // Every pupil the import leaves out gets a line on stderr below the summary; the import
     // completed all the same.
     void importListsSkippedPupils_data()

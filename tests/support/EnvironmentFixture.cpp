@@ -11,4 +11,5 @@ void buildTestEnvironment(const IsolatedHome& home)
     programEnvironment() = ProgramEnvironment(home.executable());
     programEnvironment().build();
     programEnvironment().setDataFolder(home.path() + QStringLiteral("/Daten/"));
+    programEnvironment().setFormsFolder(home.path() + QStringLiteral("/Daten/Formulare/"));
 }

@@ -1,0 +1,55 @@
+#include "CliCommands.h"
+
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "print/certificate/CertificatePrint.h"
+
+#include <QFileInfo>
+
+// Certificates of the selected participants into a PDF file, as the certificate preview would print them.
+int CliCommands::certificates(const QStringList& arguments)
+{
+    const QString pdf = option(arguments, QStringLiteral("--pdf"));
+    if (pdf.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
+        error(usage());
+        return 2;
+    }
+    CertificateSelection selection;
+    selection.group = option(arguments, QStringLiteral("--group"));
+    selection.className = option(arguments, QStringLiteral("--class"));
+    for (const auto& [name, bound] : {std::pair {"--from", &selection.fromNumber}, {"--to", &selection.toNumber}}) {
+        const QString text = option(arguments, QLatin1String(name));
+        bool ok = text.isEmpty();
+        if (!text.isEmpty())
+            *bound = text.toInt(&ok);
+        if (!ok) {
+            error(QStringLiteral("Ungültige Startnummer: ") + text);
+            return 2;
+        }
+    }
+    if (!openDatabase(arguments))
+        return 1;
+    QString form = option(arguments, QStringLiteral("--template"));
+    if (form.isEmpty())
+        form = TournamentData::defaultCertificateFile();
+    if (!form.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive))
+        form += QStringLiteral(".fr3");
+    const QString path = QFileInfo(form).isFile()
+        ? form
+        : CertificatePrint::findTemplate(form, tournamentData().databaseFolder(), programEnvironment().formsFolder());
+    QString failure;
+    QStringList notes;
+    std::optional<std::vector<CertificatePage>> pages;
+    if (path.isEmpty())
+        failure = QStringLiteral("Das Formular \"%1\" wurde nicht gefunden.").arg(form);
+    else
+        pages = CertificatePrint::prepare(tournamentData(), path, selection, &failure, &notes);
+    tournamentData().closeDatabase();
+    for (const QString& note : std::as_const(notes))
+        error(note);
+    if (!pages || !CertificateRenderer::writePdf(*pages, pdf, programEnvironment().programName, &failure)) {
+        error(failure);
+        return 1;
+    }
+    return 0;
+}

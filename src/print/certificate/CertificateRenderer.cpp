@@ -1,0 +1,265 @@
+#include "CertificateRenderer.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+// The engine keeps texts this far from their frame: 2 pixels left and right, 1 above and below.
+constexpr double textGapXMm = 2 / CertificateTemplate::pixelsPerMm;
+constexpr double textGapYMm = 1 / CertificateTemplate::pixelsPerMm;
+
+void placeObjects(const std::vector<CertificateObject>& objects, QPointF origin, const CertificateVariables& variables,
+                  std::vector<CertificateObject>& page)
+{
+    for (const CertificateObject& object : objects) {
+        if (!object.visible)
+            continue;
+        CertificateObject placed = object;
+        placed.rect.translate(origin);
+        if (placed.kind == CertificateObject::Kind::Text) {
+            placed.text = object.dataField.isEmpty() ? variables.expand(object.text)
+                                                     : variables.fieldText(object.dataField);
+            // The engine's line breaks are CR LF.
+            placed.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        }
+        page.push_back(std::move(placed));
+    }
+}
+
+QRectF toDevice(const QRectF& mm, double dotsPerMm)
+{
+    return {mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm};
+}
+
+QPen framePen(const CertificateObject& object, double dotsPerMm)
+{
+    QPen pen(object.frameColor);
+    pen.setWidthF(std::max(1.0, object.frameWidthMm * dotsPerMm));
+    return pen;
+}
+
+void paintFrame(QPainter& painter, const CertificateObject& object, const QRectF& rect, double dotsPerMm)
+{
+    if (object.frameSides == 0)
+        return;
+    painter.setPen(framePen(object, dotsPerMm));
+    if (object.frameSides & CertificateObject::FrameLeft)
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    if (object.frameSides & CertificateObject::FrameRight)
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+    if (object.frameSides & CertificateObject::FrameTop)
+        painter.drawLine(rect.topLeft(), rect.topRight());
+    if (object.frameSides & CertificateObject::FrameBottom)
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+void paintText(QPainter& painter, const CertificateObject& object, QRectF rect, double dotsPerMm)
+{
+    painter.setFont(object.font);
+    const int flags = int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0);
+    if (object.autoWidth) {
+        // Widens (or narrows) to its text: a centred text keeps its centre, a right-aligned one its right edge.
+        const QFontMetricsF metrics(object.font, painter.device());
+        double width = 0;
+        for (const QString& line : object.text.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line));
+        width += 2 * textGapXMm * dotsPerMm;
+        if (object.alignment & Qt::AlignHCenter)
+            rect.setLeft(rect.center().x() - width / 2);
+        else if (object.alignment & Qt::AlignRight)
+            rect.setLeft(rect.right() - width);
+        rect.setWidth(width);
+    }
+    if (object.fill.isValid())
+        painter.fillRect(rect, object.fill);
+    paintFrame(painter, object, rect, dotsPerMm);
+    painter.setPen(object.fontColor);
+    const QRectF inner = rect.adjusted(textGapXMm * dotsPerMm, textGapYMm * dotsPerMm, -textGapXMm * dotsPerMm,
+                                       -textGapYMm * dotsPerMm);
+    painter.drawText(inner, flags, object.text);
+}
+
+void paintShape(QPainter& painter, const CertificateObject& object, const QRectF& rect, double dotsPerMm)
+{
+    painter.setPen(framePen(object, dotsPerMm));
+    painter.setBrush(object.fill.isValid() ? QBrush(object.fill) : QBrush());
+    using Shape = CertificateObject::Shape;
+    switch (object.shape) {
+    case Shape::Rectangle:
+        painter.drawRect(rect);
+        break;
+    case Shape::RoundRectangle: {
+        const double radius = std::min(rect.width(), rect.height()) / 8;
+        painter.drawRoundedRect(rect, radius, radius);
+        break;
+    }
+    case Shape::Ellipse:
+        painter.drawEllipse(rect);
+        break;
+    case Shape::Triangle: {
+        QPainterPath path;
+        path.moveTo(rect.left(), rect.bottom());
+        path.lineTo(rect.center().x(), rect.top());
+        path.lineTo(rect.right(), rect.bottom());
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    }
+    case Shape::Diagonal1:
+        painter.drawLine(rect.bottomLeft(), rect.topRight());
+        break;
+    case Shape::Diagonal2:
+        painter.drawLine(rect.topLeft(), rect.bottomRight());
+        break;
+    }
+    painter.setBrush(QBrush());
+}
+
+void paintCheckBox(QPainter& painter, const CertificateObject& object, const QRectF& rect, double dotsPerMm)
+{
+    paintFrame(painter, object, rect, dotsPerMm);
+    if (!object.checked)
+        return;
+    QPen pen(object.fontColor);
+    pen.setWidthF(std::max(1.0, 0.4 * dotsPerMm));
+    painter.setPen(pen);
+    const QRectF mark = rect.adjusted(rect.width() / 5, rect.height() / 5, -rect.width() / 5, -rect.height() / 5);
+    if (object.crossStyle) {
+        painter.drawLine(mark.topLeft(), mark.bottomRight());
+        painter.drawLine(mark.bottomLeft(), mark.topRight());
+    } else {
+        const QPointF points[] = {{mark.left(), mark.center().y()},
+                                  {mark.left() + mark.width() / 3, mark.bottom()},
+                                  mark.topRight()};
+        painter.drawPolyline(points, 3);
+    }
+}
+
+void paintObject(QPainter& painter, const CertificateObject& object, double dotsPerMm)
+{
+    const QRectF rect = toDevice(object.rect, dotsPerMm);
+    using Kind = CertificateObject::Kind;
+    switch (object.kind) {
+    case Kind::Text:
+        paintText(painter, object, rect, dotsPerMm);
+        break;
+    case Kind::Line:
+        painter.setPen(framePen(object, dotsPerMm));
+        // A line object without the diagonal flag runs along its longer side.
+        if (object.diagonal)
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+        else if (std::abs(rect.width()) >= std::abs(rect.height()))
+            painter.drawLine(rect.topLeft(), rect.topRight());
+        else
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        break;
+    case Kind::Shape:
+        paintShape(painter, object, rect, dotsPerMm);
+        break;
+    case Kind::Picture:
+        if (!object.picture.isNull())
+            painter.drawImage(rect, object.picture);
+        paintFrame(painter, object, rect, dotsPerMm);
+        break;
+    case Kind::CheckBox:
+        paintCheckBox(painter, object, rect, dotsPerMm);
+        break;
+    case Kind::Barcode:
+        paintFrame(painter, object, rect, dotsPerMm);
+        break;
+    }
+}
+} // namespace
+
+std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTemplate& form, int count,
+                                                          const VariablesFor& variables)
+{
+    std::vector<CertificatePage> pages;
+    const auto newPage = [&](const CertificateVariables& values) {
+        CertificatePage page;
+        page.sizeMm = form.pageSizeMm;
+        placeObjects(form.pageObjects, QPointF(), values, page.objects);
+        pages.push_back(std::move(page));
+    };
+    const CertificateBand* band = form.participantBand();
+    if (!band) {
+        const CertificateVariables values = variables(0);
+        newPage(values);
+        for (const CertificateBand& other : form.bands)
+            placeObjects(other.objects, QPointF(form.printableAreaMm.left(), form.printableAreaMm.top() + other.topMm),
+                         values, pages.back().objects);
+        return pages;
+    }
+    const QRectF area = form.printableAreaMm;
+    double top = area.bottom();
+    for (int row = 0; row < count; ++row) {
+        const CertificateVariables values = variables(row);
+        // A band that does not fit starts a new page; on an empty page it is placed all the same.
+        if (pages.empty() || (top + band->heightMm > area.bottom() && top > area.top())) {
+            newPage(values);
+            top = area.top();
+        }
+        placeObjects(band->objects, QPointF(area.left(), top), values, pages.back().objects);
+        top += band->heightMm;
+    }
+    return pages;
+}
+
+void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing)
+{
+    painter.save();
+    painter.setClipRect(toDevice(QRectF(QPointF(), page.sizeMm), dotsPerMm));
+    for (const CertificateObject& object : page.objects) {
+        if (printing && !object.printable)
+            continue;
+        paintObject(painter, object, dotsPerMm);
+    }
+    painter.restore();
+}
+
+bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing)
+{
+    QPainter painter;
+    bool first = true;
+    for (const CertificatePage& page : pages) {
+        const QPageLayout layout(QPageSize(page.sizeMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
+                                 QPageLayout::Millimeter);
+        if (first) {
+            device.setPageLayout(layout);
+            if (!painter.begin(&device))
+                return false;
+        } else {
+            device.setPageLayout(layout);
+            if (!device.newPage())
+                return false;
+        }
+        first = false;
+        paintPage(painter, page, device.logicalDpiX() / 25.4, printing);
+    }
+    return first || painter.end();
+}
+
+bool CertificateRenderer::writePdf(const std::vector<CertificatePage>& pages, const QString& fileName,
+                                   const QString& creator, QString* error)
+{
+    QSaveFile file(fileName);
+    bool painted = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&file);
+        writer.setCreator(creator);
+        writer.setResolution(600);
+        painted = paint(pages, writer, true);
+    }
+    if (painted && file.error() == QFileDevice::NoError && file.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.")
+                     .arg(QDir::toNativeSeparators(fileName));
+    return false;
+}

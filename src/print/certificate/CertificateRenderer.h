@@ -1,0 +1,40 @@
+#pragma once
+
+#include "print/certificate/CertificateTemplate.h"
+#include "print/certificate/CertificateVariables.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// One finished certificate page: every object at its place on the page (millimetres from the
+// page's top-left corner) with its texts filled in. Corrections made in the preview change these
+// objects, never the template.
+struct CertificatePage
+{
+    QSizeF sizeMm;
+    std::vector<CertificateObject> objects;
+};
+
+class CertificateRenderer
+{
+public:
+    // Gives the variables for participant `row` of `count`.
+    using VariablesFor = std::function<CertificateVariables(int row)>;
+
+    // One run of the participant band per participant, each where the one before ended, on a new
+    // page when it does not fit; without such a band one page for the first participant.
+    static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables);
+    // `printing` leaves out what is only shown on screen.
+    static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing);
+    static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing);
+    // Writes the pages as a PDF file with the fonts embedded; the file is written beside the
+    // target and put in its place once complete. False with a German reason in *error.
+    static bool writePdf(const std::vector<CertificatePage>& pages, const QString& fileName, const QString& creator,
+                         QString* error);
+};

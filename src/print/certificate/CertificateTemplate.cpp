@@ -1,0 +1,361 @@
+#include "CertificateTemplate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Windows colour numbers: 0x00BBGGRR; clNone and the negative system colours need names of their own.
+constexpr qint64 colorNone = 0x1FFFFFFF;
+constexpr qint64 colorDefault = 0x20000000;
+
+std::optional<double> number(const TemplateElement& element, const QString& key)
+{
+    const QString text = element.attribute(key);
+    if (text.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double numberOr(const TemplateElement& element, const QString& key, double fallback)
+{
+    return number(element, key).value_or(fallback);
+}
+
+bool flag(const TemplateElement& element, const QString& key, bool fallback)
+{
+    const QString text = element.attribute(key);
+    if (text.isNull())
+        return fallback;
+    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
+QColor windowsColor(const TemplateElement& element, const QString& key, const QColor& fallback)
+{
+    const QString text = element.attribute(key);
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (text.isNull() || !ok || value == colorDefault)
+        return fallback;
+    if (value == colorNone)
+        return {};
+    if (value < 0) {
+        // System colours: only those a form can mean are told apart; window backgrounds are white.
+        switch (value & 0xFF) {
+        case 5: // clWindow
+            return Qt::white;
+        case 15: // clBtnFace
+            return QColor(0xF0, 0xF0, 0xF0);
+        default:
+            return Qt::black;
+        }
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// Frame sides are stored as a number of bits or as a list of names.
+int frameSides(const QString& text)
+{
+    bool ok = false;
+    const int bits = text.toInt(&ok);
+    if (ok)
+        return bits & 0xF;
+    int sides = 0;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString side = part.trimmed();
+        if (side == QLatin1String("ftLeft"))
+            sides |= CertificateObject::FrameLeft;
+        else if (side == QLatin1String("ftRight"))
+            sides |= CertificateObject::FrameRight;
+        else if (side == QLatin1String("ftTop"))
+            sides |= CertificateObject::FrameTop;
+        else if (side == QLatin1String("ftBottom"))
+            sides |= CertificateObject::FrameBottom;
+    }
+    return sides;
+}
+
+QFont fontOf(const TemplateElement& element)
+{
+    QFont font;
+    const QString family = element.attribute(QStringLiteral("Font.Name"));
+    const QString name = family.isEmpty() ? QStringLiteral("Arial") : family;
+    // Arial and its kin are not on every system; the metric-compatible Liberation fonts stand in.
+    QStringList families {name};
+    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        families << QStringLiteral("Liberation Sans");
+    else if (name.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        families << QStringLiteral("Liberation Serif");
+    else if (name.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        families << QStringLiteral("Liberation Mono");
+    font.setFamilies(families);
+    // The engine stores the height in pixels at 96 dpi (negative: without internal leading).
+    double points = 10;
+    if (const auto size = number(element, QStringLiteral("Font.Size")))
+        points = *size;
+    else if (const auto height = number(element, QStringLiteral("Font.Height")))
+        points = std::abs(*height) * 72.0 / 96.0;
+    font.setPointSizeF(std::clamp(points, 1.0, 400.0));
+    const int style = element.attribute(QStringLiteral("Font.Style")).toInt();
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
+    return font;
+}
+
+QString memoText(const TemplateElement& element)
+{
+    if (element.hasAttribute(QStringLiteral("Text")))
+        return element.attribute(QStringLiteral("Text"));
+    if (element.hasAttribute(QStringLiteral("Memo.UTF8W")))
+        return element.attribute(QStringLiteral("Memo.UTF8W"));
+    // Older files keep the UTF-8 bytes of the text one character per byte.
+    return QString::fromUtf8(element.attribute(QStringLiteral("Memo.UTF8")).toLatin1());
+}
+
+Qt::Alignment alignmentOf(const TemplateElement& element)
+{
+    Qt::Alignment alignment;
+    const QString horizontal = element.attribute(QStringLiteral("HAlign"));
+    if (horizontal == QLatin1String("haRight"))
+        alignment |= Qt::AlignRight;
+    else if (horizontal == QLatin1String("haCenter"))
+        alignment |= Qt::AlignHCenter;
+    else if (horizontal == QLatin1String("haBlock"))
+        alignment |= Qt::AlignJustify;
+    else
+        alignment |= Qt::AlignLeft;
+    const QString vertical = element.attribute(QStringLiteral("VAlign"));
+    if (vertical == QLatin1String("vaBottom"))
+        alignment |= Qt::AlignBottom;
+    else if (vertical == QLatin1String("vaCenter"))
+        alignment |= Qt::AlignVCenter;
+    else
+        alignment |= Qt::AlignTop;
+    return alignment;
+}
+
+CertificateObject::Shape shapeOf(const QString& text)
+{
+    if (text == QLatin1String("skRoundRectangle"))
+        return CertificateObject::Shape::RoundRectangle;
+    if (text == QLatin1String("skEllipse"))
+        return CertificateObject::Shape::Ellipse;
+    if (text == QLatin1String("skTriangle"))
+        return CertificateObject::Shape::Triangle;
+    if (text == QLatin1String("skDiagonal1"))
+        return CertificateObject::Shape::Diagonal1;
+    if (text == QLatin1String("skDiagonal2"))
+        return CertificateObject::Shape::Diagonal2;
+    return CertificateObject::Shape::Rectangle;
+}
+
+// A picture property holds the Delphi class name (length byte first), for bitmaps a length, then
+// the picture file itself.
+QImage pictureOf(const TemplateElement& element)
+{
+    const QByteArray data = QByteArray::fromHex(element.attribute(QStringLiteral("Picture.PropData")).toLatin1());
+    if (data.isEmpty())
+        return {};
+    const int nameLength = quint8(data.at(0));
+    if (data.size() <= nameLength + 1)
+        return {};
+    const QByteArray className = data.mid(1, nameLength);
+    qsizetype offset = nameLength + 1;
+    if (className == "TBitmap")
+        offset += 4;
+    QImage image;
+    image.loadFromData(data.mid(offset));
+    return image;
+}
+
+std::optional<CertificateObject::Kind> kindOf(const QString& element)
+{
+    using Kind = CertificateObject::Kind;
+    if (element == QLatin1String("TfrxMemoView") || element == QLatin1String("TfrxSysMemoView"))
+        return Kind::Text;
+    if (element == QLatin1String("TfrxLineView"))
+        return Kind::Line;
+    if (element == QLatin1String("TfrxShapeView"))
+        return Kind::Shape;
+    if (element == QLatin1String("TfrxPictureView"))
+        return Kind::Picture;
+    if (element == QLatin1String("TfrxCheckBoxView"))
+        return Kind::CheckBox;
+    if (element == QLatin1String("TfrxBarCodeView"))
+        return Kind::Barcode;
+    return std::nullopt;
+}
+
+bool isBand(const QString& element)
+{
+    return element.startsWith(QLatin1String("Tfrx"))
+        && (element.endsWith(QLatin1String("Data")) || element.endsWith(QLatin1String("Header"))
+            || element.endsWith(QLatin1String("Footer")) || element.endsWith(QLatin1String("Title"))
+            || element.endsWith(QLatin1String("Summary")) || element.endsWith(QLatin1String("Overlay"))
+            || element.endsWith(QLatin1String("Child")));
+}
+
+class Reader
+{
+public:
+    Reader(const QString& fileName, QStringList* notes)
+        : m_fileName(fileName)
+        , m_notes(notes)
+    {
+    }
+
+    QString problem;
+
+    // Pixels at 96 dpi to millimetres; a value no page can hold makes the file unusable.
+    double millimetres(const TemplateElement& element, const QString& key)
+    {
+        const double mm = numberOr(element, key, 0) / CertificateTemplate::pixelsPerMm;
+        if (std::abs(mm) > 10 * CertificateTemplate::maxPageMm && problem.isEmpty())
+            problem = QStringLiteral("Das Objekt \"%1\" hat eine unmögliche Größe oder Lage.")
+                          .arg(element.attribute(QStringLiteral("Name")));
+        return mm;
+    }
+
+    std::optional<CertificateObject> object(const TemplateElement& element)
+    {
+        const auto kind = kindOf(element.name);
+        if (!kind)
+            return std::nullopt;
+        CertificateObject object;
+        object.kind = *kind;
+        object.name = element.attribute(QStringLiteral("Name"));
+        object.rect = QRectF(millimetres(element, QStringLiteral("Left")), millimetres(element, QStringLiteral("Top")),
+                             millimetres(element, QStringLiteral("Width")),
+                             millimetres(element, QStringLiteral("Height")));
+        object.printable = flag(element, QStringLiteral("Printable"), true);
+        object.visible = flag(element, QStringLiteral("Visible"), true);
+        object.tag = element.attribute(QStringLiteral("Tag")).toInt();
+        object.text = kind == CertificateObject::Kind::Text ? memoText(element) : element.attribute(QStringLiteral("Text"));
+        object.dataSet = element.attribute(QStringLiteral("DataSetName"));
+        if (object.dataSet.isEmpty())
+            object.dataSet = element.attribute(QStringLiteral("DataSet"));
+        object.dataField = element.attribute(QStringLiteral("DataField"));
+        object.font = fontOf(element);
+        object.fontColor = windowsColor(element, QStringLiteral("Font.Color"), Qt::black);
+        object.alignment = alignmentOf(element);
+        object.wordWrap = flag(element, QStringLiteral("WordWrap"), true);
+        object.autoWidth = flag(element, QStringLiteral("AutoWidth"), false);
+        object.fill = windowsColor(element, QStringLiteral("Color"), QColor());
+        object.frameSides = frameSides(element.attribute(QStringLiteral("Frame.Typ")));
+        object.frameWidthMm = numberOr(element, QStringLiteral("Frame.Width"), 1) / CertificateTemplate::pixelsPerMm;
+        object.frameColor = windowsColor(element, QStringLiteral("Frame.Color"), Qt::black);
+        object.diagonal = flag(element, QStringLiteral("Diagonal"), false);
+        object.shape = shapeOf(element.attribute(QStringLiteral("Shape")));
+        object.checked = flag(element, QStringLiteral("Checked"), true);
+        object.crossStyle = element.attribute(QStringLiteral("CheckStyle")) != QLatin1String("csCheck");
+        if (object.kind == CertificateObject::Kind::Picture) {
+            object.picture = pictureOf(element);
+            if (object.picture.isNull() && element.hasAttribute(QStringLiteral("Picture.PropData")) && m_notes)
+                m_notes->append(QStringLiteral("Das Bild \"%1\" im Formular \"%2\" kann nicht gelesen werden und wird "
+                                               "weggelassen.")
+                                    .arg(object.name, QFileInfo(m_fileName).fileName()));
+        }
+        return object;
+    }
+
+    void objectsInside(const TemplateElement& parent, std::vector<CertificateObject>& objects)
+    {
+        for (const TemplateElement& child : parent.children) {
+            if (auto found = object(child))
+                objects.push_back(std::move(*found));
+        }
+    }
+
+private:
+    QString m_fileName;
+    QStringList* m_notes;
+};
+} // namespace
+
+std::optional<CertificateTemplate> CertificateTemplate::load(const QString& fileName, QString* error, QStringList* notes)
+{
+    const auto document = TemplateDocument::load(fileName, error);
+    if (!document)
+        return std::nullopt;
+    return fromDocument(*document, fileName, error, notes);
+}
+
+std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
+    const TemplateDocument& document, const QString& fileName, QString* error, QStringList* notes)
+{
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("Das Formular \"%1\" kann nicht gelesen werden: %2")
+                         .arg(QDir::toNativeSeparators(fileName), reason);
+        return std::nullopt;
+    };
+    const TemplateElement* page = nullptr;
+    for (const TemplateElement& child : document.root.children) {
+        if (child.name == QLatin1String("TfrxReportPage")) {
+            page = &child;
+            break;
+        }
+    }
+    if (!page)
+        return fail(QStringLiteral("Es enthält keine Seite."));
+
+    for (const char* key : {"PaperWidth", "PaperHeight", "LeftMargin", "TopMargin", "RightMargin", "BottomMargin"}) {
+        if (page->hasAttribute(QLatin1String(key)) && !number(*page, QLatin1String(key)))
+            return fail(QStringLiteral("Die Seitengröße ist keine Zahl (%1).").arg(QLatin1String(key)));
+    }
+    CertificateTemplate result;
+    result.pageSizeMm = QSizeF(numberOr(*page, QStringLiteral("PaperWidth"), 210),
+                               numberOr(*page, QStringLiteral("PaperHeight"), 297));
+    const auto sane = [](double mm) { return mm > 0 && mm <= maxPageMm; };
+    if (!sane(result.pageSizeMm.width()) || !sane(result.pageSizeMm.height()))
+        return fail(QStringLiteral("Die Seitengröße %1 × %2 mm ist unmöglich.")
+                        .arg(result.pageSizeMm.width())
+                        .arg(result.pageSizeMm.height()));
+    const double left = numberOr(*page, QStringLiteral("LeftMargin"), 0);
+    const double top = numberOr(*page, QStringLiteral("TopMargin"), 0);
+    const double right = numberOr(*page, QStringLiteral("RightMargin"), 0);
+    const double bottom = numberOr(*page, QStringLiteral("BottomMargin"), 0);
+    result.printableAreaMm = QRectF(left, top, result.pageSizeMm.width() - left - right,
+                                    result.pageSizeMm.height() - top - bottom);
+    if (left < 0 || top < 0 || right < 0 || bottom < 0 || result.printableAreaMm.width() <= 0
+        || result.printableAreaMm.height() <= 0)
+        return fail(QStringLiteral("Die Seitenränder sind größer als die Seite."));
+
+    Reader reader(fileName, notes);
+    for (const TemplateElement& child : page->children) {
+        if (isBand(child.name)) {
+            CertificateBand band;
+            band.kind = child.name;
+            band.name = child.attribute(QStringLiteral("Name"));
+            band.topMm = reader.millimetres(child, QStringLiteral("Top"));
+            band.heightMm = reader.millimetres(child, QStringLiteral("Height"));
+            if (band.heightMm < 0)
+                return fail(QStringLiteral("Der Bereich \"%1\" hat eine unmögliche Höhe.").arg(band.name));
+            reader.objectsInside(child, band.objects);
+            result.bands.push_back(std::move(band));
+        } else if (auto object = reader.object(child)) {
+            result.pageObjects.push_back(std::move(*object));
+        }
+    }
+    if (!reader.problem.isEmpty())
+        return fail(reader.problem);
+    return result;
+}
+
+const CertificateBand* CertificateTemplate::participantBand() const
+{
+    for (const CertificateBand& band : bands) {
+        if (band.kind == QLatin1String("TfrxMasterData") && band.name == QLatin1String("Teilnehmer"))
+            return &band;
+    }
+    return nullptr;
+}

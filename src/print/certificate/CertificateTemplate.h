@@ -1,0 +1,83 @@
+#pragma once
+
+#include "TemplateDocument.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One object of a certificate template as it is drawn: positions and sizes in millimetres from
+// the top-left corner of its band (or of the page for objects outside any band).
+struct CertificateObject
+{
+    enum class Kind { Text, Line, Shape, Picture, CheckBox, Barcode };
+    enum class Shape { Rectangle, RoundRectangle, Ellipse, Triangle, Diagonal1, Diagonal2 };
+    // Frame sides as the file stores them.
+    enum FrameSide { FrameLeft = 1, FrameRight = 2, FrameTop = 4, FrameBottom = 8 };
+
+    Kind kind = Kind::Text;
+    QString name;
+    QRectF rect;
+    bool printable = true;
+    bool visible = true;
+    int tag = 0;
+
+    // Texts: the text with its [...] expressions, or the field it is bound to.
+    QString text;
+    QString dataSet;
+    QString dataField;
+    QFont font;
+    QColor fontColor = Qt::black;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = true;
+    bool autoWidth = false;
+
+    QColor fill; // invalid: transparent
+    int frameSides = 0;
+    double frameWidthMm = 0.26;
+    QColor frameColor = Qt::black;
+
+    bool diagonal = false;
+    Shape shape = Shape::Rectangle;
+    QImage picture;
+    bool checked = false;
+    bool crossStyle = true;
+};
+
+struct CertificateBand
+{
+    QString kind; // the element name, such as TfrxMasterData
+    QString name;
+    double topMm = 0;
+    double heightMm = 0;
+    std::vector<CertificateObject> objects;
+};
+
+// The parts of a template file that decide what a certificate looks like.
+class CertificateTemplate
+{
+public:
+    static constexpr double pixelsPerMm = 96.0 / 25.4;
+    // The largest page a form may describe: beyond A0 it is a damaged file, not a certificate.
+    static constexpr double maxPageMm = 1200.0;
+
+    // The template of the file, or nothing with a German reason naming the file in *error. Pictures
+    // that cannot be decoded are left out; *notes then says so.
+    static std::optional<CertificateTemplate> fromDocument(
+        const TemplateDocument& document, const QString& fileName, QString* error, QStringList* notes = nullptr);
+    static std::optional<CertificateTemplate> load(const QString& fileName, QString* error, QStringList* notes = nullptr);
+
+    QSizeF pageSizeMm;
+    QRectF printableAreaMm; // the page inside its margins
+    std::vector<CertificateBand> bands;
+    std::vector<CertificateObject> pageObjects;
+
+    // The master band named "Teilnehmer" that repeats per participant, if the template has one.
+    const CertificateBand* participantBand() const;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A certificate template file (".fr3") as the XML tree it is: every element with its attributes
+// in their order and its children. The program reads the parts it knows and changes single
+// attributes; everything else, including what it does not know, is written back as it was read.
+class TemplateElement
+{
+public:
+    QString name;
+    QList<std::pair<QString, QString>> attributes;
+    std::vector<TemplateElement> children;
+
+    // Null when the element has no such attribute; names are compared as the engine does, without case.
+    QString attribute(const QString& key) const;
+    bool hasAttribute(const QString& key) const;
+    void setAttribute(const QString& key, const QString& value);
+    // Depth first, this element included.
+    template <typename Visit> void forEach(Visit&& visit) const
+    {
+        visit(*this);
+        for (const TemplateElement& child : children)
+            child.forEach(visit);
+    }
+};
+
+class TemplateDocument
+{
+public:
+    // Guards against files no teacher made: a form is some kilobytes, pictures included a few megabytes.
+    static constexpr qint64 maxFileSize = 32 * 1024 * 1024;
+    static constexpr int maxElements = 5000;
+    static constexpr int maxDepth = 32;
+
+    // The file read, or nothing with a German reason naming the file in *error.
+    static std::optional<TemplateDocument> load(const QString& fileName, QString* error);
+    static std::optional<TemplateDocument> parse(const QByteArray& xml, const QString& fileName, QString* error);
+
+    QByteArray toXml() const;
+    // Written beside the target and put in its place once complete; an old file stays on failure.
+    bool save(const QString& fileName, QString* error) const;
+
+    TemplateElement root;
+};
