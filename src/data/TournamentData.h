@@ -55,8 +55,14 @@ public:
     // Saves every record under the current filter again, so that its group and sums follow the
     // current rules and tournament year. False when another station's lock was not waited for, a
     // record could not be put into edit state, or the engine failed; then its message is in
-    // *failure.
+    // *failure. Without a tournament year (settings file missing or damaged) nothing is saved.
     bool recalculateAll(QString* failure = nullptr);
+    static QString missingYearMessage()
+    {
+        return QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein gültiges "
+                              "Turnierdatum gespeichert, ohne Turnierjahr können die Altersgruppen nicht bestimmt "
+                              "werden. Bitte geben Sie das Turnierdatum an.");
+    }
     // What the recalculation command says once every record was saved again.
     static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
 

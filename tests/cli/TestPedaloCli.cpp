@@ -155,6 +155,52 @@ private slots:
         QVERIFY(pdf.read(5).startsWith("%PDF"));
     }
 
+    void recalcWithoutStoredDateFails_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // empty: no settings file at all
+        QTest::newRow("settings file missing") << QByteArray();
+        QTest::newRow("date unreadable") << QByteArray("[Pedalo]\r\nWettkampfdatum=kein Datum\r\n");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\x00\x00Wettkampfdatum", 24);
+    }
+
+    // The command line cannot ask for the date: without a stored year it fails and changes nothing.
+    void recalcWithoutStoredDateFails()
+    {
+        QFETCH(QByteArray, settings);
+        const QString database = QStringLiteral("OhneJahr%1").arg(QTest::currentDataTag()).remove(' ');
+        Tournament::create(database);
+        programEnvironment().databaseName = database;
+        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(
+            Tournament::add(tournamentData().participants(), "Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}}));
+        tournamentData().closeDatabase();
+        const QString iniFile = Tournament::folder(database) + "/pedalo.ini";
+        QVERIFY(QFile::remove(iniFile));
+        if (!settings.isEmpty()) {
+            QFile file(iniFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        }
+        const auto group = [&] {
+            Session session;
+            auto connection = Connection::open(Tournament::folder(database) + "/turnierdaten.dat", session, {});
+            return connection->selectValue("SELECT Gruppe FROM turnierdaten").toString();
+        };
+
+        Run run = cli({"recalc", "--db", database});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein gültiges "
+                                  "Turnierdatum gespeichert, ohne Turnierjahr können die Altersgruppen nicht "
+                                  "bestimmt werden. Bitte geben Sie das Turnierdatum an."),
+            qPrintable(run.err));
+        QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
+        QCOMPARE(group(), QStringLiteral("W 1"));
+
+        run = cli({"recalc", "--db", database, "--date", "2013"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(group(), QStringLiteral("W 2"));
+    }
+
     // Every pupil the import leaves out gets a line on stderr below the summary; the import
     // completed all the same.
     void importListsSkippedPupils_data()
