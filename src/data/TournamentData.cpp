@@ -308,6 +308,12 @@ void TournamentData::optimizeDatabase(const QString& folder)
 
 bool TournamentData::recalculateAll(QString* failure)
 {
+    // Without a tournament year every age comes out negative and every group empty.
+    if (tournamentSettings().year <= 0) {
+        if (failure)
+            *failure = missingYearMessage();
+        return false;
+    }
     // By start number, the order in which the walk finds each record at once.
     const QString index = m_participants.indexName();
     // The views follow once at the end, not after each of thousands of saves (each would re-read

@@ -63,11 +63,18 @@ public:
     // Saves every record under the current filter again, so that its group and sums follow the
     // current rules and tournament year. False when another station's lock was not waited for, a
     // record could not be put into edit state or saved, or the database failed; then what to tell
-    // the user is in *failure.
+    // the user is in *failure. Without a tournament year (settings file missing or damaged)
+    // nothing is saved.
     bool recalculateAll(QString* failure = nullptr);
-    // What the recalculation command says once every record was saved again.
+    static QString missingYearMessage()
+    {
+        return QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein gültiges "
+                              "Turnierdatum gespeichert, ohne Turnierjahr können die Altersgruppen nicht bestimmt "
+                              "werden. Bitte geben Sie das Turnierdatum an.");
+    }
     // The certificate template the program brings along, written into the forms folder.
     static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }
+    // What the recalculation command says once every record was saved again.
     static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
 
     enum class SearchResult { Found, NotFound, InvalidValue };

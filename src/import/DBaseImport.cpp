@@ -58,9 +58,7 @@ QString DBaseImport::summary(const Counters& counters)
 
 QString DBaseImport::skippedLine(const SkippedRecord& skipped)
 {
-    QString line = skipped.lastRecord > skipped.record
-        ? QStringLiteral("Datensätze %1 bis %2").arg(skipped.record).arg(skipped.lastRecord)
-        : QStringLiteral("Datensatz %1").arg(skipped.record);
+    QString line = QStringLiteral("Datensatz %1").arg(skipped.record);
     QStringList known;
     for (const QString& text : {skipped.name, skipped.firstName})
         if (!text.isEmpty())
@@ -120,27 +118,29 @@ bool DBaseImport::importFile(const QString& file, const QString& classFilter, DB
     m_counters = {};
     m_skipped.clear();
     DBaseReader reader;
-    bool completed = false;
-    if (reader.open(file, codePage)) {
-        if (m_hooks.progressStart)
-            m_hooks.progressStart(reader.availableRecords());
-        completed = importRecords(reader, classFilter);
-        if (m_hooks.progressEnd)
-            m_hooks.progressEnd();
+    if (!reader.open(file, codePage)) {
+        // A file refused as a whole writes nothing; what is wrong with it tells the user what to fix.
+        prompter().message(importFailed() + QStringLiteral("\r\n\r\n") + reader.errorString());
+        return false;
     }
+    if (m_hooks.progressStart)
+        m_hooks.progressStart(reader.recordCount());
+    const bool completed = importRecords(reader, classFilter);
+    if (m_hooks.progressEnd)
+        m_hooks.progressEnd();
     if (!completed)
-        prompter().message(QStringLiteral("Datenbank konnte nicht geöffnet werden."));
+        prompter().message(importFailed());
     return completed;
 }
 
 bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 {
     ParticipantMerge merge(m_data);
-    bool completed = merge.start(reader.availableRecords());
+    bool completed = merge.start(reader.recordCount());
     if (completed) {
         const PupilRecord::Sources sources = PupilRecord::findSources(reader);
         PupilRecord pupil;
-        for (int row = 0; row < reader.availableRecords(); ++row) {
+        for (int row = 0; row < reader.recordCount(); ++row) {
             const std::optional<QStringList> values = reader.readRecord(row);
             if (!values) {
                 // One record that cannot be read says nothing about the ones after it.
@@ -162,15 +162,6 @@ bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
             }
             if (m_hooks.progress)
                 m_hooks.progress(row + 1);
-        }
-        // The header promises more records than the file holds: it was cut short. Each missing
-        // record counts; one line stands for them all, however many the header claims.
-        if (completed && reader.recordCount() > reader.availableRecords()) {
-            m_counters.skipped += reader.recordCount() - reader.availableRecords();
-            const bool several = reader.recordCount() - reader.availableRecords() > 1;
-            m_skipped.append({reader.availableRecords() + 1, reader.recordCount(), {}, {}, {},
-                several ? QStringLiteral("Datensätze nicht lesbar, die Datei endet vorher")
-                        : QStringLiteral("Datensatz nicht lesbar, die Datei endet vorher")});
         }
     }
     // What was saved before a fault stays.
@@ -194,5 +185,5 @@ QString DBaseImport::skipReason(const PupilRecord& pupil, const QString& classFi
 void DBaseImport::skip(int row, const PupilRecord& pupil, const QString& reason)
 {
     ++m_counters.skipped;
-    m_skipped.append({row + 1, row + 1, pupil.name, pupil.firstName, pupil.className, reason});
+    m_skipped.append({row + 1, pupil.name, pupil.firstName, pupil.className, reason});
 }

@@ -30,7 +30,6 @@ public:
     struct SkippedRecord
     {
         int record = 0; // counted from 1, as the file counts
-        int lastRecord = 0; // the same, or the last of a run of records the file does not hold
         QString name;
         QString firstName;
         QString className;
@@ -58,6 +57,8 @@ public:
     // The menu entry for the maker's other programs imports nothing; it says how to go about it.
     static void showOtherProgramsNotice();
     static QString summary(const Counters& counters);
+    // The import loop ended early; a refused file adds the reason below it.
+    static QString importFailed() { return QStringLiteral("Datenbank konnte nicht geöffnet werden."); }
     // "Datensatz 5 (Kraus, Eva, Klasse 4a-bio1): Klasse länger als 6 Zeichen"
     static QString skippedLine(const SkippedRecord& skipped);
 
@@ -77,7 +78,7 @@ public:
     // it before anything is touched. True when the participants may have changed.
     bool readData(const QString& file, const QString& classFilter, bool deleteExisting);
     // The import loop on the open database. False after a fault, which it reports; what was
-    // saved before the fault stays.
+    // saved before the fault stays. A file the reader refuses writes nothing.
     bool importFile(const QString& file, const QString& classFilter, DBaseReader::CodePage codePage);
 
 private:

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -138,6 +139,24 @@ bool isKnownVersion(quint8 version)
     return std::find(versions.begin(), versions.end(), version) != versions.end();
 }
 
+bool isKnownFieldType(char type)
+{
+    // dBase III-7 and (Visual) FoxPro; "0" is Visual FoxPro's hidden field of null flags.
+    static constexpr std::string_view types = "CNFDLMBGPYTIVQW0@+O";
+    return types.find(type) != std::string_view::npos;
+}
+
+QString headerDamaged(const QString& detail)
+{
+    return QStringLiteral("Der Kopf der dBase-Datei ist beschädigt. ") + detail;
+}
+
+QString typeText(char type)
+{
+    return type > ' ' && type < 0x7F ? QString(QLatin1Char(type))
+                                     : QStringLiteral("0x%1").arg(quint8(type), 2, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 // What the file's header promises, checked against the file itself.
@@ -150,8 +169,7 @@ struct DBaseReader::Layout
         int width = 0;
     };
     QList<Field> fields;
-    qint64 recordCount = 0;
-    qint64 completeRecords = 0;
+    int recordCount = 0;
 };
 
 DBaseReader::DBaseReader() = default;
@@ -179,36 +197,84 @@ bool DBaseReader::checkLayout(const QString& filePath, Layout& layout)
     const qint64 recordCount = readUInt32(head.constData() + 4);
     const int headerLength = readUInt16(head.constData() + 8);
     const int recordLength = readUInt16(head.constData() + 10);
-    if (headerLength < fileHeaderSize + fieldDescriptorSize + 1 || headerLength > fileSize || recordLength < 2)
-        return fail(QStringLiteral("Der Kopf der dBase-Datei ist beschädigt."));
+    if (headerLength < fileHeaderSize + fieldDescriptorSize + 1)
+        return fail(headerDamaged(QStringLiteral("Die Kopflänge %1 ist zu klein.").arg(headerLength)));
+    if (headerLength > fileSize)
+        return fail(headerDamaged(QStringLiteral("Die Kopflänge %1 ist größer als die Datei.").arg(headerLength)));
 
-    // The field descriptors end with the terminator; each one's width is counted as shapelib
-    // counts it, and together they must fit into the record behind the deletion flag.
+    // The field descriptors end with the terminator, inside the header; whatever follows it up
+    // to the header length is padding (Visual FoxPro keeps a link to its database there).
     const QByteArray descriptors = file.read(headerLength - fileHeaderSize);
-    int used = 1;
-    int offset = 0;
-    for (;; offset += fieldDescriptorSize) {
-        if (offset >= descriptors.size())
-            return fail(QStringLiteral("Der Kopf der dBase-Datei ist beschädigt."));
-        if (descriptors[offset] == headerTerminator)
+    int fieldWidths = 0;
+    for (int offset = 0;; offset += fieldDescriptorSize) {
+        if (offset < descriptors.size() && descriptors[offset] == headerTerminator)
             break;
         if (offset + fieldDescriptorSize > descriptors.size())
-            return fail(QStringLiteral("Der Kopf der dBase-Datei ist beschädigt."));
+            return fail(headerDamaged(QStringLiteral("Das Ende der Feldbeschreibungen fehlt.")));
         const char* descriptor = descriptors.constData() + offset;
+        const int number = int(layout.fields.size()) + 1;
         Layout::Field field;
         field.name = QByteArray(descriptor, int(qstrnlen(descriptor, XBASE_FLDNAME_LEN_READ)));
         field.type = descriptor[11];
+        // Counted as shapelib counts it: a text field may use the decimals byte as high byte.
         const int width = quint8(descriptor[16]);
         field.width = field.type == 'N' || field.type == 'F' ? width : width + 256 * quint8(descriptor[17]);
-        if (field.name.isEmpty() || field.type < 'A' || field.type > 'Z' || field.width == 0)
-            return fail(QStringLiteral("Der Kopf der dBase-Datei ist beschädigt."));
-        used += field.width;
+        if (field.name.isEmpty())
+            return fail(headerDamaged(QStringLiteral("Feld %1 hat keinen Namen.").arg(number)));
+        const QString named = QStringLiteral("Feld %1 (%2)").arg(number).arg(decode(field.name.constData()));
+        if (!isKnownFieldType(field.type))
+            return fail(
+                headerDamaged(named + QStringLiteral(" hat den unbekannten Typ \"%1\".").arg(typeText(field.type))));
+        if (field.width == 0)
+            return fail(headerDamaged(named + QStringLiteral(" hat die Breite 0.")));
+        if (field.type == 'D' && field.width != 8)
+            return fail(
+                headerDamaged(named + QStringLiteral(" ist ein Datumsfeld der Breite %1 statt 8.").arg(field.width)));
+        if (field.type == 'L' && field.width != 1)
+            return fail(headerDamaged(
+                named + QStringLiteral(" ist ein logisches Feld der Breite %1 statt 1.").arg(field.width)));
+        fieldWidths += field.width;
         layout.fields.append(field);
     }
-    if (layout.fields.isEmpty() || used > recordLength)
-        return fail(QStringLiteral("Der Kopf der dBase-Datei ist beschädigt."));
-    layout.recordCount = recordCount;
-    layout.completeRecords = std::min(recordCount, (fileSize - headerLength) / recordLength);
+    if (layout.fields.isEmpty())
+        return fail(headerDamaged(QStringLiteral("Die Datei beschreibt keine Felder.")));
+    if (recordLength != 1 + fieldWidths) {
+        return fail(headerDamaged(QStringLiteral("Die Satzlänge %1 passt nicht zu den Feldern (1 + %2 Zeichen).")
+                                      .arg(recordLength)
+                                      .arg(fieldWidths)));
+    }
+    // A file cut short would import only some of the pupils, without anyone noticing which.
+    const qint64 dataSize = fileSize - headerLength;
+    if (dataSize < recordCount * recordLength)
+        return fail(QStringLiteral("Die dBase-Datei endet vor dem Datensatz %1.").arg(dataSize / recordLength + 1));
+    if (recordCount > INT_MAX)
+        return fail(QStringLiteral("Die dBase-Datei hat zu viele Datensätze."));
+    layout.recordCount = int(recordCount);
+    return checkDeletionFlags(file, headerLength, recordLength, layout.recordCount);
+}
+
+// Each record starts with its deletion flag, a blank or "*". Any other byte there means the
+// records do not start where the header says, and every field would be read shifted.
+bool DBaseReader::checkDeletionFlags(QFile& file, int headerLength, int recordLength, int recordCount)
+{
+    constexpr qint64 blockSize = 1 << 20;
+    const int recordsPerBlock = int(std::max<qint64>(1, blockSize / recordLength));
+    if (!file.seek(headerLength))
+        return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString());
+    for (int first = 0; first < recordCount; first += recordsPerBlock) {
+        const int count = std::min(recordsPerBlock, recordCount - first);
+        const QByteArray block = file.read(qint64(count) * recordLength);
+        if (block.size() != qint64(count) * recordLength)
+            return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString());
+        for (int record = 0; record < count; ++record) {
+            const char flag = block[qsizetype(record) * recordLength];
+            if (flag != ' ' && flag != '*') {
+                return fail(QStringLiteral("Kopf und Daten der dBase-Datei passen nicht zusammen: Der Datensatz %1 "
+                                           "beginnt nicht an der Stelle, die der Kopf angibt.")
+                                .arg(first + record + 1));
+            }
+        }
+    }
     return true;
 }
 
@@ -242,8 +308,7 @@ bool DBaseReader::open(const QString& filePath, CodePage codePage)
         close();
         return fail(QStringLiteral("Der Kopf der dBase-Datei ist beschädigt."));
     }
-    m_recordCount = int(std::min<qint64>(layout.recordCount, INT_MAX));
-    m_completeRecords = int(std::min<qint64>(layout.completeRecords, INT_MAX));
+    m_recordCount = layout.recordCount;
     for (const Layout::Field& field : std::as_const(layout.fields)) {
         m_fieldNames.append(decode(field.name.constData()));
         m_fieldTypes.append(field.type);
@@ -257,7 +322,6 @@ void DBaseReader::close()
         DBFClose(dbf(m_handle));
     m_handle = nullptr;
     m_recordCount = 0;
-    m_completeRecords = 0;
     m_fieldNames.clear();
     m_fieldTypes.clear();
 }
@@ -273,17 +337,16 @@ int DBaseReader::fieldIndex(const QString& name) const
 
 QString DBaseReader::decode(const char* bytes) const
 {
-    return m_codePage == CodePage::Oem ? TextCodec::fromCp850(bytes) : TextCodec::fromWindows1252(bytes);
+    // Control characters (tabs, line breaks, escape codes, DEL) have no place in a name or a class.
+    QByteArray text(bytes);
+    text.removeIf([](char byte) { return quint8(byte) < 0x20 || byte == 0x7F; });
+    return m_codePage == CodePage::Oem ? TextCodec::fromCp850(text) : TextCodec::fromWindows1252(text);
 }
 
 std::optional<QStringList> DBaseReader::readRecord(int row)
 {
     if (!m_handle || row < 0 || row >= m_recordCount) {
         fail(QStringLiteral("Der Datensatz %1 existiert nicht.").arg(row + 1));
-        return std::nullopt;
-    }
-    if (row >= m_completeRecords) {
-        fail(QStringLiteral("Die dBase-Datei endet vor dem Datensatz %1.").arg(row + 1));
         return std::nullopt;
     }
     QStringList values;

@@ -5,9 +5,12 @@
 
 #include <optional>
 
+class QFile;
+
 // Reads a dBase III/IV table through shapelib: field names, every field as text, record by record.
 // Deleted records read like all others. The header is checked against the file before shapelib
-// sees it, so a broken or lying file gives an error, never a crash or a huge allocation.
+// sees it: a file whose header does not match its data (field widths, record length, where the
+// records start, how many there are) is refused as a whole, never read shifted or in part.
 class DBaseReader
 {
 public:
@@ -29,30 +32,28 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     QString errorString() const { return m_error; }
 
-    // As the header gives it; records beyond the end of a truncated file fail in readRecord.
+    // As the header gives it; the file was checked to hold them all.
     int recordCount() const { return m_recordCount; }
-    // The records the file really holds: never more than its size allows, whatever its header says.
-    int availableRecords() const { return m_completeRecords; }
     QStringList fieldNames() const { return m_fieldNames; }
     // Without regard to case; -1 when there is no such field.
     int fieldIndex(const QString& name) const;
     // The dBase type letter: C text, N number, D date (yyyymmdd), L logical, …
     char fieldType(int field) const { return m_fieldTypes.at(field); }
 
-    // Every field of record `row` (from 0) as text without surrounding blanks; nullopt with
-    // errorString() when the record cannot be read.
+    // Every field of record `row` (from 0) as text without surrounding blanks and without control
+    // characters; nullopt with errorString() when the record cannot be read.
     std::optional<QStringList> readRecord(int row);
 
 private:
     struct Layout;
     bool checkLayout(const QString& filePath, Layout& layout);
+    bool checkDeletionFlags(QFile& file, int headerLength, int recordLength, int recordCount);
     bool fail(const QString& message);
     QString decode(const char* bytes) const;
 
     void* m_handle = nullptr; // DBFHandle; shapefil.h stays out of this header
     CodePage m_codePage = CodePage::Oem;
     int m_recordCount = 0;
-    int m_completeRecords = 0;
     QStringList m_fieldNames;
     QList<char> m_fieldTypes;
     QString m_error;

@@ -1,5 +1,7 @@
 #include "PasswordHash.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 #include <array>
@@ -38,12 +40,41 @@ bool PasswordHash::isHash(const QString& stored)
     return stored.startsWith(QLatin1String("$argon2"));
 }
 
+std::optional<PasswordHash::Cost> PasswordHash::cost(const QString& stored)
+{
+    // "$argon2id$v=19$m=65536,t=2,p=1$salt$hash", m in KiB; the version may be left out.
+    static const QRegularExpression encoded(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\$(argon2id|argon2i)\\$(?:v=[0-9]{1,10}\\$)?m=([0-9]{1,10}),t=([0-9]{1,10}),p=[0-9]{1,10}"
+                       "\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+")));
+    const QRegularExpressionMatch match = encoded.match(stored);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Cost {match.captured(3).toULongLong(), match.captured(2).toULongLong() * 1024};
+}
+
+bool PasswordHash::isComputable(const QString& stored)
+{
+    const std::optional<Cost> found = cost(stored);
+    if (!found)
+        return false;
+    const bool argon2i = stored.startsWith(QLatin1String("$argon2i$"));
+    const quint64 opsLimit
+        = argon2i ? crypto_pwhash_argon2i_OPSLIMIT_SENSITIVE : crypto_pwhash_argon2id_OPSLIMIT_SENSITIVE;
+    const quint64 memLimit
+        = argon2i ? crypto_pwhash_argon2i_MEMLIMIT_SENSITIVE : crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE;
+    return found->opsLimit <= opsLimit && found->memLimitBytes <= memLimit;
+}
+
 bool PasswordHash::verify(const QString& stored, const QString& typed)
 {
     if (stored.isEmpty() || !sodiumReady())
         return false;
     const QByteArray typedUtf8 = typed.toUtf8();
     if (isHash(stored)) {
+        // Settings beyond what libsodium itself would choose for the most sensitive data would
+        // hold every start for hours or take gigabytes: such an entry is not computed.
+        if (!isComputable(stored))
+            return false;
         const QByteArray hashText = stored.toLatin1();
         return crypto_pwhash_str_verify(hashText.constData(), typedUtf8.constData(), quint64(typedUtf8.size())) == 0;
     }

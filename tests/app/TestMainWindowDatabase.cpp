@@ -500,6 +500,30 @@ private slots:
         QVERIFY(!m_prompter->waitVisible());
     }
 
+    // Settings without a tournament date: the date question comes as every time, and the typed
+    // year decides the groups.
+    void recalculationWithoutStoredDateAsksForIt()
+    {
+        QVERIFY(QFile::remove(folderOf("Sportfest") + "/pedalo.ini"));
+        tournamentData().closeDatabase();
+        QVERIFY(tournamentData().openDatabase(false));
+        QCOMPARE(tournamentSettings().year, 0);
+        m_prompter->clear();
+        m_prompter->answer(100);
+        m_prompter->answer("2013");
+        m_window->dataCommands()->recalculate();
+        QCOMPARE(m_prompter->shown().size(), 3);
+        QCOMPARE(m_prompter->shown().at(1).kind, QStringLiteral("input"));
+        QCOMPARE(m_prompter->shown().at(1).title, QStringLiteral("Turnierdaten"));
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Neuberechnung wurde durchgeführt."));
+        QCOMPARE(tournamentSettings().year, 2013);
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 2"));
+        IniFile saved(folderOf("Sportfest") + "/pedalo.ini");
+        QVERIFY(saved.load());
+        QCOMPARE(saved.readString("Pedalo", "Wettkampfdatum"), QStringLiteral("01.01.2013"));
+    }
+
     void recalculationDate_data()
     {
         QTest::addColumn<QString>("typed");

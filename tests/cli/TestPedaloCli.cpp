@@ -180,42 +180,106 @@ private slots:
         QCOMPARE(cli({"certificates", "--db", "Urkunden", "--from", "x", "--pdf", "keine.pdf"}).exitCode, 2);
     }
 
-    // Every pupil the import leaves out gets a line on stderr below the summary; the import
-    // completed all the same.
-    void importListsSkippedPupils_data()
+    void recalcWithoutStoredDateFails_data()
     {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("summary");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("whole file") << qint64(-1) << "2  Datensätze eingefügt"
-                                    << QStringList {"Datensatz 2 (Eva, Klasse 4a): ohne Name",
-                                           "Datensatz 3 (Lenz, Tom, Klasse 4a Sport): Klasse länger als 6 Zeichen"};
-        QTest::newRow("cut in the third record")
-            << qint64(129 + 2 * 61 + 10) << "1  Datensätze eingefügt"
-            << QStringList {"Datensatz 2 (Eva, Klasse 4a): ohne Name",
-                   "Datensätze 3 bis 4: Datensätze nicht lesbar, die Datei endet vorher"};
+        QTest::addColumn<QByteArray>("settings"); // empty: no settings file at all
+        QTest::newRow("settings file missing") << QByteArray();
+        QTest::newRow("date unreadable") << QByteArray("[Pedalo]\r\nWettkampfdatum=kein Datum\r\n");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\x00\x00Wettkampfdatum", 24);
     }
 
+    // The command line cannot ask for the date: without a stored year it fails and changes nothing.
+    void recalcWithoutStoredDateFails()
+    {
+        QFETCH(QByteArray, settings);
+        const QString database = QStringLiteral("OhneJahr%1").arg(QTest::currentDataTag()).remove(' ');
+        Tournament::create(database);
+        programEnvironment().databaseName = database;
+        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(
+            Tournament::add(tournamentData().participants(), "Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}}));
+        tournamentData().closeDatabase();
+        const QString iniFile = Tournament::folder(database) + "/pedalo.ini";
+        QVERIFY(QFile::remove(iniFile));
+        if (!settings.isEmpty()) {
+            QFile file(iniFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        }
+        const auto group = [&] {
+            Session session;
+            auto connection = Connection::open(Tournament::folder(database) + "/turnierdaten.dat", session, {});
+            return connection->selectValue("SELECT Gruppe FROM turnierdaten").toString();
+        };
+
+        Run run = cli({"recalc", "--db", database});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein gültiges "
+                                  "Turnierdatum gespeichert, ohne Turnierjahr können die Altersgruppen nicht "
+                                  "bestimmt werden. Bitte geben Sie das Turnierdatum an."),
+            qPrintable(run.err));
+        QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
+        QCOMPARE(group(), QStringLiteral("W 1"));
+
+        run = cli({"recalc", "--db", database, "--date", "2013"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(group(), QStringLiteral("W 2"));
+    }
+
+    // Every pupil the import leaves out gets a line on stderr below the summary; the import
+    // completed all the same.
     void importListsSkippedPupils()
     {
-        QFETCH(qint64, size);
-        QFETCH(QString, summary);
-        QFETCH(QStringList, lines);
-        const QString database = QStringLiteral("Ausgelassen%1").arg(QTest::currentDataTag()).remove(' ');
-        QCOMPARE(cli({"new", database, "--date", "12.05.2026"}).exitCode, 0);
+        QCOMPARE(cli({"new", "Ausgelassen", "--date", "12.05.2026"}).exitCode, 0);
         const QString path = m_home->path() + "/ausgelassen.dbf";
         QVERIFY(DBaseFixture::write(path, {{"Name", 'C', 20}, {"Vorname", 'C', 20}, {"Klasse", 'C', 20}},
             {{"Kraus", "Eva", "4a"}, {"", "Eva", "4a"}, {"Lenz", "Tom", "4a Sport"}, {"Mai", "Ina", "4b"}}));
-        if (size >= 0) {
-            // The header keeps its four records.
-            QVERIFY(DBaseFixture::truncate(path, size));
-        }
-        const Run run = cli({"import", "--db", database, path});
+        const Run run = cli({"import", "--db", "Ausgelassen", path});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.err.contains(summary), qPrintable(run.err));
+        QVERIFY2(run.err.contains("2  Datensätze eingefügt"), qPrintable(run.err));
         QVERIFY2(!run.err.contains("Datenbank konnte nicht geöffnet werden."), qPrintable(run.err));
+        const QStringList lines = {"Datensatz 2 (Eva, Klasse 4a): ohne Name",
+            "Datensatz 3 (Lenz, Tom, Klasse 4a Sport): Klasse länger als 6 Zeichen"};
         const QStringList errorLines = run.err.trimmed().split('\n');
         QCOMPARE(errorLines.mid(errorLines.size() - lines.size()), lines);
+    }
+
+    // A file whose header does not match its data is refused as a whole, with the reason.
+    void refusedFileWritesNothing_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size"); // -1 keeps the size
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut in the third record")
+            << 0 << QByteArray() << qint64(129 + 2 * 61 + 10) << "Die dBase-Datei endet vor dem Datensatz 3.";
+        QTest::newRow("header one byte longer")
+            << 8 << QByteArray("\x82\x00", 2) << qint64(-1)
+            << "Kopf und Daten der dBase-Datei passen nicht zusammen: Der Datensatz 1 beginnt nicht an der Stelle, "
+               "die der Kopf angibt.";
+    }
+
+    void refusedFileWritesNothing()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QString, reason);
+        const QString database = QStringLiteral("Abgelehnt%1").arg(QTest::currentDataTag()).remove(' ');
+        QCOMPARE(cli({"new", database, "--date", "12.05.2026"}).exitCode, 0);
+        const QString path = m_home->path() + "/abgelehnt.dbf";
+        QVERIFY(DBaseFixture::write(path, {{"Name", 'C', 20}, {"Vorname", 'C', 20}, {"Klasse", 'C', 20}},
+            {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4a"}, {"Mai", "Ina", "4b"}, {"Berg", "Mia", "4b"}}));
+        QVERIFY(DBaseFixture::patch(path, offset, bytes));
+        if (size >= 0)
+            QVERIFY(DBaseFixture::truncate(path, size));
+        const Run run = cli({"import", "--db", database, path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Datenbank konnte nicht geöffnet werden.\n\n" + reason + "\n"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("0  Datensätze eingefügt"), qPrintable(run.err));
+        Session session;
+        auto connection = Connection::open(dataFolder() + "/" + database + "/turnierdaten.dat", session, {});
+        QCOMPARE(connection->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 0);
     }
 
     void exportAgreesWithTheResultList()

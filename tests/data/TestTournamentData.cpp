@@ -315,6 +315,49 @@ private slots:
         QVERIFY(prompter.shown().isEmpty());
     }
 
+    void recalculationWithoutYearSavesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // empty: no settings file at all
+        QTest::newRow("settings file missing") << QByteArray();
+        QTest::newRow("no date") << QByteArray("[Pedalo]\r\nWettkampfdatum=\r\n");
+        QTest::newRow("date unreadable") << QByteArray("[Pedalo]\r\nWettkampfdatum=31.02.2011\r\n");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\x00\x00Wettkampfdatum", 24);
+    }
+
+    // Every age would come out negative and every group empty: the walk does not start.
+    void recalculationWithoutYearSavesNothing()
+    {
+        QFETCH(QByteArray, settings);
+        QDir(folderOf("OhneJahr")).removeRecursively();
+        createDatabase("OhneJahr");
+        {
+            ScriptedPrompter quiet;
+            QVERIFY(open("OhneJahr"));
+            addParticipant("Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}});
+            tournamentData().closeDatabase();
+        }
+        const QString iniFile = folderOf("OhneJahr") + "/pedalo.ini";
+        QVERIFY(QFile::remove(iniFile));
+        if (!settings.isEmpty()) {
+            QFile file(iniFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        }
+        ScriptedPrompter prompter;
+        QVERIFY(open("OhneJahr"));
+        QCOMPARE(tournamentSettings().year, 0);
+        QString failure;
+        QVERIFY(!tournamentData().recalculateAll(&failure));
+        QCOMPARE(failure,
+            QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein "
+                           "gültiges Turnierdatum gespeichert, ohne Turnierjahr können die "
+                           "Altersgruppen nicht bestimmt werden. Bitte geben Sie das Turnierdatum an."));
+        Table& t = tournamentData().participants();
+        QVERIFY(t.locate("Name", {"Berg"}));
+        QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
+        QCOMPARE(QFileInfo::exists(iniFile), !settings.isEmpty());
+    }
+
     void clearClass_data()
     {
         QTest::addColumn<QString>("className");

@@ -112,6 +112,10 @@ private slots:
         QTest::newRow("cancelled") << "HASH" << QVariant() << false << 1;
         QTest::newRow("plain stored value") << "Tournier" << QVariant("Tournier") << true << 1;
         QTest::newRow("plain stored value wrong") << "Tournier" << QVariant("Tournie") << false << 1;
+        // Settings beyond libsodium's "sensitive" limits: a damaged entry that nothing opens.
+        QTest::newRow("hash of too many passes")
+            << "$argon2id$v=19$m=8,t=1000,p=1$dp8wQSnUw1SiyaCLDcIBtg$9WnAsHgG5V8SVB1R4gP8roMoxkAmt7VhNxeHvoo7M68"
+            << QVariant("Tournier") << false << 1;
     }
 
     void programPassword()

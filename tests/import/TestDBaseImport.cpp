@@ -247,7 +247,6 @@ private slots:
         QCOMPARE(importer.skippedLines(), lines);
         QCOMPARE(importer.skipped().size(), importer.counters().skipped);
         QCOMPARE(importer.skipped().last().record, 5);
-        QCOMPARE(importer.skipped().last().lastRecord, 5);
         QVERIFY(prompter.shown().isEmpty());
         // A new import lists only its own.
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Klasse"}, {{"Mai", "Ina", "4b"}}));
@@ -402,81 +401,67 @@ private slots:
         QVERIFY(ended);
     }
 
-    // A file that is no dBase file or whose header is broken ends the import with the message;
-    // nothing changes.
+    // A file that is no dBase file, whose header does not match its data or that was cut short
+    // ends the import with the message and the reader's reason; nothing is written.
     void brokenFileEndsTheImport_data()
     {
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no dBase file") << 0 << QByteArray("Name;Vorname\r\n");
-        QTest::newRow("header length lies") << 8 << QByteArray("\x00\xf0", 2);
-        QTest::newRow("record length lies") << 10 << QByteArray("\x05\x00", 2);
+        QTest::addColumn<qint64>("size"); // -1 keeps the size
+        QTest::addColumn<QString>("reason");
+        const QString headerDamaged = "Der Kopf der dBase-Datei ist beschädigt. ";
+        QTest::newRow("no dBase file") << 0 << QByteArray("Name;Vorname\r\n") << qint64(-1)
+                                       << "Die Datei ist keine dBase-Datei.";
+        QTest::newRow("header length lies") << 8 << QByteArray("\x00\xf0", 2) << qint64(-1)
+                                            << headerDamaged + "Die Kopflänge 61440 ist größer als die Datei.";
+        QTest::newRow("header length one byte more")
+            << 8 << QByteArray("\x62\x00", 2) << qint64(-1)
+            << "Kopf und Daten der dBase-Datei passen nicht zusammen: Der Datensatz 1 beginnt nicht an der Stelle, "
+               "die der Kopf angibt.";
+        QTest::newRow("record length lies")
+            << 10 << QByteArray("\x05\x00", 2) << qint64(-1)
+            << headerDamaged + "Die Satzlänge 5 passt nicht zu den Feldern (1 + 40 Zeichen).";
+        QTest::newRow("cut after two records")
+            << 0 << QByteArray() << qint64(97 + 2 * 41 + 10) << "Die dBase-Datei endet vor dem Datensatz 3.";
+        QTest::newRow("cut in the last record")
+            << 0 << QByteArray() << qint64(97 + 3 * 41 + 10) << "Die dBase-Datei endet vor dem Datensatz 4.";
+        QTest::newRow("count a little high")
+            << 4 << QByteArray("\x10\x00\x00\x00", 4) << qint64(-1) << "Die dBase-Datei endet vor dem Datensatz 5.";
+        QTest::newRow("count at its largest")
+            << 4 << QByteArray("\xff\xff\xff\xff", 4) << qint64(-1) << "Die dBase-Datei endet vor dem Datensatz 5.";
     }
 
     void brokenFileEndsTheImport()
     {
         QFETCH(int, offset);
         QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QString, reason);
         const QString path = file("kaputt.dbf");
         writeDamagedFile(path, offset, bytes);
+        if (size >= 0)
+            QVERIFY(DBaseFixture::truncate(path, size));
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
         QVERIFY(!import(path, importer));
-        QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden."}));
+        QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden.\r\n\r\n" + reason}));
         QCOMPARE(counters(importer), QStringLiteral("0/0/0"));
+        QVERIFY(importer.skippedLines().isEmpty());
         QCOMPARE(participants(), QList<Row>({{"Alt", "Anna", "3a", "M", "0"}}));
     }
 
-    // The records a cut file still holds are imported; the records its header promises beyond
-    // them are counted as left out and listed on one line, however many the header claims.
-    void cutFileImportsWhatItHolds_data()
+    // Tabs, line breaks and other control characters of a field never reach a participant.
+    void controlCharactersAreLeftOut()
     {
-        QTest::addColumn<int>("offset");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QStringList>("imported");
-        QTest::addColumn<int>("skipped");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("cut after two records")
-            << 0 << QByteArray() << qint64(97 + 2 * 41 + 10) << QStringList {"Kraus", "Lenz"} << 2
-            << "Datensätze 3 bis 4: Datensätze nicht lesbar, die Datei endet vorher";
-        QTest::newRow("cut in the last record")
-            << 0 << QByteArray() << qint64(97 + 3 * 41 + 10) << QStringList {"Kraus", "Lenz", "Mai"} << 1
-            << "Datensatz 4: Datensatz nicht lesbar, die Datei endet vorher";
-        QTest::newRow("count a little high") << 4 << QByteArray("\x10\x00\x00\x00", 4) << qint64(97 + 3 * 41)
-                                             << QStringList {"Kraus", "Lenz", "Mai"} << 13
-                                             << "Datensätze 4 bis 16: Datensätze nicht lesbar, die Datei endet vorher";
-        QTest::newRow("count lies") << 4 << QByteArray("\x00\x00\x00\x10", 4) << qint64(97 + 3 * 41)
-                                    << QStringList {"Kraus", "Lenz", "Mai"} << 0x10000000 - 3
-                                    << "Datensätze 4 bis 268435456: Datensätze nicht lesbar, die Datei endet vorher";
-        QTest::newRow("count at its largest")
-            << 4 << QByteArray("\xff\xff\xff\xff", 4) << qint64(97 + 3 * 41) << QStringList {"Kraus", "Lenz", "Mai"}
-            << INT_MAX - 3 << "Datensätze 4 bis 2147483647: Datensätze nicht lesbar, die Datei endet vorher";
-    }
-
-    void cutFileImportsWhatItHolds()
-    {
-        QFETCH(int, offset);
-        QFETCH(QByteArray, bytes);
-        QFETCH(qint64, size);
-        QFETCH(QStringList, imported);
-        QFETCH(int, skipped);
-        QFETCH(QString, line);
-        const QString path = file("abgeschnitten.dbf");
-        writeDamagedFile(path, offset, bytes);
-        QVERIFY(DBaseFixture::truncate(path, size));
+        const QString path = file("steuerzeichen.dbf");
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname", "Klasse"}, {{"Kr\taus", "E\x01va\x7f", "4\r\na"}, {"\x1b[2J", "\t", "4a"}}));
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
-        QVERIFY(prompter.shown().isEmpty());
-        QCOMPARE(importer.counters().inserted, imported.size());
-        QCOMPARE(importer.counters().skipped, skipped);
-        QCOMPARE(importer.skippedLines(), QStringList({line}));
-        QStringList names;
-        for (const Row& row : participants())
-            names << row.first();
-        QCOMPARE(names, QStringList({"Alt"}) + imported);
-        QCOMPARE(participants().first(), Row({"Alt", "Anna", "3a", "M", "0"}));
+        QCOMPARE(counters(importer), QStringLiteral("1/0/1"));
+        QCOMPARE(importer.skippedLines(), QStringList({"Datensatz 2 ([2J, Klasse 4a): ohne Vorname"}));
+        QCOMPARE(participants(), QList<Row>({{"Kraus", "Eva", "4a", "M", "0"}}));
     }
 
     // "Daten einlesen": delete question, import, reopened database, summary.
@@ -575,8 +560,9 @@ private slots:
         DBaseImport importer(tournamentData());
         importer.readData(path, DBaseImport::allClasses(), true);
         QVERIFY(!importer.completed());
-        QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden.",
-                                       DBaseImport::summary(DBaseImport::Counters())}));
+        QCOMPARE(prompter.texts(),
+            QStringList({"Datenbank konnte nicht geöffnet werden.\r\n\r\nDie Datei ist keine dBase-Datei.",
+                DBaseImport::summary(DBaseImport::Counters())}));
         QCOMPARE(participants().size(), 1);
         QCOMPARE(participants().first().first(), QStringLiteral("Alt"));
     }

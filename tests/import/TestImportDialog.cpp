@@ -269,6 +269,31 @@ private slots:
         QCOMPARE(QString::fromUtf8(file.readAll()), line + "\r\n");
     }
 
+    // A file cut short is refused with the reason below the general message; with " vorhandene
+    // Daten löschen" checked nothing is deleted either, and nothing is asked.
+    void refusedFileSaysWhyAndKeepsEverything()
+    {
+        QVERIFY(addParticipant());
+        const QString cut = m_home->path() + "/abgeschnitten.dbf";
+        QFile::remove(cut);
+        QVERIFY(QFile::copy(m_list, cut));
+        QVERIFY(DBaseFixture::truncate(cut, 129 + 61 + 30));
+        ScriptedPrompter prompter;
+        ImportDialog window(tournamentData());
+        answerNextModal([&](QWidget* modal) {
+            QTest::mouseClick(child<QCheckBox>(modal, "deleteExistingCheck"), Qt::LeftButton);
+            answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
+            QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
+            QVERIFY(child<QWidget>(modal, "skippedArea")->isHidden());
+        });
+        window.run(cut);
+        QCOMPARE(prompter.texts(),
+            QStringList({"Datenbank konnte nicht geöffnet werden.\r\n\r\nDie dBase-Datei endet vor dem Datensatz 2.",
+                DBaseImport::summary({0, 0, 0})}));
+        QCOMPARE(tournamentData().query().select("SELECT Name FROM turnierdaten").rows,
+            QList<QVariantList>({{QStringLiteral("Alt")}}));
+    }
+
     // Escape or the close box on the character set cancel "Daten einlesen": the existing participant
     // is neither deleted nor joined by the pupils, nothing is asked, no summary is shown.
     void cancelledCharacterSetImportsNothing_data()

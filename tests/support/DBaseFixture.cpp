@@ -52,3 +52,17 @@ bool DBaseFixture::truncate(const QString& path, qint64 size)
 {
     return QFile::resize(path, size);
 }
+
+bool DBaseFixture::padHeader(const QString& path, const QByteArray& padding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int padded = headerLength + int(padding.size());
+    bytes.insert(headerLength, padding);
+    bytes[8] = char(padded & 0xFF);
+    bytes[9] = char(padded >> 8);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}

@@ -26,4 +26,7 @@ public:
     // Overwrites bytes of a file, for broken headers.
     static bool patch(const QString& path, int offset, const QByteArray& bytes);
     static bool truncate(const QString& path, qint64 size);
+    // Puts bytes between the field descriptors' terminator and the first record and lengthens the
+    // header to match, as some writers do (Visual FoxPro: 263 bytes for the link to its database).
+    static bool padHeader(const QString& path, const QByteArray& padding);
 };
