@@ -12,6 +12,7 @@
 #include "platform/Console.h"
 #include "platform/DateText.h"
 #include "platform/IniFile.h"
+#include "platform/OutputFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 #include "print/ListCatalog.h"
@@ -22,7 +23,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -352,10 +352,8 @@ int CliCommands::exportCsv(const QStringList& arguments)
         text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     tournamentData().closeDatabase();
-    QSaveFile file(csv);
-    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") < 0 || file.write(text.toUtf8()) < 0
-        || !file.commit()) {
-        error(QStringLiteral("Die Datei ") + csv + QStringLiteral(" konnte nicht geschrieben werden."));
+    if (!OutputFile::write(csv, "\xEF\xBB\xBF" + text.toUtf8(), &failure)) {
+        error(failure);
         return 1;
     }
     return 0;
@@ -387,7 +385,7 @@ int CliCommands::passwd(const QStringList& arguments)
     }
     QString failure;
     if (!access.save(&failure)) {
-        error(QStringLiteral("Die Zugangsdatei konnte nicht geschrieben werden: ") + failure);
+        error(failure);
         return 1;
     }
     return 0;

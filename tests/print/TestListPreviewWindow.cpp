@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollArea>
@@ -296,11 +297,15 @@ private slots:
     void pdfThatCannotBeWrittenIsReported()
     {
         ScriptedPrompter prompter;
-        prompter.answer(m_home->path() + "/fehlt/liste.pdf");
+        const QString file = m_home->path() + "/fehlt/liste.pdf";
+        prompter.answer(file);
         ListPreviewWindow preview(resultList(3));
         preview.savePdf();
         QCOMPARE(prompter.last().kind, "error");
-        QVERIFY(prompter.last().text.startsWith("Die PDF-Datei "));
+        QVERIFY2(prompter.last().text.startsWith("Die Datei \"" + file + "\" konnte nicht geschrieben werden. Sie "
+                                                 "kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: "),
+            qPrintable(prompter.last().text));
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     // A screen reader names every control of the print windows, the buttons that show only an
