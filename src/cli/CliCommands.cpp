@@ -2,6 +2,7 @@
 
 #include "cli/CliPrompter.h"
 #include "data/DatabaseStatus.h"
+#include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -211,6 +212,15 @@ bool CliCommands::openDatabase(const QStringList& arguments)
     return tournamentData().openDatabase(false);
 }
 
+// Refused before the database is opened, so that nothing at all is written.
+bool CliCommands::outputAllowed(const QString& path)
+{
+    const QString refusal = ManagedFiles::outputRefusal(path);
+    if (!refusal.isEmpty())
+        error(refusal);
+    return refusal.isEmpty();
+}
+
 int CliCommands::import(const QStringList& arguments)
 {
     const QStringList files = positional(arguments, valueOptions);
@@ -288,7 +298,7 @@ int CliCommands::print(const QStringList& arguments)
         error(usage());
         return 2;
     }
-    if (!openDatabase(arguments))
+    if (!outputAllowed(pdf) || !openDatabase(arguments))
         return 1;
     const auto generator = ListPrint::prepare(tournamentData(), *entry);
     if (!generator) {
@@ -311,7 +321,7 @@ int CliCommands::exportCsv(const QStringList& arguments)
         error(usage());
         return 2;
     }
-    if (!openDatabase(arguments))
+    if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
     QStringList fields;
     for (const FieldDef& field : ParticipantTable::definition().storedFields())

@@ -297,6 +297,41 @@ private slots:
         }
     }
 
+    // Output aimed at a file of a tournament folder is refused before anything is written: the
+    // table file stays a table file.
+    void outputNeverReplacesTheTournamentsOwnFiles_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("file");
+        const QStringList csv{"export", "--db", "Wertung", "--csv"};
+        const QStringList pdf{"print", "--db", "Wertung", "Teilnehmerliste nach Namen", "--pdf"};
+        QTest::newRow("csv over the table") << csv << "turnierdaten.dat";
+        QTest::newRow("pdf over the table") << pdf << "turnierdaten.dat";
+        QTest::newRow("csv over the settings") << csv << "pedalo.ini";
+        QTest::newRow("pdf as the journal") << pdf << "turnierdaten.dat-journal";
+    }
+
+    void outputNeverReplacesTheTournamentsOwnFiles()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, file);
+        const QString folder = dataFolder() + "/Wertung/";
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QFile table(folder + "turnierdaten.dat");
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QByteArray tableBefore = table.readAll();
+        table.close();
+
+        const QString target = "Daten/Wertung/" + file;
+        const Run run = cli(command << target);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.trimmed().split('\n').last(), "Die Datei \"" + target + "\" gehört zu den Turnierdaten des Programms und wird "
+                                    "nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QCOMPARE(table.readAll(), tableBefore);
+    }
+
     void protectedDatabaseTakesThePasswordFromTheEnvironment()
     {
         Tournament::create("Geschuetzt");

@@ -8,6 +8,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -306,6 +307,26 @@ private slots:
                                                  "kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: "),
             qPrintable(prompter.last().text));
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void pdfNeverReplacesATournamentsFile()
+    {
+        QTemporaryDir dir;
+        const QString table = dir.filePath("turnierdaten.dat");
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Tabelle");
+        file.close();
+        ScriptedPrompter prompter;
+        prompter.answer(table);
+        ListPreviewWindow preview(resultList(3));
+        preview.savePdf();
+        QCOMPARE(prompter.last().kind, "error");
+        QCOMPARE(prompter.last().text, "Die Datei \"" + QDir::toNativeSeparators(table) + "\" gehört zu den "
+                 "Turnierdaten des Programms und wird nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen "
+                 "oder Ordner.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Tabelle"));
     }
 
     // A screen reader names every control of the print windows, the buttons that show only an

@@ -1,5 +1,6 @@
 #include "ImportDialog.h"
 
+#include "data/ManagedFiles.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
@@ -265,7 +266,7 @@ void ImportDialog::saveSkipped()
         return;
     // Windows line breaks, so that every editor a school has shows one line per record.
     const QByteArray text = (m_import.skippedLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QString error;
-    if (!OutputFile::write(fileName, text, &error))
+    QString error = ManagedFiles::outputRefusal(fileName);
+    if (!error.isEmpty() || !OutputFile::write(fileName, text, &error))
         prompter().error(error);
 }

@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "data/ManagedFiles.h"
 #include "platform/OutputFile.h"
 
 #include <QDir>
@@ -62,6 +63,11 @@ bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& devic
 
 bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileName, QString* error)
 {
+    if (const QString refusal = ManagedFiles::outputRefusal(fileName); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     // Written beside the target and put in its place only when complete: a failure leaves an
     // earlier file of that name as it was.
     OutputFile file(fileName);
