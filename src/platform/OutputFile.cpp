@@ -88,8 +88,7 @@ bool OutputFile::failWithDeviceError()
                                 "groß für ihn).");
         break;
     default:
-        reason = withSystemMessage(
-            QStringLiteral("Beim Schreiben ist ein Fehler aufgetreten"), m_file->errorString());
+        reason = withSystemMessage(QStringLiteral("Beim Schreiben ist ein Fehler aufgetreten"), m_file->errorString());
         break;
     }
     return fail(reason);

@@ -77,8 +77,9 @@ private slots:
     {
         const QString table = path("Daten/Turnier/turnierdaten.dat");
         QCOMPARE(ManagedFiles::outputRefusal(table),
-                 "Die Datei \"" + QDir::toNativeSeparators(table) + "\" gehört zu den Turnierdaten des Programms und "
-                 "wird nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
+            "Die Datei \"" + QDir::toNativeSeparators(table)
+                + "\" gehört zu den Turnierdaten des Programms und "
+                  "wird nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
         QCOMPARE(ManagedFiles::outputRefusal(path("Daten/Turnier/liste.pdf")), QString());
     }
 };

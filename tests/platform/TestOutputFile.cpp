@@ -46,19 +46,22 @@ private slots:
         QVERIFY(OutputFile::write(path, lines(1000), &error));
         QCOMPARE(contents(path), lines(1000));
         QCOMPARE(error, QString());
-        QCOMPARE(filesIn(dir.path()), QStringList{"liste.csv"});
+        QCOMPARE(filesIn(dir.path()), QStringList {"liste.csv"});
     }
 
     void failedWritesLeaveTheOldFile_data()
     {
         QTest::addColumn<QString>("target"); // relative to a temporary folder
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder is a file") << "datei/liste.csv"
-                                          << "Sie kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: ";
-        QTest::newRow("folder missing") << "fehlt/liste.csv"
-                                        << "Sie kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: ";
-        QTest::newRow("folder read-only") << "schreibgeschützt/liste.csv"
-                                          << "Sie kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: ";
+        QTest::newRow("folder is a file")
+            << "datei/liste.csv"
+            << "Sie kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: ";
+        QTest::newRow("folder missing")
+            << "fehlt/liste.csv"
+            << "Sie kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: ";
+        QTest::newRow("folder read-only")
+            << "schreibgeschützt/liste.csv"
+            << "Sie kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: ";
     }
 
     void failedWritesLeaveTheOldFile()
@@ -71,7 +74,8 @@ private slots:
         const QString readOnly = dir.filePath("schreibgeschützt");
         QVERIFY(OutputFile::write(readOnly + "/liste.csv", "alt"));
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         if (target.startsWith("schreibgeschützt") && QFile(readOnly + "/probe").open(QIODevice::WriteOnly)) {
             QFile::remove(readOnly + "/probe");
             QSKIP("Running with rights that ignore folder permissions");
@@ -80,11 +84,12 @@ private slots:
         const QByteArray before = contents(path);
         QString error;
         QVERIFY(!OutputFile::write(path, lines(100), &error));
-        const QString expected = QString("Die Datei \"%1\" konnte nicht geschrieben werden. ")
-                                     .arg(QDir::toNativeSeparators(path)) + reason;
+        const QString expected
+            = QString("Die Datei \"%1\" konnte nicht geschrieben werden. ").arg(QDir::toNativeSeparators(path))
+            + reason;
         QVERIFY2(error.startsWith(expected) && error.endsWith(")."), qPrintable(error));
         QCOMPARE(contents(path), before);
-        QCOMPARE(filesIn(readOnly), QStringList{"liste.csv"});
+        QCOMPARE(filesIn(readOnly), QStringList {"liste.csv"});
         QCOMPARE(contents(dir.filePath("datei")), QByteArray("kein Ordner"));
     }
 
@@ -98,8 +103,9 @@ private slots:
             QSKIP("No /dev/full here");
         QString error;
         QVERIFY(!OutputFile::write("/dev/full", lines(100), &error));
-        QCOMPARE(error, QString("Die Datei \"/dev/full\" konnte nicht geschrieben werden. "
-                                "Auf dem Datenträger ist nicht genug Platz frei."));
+        QCOMPARE(error,
+            QString("Die Datei \"/dev/full\" konnte nicht geschrieben werden. "
+                    "Auf dem Datenträger ist nicht genug Platz frei."));
 
         OutputFile file("/dev/full");
         QVERIFY(file.open());
@@ -119,7 +125,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("liste.csv");
         QVERIFY(OutputFile::write(path, "alte Liste"));
-        rlimit before{};
+        rlimit before {};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
         const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
         rlimit limited = before;
@@ -130,11 +136,12 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &before);
         signal(SIGXFSZ, oldHandler);
         QVERIFY(!written);
-        QCOMPARE(error, QString("Die Datei \"%1\" konnte nicht geschrieben werden. Der Datenträger hat nicht alle "
-                                "Daten angenommen (er ist voll, oder die Datei ist zu groß für ihn).")
-                            .arg(path));
+        QCOMPARE(error,
+            QString("Die Datei \"%1\" konnte nicht geschrieben werden. Der Datenträger hat nicht alle "
+                    "Daten angenommen (er ist voll, oder die Datei ist zu groß für ihn).")
+                .arg(path));
         QCOMPARE(contents(path), QByteArray("alte Liste"));
-        QCOMPARE(filesIn(dir.path()), QStringList{"liste.csv"});
+        QCOMPARE(filesIn(dir.path()), QStringList {"liste.csv"});
     }
 #endif
 
@@ -142,9 +149,11 @@ private slots:
     {
         QTest::addColumn<QString>("systemText");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << "Permission denied"
-                              << "Die Datei x kann nicht ersetzt werden (Meldung des Betriebssystems: Permission denied).";
-        QTest::newRow("none") << "  " << "Die Datei x kann nicht ersetzt werden.";
+        QTest::newRow("text")
+            << "Permission denied"
+            << "Die Datei x kann nicht ersetzt werden (Meldung des Betriebssystems: Permission denied).";
+        QTest::newRow("none") << "  "
+                              << "Die Datei x kann nicht ersetzt werden.";
     }
 
     void systemTextsStayInsideAGermanSentence()

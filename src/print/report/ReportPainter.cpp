@@ -86,7 +86,8 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileNa
     }
     if (!painted) {
         if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden. Die Seiten lassen sich nicht als PDF zeichnen.")
+            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden. Die Seiten lassen sich "
+                                    "nicht als PDF zeichnen.")
                          .arg(QDir::toNativeSeparators(fileName));
         return false;
     }
