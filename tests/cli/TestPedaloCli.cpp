@@ -110,6 +110,11 @@ private slots:
         run = cli({"new", "../Daneben"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(!QFileInfo::exists(m_home->path() + "/Daneben"));
+        run = cli({"new", "pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Die Bezeichnung \"pdf\" ist für einen Ordner des Programms reserviert"),
+            qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(dataFolder() + "/pdf"));
         QCOMPARE(cli({"databases"}).out, QStringLiteral("Sportfest\n"));
 
         run = cli({"print", "--db", "Sportfest", "Auswertung nach Altersgruppen", "--pdf", "leer.pdf"});
@@ -249,8 +254,8 @@ private slots:
         const QStringList csv{"export", "--db", "Voll", "--csv"};
         const QStringList pdf{"print", "--db", "Voll", "Teilnehmerliste nach Namen", "--pdf"};
         const QString full = "Auf dem Datenträger ist nicht genug Platz frei.";
-        const QString cut = "Der Datenträger hat nicht alle Daten angenommen (er ist voll, oder die Datei ist zu groß "
-                            "für ihn).";
+        const QString cut = "Der Datenträger hat nicht alle Daten angenommen (er ist voll, oder die Datei ist zu "
+                            "groß für ihn).";
         QTest::newRow("csv to a full device") << csv << "/dev/full" << 0 << full;
         QTest::newRow("pdf to a full device") << pdf << "/dev/full" << 0 << full;
         QTest::newRow("csv cut short") << csv << "ausgabe/voll.csv" << 8 << cut;
@@ -325,8 +330,9 @@ private slots:
         const QString target = "Daten/Wertung/" + file;
         const Run run = cli(command << target);
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err.trimmed().split('\n').last(), "Die Datei \"" + target + "\" gehört zu den Turnierdaten des Programms und wird "
-                                    "nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
+        QCOMPARE(run.err.trimmed().split('\n').last(),
+                 "Die Datei \"" + target + "\" gehört zu den Turnierdaten des Programms und wird nicht überschrieben. "
+                 "Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
         QVERIFY(table.open(QIODevice::ReadOnly));
         QCOMPARE(table.readAll(), tableBefore);
@@ -351,6 +357,9 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
         QVERIFY(!run.err.contains("falsch"));
+        // The dialog's markup becomes line breaks on a terminal.
+        QVERIFY2(run.err.contains("Abhilfe:\n\n") && !run.err.contains("<BR>", Qt::CaseInsensitive),
+                 qPrintable(run.err));
     }
 
     void passwordsAreHashedAndGuard()
