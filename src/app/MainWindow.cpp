@@ -319,8 +319,9 @@ void MainWindow::printLists()
 void MainWindow::editTournamentData()
 {
     TournamentDialog dialog(this);
-    if (dialog.run(tournamentSettings()) && !tournamentSettings().save())
-        prompter().message(QStringLiteral("Fehler"));
+    QString error;
+    if (dialog.run(tournamentSettings()) && !tournamentSettings().save(&error))
+        prompter().error(error);
     m_data.loadGroups();
     updateDisplay();
 }
