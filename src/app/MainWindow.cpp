@@ -321,8 +321,9 @@ void MainWindow::editTournamentData()
     if (!m_data.checkWritable())
         return;
     TournamentDialog dialog(this);
-    if (dialog.run(tournamentSettings()) && !tournamentSettings().save())
-        prompter().message(QStringLiteral("Fehler"));
+    QString error;
+    if (dialog.run(tournamentSettings()) && !tournamentSettings().save(&error))
+        prompter().error(error);
     m_data.loadGroups();
     updateDisplay();
 }

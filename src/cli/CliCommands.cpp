@@ -2,6 +2,7 @@
 
 #include "cli/CliPrompter.h"
 #include "data/DatabaseStatus.h"
+#include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -12,6 +13,7 @@
 #include "platform/Console.h"
 #include "platform/DateText.h"
 #include "platform/IniFile.h"
+#include "platform/OutputFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 #include "print/ListCatalog.h"
@@ -22,7 +24,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -215,6 +216,15 @@ bool CliCommands::openDatabase(const QStringList& arguments)
     return tournamentData().openDatabase(false);
 }
 
+// Refused before the database is opened, so that nothing at all is written.
+bool CliCommands::outputAllowed(const QString& path)
+{
+    const QString refusal = ManagedFiles::outputRefusal(path);
+    if (!refusal.isEmpty())
+        error(refusal);
+    return refusal.isEmpty();
+}
+
 int CliCommands::import(const QStringList& arguments)
 {
     const QStringList files = positional(arguments, valueOptions);
@@ -292,7 +302,7 @@ int CliCommands::print(const QStringList& arguments)
         error(usage());
         return 2;
     }
-    if (!openDatabase(arguments))
+    if (!outputAllowed(pdf) || !openDatabase(arguments))
         return 1;
     const auto generator = ListPrint::prepare(tournamentData(), *entry);
     if (!generator) {
@@ -315,7 +325,7 @@ int CliCommands::exportCsv(const QStringList& arguments)
         error(usage());
         return 2;
     }
-    if (!openDatabase(arguments))
+    if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
     QStringList fields;
     for (const FieldDef& field : ParticipantTable::definition().storedFields())
@@ -356,10 +366,8 @@ int CliCommands::exportCsv(const QStringList& arguments)
         text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     tournamentData().closeDatabase();
-    QSaveFile file(csv);
-    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF") < 0 || file.write(text.toUtf8()) < 0
-        || !file.commit()) {
-        error(QStringLiteral("Die Datei ") + csv + QStringLiteral(" konnte nicht geschrieben werden."));
+    if (!OutputFile::write(csv, "\xEF\xBB\xBF" + text.toUtf8(), &failure)) {
+        error(failure);
         return 1;
     }
     return 0;
@@ -391,7 +399,7 @@ int CliCommands::passwd(const QStringList& arguments)
     }
     QString failure;
     if (!access.save(&failure)) {
-        error(QStringLiteral("Die Zugangsdatei konnte nicht geschrieben werden: ") + failure);
+        error(failure);
         return 1;
     }
     return 0;

@@ -26,6 +26,7 @@ private:
     int passwd(const QStringList& arguments);
 
     bool openDatabase(const QStringList& arguments);
+    static bool outputAllowed(const QString& path);
     static QString option(const QStringList& arguments, const QString& name);
     static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
     static void error(const QString& text);

@@ -239,6 +239,13 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
             + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
                              "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "
                              "Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
+    // The folders the program keeps in the data folder for forms, backups and PDF files.
+    static const QStringList programFolders
+        = {QStringLiteral("FORMULARE"), QStringLiteral("BACKUP"), QStringLiteral("PDF")};
+    if (programFolders.contains(name.toUpper()))
+        return QStringLiteral("Die Bezeichnung \"") + name
+            + QStringLiteral("\" ist für einen Ordner des Programms reserviert und kann nicht als Name einer "
+                             "Datenbank verwendet werden.");
     return {};
 }
 

@@ -1,12 +1,12 @@
 #include "Files.h"
 
+#include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 bool testWriteAccess(const QString& folder, bool showMessage)
@@ -142,12 +142,10 @@ bool extractResourceFile(const QString& name, const QString& targetFile, QString
     }
     ensureFolder(QFileInfo(targetFile).absolutePath());
     QFile in(source);
-    QSaveFile out(targetFile);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0
-        || !out.commit()) {
+    if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = out.errorString();
+            *error = withSystemMessage(QStringLiteral("Ressource %1 kann nicht gelesen werden").arg(name), in.errorString());
         return false;
     }
-    return true;
+    return OutputFile::write(targetFile, in.readAll(), error);
 }

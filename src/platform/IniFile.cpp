@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
+#include "platform/OutputFile.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 // Settings files are small; anything larger is not one of ours and reads as empty.
@@ -87,13 +87,7 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(QString* error) const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return OutputFile::write(m_path, toBytes(), error);
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const

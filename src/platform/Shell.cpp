@@ -1,10 +1,11 @@
 #include "Shell.h"
 
+#include "platform/OutputFile.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
@@ -51,8 +52,7 @@ bool writeDesktopEntry(const QString& file, const QString& name, const QString& 
     if (!workingFolder.isEmpty())
         entry += QStringLiteral("Path=") + workingFolder + QLatin1Char('\n');
     entry += QStringLiteral("Icon=pedalo\nTerminal=false\nCategories=Education;\n");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(entry.toUtf8()) < 0 || !out.commit())
+    if (!OutputFile::write(file, entry.toUtf8()))
         return false;
     // Desktops start only launchers that are marked executable.
     return QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser);

@@ -1,5 +1,6 @@
 #include "SilentPrompter.h"
 
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -10,17 +11,15 @@ void printLine(const QString& text)
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     err << plain << Qt::endl;
 }
-
-QString stripSimpleHtml(QString html)
-{
-    html.replace(QLatin1String("<br>"), QLatin1String("\n"));
-    static const QStringList tags = {QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("<i>"),
-                                     QStringLiteral("</i>")};
-    for (const QString& tag : tags)
-        html.remove(tag);
-    return html;
-}
 } // namespace
+
+QString SilentPrompter::plainText(QString html)
+{
+    // The texts are written by hand in either case ("<br>", "<BR>").
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression emphasis(QStringLiteral("</?[bi]>"), QRegularExpression::CaseInsensitiveOption);
+    return html.replace(lineBreak, QStringLiteral("\n")).remove(emphasis);
+}
 
 void SilentPrompter::message(const QString& text)
 {
@@ -41,7 +40,7 @@ bool SilentPrompter::question(const QString& text, const QString&, Answer, bool,
 int SilentPrompter::taskDialog(const TaskDialog& dialog)
 {
     printLine(dialog.instruction);
-    printLine(stripSimpleHtml(dialog.content));
+    printLine(plainText(dialog.content));
     if (dialog.buttons.isEmpty())
         return 1;
     return dialog.defaultButton ? dialog.defaultButton : dialog.buttons.first().result;

@@ -22,4 +22,7 @@ public:
     void hideWait() override { }
     void setBusy(bool) override { }
     void beep() override { }
+
+    // The simple HTML of a task dialog's content as plain lines.
+    static QString plainText(QString html);
 };

@@ -12,6 +12,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -143,6 +144,29 @@ private slots:
         QVERIFY(written.load());
         QCOMPARE(written.readString("Pedalo", "Nummer"), QStringLiteral("V-17"));
         QCOMPARE(written.readString("Pedalo", "Wettkampfdatum"), QStringLiteral("12.05.2011"));
+    }
+
+    // Settings that cannot be written say why, in German.
+    void tournamentDataThatCannotBeSavedIsReported()
+    {
+        ScriptedPrompter prompter;
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        const QString blocked = m_home->path() + "/Gesperrt/pedalo.ini";
+        QVERIFY(QDir().mkpath(blocked)); // a folder where the file should be
+        tournamentSettings() = TournamentSettings();
+        tournamentSettings().iniFileName = blocked;
+        MainWindow window(tournamentData(), programEnvironment());
+        answerNextModal([](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+        window.editTournamentData();
+        QCOMPARE(prompter.last().kind, "error");
+        QVERIFY2(prompter.last().text.startsWith("Die Datei \"" + QDir::toNativeSeparators(blocked)
+                                                 + "\" konnte nicht geschrieben werden. Sie kann an diesem Ort nicht "
+                                                   "angelegt werden (Meldung des Betriebssystems: "),
+            qPrintable(prompter.last().text));
+        QVERIFY(QFileInfo(blocked).isDir());
     }
 };
 

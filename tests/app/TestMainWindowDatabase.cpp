@@ -606,6 +606,10 @@ private slots:
         QTest::newRow("leading blank") << " Turnier" << true;
         QTest::newRow("trailing dot") << "Turnier." << true;
         QTest::newRow("colon") << "C:Turnier" << true;
+        QTest::newRow("forms folder") << "Formulare" << true;
+        QTest::newRow("backup folder") << "backup" << true;
+        QTest::newRow("pdf folder") << "Pdf" << true;
+        QTest::newRow("longer than a program folder") << "PDF-Listen" << false;
     }
 
     void unsafeNamesAreRefused()

@@ -31,6 +31,8 @@ private:
     };
 
     IsolatedHome* m_home = nullptr;
+    // Runs pedalo-cli with a file size limit of that many kilobytes (a nearly full stick).
+    int m_fileSizeLimitKb = 0;
 
     QString dataFolder() const { return m_home->path() + "/Daten"; }
     static QString accessFile() { return QFileInfo(PEDALO_CLI_PATH).absolutePath() + "/zugang.ini"; }
@@ -49,7 +51,11 @@ private:
             environment.insert("PEDALO_DB_PASSWORD", databasePassword);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_home->path());
-        process.start(PEDALO_CLI_PATH, arguments);
+        if (m_fileSizeLimitKb > 0)
+            process.start("/bin/bash", QStringList{"-c", QString("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
+                                                      .arg(m_fileSizeLimitKb), PEDALO_CLI_PATH} + arguments);
+        else
+            process.start(PEDALO_CLI_PATH, arguments);
         process.write(input);
         process.closeWriteChannel();
         process.waitForFinished(60000);
@@ -104,6 +110,11 @@ private slots:
         run = cli({"new", "../Daneben"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(!QFileInfo::exists(m_home->path() + "/Daneben"));
+        run = cli({"new", "pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Die Bezeichnung \"pdf\" ist für einen Ordner des Programms reserviert"),
+            qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(dataFolder() + "/pdf"));
         QCOMPARE(cli({"databases"}).out, QStringLiteral("Sportfest\n"));
 
         run = cli({"print", "--db", "Sportfest", "Auswertung nach Altersgruppen", "--pdf", "leer.pdf"});
@@ -321,6 +332,101 @@ private slots:
         QCOMPARE(placesAndNames.mid(4), QStringList({"4. Langsam 21,5", "5. Punkte ", " Ritt "}));
     }
 
+    // A list cut short by a full disk is no list: the command fails and says why, and an earlier
+    // file of that name stays as it was.
+    void outputThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("fileSizeLimitKb");
+        QTest::addColumn<QString>("reason");
+        const QStringList csv{"export", "--db", "Voll", "--csv"};
+        const QStringList pdf{"print", "--db", "Voll", "Teilnehmerliste nach Namen", "--pdf"};
+        const QString full = "Auf dem Datenträger ist nicht genug Platz frei.";
+        const QString cut = "Der Datenträger hat nicht alle Daten angenommen (er ist voll, oder die Datei ist zu "
+                            "groß für ihn).";
+        QTest::newRow("csv to a full device") << csv << "/dev/full" << 0 << full;
+        QTest::newRow("pdf to a full device") << pdf << "/dev/full" << 0 << full;
+        QTest::newRow("csv cut short") << csv << "ausgabe/voll.csv" << 8 << cut;
+        QTest::newRow("pdf cut short") << pdf << "ausgabe/voll.pdf" << 8 << cut;
+    }
+
+    void outputThatCannotBeWrittenFails()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, target);
+        QFETCH(int, fileSizeLimitKb);
+        QFETCH(QString, reason);
+        if (!QFileInfo::exists("/dev/full") || !QFileInfo::exists("/bin/bash"))
+            QSKIP("Needs /dev/full and bash");
+        if (!QFileInfo::exists(Tournament::folder("Voll"))) {
+            Tournament::create("Voll");
+            programEnvironment().databaseName = "Voll";
+            QVERIFY(tournamentData().openDatabase(false));
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(Tournament::add(tournamentData().participants(), "Kraus", QString("Eva %1").arg(i),
+                    {{"Jahrgang", 2001}, {"A1", i % 5}, {"Zeit_S", 20.0 + i}}));
+            tournamentData().closeDatabase();
+        }
+        QDir(m_home->path()).mkdir("ausgabe");
+        const QString old = m_home->path() + "/ausgabe/" + QFileInfo(target).fileName();
+        if (target.startsWith("ausgabe/")) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("alte Liste");
+        }
+        m_fileSizeLimitKb = fileSizeLimitKb;
+        const Run run = cli(command << target);
+        m_fileSizeLimitKb = 0;
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.trimmed().split('\n').last(),
+                 QString("Die Datei \"%1\" konnte nicht geschrieben werden. %2").arg(target, reason));
+        if (target.startsWith("ausgabe/")) {
+            QCOMPARE(QDir(m_home->path() + "/ausgabe").entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QFileInfo(target).fileName()});
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("alte Liste"));
+            QVERIFY(file.remove());
+        }
+    }
+
+    // Output aimed at a file of a tournament folder is refused before anything is written: the
+    // table file stays a table file.
+    void outputNeverReplacesTheTournamentsOwnFiles_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("file");
+        const QStringList csv{"export", "--db", "Wertung", "--csv"};
+        const QStringList pdf{"print", "--db", "Wertung", "Teilnehmerliste nach Namen", "--pdf"};
+        QTest::newRow("csv over the table") << csv << "turnierdaten.dat";
+        QTest::newRow("pdf over the table") << pdf << "turnierdaten.dat";
+        QTest::newRow("csv over the settings") << csv << "pedalo.ini";
+        QTest::newRow("pdf as the journal") << pdf << "turnierdaten.dat-journal";
+    }
+
+    void outputNeverReplacesTheTournamentsOwnFiles()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, file);
+        const QString folder = dataFolder() + "/Wertung/";
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QFile table(folder + "turnierdaten.dat");
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QByteArray tableBefore = table.readAll();
+        table.close();
+
+        const QString target = "Daten/Wertung/" + file;
+        const Run run = cli(command << target);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.trimmed().split('\n').last(),
+                 "Die Datei \"" + target + "\" gehört zu den Turnierdaten des Programms und wird nicht überschrieben. "
+                 "Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QCOMPARE(table.readAll(), tableBefore);
+    }
+
     void protectedDatabaseTakesThePasswordFromTheEnvironment()
     {
         Tournament::create("Geschuetzt");
@@ -340,6 +446,9 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
         QVERIFY(!run.err.contains("falsch"));
+        // The dialog's markup becomes line breaks on a terminal.
+        QVERIFY2(run.err.contains("Abhilfe:\n\n") && !run.err.contains("<BR>", Qt::CaseInsensitive),
+                 qPrintable(run.err));
     }
 
     void passwordsAreHashedAndGuard()

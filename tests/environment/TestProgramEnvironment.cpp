@@ -266,6 +266,22 @@ private slots:
         QCOMPARE(int(shell.urls.size()), opened);
     }
 
+    void programFoldersAreNoDatabaseNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("forms") << "FORMULARE";
+        QTest::newRow("backup") << "Backup";
+        QTest::newRow("pdf") << "pdf";
+    }
+
+    void programFoldersAreNoDatabaseNames()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(ProgramEnvironment::databaseNameProblem(name), "Die Bezeichnung \"" + name + "\" ist für einen Ordner "
+                 "des Programms reserviert und kann nicht als Name einer Datenbank verwendet werden.");
+        QCOMPARE(ProgramEnvironment::databaseNameProblem(name + " 2026"), QString());
+    }
+
     void createDesktopIcon()
     {
         ProgramEnvironment& env = freshEnvironment();

@@ -219,6 +219,31 @@ private slots:
         QCOMPARE(tournamentData().participants().value("Name").toString(), QStringLiteral("Kraus"));
     }
 
+    // The list of those left out never replaces a file of the tournament.
+    void skippedPupilsAreNeverSavedOverTheTournament()
+    {
+        ScriptedPrompter prompter;
+        const QString settings = programEnvironment().dataFolder() + "Sportfest/pedalo.ini";
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        ImportDialog window(tournamentData());
+        answerNextModal([&](QWidget* modal) {
+            answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
+            QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
+            prompter.answer(settings);
+            QTest::mouseClick(child<QPushButton>(modal, "saveSkippedButton"), Qt::LeftButton);
+        });
+        QVERIFY(window.run(m_list));
+        QCOMPARE(prompter.last().kind, "error");
+        QCOMPARE(prompter.last().text, "Die Datei \"" + QDir::toNativeSeparators(settings) + "\" gehört zu den "
+                 "Turnierdaten des Programms und wird nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen "
+                 "oder Ordner.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
     // Whom an import left out is listed below the summary, to copy or save; an import that
     // leaves nobody out hides the list and shows the summary as ever.
     void skippedPupilsAreListed()

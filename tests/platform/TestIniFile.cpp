@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,7 +91,11 @@ private slots:
         QVERIFY(missing.load());
         QString error;
         QVERIFY(!IniFile(dir.filePath("nicht/da/x.ini")).save(&error));
-        QVERIFY(!error.isEmpty());
+        // The system's own text only inside a German sentence.
+        QVERIFY2(error.startsWith("Die Datei \"" + QDir::toNativeSeparators(dir.filePath("nicht/da/x.ini"))
+                     + "\" konnte nicht geschrieben werden. Sie kann an diesem Ort nicht angelegt werden (Meldung des "
+                       "Betriebssystems: "),
+            qPrintable(error));
     }
 };
 

@@ -8,7 +8,9 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollArea>
@@ -296,11 +298,35 @@ private slots:
     void pdfThatCannotBeWrittenIsReported()
     {
         ScriptedPrompter prompter;
-        prompter.answer(m_home->path() + "/fehlt/liste.pdf");
+        const QString file = m_home->path() + "/fehlt/liste.pdf";
+        prompter.answer(file);
         ListPreviewWindow preview(resultList(3));
         preview.savePdf();
         QCOMPARE(prompter.last().kind, "error");
-        QVERIFY(prompter.last().text.startsWith("Die PDF-Datei "));
+        QVERIFY2(prompter.last().text.startsWith("Die Datei \"" + file + "\" konnte nicht geschrieben werden. Sie "
+                                                 "kann an diesem Ort nicht angelegt werden (Meldung des Betriebssystems: "),
+            qPrintable(prompter.last().text));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void pdfNeverReplacesATournamentsFile()
+    {
+        QTemporaryDir dir;
+        const QString table = dir.filePath("turnierdaten.dat");
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Tabelle");
+        file.close();
+        ScriptedPrompter prompter;
+        prompter.answer(table);
+        ListPreviewWindow preview(resultList(3));
+        preview.savePdf();
+        QCOMPARE(prompter.last().kind, "error");
+        QCOMPARE(prompter.last().text, "Die Datei \"" + QDir::toNativeSeparators(table) + "\" gehört zu den "
+                 "Turnierdaten des Programms und wird nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen "
+                 "oder Ordner.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Tabelle"));
     }
 
     // A screen reader names every control of the print windows, the buttons that show only an

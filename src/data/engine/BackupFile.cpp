@@ -3,10 +3,10 @@
 #include "data/engine/Connection.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
+#include "platform/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <filesystem>
 
 namespace {
@@ -66,9 +66,10 @@ bool BackupFile::restore(const QString& path, Session& session, const QString& f
             if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
                 || name.startsWith(QLatin1Char('.')))
                 throw EngineError(EngineError::Damaged, QStringLiteral("Ungültiger Tabellenname %1").arg(name));
-            QSaveFile file(QDir(folder).filePath(name + QStringLiteral(".dat")));
-            if (!file.open(QIODevice::WriteOnly) || file.write(table.value(1).toByteArray()) < 0 || !file.commit())
-                throw EngineError(EngineError::FileError, file.errorString());
+            QString failure;
+            if (!OutputFile::write(QDir(folder).filePath(name + QStringLiteral(".dat")), table.value(1).toByteArray(),
+                    &failure))
+                throw EngineError(EngineError::FileError, failure);
         }
         return true;
     } catch (const EngineError& e) {
@@ -112,7 +113,10 @@ bool BackupFile::write(const QString& path, Session& session, const QString& fol
         std::filesystem::rename(
             QFile::encodeName(temporary).toStdString(), QFile::encodeName(path).toStdString(), renameError);
         if (renameError)
-            throw EngineError(EngineError::FileError, QString::fromStdString(renameError.message()));
+            throw EngineError(EngineError::FileError,
+                withSystemMessage(QStringLiteral("Die Sicherungsdatei %1 kann nicht angelegt werden")
+                                      .arg(QDir::toNativeSeparators(path)),
+                    QString::fromStdString(renameError.message())));
         return true;
     } catch (const EngineError& e) {
         QFile::remove(temporary);

@@ -4,6 +4,7 @@
 #include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
 #include "data/engine/TableDefinition.h"
+#include "platform/OutputFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -320,8 +321,9 @@ void TableMaintenance::replaceFile(const QString& source)
     if (error) {
         QFile::remove(source);
         throw EngineError(EngineError::FileError,
-            QStringLiteral("Die Datei %1 kann nicht ersetzt werden: %2")
-                .arg(filePath(), QString::fromStdString(error.message())));
+            withSystemMessage(
+                QStringLiteral("Die Datei %1 kann nicht ersetzt werden").arg(QDir::toNativeSeparators(filePath())),
+                QString::fromStdString(error.message())));
     }
 }
 

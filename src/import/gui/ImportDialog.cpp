@@ -1,9 +1,11 @@
 #include "ImportDialog.h"
 
+#include "data/ManagedFiles.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/gui/CharsetDialog.h"
+#include "platform/OutputFile.h"
 #include "platform/Prompter.h"
 
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -265,8 +266,7 @@ void ImportDialog::saveSkipped()
         return;
     // Windows line breaks, so that every editor a school has shows one line per record.
     const QByteArray text = (m_import.skippedLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
-        prompter().error(QStringLiteral("Die Datei %1 konnte nicht gespeichert werden.\r\n%2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    QString error = ManagedFiles::outputRefusal(fileName);
+    if (!error.isEmpty() || !OutputFile::write(fileName, text, &error))
+        prompter().error(error);
 }

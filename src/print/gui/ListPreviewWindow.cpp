@@ -234,8 +234,7 @@ void ListPreviewWindow::savePdf()
     m_generator->generateAll();
     QString error;
     if (!ReportPainter::writePdf(m_generator->prepared(), fileName, &error))
-        prompter().error(QStringLiteral("Die PDF-Datei %1 konnte nicht gespeichert werden.\r\n%2")
-                             .arg(QDir::toNativeSeparators(fileName), error));
+        prompter().error(error);
 }
 
 void ListPreviewWindow::keyPressEvent(QKeyEvent* event)

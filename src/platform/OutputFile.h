@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QFileDevice;
+class QIODevice;
+
+// Writes a file so that it is either complete or not there at all. The bytes go to a temporary
+// file beside the target, which takes the target's place only when every byte was written and
+// flushed; on any failure the temporary file is removed, an earlier file of that name stays as it
+// was, and errorString() says in German what went wrong. A target that exists but is no regular
+// file (a device such as /dev/full, a pipe) cannot be replaced; it is written directly, and every
+// byte is checked just the same.
+//
+// Use write() for bytes at hand; for writers that take a device (QPdfWriter), open(), hand them
+// device(), then commit().
+class OutputFile
+{
+public:
+    explicit OutputFile(const QString& path);
+    ~OutputFile();
+
+    bool open();
+    QIODevice* device() const;
+    bool write(const QByteArray& bytes);
+    // Flushes and puts the file in its place; false (and nothing left behind) when any write failed.
+    bool commit();
+    // "Die Datei "…" konnte nicht geschrieben werden. <reason>"
+    QString errorString() const { return m_error; }
+
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+private:
+    bool fail(const QString& reason);
+    bool failWithDeviceError();
+
+    QString m_path;
+    std::unique_ptr<QFileDevice> m_file;
+    bool m_direct = false;
+    QString m_error;
+};
+
+// An operating-system error text (English on most systems) reaches the user only inside a German
+// sentence: "<sentence> (Meldung des Betriebssystems: <text>)."
+QString withSystemMessage(const QString& sentence, const QString& systemText);
