@@ -27,7 +27,7 @@ int CliCommands::certificates(const QStringList& arguments)
             return 2;
         }
     }
-    if (!openDatabase(arguments))
+    if (!outputAllowed(pdf) || !openDatabase(arguments))
         return 1;
     QString form = option(arguments, QStringLiteral("--template"));
     if (form.isEmpty())

@@ -1,5 +1,7 @@
 #include "CertificateRenderer.h"
 
+#include "print/PdfFile.h"
+
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 // The engine keeps texts this far from their frame: 2 pixels left and right, 1 above and below.
@@ -248,18 +249,6 @@ bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPage
 bool CertificateRenderer::writePdf(const std::vector<CertificatePage>& pages, const QString& fileName,
                                    const QString& creator, QString* error)
 {
-    QSaveFile file(fileName);
-    bool painted = false;
-    if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter writer(&file);
-        writer.setCreator(creator);
-        writer.setResolution(600);
-        painted = paint(pages, writer, true);
-    }
-    if (painted && file.error() == QFileDevice::NoError && file.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.")
-                     .arg(QDir::toNativeSeparators(fileName));
-    return false;
+    return writePdfFile(fileName, QString(), creator,
+                        [&pages](QPdfWriter& writer) { return paint(pages, writer, true); }, error);
 }

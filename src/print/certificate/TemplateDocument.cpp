@@ -1,9 +1,10 @@
 #include "TemplateDocument.h"
 
+#include "platform/OutputFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -125,12 +126,5 @@ QByteArray TemplateDocument::toXml() const
 
 bool TemplateDocument::save(const QString& fileName, QString* error) const
 {
-    QSaveFile file(fileName);
-    const QByteArray xml = toXml();
-    if (file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("Das Formular \"%1\" konnte nicht gespeichert werden.")
-                     .arg(QDir::toNativeSeparators(fileName));
-    return false;
+    return OutputFile::write(fileName, toXml(), error);
 }

@@ -1,9 +1,7 @@
 #include "ReportPainter.h"
 
-#include "data/ManagedFiles.h"
-#include "platform/OutputFile.h"
+#include "print/PdfFile.h"
 
-#include <QDir>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -63,38 +61,6 @@ bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& devic
 
 bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileName, QString* error)
 {
-    if (const QString refusal = ManagedFiles::outputRefusal(fileName); !refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
-    }
-    // Written beside the target and put in its place only when complete: a failure leaves an
-    // earlier file of that name as it was.
-    OutputFile file(fileName);
-    if (!file.open()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    bool painted = false;
-    {
-        QPdfWriter writer(file.device());
-        writer.setTitle(report.title);
-        writer.setCreator(QStringLiteral("Pedalo"));
-        writer.setResolution(600);
-        painted = paint(report, writer);
-    }
-    if (!painted) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden. Die Seiten lassen sich "
-                                    "nicht als PDF zeichnen.")
-                         .arg(QDir::toNativeSeparators(fileName));
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writePdfFile(fileName, report.title, QStringLiteral("Pedalo"),
+                        [&report](QPdfWriter& writer) { return paint(report, writer); }, error);
 }

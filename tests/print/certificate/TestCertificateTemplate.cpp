@@ -324,7 +324,7 @@ private slots:
         QVERIFY(content.startsWith("%PDF"));
         QCOMPARE(content.count("/Type /Page\n") + content.count("/Type /Page\r") + content.count("/Type /Page "), 2);
         QVERIFY(!CertificateRenderer::writePdf(pages, m_folder.filePath("fehlt/Urkunden.pdf"), "Pedalo", &error));
-        QVERIFY(error.startsWith("Die PDF-Datei"));
+        QVERIFY2(error.startsWith("Die Datei \"" + QDir::toNativeSeparators(m_folder.filePath("fehlt/Urkunden.pdf"))), qPrintable(error));
     }
 };
 
