@@ -1,0 +1,44 @@
+# A normal installation: the two programs, the menu entry, the icon in every usual size, the
+# AppStream description, the manual page of the command-line tool and the licence. The programs
+# carry everything else they need inside them, so the same tree runs installed, portable and from
+# the build folder.
+include(GNUInstallDirs)
+
+set(PEDALO_APP_ID de.larkwell_software.pedalo)
+install(TARGETS pedalo pedalo-cli
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    BUNDLE DESTINATION .)
+if(UNIX AND NOT APPLE)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${PEDALO_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${PEDALO_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/pedalo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    foreach(size 16 24 32 48 64 128 256)
+        install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/pedalo.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/man/pedalo-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pedalo)
+
+# Debian package: pedalo_<version>_<arch>.deb, dependencies read from the libraries the programs link.
+set(CPACK_PACKAGE_NAME pedalo)
+set(CPACK_PACKAGE_VENDOR "${PEDALO_MAKER}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fahrradturniere der Schule auswerten")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${PEDALO_WEB_ADDRESS}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PEDALO_MAKER} <pedalo@larkwell-software.de>")
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not found through the linked libraries: the fonts that stand in for Arial, and Qt's German texts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+set(CPACK_PACKAGE_DESCRIPTION "Mit Pedalo richtet eine Lehrkraft das Fahrradturnier ihrer Schule aus: Teilnehmer
+eingeben oder aus der Schulverwaltung übernehmen, Fehlerpunkte und Fahrzeiten an den Stationen
+eintragen, Start- und Ergebnislisten und Urkunden drucken.")
+set(CPACK_GENERATOR DEB)
+include(CPack)
