@@ -23,6 +23,13 @@ if(UNIX AND NOT APPLE)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pedalo)
 
+# Windows and macOS carry Qt with them: windeployqt or macdeployqt copy it beside the program at
+# install time (and so into the installer or the disk image).
+if(WIN32 OR APPLE)
+    qt_generate_deploy_app_script(TARGET pedalo FILENAME_VARIABLE pedalo_deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
+    install(SCRIPT ${pedalo_deploy_script})
+endif()
+
 # Debian package: pedalo_<version>_<arch>.deb, dependencies read from the libraries the programs link.
 set(CPACK_PACKAGE_NAME pedalo)
 set(CPACK_PACKAGE_VENDOR "${PEDALO_MAKER}")
@@ -40,5 +47,28 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION "Mit Pedalo richtet eine Lehrkraft das Fahrradturnier ihrer Schule aus: Teilnehmer
 eingeben oder aus der Schulverwaltung übernehmen, Fehlerpunkte und Fahrzeiten an den Stationen
 eintragen, Start- und Ergebnislisten und Urkunden drucken.")
-set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Pedalo)
+set(CPACK_PACKAGE_EXECUTABLES pedalo Pedalo)
+if(WIN32)
+    # NSIS installer with start-menu entry and uninstaller.
+    set(CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_DISPLAY_NAME Pedalo)
+    set(CPACK_NSIS_PACKAGE_NAME Pedalo)
+    set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/resources/pedalo.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/resources/pedalo.ico)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME bin/pedalo.exe)
+    set(CPACK_NSIS_URL_INFO_ABOUT "${PEDALO_WEB_ADDRESS}")
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+elseif(APPLE)
+    # A disk image holding Pedalo.app.
+    set(CPACK_GENERATOR DragNDrop)
+    set_target_properties(pedalo PROPERTIES
+        MACOSX_BUNDLE_BUNDLE_NAME Pedalo
+        MACOSX_BUNDLE_GUI_IDENTIFIER ${PEDALO_APP_ID}
+        MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
+        MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
+        MACOSX_BUNDLE_COPYRIGHT "${PEDALO_COPYRIGHT}")
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
 include(CPack)
