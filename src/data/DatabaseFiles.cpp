@@ -1,11 +1,17 @@
 #include "DatabaseFiles.h"
 
+#include "data/engine/BackupFile.h"
 #include "data/engine/Connection.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 std::unique_ptr<Connection> openReadOnly(Session& session, const QString& tableFile)
@@ -35,4 +41,48 @@ bool DatabaseFiles::copyTable(Session& session, const QString& tableFile, const 
         *error = e.message();
         return false;
     }
+}
+
+bool DatabaseFiles::checkTable(Session& session, const QString& tableFile, QString* error)
+{
+    try {
+        const QString verdict
+            = openReadOnly(session, tableFile)->selectValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict == QLatin1String("ok"))
+            return true;
+        *error = QStringLiteral("Die Tabelle %1 ist beschädigt: %2").arg(QFileInfo(tableFile).fileName(), verdict);
+    } catch (const EngineError& e) {
+        *error = e.message();
+    }
+    return false;
+}
+
+QString DatabaseFiles::engineBackupDatabaseName(const QString& description)
+{
+    const QString fallback = QStringLiteral("Wiederherstellung");
+    const QString named = description.section(QLatin1Char('#'), 0, 0).trimmed();
+    const QString cleaned = cleanFileName(named.isEmpty() ? fallback : named, false);
+    // What cleaning leaves may be no folder name at all; that backup goes to the neutral name
+    // rather than into or out of the data folder.
+    if (!ProgramEnvironment::databaseNameProblem(cleaned).isEmpty())
+        return fallback;
+    return cleaned;
+}
+
+bool DatabaseFiles::restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    const std::optional<BackupFile::Info> info = BackupFile::read(file, session);
+    if (!info) {
+        prompter().message(QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        return false;
+    }
+    const QString folder = dataFolder + engineBackupDatabaseName(info->description);
+    prompter().showWait(QStringLiteral("Wiederherstellung der Datenbank"));
+    const bool restored = ensureFolder(folder) && BackupFile::restore(file, session, folder);
+    prompter().hideWait();
+    if (!restored)
+        prompter().message(QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
+    return restored;
 }

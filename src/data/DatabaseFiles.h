@@ -5,11 +5,21 @@
 class Session;
 
 // The files of a tournament database folder as whole files: a consistent copy of a table that
-// other stations may have open. Engine errors end here as messages.
+// other stations may have open, the check of a table file before it replaces anything, and the
+// restore of the engine's own backup files (".bkp"). Engine errors end here as messages.
 class DatabaseFiles
 {
 public:
     // Copies the table file byte for byte while a read transaction keeps every writer out, so the
     // copy is never torn. False with the reason in *error.
     static bool copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error);
+    // True when the table file opens with the session's passwords and passes the engine's
+    // integrity check; else false with the reason in *error.
+    static bool checkTable(Session& session, const QString& tableFile, QString* error);
+
+    // The folder an engine backup restores into, named by its description up to the first "#".
+    static QString engineBackupDatabaseName(const QString& description);
+    // Restores the engine backup `file` into its database folder below `dataFolder` and tells the
+    // user when that failed. Tables of the same name in that folder are replaced.
+    static bool restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder);
 };
