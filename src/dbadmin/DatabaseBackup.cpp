@@ -18,16 +18,9 @@ std::optional<BackupArchive::Outcome> DatabaseBackup::run(const QString& databas
 {
     const ProgramEnvironment& env = programEnvironment();
     m_storedFiles = 0;
-    m_archive = target;
-    if (m_archive.isEmpty()) {
-        const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
-        ensureFolder(folder);
-        m_archive = prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
-            folder + BackupArchive::suggestedFileName(database, Clock::now()),
-            QStringLiteral("KWS Sicherungsdatei (*.zip)"));
-        if (m_archive.isEmpty())
-            return std::nullopt;
-    }
+    m_archive = target.isEmpty() ? chooseArchive(database) : target;
+    if (m_archive.isEmpty())
+        return std::nullopt;
     BackupArchive::Result result;
     {
         BusyCursor busy;
@@ -51,6 +44,15 @@ std::optional<BackupArchive::Outcome> DatabaseBackup::run(const QString& databas
         break;
     }
     return result.outcome;
+}
+
+QString DatabaseBackup::chooseArchive(const QString& database)
+{
+    const ProgramEnvironment& env = programEnvironment();
+    const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
+    ensureFolder(folder);
+    return prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
+        folder + BackupArchive::suggestedFileName(database, Clock::now()), QStringLiteral("KWS Sicherungsdatei (*.zip)"));
 }
 
 void DatabaseBackup::report(bool aborted) const

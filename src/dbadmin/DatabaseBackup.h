@@ -16,6 +16,9 @@ public:
     // Backs up `database` of the current data folder. With an empty `target` the save dialog asks
     // for the file. Returns the outcome; nullopt when the user cancelled the save dialog.
     std::optional<BackupArchive::Outcome> run(const QString& database, const QString& target = {});
+    // The save dialog in the backup folder (created if missing) with the suggested file name;
+    // empty when cancelled.
+    static QString chooseArchive(const QString& database);
     QString archive() const { return m_archive; }
     int storedFiles() const { return m_storedFiles; }
 

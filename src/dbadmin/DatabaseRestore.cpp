@@ -60,6 +60,19 @@ bool DatabaseRestore::isImplausible(qint64 size, qint64 compressedSize)
         || (size > LargeEntrySize && size > MaximumRatio * std::max<qint64>(compressedSize, 1));
 }
 
+QString DatabaseRestore::chooseFile()
+{
+    const ProgramEnvironment& env = programEnvironment();
+    QString folder = env.backupFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = env.dataFolder() + QStringLiteral("Backup/");
+    if (!QFileInfo(folder).isDir())
+        folder = env.dataFolder() + QStringLiteral("_Backup/");
+    return prompter().chooseOpenFile(QStringLiteral("KWS Sicherungsdatei auswählen"), folder,
+        QStringLiteral("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
+                       "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
+}
+
 DatabaseRestore::Outcome DatabaseRestore::run(const QString& file, Confirmation confirmation)
 {
     m_database.clear();

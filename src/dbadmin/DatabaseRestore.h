@@ -25,6 +25,8 @@ public:
 
     DatabaseRestore(Session& session, ArchiveProgress progress);
 
+    // The open dialog for a backup file, starting in the backup folder; empty when cancelled.
+    static QString chooseFile();
     Outcome run(const QString& file, Confirmation confirmation = Confirmation::Ask);
     // The database named by the archive, and where the database it replaced was moved to (empty
     // when there was none).
