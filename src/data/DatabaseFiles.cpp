@@ -43,18 +43,20 @@ bool DatabaseFiles::copyTable(Session& session, const QString& tableFile, const 
     }
 }
 
-bool DatabaseFiles::checkTable(Session& session, const QString& tableFile, QString* error)
+DatabaseFiles::TableCheck DatabaseFiles::checkTable(Session& session, const QString& tableFile, QString* error)
 {
     try {
         const QString verdict
             = openReadOnly(session, tableFile)->selectValue(QStringLiteral("PRAGMA integrity_check")).toString();
         if (verdict == QLatin1String("ok"))
-            return true;
+            return TableCheck::Sound;
         *error = QStringLiteral("Die Tabelle %1 ist beschädigt: %2").arg(QFileInfo(tableFile).fileName(), verdict);
     } catch (const EngineError& e) {
         *error = e.message();
+        if (e.code() == EngineError::PasswordRequired)
+            return TableCheck::PasswordMissing;
     }
-    return false;
+    return TableCheck::Damaged;
 }
 
 QString DatabaseFiles::engineBackupDatabaseName(const QString& description)

@@ -13,9 +13,10 @@ public:
     // Copies the table file byte for byte while a read transaction keeps every writer out, so the
     // copy is never torn. False with the reason in *error.
     static bool copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error);
-    // True when the table file opens with the session's passwords and passes the engine's
-    // integrity check; else false with the reason in *error.
-    static bool checkTable(Session& session, const QString& tableFile, QString* error);
+    enum class TableCheck { Sound, Damaged, PasswordMissing };
+    // Sound when the table file opens with the session's passwords (or one the session's request
+    // supplies) and passes the engine's integrity check; else the reason is in *error.
+    static TableCheck checkTable(Session& session, const QString& tableFile, QString* error);
 
     // The folder an engine backup restores into, named by its description up to the first "#".
     static QString engineBackupDatabaseName(const QString& description);

@@ -225,17 +225,28 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder) con
 {
     const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden);
     prompter().showWait(QStringLiteral("Die wiederhergestellte Datenbank wird geprüft"));
+    DatabaseFiles::TableCheck check = DatabaseFiles::TableCheck::Sound;
     QString problem;
     for (const QString& table : tables) {
-        if (!DatabaseFiles::checkTable(m_session, folder + QLatin1Char('/') + table, &problem))
+        check = DatabaseFiles::checkTable(m_session, folder + QLatin1Char('/') + table, &problem);
+        if (check != DatabaseFiles::TableCheck::Sound)
             break;
     }
     prompter().hideWait();
-    if (problem.isEmpty())
+    switch (check) {
+    case DatabaseFiles::TableCheck::Sound:
         return Outcome::Restored;
-    prompter().error(QStringLiteral("Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht "
-                                    "wiederhergestellt. Die Datenbank im Datenordner bleibt unverändert.\r\n\r\n")
-        + problem);
+    case DatabaseFiles::TableCheck::PasswordMissing:
+        prompter().error(QStringLiteral("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne "
+                                        "das gültige Kennwort kann sie nicht geprüft und nicht wiederhergestellt "
+                                        "werden. Die Datenbank im Datenordner bleibt unverändert."));
+        break;
+    case DatabaseFiles::TableCheck::Damaged:
+        prompter().error(QStringLiteral("Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht "
+                                        "wiederhergestellt. Die Datenbank im Datenordner bleibt unverändert.\r\n\r\n")
+            + problem);
+        break;
+    }
     return Outcome::Damaged;
 }
 

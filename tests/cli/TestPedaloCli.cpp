@@ -1,6 +1,5 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
-#include "data/engine/TableMaintenance.h"
 #include "data/TournamentData.h"
 #include "dbadmin/BackupArchive.h"
 #include "environment/ProgramEnvironment.h"
@@ -236,14 +235,7 @@ private slots:
     void protectedDatabaseTakesThePasswordFromTheEnvironment()
     {
         Tournament::create("Geschuetzt");
-        {
-            Session session;
-            TableMaintenance maintenance(session, Tournament::folder("Geschuetzt"), "turnierdaten");
-            TableMaintenance::Properties properties = maintenance.properties();
-            properties.encrypted = true;
-            properties.password = "Rad-2026";
-            maintenance.restructure(properties);
-        }
+        Tournament::protect("Geschuetzt", "Rad-2026");
         const QStringList exportCommand{"export", "--db", "Geschuetzt", "--csv", "g.csv"};
         Run run = cli(exportCommand, {}, true, "Rad-2026");
         QCOMPARE(run.exitCode, 0);
@@ -254,20 +246,10 @@ private slots:
         QVERIFY(!run.err.contains("falsch"));
     }
 
-    static int participantsOf(const QString& folder)
-    {
-        Session session;
-        return Connection::open(folder + "/turnierdaten.dat", session, {})
-            ->selectValue("SELECT count(*) FROM turnierdaten")
-            .toInt();
-    }
-
     void backupAndRestoreRoundTrip()
     {
         Tournament::create("Runde");
-        Session session;
-        const QString table = Tournament::folder("Runde") + "/turnierdaten.dat";
-        Connection::open(table, session, {})->exec("INSERT INTO turnierdaten (Name, Vorname) VALUES ('A', 'B')");
+        Tournament::insertRow("Runde", "A");
         const QString archive = m_home->path() + "/runde.zip";
         Run run = cli({"backup", "--db", "Runde", "--to", archive});
         QCOMPARE(run.exitCode, 0);
@@ -276,14 +258,14 @@ private slots:
         // Nobody is asked, so nothing is overwritten.
         QCOMPARE(cli({"backup", "--db", "Runde", "--to", archive}).exitCode, 1);
 
-        Connection::open(table, session, {})->exec("INSERT INTO turnierdaten (Name, Vorname) VALUES ('C', 'D')");
+        Tournament::insertRow("Runde", "C");
         run = cli({"restore", archive});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("Die bisherige Datenbank \"Runde\" liegt jetzt unter \"Runde_Alt_"));
-        QCOMPARE(participantsOf(Tournament::folder("Runde")), 1);
+        QCOMPARE(Tournament::countRows(Tournament::folder("Runde")), 1);
         const QStringList old = QDir(dataFolder()).entryList({"Runde_Alt_*"}, QDir::Dirs);
         QCOMPARE(old.size(), 1);
-        QCOMPARE(participantsOf(dataFolder() + "/" + old.first()), 2);
+        QCOMPARE(Tournament::countRows(dataFolder() + "/" + old.first()), 2);
     }
 
     void backupAndRestoreRefuse_data()

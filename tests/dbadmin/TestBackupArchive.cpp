@@ -53,13 +53,6 @@ class TestBackupArchive : public QObject
         return names;
     }
 
-    static void addParticipant(const QString& database, const QString& name)
-    {
-        Session session;
-        Connection::open(Tournament::folder(database) + "/turnierdaten.dat", session, {})
-            ->exec("INSERT INTO turnierdaten (Name, Vorname) VALUES (?, 'Vorname')", {name});
-    }
-
     BackupArchive::Result backup(const QString& database, const QString& archive, const ArchiveProgress& progress = {})
     {
         Session session;
@@ -108,7 +101,7 @@ private slots:
     void storesTheDatabaseFolderByExtensionWithTheComment()
     {
         Tournament::create("Turnier 2024");
-        addParticipant("Turnier 2024", "Adler");
+        Tournament::insertRow("Turnier 2024", "Adler");
         writeFile(Tournament::folder("Turnier 2024") + "/PDF/a.pdf", "%PDF-1.4");
         writeFile(Tournament::folder("Turnier 2024") + "/notes.odt", "odt");
         writeFile(Tournament::folder("Turnier 2024") + "/Liste.txt", "Liste");
@@ -241,7 +234,7 @@ private slots:
     void aTableWithAnUncommittedChangeIsStoredAsCommitted()
     {
         Tournament::create("Turnier");
-        addParticipant("Turnier", "Gespeichert");
+        Tournament::insertRow("Turnier", "Gespeichert");
         Session station;
         auto writer = Connection::open(Tournament::folder("Turnier") + "/turnierdaten.dat", station, {});
         writer->exec("BEGIN IMMEDIATE");

@@ -1,5 +1,4 @@
 #include "data/engine/BackupFile.h"
-#include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
@@ -39,21 +38,6 @@ class TestDatabaseRestore : public QObject
 
     static QString dataFolder() { return programEnvironment().dataFolder(); }
     QString archiveFolder() const { return m_home->path() + "/Sicherung/"; }
-
-    static int participants(const QString& folder)
-    {
-        Session session;
-        return Connection::open(folder + "/turnierdaten.dat", session, {})
-            ->selectValue("SELECT count(*) FROM turnierdaten")
-            .toInt();
-    }
-
-    static void addParticipant(const QString& database, const QString& name)
-    {
-        Session session;
-        Connection::open(Tournament::folder(database) + "/turnierdaten.dat", session, {})
-            ->exec("INSERT INTO turnierdaten (Name, Vorname) VALUES (?, 'Vorname')", {name});
-    }
 
     // Every file and folder below the data folder with the hash of its content.
     static QStringList dataFolderState()
@@ -145,7 +129,7 @@ private slots:
         QFETCH(QString, archiveName);
         Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(14, 32)));
         Tournament::create("Turnier 2024");
-        addParticipant("Turnier 2024", "Adler");
+        Tournament::insertRow("Turnier 2024", "Adler");
         QDir().mkpath(Tournament::folder("Turnier 2024") + "/PDF");
         QFile pdf(Tournament::folder("Turnier 2024") + "/PDF/a.pdf");
         QVERIFY(pdf.open(QIODevice::WriteOnly));
@@ -153,7 +137,7 @@ private slots:
         pdf.close();
         const QString archive = backupOf("Turnier 2024", archiveName);
         QVERIFY(!archive.isEmpty());
-        addParticipant("Turnier 2024", "Nach der Sicherung");
+        Tournament::insertRow("Turnier 2024", "Nach der Sicherung");
 
         ScriptedPrompter prompter;
         QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::Restored);
@@ -164,9 +148,9 @@ private slots:
             + "\" enthält die Datenbank mit dem Namen:<BR><BR><B>Turnier 2024</B><BR><BR>"));
         QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
 
-        QCOMPARE(participants(Tournament::folder("Turnier 2024")), 1);
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier 2024")), 1);
         QVERIFY(QFileInfo(Tournament::folder("Turnier 2024") + "/PDF/a.pdf").isFile());
-        QCOMPARE(participants(dataFolder() + "Turnier 2024_Alt_20240510_1432"), 2);
+        QCOMPARE(Tournament::countRows(dataFolder() + "Turnier 2024_Alt_20240510_1432"), 2);
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"Turnier 2024", "Turnier 2024_Alt_20240510_1432"}));
     }
@@ -241,7 +225,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, said);
         Tournament::create("Turnier");
-        addParticipant("Turnier", "Adler");
+        Tournament::insertRow("Turnier", "Adler");
         const QString archive = archiveFolder() + "fremd.zip";
         makeArchive(archive, entries, comment);
         const QStringList before = dataFolderState();
@@ -276,7 +260,7 @@ private slots:
         QFETCH(bool, confirmed);
         Tournament::create("Turnier");
         const QString archive = backupOf("Turnier");
-        addParticipant("Turnier", "Nach der Sicherung");
+        Tournament::insertRow("Turnier", "Nach der Sicherung");
         const QStringList before = dataFolderState();
         ScriptedPrompter prompter;
         prompter.answer(confirmed ? m_confirm : 101);
@@ -307,14 +291,57 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QString, folder);
         Tournament::create("Quelle");
-        addParticipant("Quelle", "Adler");
+        Tournament::insertRow("Quelle", "Adler");
         Session session;
         const QString file = archiveFolder() + "turnier.BKP";
         QVERIFY(BackupFile::write(file, session, Tournament::folder("Quelle"), {"turnierdaten"}, description));
         ScriptedPrompter prompter;
         QCOMPARE(DatabaseRestore(session, {}).run(file), DatabaseRestore::Outcome::Restored);
-        QCOMPARE(participants(dataFolder() + folder), 1);
+        QCOMPARE(Tournament::countRows(dataFolder() + folder), 1);
         QCOMPARE(prompter.waitMessage(), QString("Wiederherstellung der Datenbank"));
+    }
+
+    void aProtectedDatabaseNeedsItsPassword_data()
+    {
+        QTest::addColumn<QString>("known");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("known in the run") << "Rad-2026" << "" << true;
+        QTest::newRow("typed when asked") << "" << "Rad-2026" << true;
+        QTest::newRow("wrong one typed") << "" << "falsch" << false;
+        QTest::newRow("not given") << "" << "" << false;
+    }
+    void aProtectedDatabaseNeedsItsPassword()
+    {
+        QFETCH(QString, known);
+        QFETCH(QString, typed);
+        QFETCH(bool, restored);
+        Tournament::create("Geschuetzt");
+        Tournament::insertRow("Geschuetzt", "Adler");
+        Tournament::protect("Geschuetzt", "Rad-2026");
+        Session owner;
+        owner.addPassword("Rad-2026");
+        const QString archive = archiveFolder() + "geschuetzt.zip";
+        QCOMPARE(BackupArchive::write(archive, dataFolder(), "Geschuetzt", "KWPedalo", owner, {}).outcome,
+            BackupArchive::Outcome::Written);
+        const QStringList before = dataFolderState();
+
+        ScriptedPrompter prompter;
+        prompter.answer(m_confirm);
+        Session session;
+        if (!known.isEmpty())
+            session.addPassword(known);
+        int asked = 0;
+        session.setPasswordRequest([&](const QString&) { return asked++ == 0 ? typed : QString(); });
+        const DatabaseRestore::Outcome outcome = DatabaseRestore(session, {}).run(archive);
+        QCOMPARE(outcome, restored ? DatabaseRestore::Outcome::Restored : DatabaseRestore::Outcome::Damaged);
+        if (!restored) {
+            QCOMPARE(prompter.last().text,
+                QString("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                        "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
+                        "Datenordner bleibt unverändert."));
+            QCOMPARE(dataFolderState(), before);
+        }
     }
 
     void anUnreadableEngineBackupIsReported()
