@@ -111,8 +111,8 @@ DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, Co
     if (const Outcome checked = checkEntries(reader); checked != Outcome::Restored)
         return checked;
 
-    // Hidden and inside the data folder, so the final rename stays on one volume and no
-    // database list shows it while it is filled.
+    // Inside the data folder, so that the final rename stays on one volume; the leading dot keeps
+    // the name apart from every database name.
     QTemporaryDir work(env.dataFolder() + QStringLiteral(".Wiederherstellung-XXXXXX"));
     if (!work.isValid()) {
         prompter().error(QStringLiteral("Im Datenordner kann kein Arbeitsordner angelegt werden. Es wurde nichts "
