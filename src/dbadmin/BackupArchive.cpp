@@ -123,7 +123,7 @@ BackupArchive::Result BackupArchive::write(const QString& archive, const QString
     reserved.close();
     const QString temporary = reserved.fileName();
     int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* zip = zip_open(ZipReader::encodePath(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
         result.error = QStringLiteral("Die Sicherungsdatei %1 kann nicht angelegt werden.")
                            .arg(QDir::toNativeSeparators(archive));
@@ -151,7 +151,7 @@ BackupArchive::Result BackupArchive::write(const QString& archive, const QString
                 return fail(Outcome::Failed, error);
             source = copy;
         }
-        zip_source_t* data = zip_source_file(zip, QFile::encodeName(source).constData(), 0, 0);
+        zip_source_t* data = zip_source_file(zip, ZipReader::encodePath(source).constData(), 0, 0);
         if (!data)
             return fail(Outcome::Failed, describeArchiveError(zip));
         bool utf8 = false;

@@ -15,10 +15,19 @@ QString describe(zip_error_t* error)
 }
 } // namespace
 
+QByteArray ZipReader::encodePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 ZipReader::ZipReader(const QString& path)
 {
     int code = 0;
-    m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    m_archive = zip_open(encodePath(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!m_archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);

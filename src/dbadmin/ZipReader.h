@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
     };
 
     explicit ZipReader(const QString& path);
+    // A file name as libzip takes it: UTF-8 on Windows, the file system's encoding elsewhere.
+    static QByteArray encodePath(const QString& path);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
