@@ -7,6 +7,7 @@
 #include "data/engine/DataSource.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
+#include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ResultsWindow.h"
@@ -294,13 +295,29 @@ void MainWindow::selectDatabase()
     if (!m_environment.checkDataFolder())
         return;
     SelectDatabaseDialog::selectDatabase(m_data, this);
-    // The group filter belongs to the tournament shown; another one starts with all groups.
+    showOpenedTournament();
+}
+
+void MainWindow::showOpenedTournament()
+{
+    // The group filter belongs to the tournament shown; another one (or a restored one) starts
+    // with all groups.
     m_groupFilterText.clear();
     if (m_data.participants().isOpen())
         m_data.participants().clearFilter();
     m_data.loadGroups();
     fillGroupFilter();
     updateDisplay();
+}
+
+void MainWindow::showMaintenance()
+{
+    if (!m_environment.checkAdminPassword() || !m_environment.checkDataFolder())
+        return;
+    m_data.closeDatabase();
+    updateDisplay();
+    MaintenanceWindow::showMaintenance(m_data, this);
+    showOpenedTournament();
 }
 
 void MainWindow::showDataSheet()

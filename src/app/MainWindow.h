@@ -44,6 +44,7 @@ public:
 
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void selectDatabase();
+    void showMaintenance();
     void searchParticipant();
     void showResults();
     void setSortOrder(QAction* entry);
@@ -60,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After the open database changed: group filter, lists and display follow it.
+    void showOpenedTournament();
     void buildMenu();
     void buildFileMenu();
     void buildEditMenu();

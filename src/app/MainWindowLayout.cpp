@@ -57,6 +57,9 @@ void MainWindow::buildFileMenu()
     QAction* select = m_fileMenu->addAction(databaseStatus().noun + QStringLiteral(" &auswählen..."));
     select->setObjectName(QStringLiteral("selectDatabaseAction"));
     connect(select, &QAction::triggered, this, &MainWindow::selectDatabase);
+    QAction* maintenance = m_fileMenu->addAction(QStringLiteral("Daten&sicherung..."));
+    maintenance->setObjectName(QStringLiteral("maintenanceAction"));
+    connect(maintenance, &QAction::triggered, this, &MainWindow::showMaintenance);
     m_fileMenu->addSeparator();
     m_printAction = m_fileMenu->addAction(QStringLiteral("&Drucken..."));
     m_printAction->setObjectName(QStringLiteral("printAction"));

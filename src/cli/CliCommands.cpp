@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "cli/BackupCommands.h"
 #include "cli/CliPrompter.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
@@ -69,6 +70,8 @@ QString CliCommands::usage()
         "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n"
         "  pedalo-cli [--data-folder DIR] certificates --db NAME [--template FORMULAR.fr3] [--group GRUPPE]\n"
         "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n"
+        "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n"
+        "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n"
         "  pedalo-cli passwd admin|program [--clear]\n"
         "  pedalo-cli --help | --version\n"
         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
@@ -148,6 +151,10 @@ int CliCommands::run(QStringList arguments)
         return exportCsv(arguments);
     if (command == QLatin1String("passwd"))
         return passwd(arguments);
+    if (command == QLatin1String("backup"))
+        return BackupCommands::backup(arguments);
+    if (command == QLatin1String("restore"))
+        return BackupCommands::restore(arguments);
     error(usage());
     return 2;
 }

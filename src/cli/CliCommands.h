@@ -15,6 +15,12 @@ public:
     int run(QStringList arguments);
     static QString usage();
 
+    // The value after the option `name`; empty when it is not given.
+    static QString option(const QStringList& arguments, const QString& name);
+    // The arguments that are neither options nor the values of `valueOptions`.
+    static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
+    static void error(const QString& text);
+
 private:
     int databases();
     int create(const QStringList& arguments);
@@ -27,9 +33,6 @@ private:
 
     bool openDatabase(const QStringList& arguments);
     static bool outputAllowed(const QString& path);
-    static QString option(const QStringList& arguments, const QString& name);
-    static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
-    static void error(const QString& text);
     // The --date option as a date (today when it is not given); invalid after saying why.
     static QDate dateOption(const QStringList& arguments);
 

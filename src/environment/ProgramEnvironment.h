@@ -35,6 +35,8 @@ public:
     QString dataFolderMode;
     bool readOnly = false;
     bool autoBackup = true;
+    // The folder chosen for backup archives during this run; empty for "Backup/" in the data folder.
+    QString backupFolder;
 
     static VersionInfo compiledVersionInfo();
     static QString webAddress();

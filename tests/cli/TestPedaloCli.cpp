@@ -1,7 +1,7 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
-#include "data/engine/TableMaintenance.h"
 #include "data/TournamentData.h"
+#include "dbadmin/BackupArchive.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
@@ -430,14 +430,7 @@ private slots:
     void protectedDatabaseTakesThePasswordFromTheEnvironment()
     {
         Tournament::create("Geschuetzt");
-        {
-            Session session;
-            TableMaintenance maintenance(session, Tournament::folder("Geschuetzt"), "turnierdaten");
-            TableMaintenance::Properties properties = maintenance.properties();
-            properties.encrypted = true;
-            properties.password = "Rad-2026";
-            maintenance.restructure(properties);
-        }
+        Tournament::protect("Geschuetzt", "Rad-2026");
         const QStringList exportCommand{"export", "--db", "Geschuetzt", "--csv", "g.csv"};
         Run run = cli(exportCommand, {}, true, "Rad-2026");
         QCOMPARE(run.exitCode, 0);
@@ -449,6 +442,70 @@ private slots:
         // The dialog's markup becomes line breaks on a terminal.
         QVERIFY2(run.err.contains("Abhilfe:\n\n") && !run.err.contains("<BR>", Qt::CaseInsensitive),
                  qPrintable(run.err));
+    }
+
+    void backupAndRestoreRoundTrip()
+    {
+        Tournament::create("Runde");
+        Tournament::insertRow("Runde", "A");
+        const QString archive = m_home->path() + "/runde.zip";
+        Run run = cli({"backup", "--db", "Runde", "--to", archive});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("Datensicherung durchgeführt"));
+        QVERIFY(QFileInfo(archive).isFile());
+        // Nobody is asked, so nothing is overwritten.
+        QCOMPARE(cli({"backup", "--db", "Runde", "--to", archive}).exitCode, 1);
+
+        Tournament::insertRow("Runde", "C");
+        run = cli({"restore", archive});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("Die bisherige Datenbank \"Runde\" liegt jetzt unter \"Runde_Alt_"));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Runde")), 1);
+        const QStringList old = QDir(dataFolder()).entryList({"Runde_Alt_*"}, QDir::Dirs);
+        QCOMPARE(old.size(), 1);
+        QCOMPARE(Tournament::countRows(dataFolder() + "/" + old.first()), 2);
+    }
+
+    void backupAndRestoreRefuse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("backup without database") << QStringList{"backup"} << 2 << "Aufruf:";
+        QTest::newRow("backup of a missing database") << QStringList{"backup", "--db", "Fehlt"} << 1
+                                                      << "Datenbank \"Fehlt\" nicht gefunden.";
+        QTest::newRow("restore of another file type") << QStringList{"restore", "liste.txt"} << 2 << "Aufruf:";
+        QTest::newRow("restore of a missing file") << QStringList{"restore", "fehlt.zip"} << 1
+                                                   << "Datei \"fehlt.zip\" nicht gefunden.";
+        QTest::newRow("restore of a foreign archive") << QStringList{"restore", "fremd.kwz"} << 1
+                                                      << "Zurückholen nicht möglich";
+    }
+    void backupAndRestoreRefuse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        if (!QFileInfo::exists(Tournament::folder("Fremd")))
+            Tournament::create("Fremd");
+        Session session;
+        QCOMPARE(BackupArchive::write(m_home->path() + "/fremd.kwz", dataFolder() + "/", "Fremd", "KWAndere", session, {})
+                     .outcome,
+            BackupArchive::Outcome::Written);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    }
+
+    void backupAsksForTheAdministratorPassword()
+    {
+        Tournament::create("Geschlossen");
+        IniFile access(accessFile());
+        access.writeString("Zugang", "PWAdmin", PasswordHash::hash("Geheim-2"));
+        QVERIFY(access.save());
+        const QString archive = m_home->path() + "/geschlossen.zip";
+        QCOMPARE(cli({"backup", "--db", "Geschlossen", "--to", archive}, "falsch\n").exitCode, 1);
+        QVERIFY(!QFileInfo::exists(archive));
+        QCOMPARE(cli({"backup", "--db", "Geschlossen", "--to", archive}, "Geheim-2\n").exitCode, 0);
     }
 
     void passwordsAreHashedAndGuard()

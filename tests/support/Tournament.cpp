@@ -1,7 +1,9 @@
 #include "Tournament.h"
 
+#include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "data/engine/TableMaintenance.h"
 #include "data/ParticipantTable.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
@@ -34,4 +36,29 @@ bool Tournament::add(Table& table, const QString& name, const QString& vorname, 
         return false;
     }
     return table.post();
+}
+
+void Tournament::insertRow(const QString& database, const QString& name)
+{
+    Session session;
+    Connection::open(folder(database) + QStringLiteral("/turnierdaten.dat"), session, {})
+        ->exec(QStringLiteral("INSERT INTO turnierdaten (Name, Vorname) VALUES (?, 'Vorname')"), {name});
+}
+
+int Tournament::countRows(const QString& folder)
+{
+    Session session;
+    return Connection::open(folder + QStringLiteral("/turnierdaten.dat"), session, {})
+        ->selectValue(QStringLiteral("SELECT count(*) FROM turnierdaten"))
+        .toInt();
+}
+
+void Tournament::protect(const QString& database, const QString& password)
+{
+    Session session;
+    TableMaintenance maintenance(session, folder(database), ParticipantTable::tableName());
+    TableMaintenance::Properties properties = maintenance.properties();
+    properties.encrypted = true;
+    properties.password = password;
+    maintenance.restructure(properties);
 }

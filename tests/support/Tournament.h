@@ -15,4 +15,10 @@ public:
     static QString folder(const QString& name);
     // Posts a participant with the given fields; false when a value was refused or the post failed.
     static bool add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values = {});
+    // Writes a participant straight into the table file of a closed database, past the table's events.
+    static void insertRow(const QString& database, const QString& name);
+    // Protects the table of a closed database with a password.
+    static void protect(const QString& database, const QString& password);
+    // The participants in the table file of a database folder (any folder, also a moved-aside one).
+    static int countRows(const QString& folder);
 };

@@ -1,0 +1,70 @@
+#include "BackupCommands.h"
+
+#include "cli/CliCommands.h"
+#include "data/TournamentData.h"
+#include "dbadmin/DatabaseBackup.h"
+#include "dbadmin/DatabaseRestore.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+int BackupCommands::backup(const QStringList& arguments)
+{
+    const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
+    if (database.isEmpty() || !CliCommands::positional(arguments, {QStringLiteral("--db"), QStringLiteral("--to")}).isEmpty()) {
+        CliCommands::error(CliCommands::usage());
+        return 2;
+    }
+    ProgramEnvironment& env = programEnvironment();
+    if (!env.checkDataFolder() || !env.checkAdminPassword())
+        return 1;
+    if (!ProgramEnvironment::databaseNameProblem(database).isEmpty() || !QFileInfo(env.dataFolder() + database).isDir()) {
+        CliCommands::error(QStringLiteral("Datenbank \"") + database + QStringLiteral("\" nicht gefunden."));
+        return 1;
+    }
+    QString target = CliCommands::option(arguments, QStringLiteral("--to"));
+    if (target.isEmpty()) {
+        const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
+        ensureFolder(folder);
+        target = folder + BackupArchive::suggestedFileName(database, Clock::now());
+    }
+    target = QDir::fromNativeSeparators(QFileInfo(target).absoluteFilePath());
+    // Nobody is there to answer the question before overwriting.
+    if (QFileInfo::exists(target)) {
+        CliCommands::error(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(target)
+            + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
+        return 1;
+    }
+    DatabaseBackup command(tournamentData().session(), {});
+    return command.run(database, target) == BackupArchive::Outcome::Written ? 0 : 1;
+}
+
+int BackupCommands::restore(const QStringList& arguments)
+{
+    const QStringList files = CliCommands::positional(arguments, {});
+    const QString suffix = files.size() == 1 ? QFileInfo(files.first()).suffix().toLower() : QString();
+    if (suffix != QLatin1String("zip") && suffix != QLatin1String("kwz") && suffix != QLatin1String("bkp")) {
+        CliCommands::error(CliCommands::usage());
+        return 2;
+    }
+    const QString file = QFileInfo(files.first()).absoluteFilePath();
+    if (!QFileInfo(file).isFile()) {
+        CliCommands::error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
+        return 1;
+    }
+    ProgramEnvironment& env = programEnvironment();
+    if (!env.checkDataFolder() || !env.checkAdminPassword())
+        return 1;
+    DatabaseRestore command(tournamentData().session(), {});
+    if (command.run(file, DatabaseRestore::Confirmation::Given) != DatabaseRestore::Outcome::Restored)
+        return 1;
+    if (!command.oldCopy().isEmpty())
+        QTextStream(stdout) << QStringLiteral("Die bisherige Datenbank \"") << command.database()
+                            << QStringLiteral("\" liegt jetzt unter \"") << command.oldCopy() << QStringLiteral("\".")
+                            << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+// pedalo-cli backup and restore: the same archives, checks and reports as the window, with the
+// command line as the answer to every question. Each returns the exit code (0 done, 1 failed, 2
+// wrong usage).
+class BackupCommands
+{
+public:
+    static int backup(const QStringList& arguments);
+    static int restore(const QStringList& arguments);
+};

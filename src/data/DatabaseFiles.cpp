@@ -1,0 +1,90 @@
+#include "DatabaseFiles.h"
+
+#include "data/engine/BackupFile.h"
+#include "data/engine/Connection.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/Session.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+std::unique_ptr<Connection> openReadOnly(Session& session, const QString& tableFile)
+{
+    Connection::Options options;
+    options.readOnly = true;
+    return Connection::open(tableFile, session, options);
+}
+} // namespace
+
+bool DatabaseFiles::copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error)
+{
+    try {
+        std::unique_ptr<Connection> source = openReadOnly(session, tableFile);
+        source->exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+        QFile::remove(copy);
+        // The copy is complete before its handle closes (which on POSIX drops the process's locks
+        // on the file); this connection reads nothing more before it ends the transaction.
+        const bool copied = QFile::copy(tableFile, copy);
+        source->exec(QStringLiteral("COMMIT"));
+        if (!copied) {
+            *error = QStringLiteral("Die Tabelle %1 kann nicht gelesen werden").arg(QDir::toNativeSeparators(tableFile));
+            return false;
+        }
+        return true;
+    } catch (const EngineError& e) {
+        *error = e.message();
+        return false;
+    }
+}
+
+DatabaseFiles::TableCheck DatabaseFiles::checkTable(Session& session, const QString& tableFile, QString* error)
+{
+    try {
+        const QString verdict
+            = openReadOnly(session, tableFile)->selectValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict == QLatin1String("ok"))
+            return TableCheck::Sound;
+        *error = QStringLiteral("Die Tabelle %1 ist beschädigt: %2").arg(QFileInfo(tableFile).fileName(), verdict);
+    } catch (const EngineError& e) {
+        *error = e.message();
+        if (e.code() == EngineError::PasswordRequired)
+            return TableCheck::PasswordMissing;
+    }
+    return TableCheck::Damaged;
+}
+
+QString DatabaseFiles::engineBackupDatabaseName(const QString& description)
+{
+    const QString fallback = QStringLiteral("Wiederherstellung");
+    const QString named = description.section(QLatin1Char('#'), 0, 0).trimmed();
+    const QString cleaned = cleanFileName(named.isEmpty() ? fallback : named, false);
+    // What cleaning leaves may be no folder name at all; that backup goes to the neutral name
+    // rather than into or out of the data folder.
+    if (!ProgramEnvironment::databaseNameProblem(cleaned).isEmpty())
+        return fallback;
+    return cleaned;
+}
+
+bool DatabaseFiles::restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    const std::optional<BackupFile::Info> info = BackupFile::read(file, session);
+    if (!info) {
+        prompter().message(QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        return false;
+    }
+    const QString folder = dataFolder + engineBackupDatabaseName(info->description);
+    prompter().showWait(QStringLiteral("Wiederherstellung der Datenbank"));
+    const bool restored = ensureFolder(folder) && BackupFile::restore(file, session, folder);
+    prompter().hideWait();
+    if (!restored)
+        prompter().message(QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
+    return restored;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class Session;
+
+// The files of a tournament database folder as whole files: a consistent copy of a table that
+// other stations may have open, the check of a table file before it replaces anything, and the
+// restore of the engine's own backup files (".bkp"). Engine errors end here as messages.
+class DatabaseFiles
+{
+public:
+    // Copies the table file byte for byte while a read transaction keeps every writer out, so the
+    // copy is never torn. False with the reason in *error.
+    static bool copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error);
+    enum class TableCheck { Sound, Damaged, PasswordMissing };
+    // Sound when the table file opens with the session's passwords (or one the session's request
+    // supplies) and passes the engine's integrity check; else the reason is in *error.
+    static TableCheck checkTable(Session& session, const QString& tableFile, QString* error);
+
+    // The folder an engine backup restores into, named by its description up to the first "#".
+    static QString engineBackupDatabaseName(const QString& description);
+    // Restores the engine backup `file` into its database folder below `dataFolder` and tells the
+    // user when that failed. Tables of the same name in that folder are replaced.
+    static bool restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder);
+};

@@ -1,0 +1,364 @@
+#include "data/engine/BackupFile.h"
+#include "data/engine/Session.h"
+#include "dbadmin/BackupArchive.h"
+#include "dbadmin/DatabaseRestore.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+#include <zip.h>
+
+struct ArchiveEntry
+{
+    QByteArray name;
+    QByteArray content;
+    bool symbolicLink = false;
+};
+Q_DECLARE_METATYPE(ArchiveEntry)
+
+// Restoring backups: our own archives round trip, other archives are refused before anything in
+// the data folder changes, and engine backups take their folder from their description.
+class TestDatabaseRestore : public QObject
+{
+    Q_OBJECT
+
+    using Entry = ArchiveEntry;
+
+    IsolatedHome* m_home = nullptr;
+    int m_confirm = 100; // "Datenbank wiederherstellen"
+
+    static QString dataFolder() { return programEnvironment().dataFolder(); }
+    QString archiveFolder() const { return m_home->path() + "/Sicherung/"; }
+
+    // Every file and folder below the data folder with the hash of its content.
+    static QStringList dataFolderState()
+    {
+        QStringList state;
+        QDirIterator it(dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QByteArray hash;
+            if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
+                hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+            state << QDir(dataFolder()).relativeFilePath(path) + " " + hash;
+        }
+        state.sort();
+        return state;
+    }
+
+    static void makeArchive(const QString& path, const QList<Entry>& entries, const QByteArray& comment = "KWPedalo")
+    {
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        QVERIFY(zip);
+        QList<QByteArray> contents;
+        for (const Entry& entry : entries) {
+            contents << entry.content;
+            zip_source_t* source = zip_source_buffer(zip, contents.last().constData(), zip_uint64_t(entry.content.size()), 0);
+            const zip_int64_t index = zip_file_add(zip, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
+            QVERIFY(index >= 0);
+            if (entry.symbolicLink)
+                zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+        }
+        if (!comment.isEmpty())
+            zip_set_archive_comment(zip, comment.constData(), zip_uint16_t(comment.size()));
+        QCOMPARE(zip_close(zip), 0);
+    }
+
+    static QByteArray tableFile(const QString& database)
+    {
+        QFile file(Tournament::folder(database) + "/turnierdaten.dat");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString backupOf(const QString& database, const QString& name = "sicherung.zip")
+    {
+        Session session;
+        const QString archive = archiveFolder() + name;
+        const auto result = BackupArchive::write(archive, dataFolder(), database, "KWPedalo", session, {});
+        return result.outcome == BackupArchive::Outcome::Written ? archive : QString();
+    }
+
+    DatabaseRestore::Outcome restore(const QString& file, ScriptedPrompter& prompter, const ArchiveProgress& progress = {})
+    {
+        prompter.answer(m_confirm);
+        Session session;
+        return DatabaseRestore(session, progress).run(file);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+        programEnvironment().programId = "KWPedalo";
+        programEnvironment().programName = "Pedalo";
+    }
+    void cleanupTestCase() { delete m_home; }
+    void init()
+    {
+        QDir().mkpath(archiveFolder());
+        QDir().mkpath(dataFolder());
+    }
+    void cleanup()
+    {
+        QDir(dataFolder()).removeRecursively();
+        QDir(archiveFolder()).removeRecursively();
+        Clock::setFixed({});
+    }
+
+    void ourArchiveComesBackAndTheOldFolderIsKept_data()
+    {
+        QTest::addColumn<QString>("archiveName");
+        QTest::newRow("zip") << "PD_Turnier 2024.zip";
+        QTest::newRow("kwz") << "PD_Turnier 2024.kwz";
+    }
+    void ourArchiveComesBackAndTheOldFolderIsKept()
+    {
+        QFETCH(QString, archiveName);
+        Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(14, 32)));
+        Tournament::create("Turnier 2024");
+        Tournament::insertRow("Turnier 2024", "Adler");
+        QDir().mkpath(Tournament::folder("Turnier 2024") + "/PDF");
+        QFile pdf(Tournament::folder("Turnier 2024") + "/PDF/a.pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF");
+        pdf.close();
+        const QString archive = backupOf("Turnier 2024", archiveName);
+        QVERIFY(!archive.isEmpty());
+        Tournament::insertRow("Turnier 2024", "Nach der Sicherung");
+
+        ScriptedPrompter prompter;
+        QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::Restored);
+        const ScriptedPrompter::Shown question = prompter.shown().first();
+        QCOMPARE(question.instruction, QString("Datenbank aus Sicherungsdatei wiederherstellen?"));
+        QCOMPARE(question.buttons, QStringList({"Datenbank wiederherstellen", "Abbrechen"}));
+        QVERIFY(question.text.startsWith("Die ausgewählte Sicherungsdatei \"" + archiveName
+            + "\" enthält die Datenbank mit dem Namen:<BR><BR><B>Turnier 2024</B><BR><BR>"));
+        QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
+
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier 2024")), 1);
+        QVERIFY(QFileInfo(Tournament::folder("Turnier 2024") + "/PDF/a.pdf").isFile());
+        QCOMPARE(Tournament::countRows(dataFolder() + "Turnier 2024_Alt_20240510_1432"), 2);
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"Turnier 2024", "Turnier 2024_Alt_20240510_1432"}));
+    }
+
+    void aDatabaseThatIsNotThereIsSimplyRestored()
+    {
+        Tournament::create("Turnier");
+        const QString archive = backupOf("Turnier");
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        ScriptedPrompter prompter;
+        Session session;
+        DatabaseRestore command(session, {});
+        prompter.answer(m_confirm);
+        QCOMPARE(command.run(archive), DatabaseRestore::Outcome::Restored);
+        QCOMPARE(command.oldCopy(), QString());
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turnier"});
+    }
+
+    void refusedArchivesLeaveTheDataFolderUntouched_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("said");
+        Tournament::create("Vorlage");
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        const Entry good{"Turnier/turnierdaten.dat", table};
+        const auto refused = int(DatabaseRestore::Outcome::Refused);
+        const QString wrongEntry = "Die ausgewählte Sicherungsdatei enthält einen unzulässigen Eintrag";
+        QTest::newRow("../x") << QList<Entry>{good, {"Turnier/../x", "x"}} << QByteArray("KWPedalo") << refused
+                              << wrongEntry;
+        QTest::newRow("../x first") << QList<Entry>{{"../x", "x"}, good} << QByteArray("KWPedalo")
+                                    << int(DatabaseRestore::Outcome::NotUsable)
+                                    << "Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.";
+        QTest::newRow("/etc/x") << QList<Entry>{good, {"/etc/x", "x"}} << QByteArray("KWPedalo") << refused
+                                << wrongEntry;
+        QTest::newRow("C:\\x") << QList<Entry>{good, {"C:\\x", "x"}} << QByteArray("KWPedalo") << refused << wrongEntry;
+        QTest::newRow("backslash") << QList<Entry>{good, {"Turnier\\..\\..\\x", "x"}} << QByteArray("KWPedalo")
+                                   << refused << wrongEntry;
+        QTest::newRow("symbolic link") << QList<Entry>{good, {"Turnier/link", "/etc/passwd", true}}
+                                       << QByteArray("KWPedalo") << refused << wrongEntry;
+        QTest::newRow("other database") << QList<Entry>{good, {"Anderes/pedalo.ini", "x"}} << QByteArray("KWPedalo")
+                                        << refused << wrongEntry;
+        QTest::newRow("prefix only") << QList<Entry>{good, {"Turnier2/pedalo.ini", "x"}} << QByteArray("KWPedalo")
+                                     << refused << wrongEntry;
+        QTest::newRow("bomb") << QList<Entry>{good, {"Turnier/bombe.txt", QByteArray(64 * 1024 * 1024, '\0')}}
+                              << QByteArray("KWPedalo") << refused
+                              << "Die ausgewählte Sicherungsdatei ist ungewöhnlich groß oder ungewöhnlich stark "
+                                 "gepackt und wird nicht wiederhergestellt.";
+        QByteArray damaged = table;
+        damaged.replace(4096, 100, QByteArray(100, '\xFF'));
+        QTest::newRow("damaged table") << QList<Entry>{{"Turnier/turnierdaten.dat", damaged}} << QByteArray("KWPedalo")
+                                       << int(DatabaseRestore::Outcome::Damaged)
+                                       << "Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht "
+                                          "wiederhergestellt. Die Datenbank im Datenordner bleibt unverändert.";
+        QTest::newRow("no comment") << QList<Entry>{good} << QByteArray() << int(DatabaseRestore::Outcome::WrongComment)
+                                    << "Die ausgewählte Sicherungsdatei enthält keine gültigen Daten, oder wurde mit "
+                                       "einer anderen Programmversion erstellt.";
+        QTest::newRow("other comment") << QList<Entry>{good} << QByteArray("kwpedalo")
+                                       << int(DatabaseRestore::Outcome::WrongComment)
+                                       << "Die ausgewählte Sicherungsdatei enthält keine gültigen Daten, oder wurde "
+                                          "mit einer anderen Programmversion erstellt.";
+        QTest::newRow("no folder") << QList<Entry>{{"turnierdaten.dat", table}} << QByteArray("KWPedalo")
+                                   << int(DatabaseRestore::Outcome::NotUsable)
+                                   << "Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.";
+    }
+    void refusedArchivesLeaveTheDataFolderUntouched()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QByteArray, comment);
+        QFETCH(int, outcome);
+        QFETCH(QString, said);
+        Tournament::create("Turnier");
+        Tournament::insertRow("Turnier", "Adler");
+        const QString archive = archiveFolder() + "fremd.zip";
+        makeArchive(archive, entries, comment);
+        const QStringList before = dataFolderState();
+
+        ScriptedPrompter prompter;
+        QCOMPARE(int(restore(archive, prompter)), outcome);
+        QVERIFY2(prompter.last().text.startsWith(said), qPrintable(prompter.last().text));
+        QCOMPARE(dataFolderState(), before);
+    }
+
+    void aTruncatedArchiveIsNotUsable()
+    {
+        Tournament::create("Turnier");
+        const QString archive = backupOf("Turnier");
+        QFile file(archive);
+        QVERIFY(file.resize(file.size() - 30));
+        const QStringList before = dataFolderState();
+        ScriptedPrompter prompter;
+        QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::NotUsable);
+        QCOMPARE(prompter.last().text, QString("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten."));
+        QCOMPARE(dataFolderState(), before);
+    }
+
+    void declinedOrCancelledRestoresChangeNothing_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("declined") << false;
+        QTest::newRow("cancelled while extracting") << true;
+    }
+    void declinedOrCancelledRestoresChangeNothing()
+    {
+        QFETCH(bool, confirmed);
+        Tournament::create("Turnier");
+        const QString archive = backupOf("Turnier");
+        Tournament::insertRow("Turnier", "Nach der Sicherung");
+        const QStringList before = dataFolderState();
+        ScriptedPrompter prompter;
+        prompter.answer(confirmed ? m_confirm : 101);
+        Session session;
+        ArchiveProgress progress{{}, [] { return true; }};
+        const DatabaseRestore::Outcome outcome = DatabaseRestore(session, progress).run(archive);
+        QCOMPARE(outcome, confirmed ? DatabaseRestore::Outcome::Cancelled : DatabaseRestore::Outcome::Declined);
+        if (confirmed) {
+            QCOMPARE(prompter.last().instruction, QString("Wiederherstellung abgebrochen"));
+            QCOMPARE(prompter.last().text,
+                QString("Die Datensicherung wurde nicht vollständig wiederhergstellt und kann nicht verwendet werden."));
+        }
+        QCOMPARE(dataFolderState(), before);
+    }
+
+    void engineBackupsRestoreIntoTheFolderTheirDescriptionNames_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("hash first") << "#Turnier" << "Wiederherstellung";
+        QTest::newRow("name with colon") << "Turnier: 2024#x" << "Turnier 2024";
+        QTest::newRow("no hash") << "  Kreisentscheid  " << "Kreisentscheid";
+        QTest::newRow("nothing left") << "??#" << "Wiederherstellung";
+        QTest::newRow("dots") << "..#x" << "Wiederherstellung";
+    }
+    void engineBackupsRestoreIntoTheFolderTheirDescriptionNames()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, folder);
+        Tournament::create("Quelle");
+        Tournament::insertRow("Quelle", "Adler");
+        Session session;
+        const QString file = archiveFolder() + "turnier.BKP";
+        QVERIFY(BackupFile::write(file, session, Tournament::folder("Quelle"), {"turnierdaten"}, description));
+        ScriptedPrompter prompter;
+        QCOMPARE(DatabaseRestore(session, {}).run(file), DatabaseRestore::Outcome::Restored);
+        QCOMPARE(Tournament::countRows(dataFolder() + folder), 1);
+        QCOMPARE(prompter.waitMessage(), QString("Wiederherstellung der Datenbank"));
+    }
+
+    void aProtectedDatabaseNeedsItsPassword_data()
+    {
+        QTest::addColumn<QString>("known");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("known in the run") << "Rad-2026" << "" << true;
+        QTest::newRow("typed when asked") << "" << "Rad-2026" << true;
+        QTest::newRow("wrong one typed") << "" << "falsch" << false;
+        QTest::newRow("not given") << "" << "" << false;
+    }
+    void aProtectedDatabaseNeedsItsPassword()
+    {
+        QFETCH(QString, known);
+        QFETCH(QString, typed);
+        QFETCH(bool, restored);
+        Tournament::create("Geschuetzt");
+        Tournament::insertRow("Geschuetzt", "Adler");
+        Tournament::protect("Geschuetzt", "Rad-2026");
+        Session owner;
+        owner.addPassword("Rad-2026");
+        const QString archive = archiveFolder() + "geschuetzt.zip";
+        QCOMPARE(BackupArchive::write(archive, dataFolder(), "Geschuetzt", "KWPedalo", owner, {}).outcome,
+            BackupArchive::Outcome::Written);
+        const QStringList before = dataFolderState();
+
+        ScriptedPrompter prompter;
+        prompter.answer(m_confirm);
+        Session session;
+        if (!known.isEmpty())
+            session.addPassword(known);
+        int asked = 0;
+        session.setPasswordRequest([&](const QString&) { return asked++ == 0 ? typed : QString(); });
+        const DatabaseRestore::Outcome outcome = DatabaseRestore(session, {}).run(archive);
+        QCOMPARE(outcome, restored ? DatabaseRestore::Outcome::Restored : DatabaseRestore::Outcome::Damaged);
+        if (!restored) {
+            QCOMPARE(prompter.last().text,
+                QString("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                        "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
+                        "Datenordner bleibt unverändert."));
+            QCOMPARE(dataFolderState(), before);
+        }
+    }
+
+    void anUnreadableEngineBackupIsReported()
+    {
+        const QString file = archiveFolder() + "kaputt.bkp";
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::WriteOnly));
+        bytes.write("keine Sicherung");
+        bytes.close();
+        const QStringList before = dataFolderState();
+        ScriptedPrompter prompter;
+        Session session;
+        QCOMPARE(DatabaseRestore(session, {}).run(file), DatabaseRestore::Outcome::Failed);
+        QCOMPARE(prompter.last().text, QString("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        QCOMPARE(dataFolderState(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseRestore)
+#include "TestDatabaseRestore.moc"

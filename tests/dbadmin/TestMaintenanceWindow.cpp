@@ -1,0 +1,200 @@
+#include "data/engine/Session.h"
+#include "data/TournamentData.h"
+#include "dbadmin/BackupArchive.h"
+#include "dbadmin/gui/MaintenanceWindow.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/AccessibilityCheck.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+// The maintenance window's pages "Sichern" and "Wiederherstellen", driven through their buttons.
+class TestMaintenanceWindow : public QObject
+{
+    Q_OBJECT
+
+    IsolatedHome* m_home = nullptr;
+
+    static QString dataFolder() { return programEnvironment().dataFolder(); }
+    QString archiveFolder() const { return m_home->path() + "/Sicherung/"; }
+
+    static QStringList visiblePages(MaintenanceWindow& window)
+    {
+        auto* pages = window.findChild<QTabWidget*>("pages");
+        QStringList visible;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->isTabVisible(i))
+                visible << pages->tabText(i);
+        return visible;
+    }
+
+    static QPushButton* button(MaintenanceWindow& window, const QString& page, const char* name)
+    {
+        return window.findChild<QWidget*>(page)->findChild<QPushButton*>(name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+        programEnvironment().programId = "KWPedalo";
+        programEnvironment().programName = "Pedalo";
+    }
+    void cleanupTestCase() { delete m_home; }
+    void init()
+    {
+        QDir().mkpath(archiveFolder());
+        Tournament::create("Turnier");
+        programEnvironment().databaseName = "Turnier";
+        programEnvironment().readOnly = false;
+        programEnvironment().portable = false;
+    }
+    void cleanup()
+    {
+        QDir(dataFolder()).removeRecursively();
+        QDir(archiveFolder()).removeRecursively();
+    }
+
+    void pagesFollowTheDatabaseAndTheProgramState_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen"}
+                                          << "Sichern" << " Pedalo - Datensicherung";
+        QTest::newRow("none") << "" << false << false << QStringList{"Wiederherstellen"} << "Wiederherstellen"
+                              << " Pedalo - Datensicherung";
+        QTest::newRow("folder gone") << "Fehlt" << false << false << QStringList{"Wiederherstellen"}
+                                     << "Wiederherstellen" << " Pedalo - Datensicherung";
+        QTest::newRow("read-only") << "Turnier" << true << false << QStringList{"Sichern"} << "Sichern"
+                                   << " Pedalo - Datensicherung";
+        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen"}
+                                  << "Sichern" << " Pedalo  (P) - Datensicherung";
+    }
+    void pagesFollowTheDatabaseAndTheProgramState()
+    {
+        QFETCH(QString, database);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, portable);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, current);
+        QFETCH(QString, caption);
+        programEnvironment().databaseName = database;
+        programEnvironment().readOnly = readOnly;
+        programEnvironment().portable = portable;
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QCOMPARE(visiblePages(window), pages);
+        auto* tabs = window.findChild<QTabWidget*>("pages");
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), current);
+        QCOMPARE(window.windowTitle(), caption);
+        QCOMPARE(unnamedControls({&window}), QString());
+    }
+
+    void backupButtonWritesTheArchive()
+    {
+        ScriptedPrompter prompter;
+        const QString archive = archiveFolder() + "sicherung.zip";
+        prompter.answer(archive);
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
+        QVERIFY(QFileInfo(archive).isFile());
+        QCOMPARE(prompter.last().instruction, QString("Datensicherung durchgeführt"));
+        QVERIFY(button(window, "backupPage", "backupButton")->isEnabled());
+        QVERIFY(window.findChild<QPushButton*>("closeButton")->isEnabled());
+        QVERIFY(!button(window, "backupPage", "abortButton")->isVisible());
+    }
+
+    void abortStopsTheBackupAndOpensTheFolder()
+    {
+        QByteArray big(8 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+        QDir().mkpath(Tournament::folder("Turnier") + "/PDF");
+        QFile pdf(Tournament::folder("Turnier") + "/PDF/gross.pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(big);
+        pdf.close();
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        prompter.answer(archiveFolder() + "abbruch.zip");
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QPushButton* abort = button(window, "backupPage", "abortButton");
+        bool abortWasShown = false;
+        QTimer::singleShot(0, abort, [&] {
+            abortWasShown = abort->isVisible();
+            QTest::mouseClick(abort, Qt::LeftButton);
+        });
+        QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
+        QVERIFY(abortWasShown);
+        QCOMPARE(QDir(archiveFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(prompter.last().instruction, QString("Fehler: Datensicherung abgebrochen"));
+        QCOMPARE(shell.urls, QList<QUrl>{QUrl::fromLocalFile(Tournament::folder("Turnier"))});
+    }
+
+    void restoreButtonAsksForTheFileAndRestores()
+    {
+        Session session;
+        const QString archive = archiveFolder() + "sicherung.kwz";
+        QCOMPARE(BackupArchive::write(archive, dataFolder(), "Turnier", "KWPedalo", session, {}).outcome,
+            BackupArchive::Outcome::Written);
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        programEnvironment().databaseName.clear();
+        ScriptedPrompter prompter;
+        prompter.answer(archive);
+        prompter.answer(100);
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QTest::mouseClick(button(window, "restorePage", "restoreButton"), Qt::LeftButton);
+        const ScriptedPrompter::Shown open = prompter.shown().first();
+        QCOMPARE(open.kind, QString("file"));
+        QCOMPARE(open.title, QString("KWS Sicherungsdatei auswählen"));
+        QCOMPARE(open.text, dataFolder() + "_Backup/");
+        QCOMPARE(open.instruction, QString("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
+                                           "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
+        QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
+        QVERIFY(QFileInfo(Tournament::folder("Turnier") + "/turnierdaten.dat").isFile());
+    }
+
+    void theCheckBoxIsKeptOnlyWhenClosedWithTheButton_data()
+    {
+        QTest::addColumn<bool>("withButton");
+        QTest::newRow("Schließen") << true;
+        QTest::newRow("close box") << false;
+    }
+    void theCheckBoxIsKeptOnlyWhenClosedWithTheButton()
+    {
+        QFETCH(bool, withButton);
+        programEnvironment().autoBackup = true;
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        auto* check = window.findChild<QCheckBox*>("autoBackupCheck");
+        QCOMPARE(check->text(), QString("  Beim Programmende Hinweis zur Datensicherung anzeigen"));
+        QVERIFY(check->isChecked());
+        QTest::keyClick(check, Qt::Key_Space);
+        if (withButton)
+            QTest::mouseClick(window.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        else
+            window.reject();
+        QCOMPARE(programEnvironment().autoBackup, !withButton);
+    }
+};
+
+QTEST_MAIN(TestMaintenanceWindow)
+#include "TestMaintenanceWindow.moc"
