@@ -258,6 +258,7 @@ void DBaseReader::close()
     m_handle = nullptr;
     m_recordCount = 0;
     m_completeRecords = 0;
+    m_nextRow = 0;
     m_fieldNames.clear();
     m_fieldTypes.clear();
 }
@@ -298,4 +299,15 @@ std::optional<QStringList> DBaseReader::readRecord(int row)
         values.append(decode(text).trimmed());
     }
     return values;
+}
+
+TableSource::Step DBaseReader::next(QStringList& cells)
+{
+    if (m_nextRow >= m_completeRecords)
+        return Step::End;
+    std::optional<QStringList> values = readRecord(m_nextRow++);
+    if (!values)
+        return Step::Unreadable;
+    cells = std::move(*values);
+    return Step::Row;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/TableSource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,8 @@
 // Reads a dBase III/IV table through shapelib: field names, every field as text, record by record.
 // Deleted records read like all others. The header is checked against the file before shapelib
 // sees it, so a broken or lying file gives an error, never a crash or a huge allocation.
-class DBaseReader
+// As a table source it gives the records the file holds, from the first.
+class DBaseReader : public TableSource
 {
 public:
     // "OEM" is the DOS code page of German Windows (850), "ANSI" the Windows code page (1252).
@@ -19,7 +22,7 @@ public:
     };
 
     DBaseReader();
-    ~DBaseReader();
+    ~DBaseReader() override;
     DBaseReader(const DBaseReader&) = delete;
     DBaseReader& operator=(const DBaseReader&) = delete;
 
@@ -27,7 +30,7 @@ public:
     bool open(const QString& filePath, CodePage codePage);
     void close();
     bool isOpen() const { return m_handle != nullptr; }
-    QString errorString() const { return m_error; }
+    QString errorString() const override { return m_error; }
 
     // As the header gives it; records beyond the end of a truncated file fail in readRecord.
     int recordCount() const { return m_recordCount; }
@@ -43,6 +46,12 @@ public:
     // errorString() when the record cannot be read.
     std::optional<QStringList> readRecord(int row);
 
+    QStringList header() const override { return m_fieldNames; }
+    Step next(QStringList& cells) override;
+    int rowNumber() const override { return m_nextRow; }
+    int expectedRows() const override { return m_completeRecords; }
+    bool countsRecords() const override { return true; }
+
 private:
     struct Layout;
     bool checkLayout(const QString& filePath, Layout& layout);
@@ -53,6 +62,7 @@ private:
     CodePage m_codePage = CodePage::Oem;
     int m_recordCount = 0;
     int m_completeRecords = 0;
+    int m_nextRow = 0;
     QStringList m_fieldNames;
     QList<char> m_fieldTypes;
     QString m_error;
