@@ -25,6 +25,8 @@ public:
     QString errorString() const override { return m_error; }
     // The row that holds the header, from 1; 0 for a sheet without any text.
     int headerRow() const { return m_headerRow; }
+    // "A", "B", …, "Z", "AA", … for the column from 0.
+    static QString columnName(int column);
 
 protected:
     struct Merge
@@ -45,7 +47,6 @@ protected:
     bool fail(const QString& message);
     // "Zeile 7, Spalte C: "
     static QString cellPlace(int row, int column);
-    static QString columnName(int column);
     QString tooLargeCell(int row, int column) const;
 
     QString m_error;
