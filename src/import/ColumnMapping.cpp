@@ -182,13 +182,17 @@ bool ColumnMapping::applyOverrides(const QString& overrides, const QStringList& 
     return true;
 }
 
-QString ColumnMapping::describe(const QStringList& header) const
+QString ColumnMapping::describe(const QStringList& header, bool everyColumn) const
 {
     QStringList pairs;
-    for (int column = 0; column < m_fields.size(); ++column)
-        if (m_fields.at(column) != Field::None)
+    for (int column = 0; column < std::max(m_fields.size(), header.size()); ++column) {
+        const Field field = this->field(column);
+        if (field != Field::None)
             pairs << (header.value(column).isEmpty() ? SheetSource::columnName(column) : header.value(column))
-                    + QLatin1Char('=') + fieldName(m_fields.at(column));
+                    + QLatin1Char('=') + fieldName(field);
+        else if (everyColumn && !header.value(column).isEmpty())
+            pairs << header.value(column) + QStringLiteral("=-");
+    }
     return pairs.join(QStringLiteral(", "));
 }
 

@@ -50,8 +50,9 @@ public:
     // its letter A, B, …) gets the field named after '=' ("Name", "Vorname", … or "-" for none).
     // False with `error` for a column or field that is not there; the mapping is then unchanged.
     bool applyOverrides(const QString& overrides, const QStringList& header, QString* error);
-    // "Nachname=Name, Rufname=Vorname, …" for the columns that have a field.
-    QString describe(const QStringList& header) const;
+    // "Nachname=Name, Rufname=Vorname, …" for the columns that have a field; with `everyColumn`
+    // also "Straße=-" for each named column without one, so that applyOverrides restores it all.
+    QString describe(const QStringList& header, bool everyColumn = false) const;
 
     // For filling pupils under sheet rules.
     PupilRecord::Sources sources() const;
