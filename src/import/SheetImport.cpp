@@ -132,13 +132,24 @@ bool SheetImport::readData(const QString& classFilter, bool deleteExisting)
         prompter().message(unreadableMessage(m_file, m_error));
         return false;
     }
-    return m_pupils.readData(deleteExisting, true,
-        [&] {
-            BusyCursor busy;
-            const bool merged = m_pupils.merge(rows, classFilter);
-            if (!merged)
-                prompter().message(QStringLiteral("Datenbank konnte nicht geöffnet werden."));
-            return merged;
-        },
-        m_completed);
+    return m_pupils.readData(deleteExisting, true, [&] { return merge(rows, classFilter); }, m_completed);
+}
+
+bool SheetImport::merge(const PupilImport::Rows& rows, const QString& classFilter)
+{
+    BusyCursor busy;
+    const bool merged = m_pupils.merge(rows, classFilter);
+    if (!merged)
+        prompter().message(QStringLiteral("Datenbank konnte nicht geöffnet werden."));
+    return merged;
+}
+
+bool SheetImport::importFile(const QString& classFilter)
+{
+    PupilImport::Rows rows;
+    if (!readRows(rows)) {
+        prompter().message(unreadableMessage(m_file, m_error));
+        return false;
+    }
+    return merge(rows, classFilter);
 }

@@ -59,6 +59,9 @@ public:
     // anything is touched, then runs as the dBase import does (delete question, merge,
     // reopened database, summary). True when the participants may have changed.
     bool readData(const QString& classFilter, bool deleteExisting);
+    // The import alone on the open database, without questions or summary: reads the file to
+    // its end, then merges. False after saying why.
+    bool importFile(const QString& classFilter);
     const PupilImport::Counters& counters() const { return m_pupils.counters(); }
     QStringList skippedLines() const { return m_pupils.skippedLines(); }
     bool completed() const { return m_completed; }
@@ -68,6 +71,7 @@ public:
 
 private:
     bool readRows(PupilImport::Rows& rows);
+    bool merge(const PupilImport::Rows& rows, const QString& classFilter);
 
     TournamentData& m_data;
     PupilImport m_pupils;
