@@ -42,6 +42,8 @@ public:
     // Gives `column` the field; a column that had it before gives it up.
     void setField(int column, Field field);
     int column(Field field) const { return int(m_fields.indexOf(field)); }
+    bool mapsNothing() const { return column(Field::Name) < 0 && column(Field::FirstName) < 0 && column(Field::ClassName) < 0
+                                    && column(Field::Sex) < 0 && column(Field::BirthDate) < 0; }
     bool canStart() const { return column(Field::Name) >= 0 && column(Field::FirstName) >= 0; }
     // What keeps the import from starting; empty when it can start.
     QString missingFields() const;

@@ -27,9 +27,13 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
     m_header.clear();
     m_sample.clear();
     m_preview = {};
+    m_headerless = false;
     std::unique_ptr<SheetSource> source = SheetFile::open(file, sheetName, &m_error);
     if (!source)
         return false;
+    m_headerless = ColumnMapping::automatic(source->header()).mapsNothing();
+    if (m_headerless)
+        source->takeHeaderAsData();
     m_header = source->header();
     QStringList cells;
     while (m_sample.size() < sampleSize) {
@@ -56,9 +60,17 @@ int SheetImport::columns() const
     return int(columns);
 }
 
-bool SheetImport::readRows(PupilImport::Rows& rows)
+std::unique_ptr<SheetSource> SheetImport::openSource()
 {
     std::unique_ptr<SheetSource> source = SheetFile::open(m_file, m_sheetName, &m_error);
+    if (source && m_headerless)
+        source->takeHeaderAsData();
+    return source;
+}
+
+bool SheetImport::readRows(PupilImport::Rows& rows)
+{
+    std::unique_ptr<SheetSource> source = openSource();
     return source && PupilImport::readRows(*source, m_mapping.sources(), rows, &m_error);
 }
 

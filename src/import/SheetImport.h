@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class SheetSource;
+
 class TournamentData;
 
 // Reads the pupils of a CSV, Excel or OpenDocument list into the participant table of the open
@@ -34,8 +38,9 @@ public:
 
     explicit SheetImport(TournamentData& data);
 
-    // Opens the list: header, the first rows and the mapping its header suggests. False with
-    // errorString() when the file cannot be read up to there.
+    // Opens the list: header, the first rows and the mapping its header suggests. A first row
+    // that names no field at all is taken for data, not dropped: the columns are then named by
+    // their letters. False with errorString() when the file cannot be read up to there.
     bool open(const QString& file, const QString& sheetName = QString());
     QString file() const { return m_file; }
     QStringList header() const { return m_header; }
@@ -70,6 +75,7 @@ public:
     static QString unreadableMessage(const QString& file, const QString& reason);
 
 private:
+    std::unique_ptr<SheetSource> openSource();
     bool readRows(PupilImport::Rows& rows);
     bool merge(const PupilImport::Rows& rows, const QString& classFilter);
 
@@ -77,6 +83,7 @@ private:
     PupilImport m_pupils;
     QString m_file;
     QString m_sheetName;
+    bool m_headerless = false;
     QStringList m_header;
     QList<QStringList> m_sample;
     ColumnMapping m_mapping;

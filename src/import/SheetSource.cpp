@@ -112,6 +112,13 @@ bool SheetSource::findHeader()
     return true;
 }
 
+void SheetSource::takeHeaderAsData()
+{
+    if (m_headerRow > 0)
+        m_pending.prepend({m_headerRow, m_header});
+    m_header.clear();
+}
+
 TableSource::Step SheetSource::next(QStringList& cells)
 {
     if (!m_error.isEmpty())

@@ -25,6 +25,9 @@ public:
     QString errorString() const override { return m_error; }
     // The row that holds the header, from 1; 0 for a sheet without any text.
     int headerRow() const { return m_headerRow; }
+    // A list without a header: the row taken for the header is the first row of data, and the
+    // columns have no names.
+    void takeHeaderAsData();
     // "A", "B", …, "Z", "AA", … for the column from 0.
     static QString columnName(int column);
 

@@ -170,7 +170,7 @@ bool XlsxReader::readWorkbook(QString& sheetPart, const QString& sheetName)
     return true;
 }
 
-bool XlsxReader::readText(QXmlStreamReader& xml, QString& text, int row, int column)
+bool XlsxReader::readText(QXmlStreamReader& xml, QString& text)
 {
     text.clear();
     int depth = 1;
@@ -185,7 +185,7 @@ bool XlsxReader::readText(QXmlStreamReader& xml, QString& text, int row, int col
                 text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 --depth;
                 if (text.size() > maxCellBytes)
-                    return fail(tooLargeCell(row, column));
+                    return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
@@ -208,11 +208,9 @@ bool XlsxReader::readSharedStrings()
     QString text;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
-            if (!readText(xml, text, 0, 0)) {
-                if (!m_error.isEmpty()) {
-                    m_error = QStringLiteral("Der Teil %1: Ein Text ist größer als 1 MB.").arg(part);
-                    return false;
-                }
+            if (!readText(xml, text)) {
+                if (text.size() > maxCellBytes)
+                    return fail(QStringLiteral("Der Teil %1 der Datei enthält einen Text größer als 1 MB.").arg(part));
                 break;
             }
             if (m_sharedStrings.size() >= maxPartBytes / 8)
@@ -382,7 +380,7 @@ TableSource::Step XlsxReader::readRow(QStringList& cells, int& rowNumber)
                 if (m_sheet.name() == QLatin1String("v")) {
                     value = m_sheet.readElementText();
                 } else if (m_sheet.name() == QLatin1String("is")) {
-                    if (!readText(m_sheet, value, rowNumber, column))
+                    if (!readText(m_sheet, value) && value.size() <= maxCellBytes)
                         break;
                 } else {
                     m_sheet.skipCurrentElement();

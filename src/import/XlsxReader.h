@@ -39,7 +39,8 @@ private:
     bool readMerges(const QString& sheetPart);
     bool xmlFailed(const QXmlStreamReader& xml, const QString& part, const ZipPackage::Part* device);
     // The text of the element the reader stands on, its runs joined, phonetic hints left out.
-    bool readText(QXmlStreamReader& xml, QString& text, int row, int column);
+    // False for broken XML or a text past the cell limit.
+    bool readText(QXmlStreamReader& xml, QString& text);
     QString cellText(const QString& type, const QString& value, int style, int row, int column, bool* ok);
 
     ZipPackage m_package;

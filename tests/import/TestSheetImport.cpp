@@ -198,6 +198,25 @@ private slots:
         QCOMPARE(participants().last(), QStringList({"Kraus", "Evi", "", "M", "0"}));
     }
 
+    // A list without a header loses no pupil: its first row is data, its columns are named by
+    // their letters and given their fields by hand.
+    void listWithoutHeaderKeepsItsFirstRow()
+    {
+        const QString path = writeList("ohne Kopf.csv", "Müller;Jörg;4a\nWeiß;Änne;4b\n");
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QCOMPARE(import.header(), QStringList());
+        QCOMPARE(import.sample(), QList<QStringList>({{"Müller", "Jörg", "4a"}, {"Weiß", "Änne", "4b"}}));
+        QVERIFY(!import.mapping().canStart());
+        QString error;
+        QVERIFY(import.mapping().applyOverrides("A=Name, B=Vorname, C=Klasse", import.header(), &error));
+        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({2, 0, 0})}));
+        QCOMPARE(participants().mid(1),
+            QList<QStringList>({{"Müller", "Jörg", "4a", "M", "0"}, {"Weiß", "Änne", "4b", "M", "0"}}));
+    }
+
     void deletesTheParticipantsThereWhenConfirmed_data()
     {
         QTest::addColumn<bool>("yes");

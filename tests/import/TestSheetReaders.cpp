@@ -352,6 +352,9 @@ private slots:
             << "Der Teil xl/worksheets/sheet1.xml der Datei ist beschädigt (bei Zeile 3 der Tabelle): ";
         QTest::newRow("xlsx: cell of 1 MB") << "liste.xlsx" << workbook(headerRow + inlineRow(2, {"Kraus", bigText}))
                                             << "Zeile 2, Spalte B: Die Zelle ist größer als 1 MB.";
+        QTest::newRow("xlsx: shared text of 1 MB")
+            << "liste.xlsx" << workbook(headerRow, "<si><t>" + bigText + "</t></si>")
+            << "Der Teil xl/sharedStrings.xml der Datei enthält einen Text größer als 1 MB.";
         QTest::newRow("xlsx: shared text missing")
             << "liste.xlsx" << workbook(headerRow + "<row r=\"2\"><c t=\"s\"><v>7</v></c></row>", "<si><t>a</t></si>")
             << "Zeile 2, Spalte A: Die Zelle verweist auf einen Text, den es nicht gibt.";
