@@ -31,6 +31,25 @@ bool OdsReader::open(const QString& filePath, const QString& tableName)
     return findTable(tableName) && findHeader();
 }
 
+QStringList OdsReader::tableNames(const QString& filePath)
+{
+    ZipPackage package;
+    if (!package.open(filePath))
+        return {};
+    const std::unique_ptr<ZipPackage::Part> device = package.openPart(contentPart);
+    if (!device)
+        return {};
+    QXmlStreamReader xml(device.get());
+    QStringList names;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("table")) {
+            names << xml.attributes().value(QLatin1String("table:name")).toString();
+            xml.skipCurrentElement();
+        }
+    }
+    return names;
+}
+
 TableSource::Step OdsReader::failed()
 {
     if (m_error.isEmpty()) {

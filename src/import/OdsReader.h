@@ -17,6 +17,8 @@ public:
     ~OdsReader() override;
 
     bool open(const QString& filePath, const QString& tableName = QString());
+    // The names of the document's tables in their order; empty when it cannot be read.
+    static QStringList tableNames(const QString& filePath);
 
 protected:
     Step readRow(QStringList& cells, int& rowNumber) override;

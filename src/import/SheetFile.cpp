@@ -13,6 +13,16 @@ bool SheetFile::isSheetFile(const QString& filePath)
     return extensions.contains(QFileInfo(filePath).suffix().toLower());
 }
 
+QStringList SheetFile::sheetNames(const QString& filePath)
+{
+    const QString extension = QFileInfo(filePath).suffix().toLower();
+    if (extension == QLatin1String("xlsx"))
+        return XlsxReader::sheetNames(filePath);
+    if (extension == QLatin1String("ods"))
+        return OdsReader::tableNames(filePath);
+    return {};
+}
+
 std::unique_ptr<SheetSource> SheetFile::open(const QString& filePath, const QString& sheetName, QString* error)
 {
     const QString extension = QFileInfo(filePath).suffix().toLower();

@@ -125,6 +125,15 @@ bool XlsxReader::open(const QString& filePath, const QString& sheetName)
     return findHeader();
 }
 
+QStringList XlsxReader::sheetNames(const QString& filePath)
+{
+    XlsxReader reader;
+    QString sheetPart;
+    if (!reader.m_package.open(filePath) || !reader.readWorkbook(sheetPart, QString()))
+        return {};
+    return reader.m_sheetNames;
+}
+
 bool XlsxReader::readWorkbook(QString& sheetPart, const QString& sheetName)
 {
     QByteArray bytes;

@@ -20,7 +20,8 @@ public:
     // False with errorString() when the file is no workbook, the sheet is missing or broken
     // before its header.
     bool open(const QString& filePath, const QString& sheetName = QString());
-    QStringList sheetNames() const { return m_sheetNames; }
+    // The names of the workbook's sheets in their order; empty when it cannot be read.
+    static QStringList sheetNames(const QString& filePath);
 
     // The day a serial number stands for; invalid for a number outside the calendar.
     static QDate serialDate(double serial, bool system1904);

@@ -131,6 +131,36 @@ private slots:
         QCOMPARE(choosers(&later), QStringList({"Name", "Vorname", "nicht einlesen", "Klasse"}));
     }
 
+    // A workbook of several sheets offers them; another sheet brings its own header and mapping.
+    void chooseTheSheet_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("xlsx") << "klassenliste_libreoffice.xlsx";
+        QTest::newRow("ods") << "klassenliste_libreoffice.ods";
+    }
+
+    void chooseTheSheet()
+    {
+        QFETCH(QString, fileName);
+        ScriptedPrompter prompter;
+        SheetImportDialog window(tournamentData());
+        window.show();
+        QVERIFY(window.openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/") + fileName));
+        auto* sheets = child<QComboBox>(&window, "sheetChooser");
+        QVERIFY(sheets->isVisible());
+        QCOMPARE(child<QLabel>(&window, "sheetLabel")->buddy(), sheets);
+        QCOMPARE(choosers(&window), QStringList({"Name", "Vorname", "Geburtsdatum", "Geschlecht", "Klasse"}));
+        sheets->setFocus();
+        QTest::keyClick(sheets, Qt::Key_Down);
+        QCOMPARE(sheets->currentText(), QStringLiteral("Gruppe"));
+        QCOMPARE(choosers(&window), QStringList({"Name", "Vorname", "Geburtsdatum", "Klasse"}));
+        QCOMPARE(child<QTableWidget>(&window, "previewTable")->item(1, 1)->text(), QStringLiteral("Lüdger"));
+
+        QVERIFY(window.openFile(writeList("liste.csv", "Name;Vorname\nKraus;Eva\n")));
+        QVERIFY(sheets->isHidden());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
     void namePatterns_data()
     {
         QTest::addColumn<QString>("file");

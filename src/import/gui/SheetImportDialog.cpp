@@ -4,6 +4,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/gui/SkippedList.h"
+#include "import/SheetFile.h"
 #include "import/SheetSource.h"
 #include "platform/Prompter.h"
 
@@ -13,7 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -66,6 +67,16 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     m_fileLabel->setObjectName(QStringLiteral("fileLabel"));
     m_fileLabel->setTextFormat(Qt::PlainText);
 
+    // Only for a workbook of several sheets.
+    m_sheetLabel = new QLabel(QStringLiteral("&Tabellenblatt"), this);
+    m_sheetLabel->setObjectName(QStringLiteral("sheetLabel"));
+    m_sheetChooser = new QComboBox(this);
+    m_sheetChooser->setObjectName(QStringLiteral("sheetChooser"));
+    m_sheetChooser->setToolTip(QStringLiteral("das Tabellenblatt, in dem die Schülerdaten stehen"));
+    m_sheetLabel->setBuddy(m_sheetChooser);
+    m_sheetLabel->hide();
+    m_sheetChooser->hide();
+
     auto* previewLabel = new QLabel(QStringLiteral("&Vorschau und Zuordnung der Spalten:"), this);
     previewLabel->setObjectName(QStringLiteral("previewLabel"));
     m_previewTable = new QTableWidget(this);
@@ -117,7 +128,12 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     steps->setVerticalSpacing(8);
     steps->addWidget(stepLabel(QStringLiteral("1."), this), 0, 0, Qt::AlignTop);
     steps->addWidget(m_chooseFileButton, 0, 1);
-    steps->addWidget(m_fileLabel, 0, 2, 1, 2);
+    steps->addWidget(m_fileLabel, 0, 2);
+    auto* sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(m_sheetLabel);
+    sheetRow->addWidget(m_sheetChooser);
+    sheetRow->addStretch();
+    steps->addLayout(sheetRow, 0, 3);
     steps->addWidget(stepLabel(QStringLiteral("2."), this), 1, 0, Qt::AlignTop);
     steps->addWidget(previewLabel, 1, 1, 1, 3);
     steps->addWidget(m_previewTable, 2, 1, 1, 3);
@@ -139,7 +155,8 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     layout->addWidget(m_closeButton, 0, Qt::AlignRight);
     resize(760, 640);
 
-    setTabOrder(m_chooseFileButton, m_previewTable);
+    setTabOrder(m_chooseFileButton, m_sheetChooser);
+    setTabOrder(m_sheetChooser, m_previewTable);
     setTabOrder(m_previewTable, m_classFilter);
     setTabOrder(m_classFilter, m_deleteExistingCheck);
     setTabOrder(m_deleteExistingCheck, m_readButton);
@@ -148,6 +165,8 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
 
     connect(m_chooseFileButton, &QPushButton::clicked, this, &SheetImportDialog::chooseFile);
     connect(m_readButton, &QPushButton::clicked, this, &SheetImportDialog::readData);
+    connect(m_sheetChooser, &QComboBox::activated, this,
+        [this] { openSheet(m_sheetChooser->currentText()); });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_classFilter, &QComboBox::currentTextChanged, this, [this] { m_analysed = false; });
     connect(m_classFilter->lineEdit(), &QLineEdit::editingFinished, this, &SheetImportDialog::analyse);
@@ -209,11 +228,24 @@ void SheetImportDialog::chooseFile()
 bool SheetImportDialog::openFile(const QString& file)
 {
     m_folder = QFileInfo(file).absolutePath();
-    m_opened = m_import.open(file);
+    m_file = file;
+    const QStringList sheets = SheetFile::sheetNames(file);
+    m_sheetChooser->clear();
+    m_sheetChooser->addItems(sheets);
+    m_sheetLabel->setVisible(sheets.size() > 1);
+    m_sheetChooser->setVisible(sheets.size() > 1);
+    return openSheet(sheets.value(0));
+}
+
+bool SheetImportDialog::openSheet(const QString& sheetName)
+{
+    const QString& file = m_file;
+    m_opened = m_import.open(file, sheetName);
     m_fileLabel->setText(m_opened ? QFileInfo(file).fileName() : QString());
     m_fileLabel->setToolTip(m_opened ? QDir::toNativeSeparators(file) : QString());
     if (!m_opened) {
         fillPreview();
+        analyse();
         prompter().message(SheetImport::unreadableMessage(file, m_import.errorString()));
         return false;
     }

@@ -39,6 +39,8 @@ public:
 
 private:
     void chooseFile();
+    // Reads the sheet of that name of the file open (the first for none).
+    bool openSheet(const QString& sheetName);
     void fillPreview();
     void chooseField(int column, int index);
     void analyse();
@@ -46,6 +48,8 @@ private:
 
     QPushButton* m_chooseFileButton = nullptr;
     QLabel* m_fileLabel = nullptr;
+    QLabel* m_sheetLabel = nullptr;
+    QComboBox* m_sheetChooser = nullptr;
     QTableWidget* m_previewTable = nullptr;
     QLabel* m_countsLabel = nullptr;
     QComboBox* m_classFilter = nullptr;
@@ -58,6 +62,7 @@ private:
     TournamentData& m_data;
     SheetImport m_import;
     QString m_folder;
+    QString m_file;
     bool m_opened = false;
     bool m_analysed = false;
     bool m_changed = false;
