@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 const QString separators = QStringLiteral(";,\t");
@@ -10,6 +11,9 @@ const QString separators = QStringLiteral(";,\t");
 
 QString CsvReader::decode(const QByteArray& bytes)
 {
+    // Excel's "Unicode text" is UTF-16 with a byte order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16)(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (TextCodec::isValidUtf8(bytes))
@@ -29,9 +33,9 @@ bool CsvReader::open(const QString& filePath)
 
 bool CsvReader::openData(const QByteArray& bytes)
 {
-    if (bytes.contains('\0'))
-        return fail(QStringLiteral("Die Datei ist keine CSV-Datei: Sie enthält Binärdaten."));
     m_text = decode(bytes);
+    if (m_text.contains(QChar(0)))
+        return fail(QStringLiteral("Die Datei ist keine CSV-Datei: Sie enthält Binärdaten."));
     m_position = 0;
     m_row = 0;
     m_separator = detectSeparator();

@@ -5,7 +5,7 @@
 #include <QString>
 
 // A CSV pupil list as spreadsheet and school programs write it: UTF-8 with or without byte order
-// mark, else Windows-1252; fields separated by ';', ',' or tab, whichever the header line uses
+// mark, UTF-16 with one, else Windows-1252; fields separated by ';', ',' or tab, whichever the header line uses
 // most; fields in double quotes may hold separators, doubled quotes and line breaks (RFC 4180).
 class CsvReader : public SheetSource
 {

@@ -5,6 +5,7 @@
 #include "TestConfig.h"
 
 #include <QDate>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,7 +136,7 @@ private slots:
     {
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QString>("separator");
-        for (const char* encoding : {"UTF-8", "UTF-8 mit BOM", "Windows-1252"})
+        for (const char* encoding : {"UTF-8", "UTF-8 mit BOM", "Windows-1252", "UTF-16"})
             for (const char* separator : {";", ",", "\t"})
                 QTest::addRow("%s, %s", encoding, separator[0] == '\t' ? "Tab" : separator)
                     << QString::fromLatin1(encoding) << QString::fromLatin1(separator);
@@ -152,6 +153,8 @@ private slots:
         QByteArray bytes = encoding == "Windows-1252" ? TextCodec::toWindows1252(text) : text.toUtf8();
         if (encoding == "UTF-8 mit BOM")
             bytes.prepend("\xEF\xBB\xBF");
+        if (encoding == "UTF-16")
+            bytes = QByteArray("\xFF\xFE") + QStringEncoder(QStringEncoder::Utf16LE)(text);
         const QString path = file("liste.csv");
         QVERIFY(writeFile(path, bytes));
         const Sheet sheet = readSheet(path);
