@@ -103,6 +103,19 @@ private slots:
             QStringLiteral("2  neue Teilnehmer\n0  vorhandene Teilnehmer werden aktualisiert"));
         QVERIFY(readButton->isEnabled());
 
+        // Tab from the file button reaches the field choosers, one after the other.
+        QApplication::setActiveWindow(&window);
+        child<QPushButton>(&window, "chooseFileButton")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "fieldChooser0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "fieldChooser1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "fieldChooser3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "classFilter"));
+
         // The nickname column takes the first name: the column that had it gives it up.
         auto* nickname = child<QComboBox>(&window, "fieldChooser1");
         nickname->setFocus();
@@ -158,6 +171,21 @@ private slots:
 
         QVERIFY(window.openFile(writeList("liste.csv", "Name;Vorname\nKraus;Eva\n")));
         QVERIFY(sheets->isHidden());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    // The class box loses the focus while the window goes: nothing may run on the half-destroyed window.
+    void destroyedWithTheFocusInTheClassBox()
+    {
+        ScriptedPrompter prompter;
+        auto* window = new SheetImportDialog(tournamentData());
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(window->openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.ods")));
+        auto* classes = child<QComboBox>(window, "classFilter");
+        classes->setFocus();
+        QTest::keyClicks(classes, "4a");
+        delete window;
         QVERIFY(prompter.shown().isEmpty());
     }
 

@@ -169,7 +169,11 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
         [this] { openSheet(m_sheetChooser->currentText()); });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_classFilter, &QComboBox::currentTextChanged, this, [this] { m_analysed = false; });
-    connect(m_classFilter->lineEdit(), &QLineEdit::editingFinished, this, &SheetImportDialog::analyse);
+    // Not when the window closes with the focus in the class box: that would read the file again.
+    connect(m_classFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (isVisible())
+            analyse();
+    });
     connect(m_classFilter, &QComboBox::activated, this, &SheetImportDialog::analyse);
 
     m_import.setProgress({
@@ -186,6 +190,12 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
         },
         [this] { m_progressBar->hide(); },
     });
+}
+
+SheetImportDialog::~SheetImportDialog()
+{
+    // The class box loses the focus while the widgets go, when this window is half gone.
+    m_classFilter->lineEdit()->disconnect(this);
 }
 
 bool SheetImportDialog::importFromSheet(TournamentData& data, QWidget* parent)
@@ -287,6 +297,14 @@ void SheetImportDialog::fillPreview()
         for (int row = 0; row < sample.size(); ++row)
             m_previewTable->setItem(row + 1, column, new QTableWidgetItem(sample.at(row).value(column)));
     }
+    // Tab walks from the table through the choosers from left to right, then on to the class.
+    QWidget* before = m_previewTable;
+    for (int column = 0; column < columns; ++column) {
+        QWidget* chooser = m_previewTable->cellWidget(0, column);
+        setTabOrder(before, chooser);
+        before = chooser;
+    }
+    setTabOrder(before, m_classFilter);
     m_previewTable->resizeColumnsToContents();
 }
 

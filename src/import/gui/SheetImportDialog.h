@@ -23,6 +23,7 @@ class SheetImportDialog : public QDialog
 
 public:
     explicit SheetImportDialog(TournamentData& data, QWidget* parent = nullptr);
+    ~SheetImportDialog() override;
 
     // The menu command "Teilnehmer aus Tabelle (CSV, Excel)...": administrator check, this
     // window, the group list reloaded. True when participants may have changed.
