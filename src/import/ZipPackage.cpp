@@ -65,8 +65,22 @@ QString ZipPackage::tooLargeMessage(const QString& part)
 
 bool ZipPackage::open(const QString& filePath)
 {
-    int error = 0;
-    m_archive = zip_open(QFile::encodeName(filePath).constData(), ZIP_RDONLY, &error);
+    // Read through Qt, so that a path with umlauts opens on every system; the packed file is
+    // small beside what it unpacks to.
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + file.errorString());
+    if (file.size() > SheetSource::maxPartBytes)
+        return fail(QStringLiteral("Die Datei ist größer als 200 MB."));
+    m_bytes = file.readAll();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    if (source)
+        m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (source && !m_archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
     if (!m_archive)
         return fail(QStringLiteral("Die Datei ist kein Zip-Archiv, wie es Excel- und OpenDocument-Dateien sind."));
     return true;

@@ -55,6 +55,7 @@ public:
 private:
     bool fail(const QString& message);
 
+    QByteArray m_bytes; // the packed file, which the archive reads from
     void* m_archive = nullptr; // zip_t; zip.h stays out of this header
     QString m_error;
 };
