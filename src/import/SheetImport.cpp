@@ -13,6 +13,8 @@ SheetImport::SheetImport(TournamentData& data)
 {
 }
 
+SheetImport::~SheetImport() = default;
+
 QString SheetImport::unreadableMessage(const QString& file, const QString& reason)
 {
     return QStringLiteral("Die Datei \"%1\" kann nicht eingelesen werden:\r\n\r\n%2\r\n\r\nEs wurden keine Daten "
@@ -28,6 +30,7 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
     m_sample.clear();
     m_preview = {};
     m_headerless = false;
+    m_openedSource.reset();
     std::unique_ptr<SheetSource> source = SheetFile::open(file, sheetName, &m_error);
     if (!source)
         return false;
@@ -36,6 +39,7 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
         source->takeHeaderAsData();
     m_header = source->header();
     QStringList cells;
+    QList<std::pair<int, QStringList>> read;
     while (m_sample.size() < sampleSize) {
         const TableSource::Step step = source->next(cells);
         if (step == TableSource::Step::Failed) {
@@ -44,9 +48,13 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
         }
         if (step == TableSource::Step::End)
             break;
+        read.append({source->rowNumber(), cells});
         if (std::any_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return !cell.trimmed().isEmpty(); }))
             m_sample << cells;
     }
+    // The first full read goes on from here instead of unpacking and parsing the file again.
+    source->putBack(read);
+    m_openedSource = std::move(source);
     m_mapping = ColumnMapping::automatic(m_header);
     m_error.clear();
     return true;
@@ -70,7 +78,7 @@ std::unique_ptr<SheetSource> SheetImport::openSource()
 
 bool SheetImport::readRows(PupilImport::Rows& rows)
 {
-    std::unique_ptr<SheetSource> source = openSource();
+    std::unique_ptr<SheetSource> source = m_openedSource ? std::move(m_openedSource) : openSource();
     return source && PupilImport::readRows(*source, m_mapping.sources(), rows, &m_error);
 }
 

@@ -37,6 +37,7 @@ public:
     static constexpr int sampleSize = 20;
 
     explicit SheetImport(TournamentData& data);
+    ~SheetImport();
 
     // Opens the list: header, the first rows and the mapping its header suggests. A first row
     // that names no field at all is taken for data, not dropped: the columns are then named by
@@ -84,6 +85,7 @@ private:
     QString m_file;
     QString m_sheetName;
     bool m_headerless = false;
+    std::unique_ptr<SheetSource> m_openedSource; // as open() left it, for the first full read
     QStringList m_header;
     QList<QStringList> m_sample;
     ColumnMapping m_mapping;

@@ -119,6 +119,12 @@ void SheetSource::takeHeaderAsData()
     m_header.clear();
 }
 
+void SheetSource::putBack(const QList<std::pair<int, QStringList>>& rows)
+{
+    m_pending = rows + m_pending;
+    m_dataRows -= int(rows.size());
+}
+
 TableSource::Step SheetSource::next(QStringList& cells)
 {
     if (!m_error.isEmpty())

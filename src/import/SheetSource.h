@@ -28,6 +28,8 @@ public:
     // A list without a header: the row taken for the header is the first row of data, and the
     // columns have no names.
     void takeHeaderAsData();
+    // Rows already read, with their numbers, to be read again first, as if never read.
+    void putBack(const QList<std::pair<int, QStringList>>& rows);
     // "A", "B", …, "Z", "AA", … for the column from 0.
     static QString columnName(int column);
 

@@ -198,6 +198,25 @@ private slots:
         QCOMPARE(participants().last(), QStringList({"Kraus", "Evi", "", "M", "0"}));
     }
 
+    // The first read after opening goes on behind the rows the preview shows: every row counts
+    // once, with its own number.
+    void longListIsReadWhole()
+    {
+        QByteArray bytes = "Name;Vorname\n\n";
+        for (int row = 3; row <= 47; ++row)
+            bytes += "Kind" + QByteArray::number(row) + ";" + (row == 30 ? QByteArray() : QByteArray("Nr")) + "\n";
+        const QString path = writeList("lang.csv", bytes);
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QCOMPARE(import.sample().size(), 20);
+        QVERIFY(import.importFile(PupilImport::allClasses()));
+        QCOMPARE(import.counters().inserted, 44);
+        QCOMPARE(import.skippedLines(), QStringList({"Zeile 30 (Kind30): ohne Vorname"}));
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(participants().size(), 45);
+    }
+
     // A list without a header loses no pupil: its first row is data, its columns are named by
     // their letters and given their fields by hand.
     void listWithoutHeaderKeepsItsFirstRow()
