@@ -50,14 +50,26 @@ void BenchHarness::reportAbsolute(const QString& name, double figureMs, double t
                         << Qt::endl;
 }
 
-long BenchHarness::residentKb()
+namespace {
+long statusKb(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+} // namespace
+
+long BenchHarness::residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+long BenchHarness::peakResidentKb()
+{
+    return statusKb("VmHWM:");
 }

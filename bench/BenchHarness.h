@@ -16,4 +16,6 @@ public:
                        double targetRatio);
     static void reportAbsolute(const QString& name, double figureMs, double targetMs);
     static long residentKb();
+    // The most this process has held resident so far.
+    static long peakResidentKb();
 };

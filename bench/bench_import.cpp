@@ -2,6 +2,7 @@
 // and again into the same one (every pupil updated), each beside a raw baseline: the same file
 // read with shapelib and the same rows written with plain prepared statements in one transaction.
 #include "BenchHarness.h"
+#include "BenchPupils.h"
 #include "BenchTournament.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
@@ -22,33 +23,6 @@
 #include <shapefil.h>
 
 namespace {
-
-QString writeList(const QString& folder, int pupils)
-{
-    static const QStringList surnames = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
-                                         "Becker", "Schulz", "Hoffmann", "Schröder", "Krüger", "Köhler", "Weiß"};
-    const QString path = folder + QStringLiteral("/schueler%1.dbf").arg(pupils);
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/2");
-    DBFAddNativeFieldType(dbf, "NAME", 'C', 30, 0);
-    DBFAddNativeFieldType(dbf, "VORNAME", 'C', 30, 0);
-    DBFAddNativeFieldType(dbf, "KLASSE", 'C', 6, 0);
-    DBFAddNativeFieldType(dbf, "GESCHLECHT", 'C', 1, 0);
-    DBFAddNativeFieldType(dbf, "GEBURTSDAT", 'D', 8, 0);
-    for (int i = 0; i < pupils; ++i) {
-        QByteArray values[] = {TextCodec::toCp850(surnames[(i * 7919) % surnames.size()] + QString::number(i % 97)),
-            TextCodec::toCp850(QStringLiteral("Kind%1").arg(i)),
-            QStringLiteral("%1%2").arg(3 + i % 4).arg(QChar('a' + i % 3)).toLatin1(), i % 2 ? "w" : "m",
-            QStringLiteral("%1%2%3")
-                .arg(2010 + i % 8)
-                .arg(1 + i % 12, 2, 10, QChar('0'))
-                .arg(1 + i % 28, 2, 10, QChar('0'))
-                .toLatin1()};
-        for (int field = 0; field < 5; ++field)
-            DBFWriteAttributeDirectly(dbf, i, field, values[field].data());
-    }
-    DBFClose(dbf);
-    return path;
-}
 
 // The raw read: every record's five texts, decoded, handed to `row`.
 void readList(const QString& path, const std::function<void(const QStringList&)>& row)
@@ -149,7 +123,7 @@ std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
 // decide the figure.
 Measured measure(const QString& root, int pupils)
 {
-    const QString list = writeList(root, pupils);
+    const QString list = BenchPupils::writeDBase(root, pupils);
     std::vector<double> rawInserts, rawUpdates, inserts, updates;
     for (int number = 0; number < 3; ++number) {
         const auto [raw, imported] = round(list, pupils, number);

@@ -4,6 +4,7 @@
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/gui/ImportDialog.h"
+#include "import/gui/SheetImportDialog.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/Prompter.h"
@@ -38,6 +39,11 @@ void DataCommands::importFromDBase()
     if (!m_data.checkWritable())
         return;
     ImportDialog::importFromDBase(m_data, m_window);
+}
+
+void DataCommands::importFromSheet()
+{
+    SheetImportDialog::importFromSheet(m_data, m_window);
 }
 
 bool DataCommands::confirmRecalculation()

@@ -18,6 +18,7 @@ public:
     DataCommands(TournamentData& data, ProgramEnvironment& environment, QWidget* window);
 
     void importFromDBase();
+    void importFromSheet();
     void recalculate();
     void clearClass();
     void clearAllResults();

@@ -128,6 +128,9 @@ void MainWindow::buildExtrasMenu()
     QAction* dbase = import->addAction(QStringLiteral("Teilnehmer aus dBase-Datei..."));
     dbase->setObjectName(QStringLiteral("importDBaseAction"));
     connect(dbase, &QAction::triggered, m_dataCommands, &DataCommands::importFromDBase);
+    QAction* sheet = import->addAction(QStringLiteral("Teilnehmer aus Tabelle (CSV, Excel)..."));
+    sheet->setObjectName(QStringLiteral("importSheetAction"));
+    connect(sheet, &QAction::triggered, m_dataCommands, &DataCommands::importFromSheet);
     import->addAction(QStringLiteral("Teilnehmer aus XML-Datei..."))->setEnabled(false);
     QAction* recalculate = m_extrasMenu->addAction(QStringLiteral("Neuberechnung..."));
     recalculate->setObjectName(QStringLiteral("recalculateAction"));

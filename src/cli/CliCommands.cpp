@@ -2,6 +2,7 @@
 
 #include "cli/BackupCommands.h"
 #include "cli/CliPrompter.h"
+#include "cli/CliSheetImport.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
@@ -10,6 +11,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/DBaseImport.h"
+#include "import/SheetFile.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/DateText.h"
@@ -29,7 +31,8 @@
 
 namespace {
 const QStringList valueOptions = {QStringLiteral("--db"), QStringLiteral("--date"), QStringLiteral("--charset"),
-                                  QStringLiteral("--class"), QStringLiteral("--pdf"), QStringLiteral("--csv")};
+                                  QStringLiteral("--class"), QStringLiteral("--pdf"), QStringLiteral("--csv"),
+                                  QStringLiteral("--sheet"), QStringLiteral("--map")};
 
 QString csvField(QString text)
 {
@@ -65,6 +68,8 @@ QString CliCommands::usage()
         "  pedalo-cli [--data-folder DIR] databases\n"
         "  pedalo-cli [--data-folder DIR] new NAME [--date TT.MM.JJJJ]\n"
         "  pedalo-cli [--data-folder DIR] import --db NAME FILE.dbf [--charset oem|ansi] [--class KLASSE] [--replace]\n"
+        "  pedalo-cli [--data-folder DIR] import --db NAME FILE.csv|.xlsx|.ods [--sheet BLATT] [--map \"Spalte=Feld,...\"]\n"
+        "             [--class KLASSE] [--replace]\n"
         "  pedalo-cli [--data-folder DIR] recalc --db NAME [--date TT.MM.JJJJ|JJJJ]\n"
         "  pedalo-cli [--data-folder DIR] print --db NAME \"LISTE\" --pdf DATEI.pdf\n"
         "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n"
@@ -248,6 +253,16 @@ int CliCommands::import(const QStringList& arguments)
     }
     if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments) || !tournamentData().checkWritable())
         return 1;
+    const QString className = option(arguments, QStringLiteral("--class"));
+    const bool replace = arguments.contains(QStringLiteral("--replace"));
+    if (SheetFile::isSheetFile(file)) {
+        const int exitCode = CliSheetImport::run({file, option(arguments, QStringLiteral("--sheet")),
+                                                     option(arguments, QStringLiteral("--map")),
+                                                     className.isEmpty() ? PupilImport::allClasses() : className, replace},
+            m_prompter);
+        tournamentData().closeDatabase();
+        return exitCode;
+    }
     DBaseImport import(tournamentData());
     import.setHooks({[charset] {
                          return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi
@@ -256,8 +271,6 @@ int CliCommands::import(const QStringList& arguments)
                      {},
                      {},
                      {}});
-    const QString className = option(arguments, QStringLiteral("--class"));
-    const bool replace = arguments.contains(QStringLiteral("--replace"));
     m_prompter.setAnswerYes(replace);
     import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace);
     m_prompter.setAnswerYes(false);

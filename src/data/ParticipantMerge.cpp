@@ -5,14 +5,6 @@
 #include "data/TournamentData.h"
 
 namespace {
-QString foldedKey(const QString& name, const QString& firstName)
-{
-    QString key;
-    key.reserve(name.size() + 1 + firstName.size());
-    key.append(name.toCaseFolded()).append(QChar(0)).append(firstName.toCaseFolded());
-    return key;
-}
-
 const QString startNumberField = QStringLiteral("Startnummer");
 } // namespace
 
@@ -63,12 +55,38 @@ ParticipantMerge::ParticipantMerge(TournamentData& data)
     : m_data(data)
     , m_batch(std::make_unique<WriteBatch>(
           data.database(), [&data](const EngineError& error) { return data.retryAfterLock(error); }))
+    , m_limits(TextLimits::of(data))
+{
+}
+
+ParticipantMerge::TextLimits ParticipantMerge::TextLimits::of(TournamentData& data)
 {
     const TableDefinition& definition = data.participants().definition();
     const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
-    m_nameLength = length("Name");
-    m_firstNameLength = length("Vorname");
-    m_classLength = length("Klasse");
+    return {length("Name"), length("Vorname"), length("Klasse")};
+}
+
+QString ParticipantMerge::nameKey(const QString& name, const QString& firstName)
+{
+    QString key;
+    key.reserve(name.size() + 1 + firstName.size());
+    key.append(name.toCaseFolded()).append(QChar(0)).append(firstName.toCaseFolded());
+    return key;
+}
+
+std::optional<QSet<QString>> ParticipantMerge::storedNames(TournamentData& data)
+{
+    QSet<QString> names;
+    try {
+        data.query().forEach(QStringLiteral("SELECT Name, Vorname FROM turnierdaten"), {},
+            [&names](const QVariantList& row) {
+                names.insert(nameKey(row[0].toString(), row[1].toString()));
+                return true;
+            });
+    } catch (const EngineError&) {
+        return std::nullopt;
+    }
+    return names;
 }
 
 ParticipantMerge::~ParticipantMerge()
@@ -85,7 +103,7 @@ bool ParticipantMerge::start(int expected)
             QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
             [this](const QVariantList& row) {
                 // Of participants with the same name the one entered first is updated.
-                const QString key = foldedKey(row[1].toString(), row[2].toString());
+                const QString key = nameKey(row[1].toString(), row[2].toString());
                 if (!m_known.contains(key))
                     m_known.insert(key, {row[0].toLongLong(), m_rows});
                 ++m_rows;
@@ -98,15 +116,15 @@ bool ParticipantMerge::start(int expected)
     return true;
 }
 
-QString ParticipantMerge::lengthProblem(const Participant& participant) const
+QString ParticipantMerge::TextLimits::problem(const Participant& participant) const
 {
     const QString tooLong = QStringLiteral("%1 länger als %2 Zeichen");
-    if (participant.name.size() > m_nameLength)
-        return tooLong.arg(QStringLiteral("Name")).arg(m_nameLength);
-    if (participant.firstName.size() > m_firstNameLength)
-        return tooLong.arg(QStringLiteral("Vorname")).arg(m_firstNameLength);
-    if (participant.className.size() > m_classLength)
-        return tooLong.arg(QStringLiteral("Klasse")).arg(m_classLength);
+    if (participant.name.size() > name)
+        return tooLong.arg(QStringLiteral("Name")).arg(name);
+    if (participant.firstName.size() > firstName)
+        return tooLong.arg(QStringLiteral("Vorname")).arg(firstName);
+    if (participant.className.size() > className)
+        return tooLong.arg(QStringLiteral("Klasse")).arg(className);
     return {};
 }
 
@@ -125,7 +143,7 @@ bool ParticipantMerge::save(const Participant& participant)
 bool ParticipantMerge::saveFields(const Participant& participant)
 {
     Table& table = m_data.participants();
-    const QString key = foldedKey(participant.name, participant.firstName);
+    const QString key = nameKey(participant.name, participant.firstName);
     const auto known = m_known.constFind(key);
     // The row is where the participant stood when the merge began; should another station have
     // changed the table since, the start number finds it.

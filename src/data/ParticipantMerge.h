@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,19 @@ public:
         std::optional<int> birthYear; // none leaves the stored year as it is
     };
 
+    // The longest texts the participant table holds.
+    struct TextLimits
+    {
+        int name = 0;
+        int firstName = 0;
+        int className = 0;
+
+        static TextLimits of(TournamentData& data);
+        // Why a text would not fit its field and be cut ("Klasse länger als 6 Zeichen"); empty
+        // when every text fits.
+        QString problem(const Participant& participant) const;
+    };
+
     explicit ParticipantMerge(TournamentData& data);
     // Finishes a merge that was not finished; what was saved stays.
     ~ParticipantMerge();
@@ -36,9 +50,12 @@ public:
     // Switches to the whole table and reads the names of the participants there are; `expected`
     // is how many more may come. False when the table could not be read.
     bool start(int expected);
-    // Why a text would not fit its field and be cut ("Klasse länger als 6 Zeichen"); empty when
-    // every text fits.
-    QString lengthProblem(const Participant& participant) const;
+    QString lengthProblem(const Participant& participant) const { return m_limits.problem(participant); }
+    // Names as the merge compares them: without regard to case.
+    static QString nameKey(const QString& name, const QString& firstName);
+    // The names of the participants there are, as nameKey gives them, so that an import can tell
+    // beforehand whom it would update. Nothing when the table could not be read.
+    static std::optional<QSet<QString>> storedNames(TournamentData& data);
     // Updates or appends one participant. False when it or the batch it closed could not be
     // saved; the merge then stops.
     bool save(const Participant& participant);
@@ -64,9 +81,7 @@ private:
     std::unique_ptr<WholeTable> m_wholeTable;
     QHash<QString, Known> m_known;
     int m_rows = 0;
-    int m_nameLength = 0;
-    int m_firstNameLength = 0;
-    int m_classLength = 0;
+    TextLimits m_limits;
     int m_inserted = 0;
     int m_updated = 0;
 };

@@ -106,6 +106,34 @@ void ProgramSettings::load()
     env.programId = QStringLiteral("KWPedalo");
 }
 
+QString ProgramSettings::columnMapping(const QString& pattern)
+{
+    const ProgramEnvironment& env = programEnvironment();
+    if (env.portable) {
+        IniFile ini(env.iniFileName());
+        ini.load();
+        return ini.readString(QLatin1String(SettingsKeys::columnMappingGroup), pattern, QString());
+    }
+    const std::unique_ptr<QSettings> settings(openUserSettings());
+    settings->beginGroup(QLatin1String(SettingsKeys::columnMappingGroup));
+    return settings->value(pattern).toString();
+}
+
+void ProgramSettings::rememberColumnMapping(const QString& pattern, const QString& mapping)
+{
+    const ProgramEnvironment& env = programEnvironment();
+    if (env.portable) {
+        IniFile ini(env.iniFileName());
+        ini.load();
+        ini.writeString(QLatin1String(SettingsKeys::columnMappingGroup), pattern, mapping);
+        ini.save();
+        return;
+    }
+    const std::unique_ptr<QSettings> settings(openUserSettings());
+    settings->beginGroup(QLatin1String(SettingsKeys::columnMappingGroup));
+    settings->setValue(pattern, mapping);
+}
+
 QString ProgramSettings::storedDataFolderText()
 {
     const QString& mode = programEnvironment().dataFolderMode;

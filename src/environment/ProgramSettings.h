@@ -17,6 +17,11 @@ public:
     // Writes the settings; false with *error when the store cannot be written.
     static bool save(QString* error = nullptr);
 
+    // The column mapping last used for pupil lists whose file names follow `pattern`, as
+    // "Spalte=Feld,..."; empty when none was. Kept at once, not only by save().
+    static QString columnMapping(const QString& pattern);
+    static void rememberColumnMapping(const QString& pattern, const QString& mapping);
+
     // The text stored as "Datenordner" for the current mode.
     static QString storedDataFolderText();
     // The user's settings store under "Larkwell Software" and the program name.

@@ -20,6 +20,8 @@ inline constexpr Key dataFolderMode{"Datei", "DO"};
 inline constexpr Key dataFolder{"Datei", "Datenordner"};
 inline constexpr Key database{"Datei", "Datenbank"};
 inline constexpr Key importFile{"Datei", "Importdatei"};
+// Column mappings of pupil lists, one value per file-name pattern.
+inline constexpr const char* columnMappingGroup = "Zuordnung";
 // Window placements, one value per window under "Ansicht".
 inline constexpr Key mainWindowPlacement{"Ansicht", "frmMain"};
 } // namespace SettingsKeys

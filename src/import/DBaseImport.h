@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/DBaseReader.h"
+#include "import/PupilImport.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class ParticipantMerge;
-class PupilRecord;
 class TournamentData;
 
 // Reads the pupils of a dBase file exported by a school program into the participant table of
@@ -19,22 +18,8 @@ class TournamentData;
 class DBaseImport
 {
 public:
-    struct Counters
-    {
-        int inserted = 0;
-        int updated = 0;
-        int skipped = 0;
-    };
-
-    // A pupil or records of the file left out, with the reason.
-    struct SkippedRecord
-    {
-        int record = 0; // counted from 1, as the file counts
-        QString name;
-        QString firstName;
-        QString className;
-        QString reason;
-    };
+    using Counters = PupilImport::Counters;
+    using SkippedRecord = PupilImport::SkippedRecord;
 
     // What the import asks of its window; each may be left empty (OEM, no progress shown).
     struct Hooks
@@ -49,25 +34,23 @@ public:
     explicit DBaseImport(TournamentData& data);
 
     // The class filter that takes every class.
-    static QString allClasses() { return QStringLiteral("<alle>"); }
+    static QString allClasses() { return PupilImport::allClasses(); }
     // Where school programs keep their exports: the last of them that exists is where the open
     // dialog starts when no file is remembered.
     static QStringList defaultFolders();
     static QString defaultFolder(const std::function<bool(const QString& folder)>& exists);
     // The menu entry for the maker's other programs imports nothing; it says how to go about it.
     static void showOtherProgramsNotice();
-    static QString summary(const Counters& counters);
+    static QString summary(const Counters& counters) { return PupilImport::summary(counters); }
     // The import loop ended early; a refused file adds the reason below it.
     static QString importFailed() { return QStringLiteral("Datenbank konnte nicht geöffnet werden."); }
-    // "Datensatz 5 (Kraus, Eva, Klasse 4a-bio1): Klasse länger als 6 Zeichen"
-    static QString skippedLine(const SkippedRecord& skipped);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Of the last import loop; kept when a later command could not run it.
-    const Counters& counters() const { return m_counters; }
+    const Counters& counters() const { return m_pupils.counters(); }
     // Every record the last import loop left out, in the file's order; kept as the counters are.
-    const QList<SkippedRecord>& skipped() const { return m_skipped; }
-    QStringList skippedLines() const;
+    const QList<SkippedRecord>& skipped() const { return m_pupils.skipped(); }
+    QStringList skippedLines() const { return m_pupils.skippedLines(); }
     // Whether the last "Daten einlesen" went through its file to the end; what it left out, an
     // unreadable record included, is in skipped().
     bool completed() const { return m_completed; }
@@ -83,13 +66,9 @@ public:
 
 private:
     bool importRecords(DBaseReader& reader, const QString& classFilter);
-    // Why the pupil is left out before the texts are measured; empty for a pupil to import.
-    static QString skipReason(const PupilRecord& pupil, const QString& classFilter);
-    void skip(int row, const PupilRecord& pupil, const QString& reason);
 
     TournamentData& m_data;
     Hooks m_hooks;
-    Counters m_counters;
-    QList<SkippedRecord> m_skipped;
+    PupilImport m_pupils;
     bool m_completed = false;
 };

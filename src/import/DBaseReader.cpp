@@ -322,6 +322,7 @@ void DBaseReader::close()
         DBFClose(dbf(m_handle));
     m_handle = nullptr;
     m_recordCount = 0;
+    m_nextRow = 0;
     m_fieldNames.clear();
     m_fieldTypes.clear();
 }
@@ -361,4 +362,15 @@ std::optional<QStringList> DBaseReader::readRecord(int row)
         values.append(decode(text).trimmed());
     }
     return values;
+}
+
+TableSource::Step DBaseReader::next(QStringList& cells)
+{
+    if (m_nextRow >= m_recordCount)
+        return Step::End;
+    std::optional<QStringList> values = readRecord(m_nextRow++);
+    if (!values)
+        return Step::Unreadable;
+    cells = std::move(*values);
+    return Step::Row;
 }

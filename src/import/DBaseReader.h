@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/TableSource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,8 @@ class QFile;
 // Deleted records read like all others. The header is checked against the file before shapelib
 // sees it: a file whose header does not match its data (field widths, record length, where the
 // records start, how many there are) is refused as a whole, never read shifted or in part.
-class DBaseReader
+// As a table source it gives the records from the first.
+class DBaseReader : public TableSource
 {
 public:
     // "OEM" is the DOS code page of German Windows (850), "ANSI" the Windows code page (1252).
@@ -22,7 +25,7 @@ public:
     };
 
     DBaseReader();
-    ~DBaseReader();
+    ~DBaseReader() override;
     DBaseReader(const DBaseReader&) = delete;
     DBaseReader& operator=(const DBaseReader&) = delete;
 
@@ -30,7 +33,7 @@ public:
     bool open(const QString& filePath, CodePage codePage);
     void close();
     bool isOpen() const { return m_handle != nullptr; }
-    QString errorString() const { return m_error; }
+    QString errorString() const override { return m_error; }
 
     // As the header gives it; the file was checked to hold them all.
     int recordCount() const { return m_recordCount; }
@@ -44,6 +47,12 @@ public:
     // characters; nullopt with errorString() when the record cannot be read.
     std::optional<QStringList> readRecord(int row);
 
+    QStringList header() const override { return m_fieldNames; }
+    Step next(QStringList& cells) override;
+    int rowNumber() const override { return m_nextRow; }
+    int expectedRows() const override { return m_recordCount; }
+    bool countsRecords() const override { return true; }
+
 private:
     struct Layout;
     bool checkLayout(const QString& filePath, Layout& layout);
@@ -54,6 +63,7 @@ private:
     void* m_handle = nullptr; // DBFHandle; shapefil.h stays out of this header
     CodePage m_codePage = CodePage::Oem;
     int m_recordCount = 0;
+    int m_nextRow = 0;
     QStringList m_fieldNames;
     QList<char> m_fieldTypes;
     QString m_error;

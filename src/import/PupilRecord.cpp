@@ -41,8 +41,46 @@ PupilRecord::Sources PupilRecord::findSources(const DBaseReader& reader)
     return sources;
 }
 
-void PupilRecord::fill(const QStringList& values, const Sources& sources)
+QString PupilRecord::sexFromWords(const QString& text)
 {
+    static const QStringList boys = {QStringLiteral("m"), QStringLiteral("männlich"), QStringLiteral("maennlich"),
+        QStringLiteral("junge"), QStringLiteral("j"), QStringLiteral("male"), QStringLiteral("1")};
+    static const QStringList girls = {QStringLiteral("w"), QStringLiteral("weiblich"), QStringLiteral("mädchen"),
+        QStringLiteral("maedchen"), QStringLiteral("f"), QStringLiteral("female"), QStringLiteral("2")};
+    const QString word = text.trimmed().toLower();
+    if (boys.contains(word))
+        return QStringLiteral("M");
+    if (girls.contains(word))
+        return QStringLiteral("W");
+    return {};
+}
+
+QString PupilRecord::fill(const QStringList& values, const Sources& sources)
+{
+    if (sources.sheetRules) {
+        QString problem;
+        if (sources.name >= 0)
+            name = values.value(sources.name).trimmed();
+        if (sources.firstName >= 0)
+            firstName = values.value(sources.firstName).trimmed();
+        if (sources.className >= 0)
+            className = values.value(sources.className).trimmed();
+        if (sources.sex >= 0) {
+            const QString text = values.value(sources.sex).trimmed();
+            sex = sexFromWords(text);
+            if (sex.isEmpty())
+                problem = text.isEmpty() ? QStringLiteral("ohne Geschlecht")
+                                         : QStringLiteral("Geschlecht \"%1\" nicht lesbar").arg(text);
+        }
+        if (sources.birthDate >= 0) {
+            const QString text = values.value(sources.birthDate).trimmed();
+            birthDate = text.isEmpty() ? QDate() : parseDateOrYear(text);
+            if (!text.isEmpty() && !birthDate.isValid() && problem.isEmpty())
+                problem = QStringLiteral("Geburtsdatum \"%1\" nicht lesbar").arg(text);
+        }
+        return problem;
+    }
+
     if (sources.name >= 0)
         name = values.value(sources.name);
     if (sources.firstName >= 0)
@@ -57,6 +95,7 @@ void PupilRecord::fill(const QStringList& values, const Sources& sources)
     }
     if (sources.birthDate >= 0)
         birthDate = parseBirthDate(values.value(sources.birthDate), sources.birthDateAsDateField);
+    return {};
 }
 
 QDate PupilRecord::parseBirthDate(const QString& text, bool dateField)

@@ -21,6 +21,9 @@ public:
         bool sexAsNumber = false; // "FELD28": "1" is a boy
         int birthDate = -1;
         bool birthDateAsDateField = false; // a dBase date field: yyyymmdd
+        // A sheet's pupil list: sex in words or letters, a bare year of birth; a sex or date
+        // that cannot be read is a problem instead of a guess.
+        bool sheetRules = false;
     };
 
     QString name;
@@ -34,8 +37,11 @@ public:
 
     // Of several matching fields the last in each list wins, as each overwrites the one before.
     static Sources findSources(const DBaseReader& reader);
-    // Fills the pupil from one record's fields, read as text.
-    void fill(const QStringList& values, const Sources& sources);
+    // Fills the pupil from one record's fields, read as text. Under sheet rules, the reason when
+    // its sex or birth date cannot be read; else empty.
+    QString fill(const QStringList& values, const Sources& sources);
+    // "M", "W", or empty for a text that names neither: m, männlich, Junge, 1, w, weiblich, f, 2, …
+    static QString sexFromWords(const QString& text);
     // A text in the locale's short date format, d.m.yyyy or yyyy-mm-dd; yyyymmdd from a date field.
     static QDate parseBirthDate(const QString& text, bool dateField);
 };

@@ -160,6 +160,9 @@ private slots:
         QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Extras", "&Hilfe"}));
         QVERIFY(m_window->findChild<QAction*>("printAction")->isEnabled());
         QVERIFY(m_window->findChild<QAction*>("importDBaseAction")->isEnabled());
+        QAction* sheetImport = m_window->findChild<QAction*>("importSheetAction");
+        QVERIFY(sheetImport->isEnabled());
+        QCOMPARE(sheetImport->text(), QStringLiteral("Teilnehmer aus Tabelle (CSV, Excel)..."));
         QCOMPARE(m_window->grid()->model()->rowCount(), 5);
         QCOMPARE(m_window->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Müller, Anna"));
         QCOMPARE(filterBox()->itemText(0), QStringLiteral("<alle>"));

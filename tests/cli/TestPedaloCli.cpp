@@ -293,6 +293,47 @@ private slots:
         QCOMPARE(connection->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 0);
     }
 
+    // A sheet's mapping comes from its header, corrected by --map; what the import will do is
+    // shown before it runs.
+    void importSheetWithMapping()
+    {
+        QCOMPARE(cli({"new", "Tabelle", "--date", "12.05.2026"}).exitCode, 0);
+        const QString path = m_home->path() + "/liste.csv";
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Nachname;Spitzname;Vorname;Gruppe\nM\xfcller;Jo;J\xf6rg;4a\nWei\xdf;;\xc4nne;4b\n");
+        list.close();
+
+        Run run = cli({"import", "--db", "Tabelle", path, "--map", "Gruppe=Schule"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("Unbekanntes Feld in \"Gruppe=Schule\""), qPrintable(run.err));
+
+        run = cli({"import", "--db", "Tabelle", path, "--map", "Vorname=-"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Ordnen Sie dem Feld Vorname eine Spalte zu."), qPrintable(run.err));
+
+        run = cli({"import", "--db", "Tabelle", path, "--map", "Spitzname=Vorname, Gruppe=Klasse", "--class", "4a"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("Zuordnung: Nachname=Name, Spitzname=Vorname, Gruppe=Klasse\n1  neue Teilnehmer\n"
+                                    "0  vorhandene Teilnehmer werden aktualisiert\n"),
+            qPrintable(run.out));
+        QVERIFY2(run.err.contains("1  Datensätze eingefügt"), qPrintable(run.err));
+        QVERIFY2(run.err.trimmed().endsWith("Zeile 3 (Weiß, Klasse 4b): nicht in der gewählten Klasse"),
+            qPrintable(run.err));
+
+        run = cli({"import", "--db", "Tabelle", QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.xlsx"),
+            "--sheet", "Gruppe"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("1  Datensätze eingefügt"), qPrintable(run.err));
+
+        Session session;
+        auto connection = Connection::open(dataFolder() + "/Tabelle/turnierdaten.dat", session, {});
+        QCOMPARE(connection->selectValue("SELECT group_concat(Name || ',' || Vorname || ',' || Klasse, ';') FROM "
+                                         "(SELECT * FROM turnierdaten ORDER BY Startnummer)")
+                     .toString(),
+            QString("Müller,Jo,4a;Groß,Lüdger,3b"));
+    }
+
     void exportAgreesWithTheResultList()
     {
         Tournament::create("Wertung");

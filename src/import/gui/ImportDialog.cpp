@@ -5,20 +5,16 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/gui/CharsetDialog.h"
-#include "platform/OutputFile.h"
+#include "import/gui/SkippedList.h"
 #include "platform/Prompter.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -99,34 +95,7 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
     m_progressBar->setSizePolicy(keepPlace);
     m_progressBar->hide();
 
-    // Whom the last import left out, to copy or save and add by hand; hidden while nobody was.
-    m_skippedArea = new QWidget(this);
-    m_skippedArea->setObjectName(QStringLiteral("skippedArea"));
-    auto* skippedLabel = new QLabel(QStringLiteral("&Ausgelassene Datensätze:"), m_skippedArea);
-    skippedLabel->setObjectName(QStringLiteral("skippedLabel"));
-    m_skippedList = new QPlainTextEdit(m_skippedArea);
-    m_skippedList->setObjectName(QStringLiteral("skippedList"));
-    m_skippedList->setReadOnly(true);
-    m_skippedList->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_skippedList->setTabChangesFocus(true);
-    m_skippedList->setAccessibleName(QStringLiteral("Ausgelassene Datensätze"));
-    skippedLabel->setBuddy(m_skippedList);
-    m_copySkippedButton = new QPushButton(QStringLiteral("&Kopieren"), m_skippedArea);
-    m_copySkippedButton->setObjectName(QStringLiteral("copySkippedButton"));
-    m_copySkippedButton->setToolTip(QStringLiteral("Liste der ausgelassenen Datensätze in die Zwischenablage kopieren"));
-    m_saveSkippedButton = new QPushButton(QStringLiteral("S&peichern..."), m_skippedArea);
-    m_saveSkippedButton->setObjectName(QStringLiteral("saveSkippedButton"));
-    m_saveSkippedButton->setToolTip(QStringLiteral("Liste der ausgelassenen Datensätze als Textdatei speichern"));
-    auto* skippedButtons = new QHBoxLayout;
-    skippedButtons->addWidget(m_copySkippedButton);
-    skippedButtons->addWidget(m_saveSkippedButton);
-    skippedButtons->addStretch();
-    auto* skippedLayout = new QVBoxLayout(m_skippedArea);
-    skippedLayout->setContentsMargins(0, 0, 0, 0);
-    skippedLayout->addWidget(skippedLabel);
-    skippedLayout->addWidget(m_skippedList, 1);
-    skippedLayout->addLayout(skippedButtons);
-    m_skippedArea->hide();
+    m_skippedList = new SkippedList(this);
 
     m_closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -153,7 +122,7 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
     layout->addLayout(steps);
     layout->addSpacing(8);
     layout->addWidget(m_progressBar);
-    layout->addWidget(m_skippedArea, 1);
+    layout->addWidget(m_skippedList, 1);
     layout->addWidget(m_closeButton, 0, Qt::AlignRight);
     resize(480, 360);
 
@@ -161,14 +130,10 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
     setTabOrder(m_classFilter, m_deleteExistingCheck);
     setTabOrder(m_deleteExistingCheck, m_readButton);
     setTabOrder(m_readButton, m_skippedList);
-    setTabOrder(m_skippedList, m_copySkippedButton);
-    setTabOrder(m_copySkippedButton, m_saveSkippedButton);
-    setTabOrder(m_saveSkippedButton, m_closeButton);
+    setTabOrder(m_skippedList, m_closeButton);
 
     connect(m_chooseFileButton, &QPushButton::clicked, this, &ImportDialog::chooseFile);
     connect(m_readButton, &QPushButton::clicked, this, &ImportDialog::readData);
-    connect(m_copySkippedButton, &QPushButton::clicked, this, &ImportDialog::copySkipped);
-    connect(m_saveSkippedButton, &QPushButton::clicked, this, &ImportDialog::saveSkipped);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     m_import.setHooks({
@@ -247,26 +212,8 @@ void ImportDialog::readData()
 void ImportDialog::showSkipped()
 {
     const QStringList lines = m_import.skippedLines();
-    m_skippedList->setPlainText(lines.join(QLatin1Char('\n')));
-    m_skippedArea->setVisible(!lines.isEmpty());
+    m_skippedList->setFolder(m_folder);
+    m_skippedList->setLines(lines);
     if (!lines.isEmpty())
         resize(width(), std::max(height(), 520));
-}
-
-void ImportDialog::copySkipped()
-{
-    QGuiApplication::clipboard()->setText(m_skippedList->toPlainText());
-}
-
-void ImportDialog::saveSkipped()
-{
-    const QString fileName = prompter().chooseSaveFile(QStringLiteral("Ausgelassene Datensätze speichern"),
-        QDir(m_folder).filePath(QStringLiteral("Ausgelassene Datensätze.txt")), QStringLiteral("Textdateien (*.txt)"));
-    if (fileName.isEmpty())
-        return;
-    // Windows line breaks, so that every editor a school has shows one line per record.
-    const QByteArray text = (m_import.skippedLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QString error = ManagedFiles::outputRefusal(fileName);
-    if (!error.isEmpty() || !OutputFile::write(fileName, text, &error))
-        prompter().error(error);
 }

@@ -4,12 +4,12 @@
 
 #include <QDialog>
 
+class SkippedList;
 class TournamentData;
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -38,8 +38,6 @@ private:
     void readData();
     void setImportFile(const QString& file);
     void showSkipped();
-    void copySkipped();
-    void saveSkipped();
 
     QPushButton* m_chooseFileButton = nullptr;
     QLabel* m_fileLabel = nullptr;
@@ -47,10 +45,7 @@ private:
     QCheckBox* m_deleteExistingCheck = nullptr;
     QPushButton* m_readButton = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QWidget* m_skippedArea = nullptr;
-    QPlainTextEdit* m_skippedList = nullptr;
-    QPushButton* m_copySkippedButton = nullptr;
-    QPushButton* m_saveSkippedButton = nullptr;
+    SkippedList* m_skippedList = nullptr;
     QPushButton* m_closeButton = nullptr;
 
     TournamentData& m_data;

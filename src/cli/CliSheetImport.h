@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class CliPrompter;
+
+// "import" of a CSV, Excel or OpenDocument pupil list on the open database: the mapping found
+// from the header, corrected by --map, and what the import will do go to stdout before it runs;
+// the summary and every row left out go to stderr, as for a dBase file.
+class CliSheetImport
+{
+public:
+    struct Options
+    {
+        QString file;
+        QString sheet; // empty: the first
+        QString map; // "Spalte=Feld,..."
+        QString classFilter;
+        bool replace = false;
+    };
+
+    // The exit code: 0 done, 1 failed, 2 a --map that names no column or field.
+    static int run(const Options& options, CliPrompter& prompter);
+};

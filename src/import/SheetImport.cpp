@@ -1,0 +1,175 @@
+#include "SheetImport.h"
+
+#include "data/ParticipantMerge.h"
+#include "import/SheetFile.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+SheetImport::SheetImport(TournamentData& data)
+    : m_data(data)
+    , m_pupils(data)
+{
+}
+
+SheetImport::~SheetImport() = default;
+
+QString SheetImport::unreadableMessage(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Die Datei \"%1\" kann nicht eingelesen werden:\r\n\r\n%2\r\n\r\nEs wurden keine Daten "
+                          "geändert.")
+        .arg(QFileInfo(file).fileName(), reason);
+}
+
+bool SheetImport::open(const QString& file, const QString& sheetName)
+{
+    m_file = file;
+    m_sheetName = sheetName;
+    m_header.clear();
+    m_sample.clear();
+    m_preview = {};
+    m_headerless = false;
+    m_openedSource.reset();
+    std::unique_ptr<SheetSource> source = SheetFile::open(file, sheetName, &m_error);
+    if (!source)
+        return false;
+    m_headerless = ColumnMapping::automatic(source->header()).mapsNothing();
+    if (m_headerless)
+        source->takeHeaderAsData();
+    m_header = source->header();
+    QStringList cells;
+    QList<std::pair<int, QStringList>> read;
+    while (m_sample.size() < sampleSize) {
+        const TableSource::Step step = source->next(cells);
+        if (step == TableSource::Step::Failed) {
+            m_error = source->errorString();
+            return false;
+        }
+        if (step == TableSource::Step::End)
+            break;
+        read.append({source->rowNumber(), cells});
+        if (std::any_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return !cell.trimmed().isEmpty(); }))
+            m_sample << cells;
+    }
+    // The first full read goes on from here instead of unpacking and parsing the file again.
+    source->putBack(read);
+    m_openedSource = std::move(source);
+    m_mapping = ColumnMapping::automatic(m_header);
+    m_error.clear();
+    return true;
+}
+
+int SheetImport::columns() const
+{
+    qsizetype columns = m_header.size();
+    for (const QStringList& row : m_sample)
+        columns = std::max(columns, row.size());
+    return int(columns);
+}
+
+std::unique_ptr<SheetSource> SheetImport::openSource()
+{
+    std::unique_ptr<SheetSource> source = SheetFile::open(m_file, m_sheetName, &m_error);
+    if (source && m_headerless)
+        source->takeHeaderAsData();
+    return source;
+}
+
+bool SheetImport::readRows(PupilImport::Rows& rows)
+{
+    std::unique_ptr<SheetSource> source = m_openedSource ? std::move(m_openedSource) : openSource();
+    return source && PupilImport::readRows(*source, m_mapping.sources(), rows, &m_error);
+}
+
+bool SheetImport::analyse(const QString& classFilter)
+{
+    m_preview = {};
+    PupilImport::Rows rows;
+    if (!readRows(rows))
+        return false;
+    const std::optional<QSet<QString>> stored = ParticipantMerge::storedNames(m_data);
+    if (!stored) {
+        m_error = QStringLiteral("Die Teilnehmer des Turniers können nicht gelesen werden.");
+        return false;
+    }
+    const ParticipantMerge::TextLimits limits = ParticipantMerge::TextLimits::of(m_data);
+    QSet<QString> inFile;
+    m_preview.emptyRows = rows.emptyRows;
+    m_preview.rows = int(rows.pupils.size());
+    for (const PupilImport::PupilRow& row : std::as_const(rows.pupils)) {
+        const PupilRecord& pupil = row.pupil;
+        if (!row.problem.isEmpty()) {
+            ++m_preview.unreadable;
+        } else if (classFilter != PupilImport::allClasses() && pupil.className != classFilter) {
+            ++m_preview.otherClass;
+        } else if (pupil.name.isEmpty() || pupil.firstName.isEmpty()) {
+            ++m_preview.incomplete;
+        } else if (!limits.problem({pupil.name, pupil.firstName, pupil.className, pupil.sex, {}}).isEmpty()) {
+            ++m_preview.tooLong;
+        } else {
+            const QString key = ParticipantMerge::nameKey(pupil.name, pupil.firstName);
+            if (inFile.contains(key))
+                ++m_preview.repeated;
+            else if (stored->contains(key))
+                ++m_preview.updated;
+            else
+                ++m_preview.inserted;
+            inFile.insert(key);
+        }
+    }
+    return true;
+}
+
+QStringList SheetImport::previewLines(const Preview& preview)
+{
+    QStringList lines;
+    const auto add = [&lines](int count, const char* text, bool always = false) {
+        if (count > 0 || always)
+            lines << QString::number(count) + QStringLiteral("  ") + QString::fromUtf8(text);
+    };
+    add(preview.inserted, "neue Teilnehmer", true);
+    add(preview.updated, "vorhandene Teilnehmer werden aktualisiert", true);
+    add(preview.repeated, "Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)");
+    add(preview.unreadable, "Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)");
+    add(preview.tooLong, "Zeilen mit zu langen Angaben (werden ausgelassen)");
+    add(preview.incomplete, "Zeilen ohne Name oder Vorname (werden ausgelassen)");
+    add(preview.otherClass, "Zeilen aus anderen Klassen (werden ausgelassen)");
+    add(preview.emptyRows, "leere Zeilen");
+    return lines;
+}
+
+bool SheetImport::readData(const QString& classFilter, bool deleteExisting)
+{
+    m_completed = false;
+    if (!m_mapping.canStart()) {
+        prompter().message(m_mapping.missingFields());
+        return false;
+    }
+    // Read to the end first: a file that breaks off deletes and writes nothing.
+    PupilImport::Rows rows;
+    if (!readRows(rows)) {
+        prompter().message(unreadableMessage(m_file, m_error));
+        return false;
+    }
+    return m_pupils.readData(deleteExisting, true, [&] { return merge(rows, classFilter); }, m_completed);
+}
+
+bool SheetImport::merge(const PupilImport::Rows& rows, const QString& classFilter)
+{
+    BusyCursor busy;
+    const bool merged = m_pupils.merge(rows, classFilter);
+    if (!merged)
+        prompter().message(QStringLiteral("Datenbank konnte nicht geöffnet werden."));
+    return merged;
+}
+
+bool SheetImport::importFile(const QString& classFilter)
+{
+    PupilImport::Rows rows;
+    if (!readRows(rows)) {
+        prompter().message(unreadableMessage(m_file, m_error));
+        return false;
+    }
+    return merge(rows, classFilter);
+}

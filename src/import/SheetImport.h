@@ -1,0 +1,95 @@
+#pragma once
+
+#include "import/ColumnMapping.h"
+#include "import/PupilImport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class SheetSource;
+
+class TournamentData;
+
+// Reads the pupils of a CSV, Excel or OpenDocument list into the participant table of the open
+// tournament: the header is matched to the fields, the teacher may correct the mapping, sees
+// what the import would do, and then imports under the same rules as from a dBase file. A file
+// that turns out broken changes nothing: it is read to its end before anything is written.
+class SheetImport
+{
+public:
+    // What the import would do with the rows under the header, found before anything is written.
+    struct Preview
+    {
+        int rows = 0; // lines with text
+        int inserted = 0; // new participants
+        int updated = 0; // participants of the same name already there
+        int repeated = 0; // a name that came before in the file: it updates that one again
+        int unreadable = 0; // a date, a sex or a whole line that cannot be read
+        int tooLong = 0; // a text longer than its field
+        int incomplete = 0; // without name or first name
+        int otherClass = 0; // not in the chosen class
+        int emptyRows = 0;
+    };
+
+    static constexpr int sampleSize = 20;
+
+    explicit SheetImport(TournamentData& data);
+    ~SheetImport();
+
+    // Opens the list: header, the first rows and the mapping its header suggests. A first row
+    // that names no field at all is taken for data, not dropped: the columns are then named by
+    // their letters. False with errorString() when the file cannot be read up to there.
+    bool open(const QString& file, const QString& sheetName = QString());
+    QString file() const { return m_file; }
+    QStringList header() const { return m_header; }
+    // The first rows under the header, as many as sampleSize.
+    const QList<QStringList>& sample() const { return m_sample; }
+    int columns() const;
+    ColumnMapping& mapping() { return m_mapping; }
+    const ColumnMapping& mapping() const { return m_mapping; }
+    QString errorString() const { return m_error; }
+
+    // Reads every row under the mapping and compares it with the participants there are.
+    // False with errorString() when the file is broken or the table cannot be read.
+    bool analyse(const QString& classFilter);
+    const Preview& preview() const { return m_preview; }
+    // One line per count: "3  neue Teilnehmer", …; the counts that are 0 are left out, but for
+    // the new and the updated participants.
+    static QStringList previewLines(const Preview& preview);
+
+    void setProgress(PupilImport::Progress progress) { m_pupils.setProgress(std::move(progress)); }
+    // "Daten einlesen": refuses a mapping without Name or Vorname and a broken file before
+    // anything is touched, then runs as the dBase import does (delete question, merge,
+    // reopened database, summary). True when the participants may have changed.
+    bool readData(const QString& classFilter, bool deleteExisting);
+    // The import alone on the open database, without questions or summary: reads the file to
+    // its end, then merges. False after saying why.
+    bool importFile(const QString& classFilter);
+    const PupilImport::Counters& counters() const { return m_pupils.counters(); }
+    QStringList skippedLines() const { return m_pupils.skippedLines(); }
+    bool completed() const { return m_completed; }
+
+    // The message for a file that cannot be read.
+    static QString unreadableMessage(const QString& file, const QString& reason);
+
+private:
+    std::unique_ptr<SheetSource> openSource();
+    bool readRows(PupilImport::Rows& rows);
+    bool merge(const PupilImport::Rows& rows, const QString& classFilter);
+
+    TournamentData& m_data;
+    PupilImport m_pupils;
+    QString m_file;
+    QString m_sheetName;
+    bool m_headerless = false;
+    std::unique_ptr<SheetSource> m_openedSource; // as open() left it, for the first full read
+    QStringList m_header;
+    QList<QStringList> m_sample;
+    ColumnMapping m_mapping;
+    Preview m_preview;
+    QString m_error;
+    bool m_completed = false;
+};

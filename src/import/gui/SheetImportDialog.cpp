@@ -1,0 +1,362 @@
+#include "SheetImportDialog.h"
+
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+#include "import/gui/SkippedList.h"
+#include "import/SheetFile.h"
+#include "import/SheetSource.h"
+#include "platform/Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* stepLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    label->setFont(bold);
+    return label;
+}
+
+// Pending paint and layout work between rows, so that the bar moves; no user input meanwhile.
+constexpr int eventsEvery = 50;
+} // namespace
+
+SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_data(data)
+    , m_import(data)
+{
+    setObjectName(QStringLiteral("sheetImportDialog"));
+    setWindowTitle(QStringLiteral(" Datenimport"));
+
+    auto* heading = new QLabel(QStringLiteral("Teilnehmer aus Tabelle einlesen"), this);
+    heading->setObjectName(QStringLiteral("headingLabel"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
+    heading->setFont(headingFont);
+    auto* explanation = new QLabel(
+        QStringLiteral("Hier können Sie Klassenlisten einlesen, die als CSV-, Excel- oder OpenDocument-Tabelle "
+                       "vorliegen.\n\nWählen Sie die Tabelle als \"Quelldatei\" aus, prüfen Sie in der Vorschau, "
+                       "welche Spalte welches Feld füllt, und klicken Sie auf \"Daten einlesen\"."),
+        this);
+    explanation->setObjectName(QStringLiteral("explanationLabel"));
+    explanation->setWordWrap(true);
+
+    m_chooseFileButton = new QPushButton(QStringLiteral("Quelldatei auswählen"), this);
+    m_chooseFileButton->setObjectName(QStringLiteral("chooseFileButton"));
+    m_chooseFileButton->setToolTip(QStringLiteral("in der Quelldatei befinden sich die Schülerdaten"));
+    m_fileLabel = new QLabel(this);
+    m_fileLabel->setObjectName(QStringLiteral("fileLabel"));
+    m_fileLabel->setTextFormat(Qt::PlainText);
+
+    // Only for a workbook of several sheets.
+    m_sheetLabel = new QLabel(QStringLiteral("&Tabellenblatt"), this);
+    m_sheetLabel->setObjectName(QStringLiteral("sheetLabel"));
+    m_sheetChooser = new QComboBox(this);
+    m_sheetChooser->setObjectName(QStringLiteral("sheetChooser"));
+    m_sheetChooser->setToolTip(QStringLiteral("das Tabellenblatt, in dem die Schülerdaten stehen"));
+    m_sheetLabel->setBuddy(m_sheetChooser);
+    m_sheetLabel->hide();
+    m_sheetChooser->hide();
+
+    auto* previewLabel = new QLabel(QStringLiteral("&Vorschau und Zuordnung der Spalten:"), this);
+    previewLabel->setObjectName(QStringLiteral("previewLabel"));
+    m_previewTable = new QTableWidget(this);
+    m_previewTable->setObjectName(QStringLiteral("previewTable"));
+    m_previewTable->setAccessibleName(QStringLiteral("Vorschau und Zuordnung der Spalten"));
+    m_previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the field choosers in the first row instead of from cell to cell.
+    m_previewTable->setTabKeyNavigation(false);
+    m_previewTable->setMinimumHeight(220);
+    previewLabel->setBuddy(m_previewTable);
+    m_countsLabel = new QLabel(this);
+    m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
+    m_countsLabel->setTextFormat(Qt::PlainText);
+    m_countsLabel->setWordWrap(true);
+
+    auto* classLabel = new QLabel(QStringLiteral("&Klasse"), this);
+    classLabel->setObjectName(QStringLiteral("classLabel"));
+    m_classFilter = new QComboBox(this);
+    m_classFilter->setObjectName(QStringLiteral("classFilter"));
+    m_classFilter->setEditable(true);
+    m_classFilter->addItem(PupilImport::allClasses());
+    m_classFilter->setToolTip(QStringLiteral("nur Schüler der angegebenen Klasse einlesen, oder <alle> für alle Klassen"));
+    m_classFilter->setMinimumWidth(120);
+    classLabel->setBuddy(m_classFilter);
+    m_deleteExistingCheck = new QCheckBox(QStringLiteral(" vorhandene Daten &löschen"), this);
+    m_deleteExistingCheck->setObjectName(QStringLiteral("deleteExistingCheck"));
+    m_deleteExistingCheck->setToolTip(QStringLiteral("alle bereits vorhandenen Daten vor dem Einlesen löschen"));
+    m_readButton = new QPushButton(QStringLiteral("Daten &einlesen"), this);
+    m_readButton->setObjectName(QStringLiteral("readButton"));
+    m_readButton->setToolTip(QStringLiteral("Datenimport starten"));
+    m_readButton->setEnabled(false);
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setTextVisible(false);
+    QSizePolicy keepPlace = m_progressBar->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_progressBar->setSizePolicy(keepPlace);
+    m_progressBar->hide();
+    m_skippedList = new SkippedList(this);
+
+    m_closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setToolTip(QStringLiteral("Fenster schließen"));
+    m_closeButton->setDefault(true);
+
+    auto* steps = new QGridLayout;
+    steps->setHorizontalSpacing(12);
+    steps->setVerticalSpacing(8);
+    steps->addWidget(stepLabel(QStringLiteral("1."), this), 0, 0, Qt::AlignTop);
+    steps->addWidget(m_chooseFileButton, 0, 1);
+    steps->addWidget(m_fileLabel, 0, 2);
+    auto* sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(m_sheetLabel);
+    sheetRow->addWidget(m_sheetChooser);
+    sheetRow->addStretch();
+    steps->addLayout(sheetRow, 0, 3);
+    steps->addWidget(stepLabel(QStringLiteral("2."), this), 1, 0, Qt::AlignTop);
+    steps->addWidget(previewLabel, 1, 1, 1, 3);
+    steps->addWidget(m_previewTable, 2, 1, 1, 3);
+    steps->addWidget(m_countsLabel, 3, 1, 1, 3);
+    steps->addWidget(stepLabel(QStringLiteral("3."), this), 4, 0, Qt::AlignTop);
+    steps->addWidget(classLabel, 4, 1);
+    steps->addWidget(m_classFilter, 4, 2);
+    steps->addWidget(m_deleteExistingCheck, 5, 1, 1, 2);
+    steps->addWidget(m_readButton, 6, 1);
+    steps->setColumnStretch(3, 1);
+    steps->setRowStretch(2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(explanation);
+    layout->addLayout(steps, 1);
+    layout->addWidget(m_progressBar);
+    layout->addWidget(m_skippedList);
+    layout->addWidget(m_closeButton, 0, Qt::AlignRight);
+    resize(760, 640);
+
+    setTabOrder(m_chooseFileButton, m_sheetChooser);
+    setTabOrder(m_sheetChooser, m_previewTable);
+    setTabOrder(m_previewTable, m_classFilter);
+    setTabOrder(m_classFilter, m_deleteExistingCheck);
+    setTabOrder(m_deleteExistingCheck, m_readButton);
+    setTabOrder(m_readButton, m_skippedList);
+    setTabOrder(m_skippedList, m_closeButton);
+
+    connect(m_chooseFileButton, &QPushButton::clicked, this, &SheetImportDialog::chooseFile);
+    connect(m_readButton, &QPushButton::clicked, this, &SheetImportDialog::readData);
+    connect(m_sheetChooser, &QComboBox::activated, this,
+        [this] { openSheet(m_sheetChooser->currentText()); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_classFilter, &QComboBox::currentTextChanged, this, [this] { m_analysed = false; });
+    // Not when the window closes with the focus in the class box: that would read the file again.
+    connect(m_classFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (isVisible())
+            analyse();
+    });
+    connect(m_classFilter, &QComboBox::activated, this, &SheetImportDialog::analyse);
+
+    m_import.setProgress({
+        [this](int maximum) {
+            m_progressBar->setRange(0, maximum);
+            m_progressBar->setValue(0);
+            m_progressBar->show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        [this](int value) {
+            m_progressBar->setValue(value);
+            if (value % eventsEvery == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        [this] { m_progressBar->hide(); },
+    });
+}
+
+SheetImportDialog::~SheetImportDialog()
+{
+    // The class box loses the focus while the widgets go, when this window is half gone.
+    m_classFilter->lineEdit()->disconnect(this);
+}
+
+bool SheetImportDialog::importFromSheet(TournamentData& data, QWidget* parent)
+{
+    if (!programEnvironment().checkAdminPassword())
+        return false;
+    SheetImportDialog window(data, parent);
+    const QString remembered = ProgramSettings::importFile;
+    const bool changed = window.run(remembered.isEmpty() ? QString() : QFileInfo(remembered).absolutePath());
+    data.loadGroups();
+    return changed;
+}
+
+QString SheetImportDialog::namePattern(const QString& file)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    return QFileInfo(file).fileName().toLower().replace(digits, QStringLiteral("#"));
+}
+
+bool SheetImportDialog::run(const QString& folder)
+{
+    Table& table = m_data.participants();
+    m_deleteExistingCheck->setChecked(false);
+    m_deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
+    if (m_folder.isEmpty())
+        m_folder = folder;
+    exec();
+    m_data.moveToFirstParticipant();
+    return m_changed;
+}
+
+void SheetImportDialog::chooseFile()
+{
+    const QString file = prompter().chooseOpenFile(QStringLiteral("Datenimport Tabelle"), m_folder,
+        QStringLiteral("Tabellen (*.csv *.xlsx *.ods *.txt)"));
+    if (!file.isEmpty())
+        openFile(file);
+}
+
+bool SheetImportDialog::openFile(const QString& file)
+{
+    m_folder = QFileInfo(file).absolutePath();
+    m_file = file;
+    const QStringList sheets = SheetFile::sheetNames(file);
+    m_sheetChooser->clear();
+    m_sheetChooser->addItems(sheets);
+    m_sheetLabel->setVisible(sheets.size() > 1);
+    m_sheetChooser->setVisible(sheets.size() > 1);
+    return openSheet(sheets.value(0));
+}
+
+bool SheetImportDialog::openSheet(const QString& sheetName)
+{
+    const QString& file = m_file;
+    m_opened = m_import.open(file, sheetName);
+    m_fileLabel->setText(m_opened ? QFileInfo(file).fileName() : QString());
+    m_fileLabel->setToolTip(m_opened ? QDir::toNativeSeparators(file) : QString());
+    if (!m_opened) {
+        fillPreview();
+        analyse();
+        prompter().message(SheetImport::unreadableMessage(file, m_import.errorString()));
+        return false;
+    }
+    // A list named like one read before is read the way the teacher chose then.
+    const QString remembered = ProgramSettings::columnMapping(namePattern(file));
+    if (!remembered.isEmpty())
+        m_import.mapping().applyOverrides(remembered, m_import.header(), nullptr);
+    fillPreview();
+    analyse();
+    return true;
+}
+
+void SheetImportDialog::fillPreview()
+{
+    m_previewTable->clear();
+    const int columns = m_opened ? m_import.columns() : 0;
+    const QList<QStringList>& sample = m_import.sample();
+    m_previewTable->setColumnCount(columns);
+    m_previewTable->setRowCount(m_opened ? int(sample.size()) + 1 : 0);
+    QStringList names;
+    for (int column = 0; column < columns; ++column) {
+        const QString header = m_import.header().value(column);
+        names << (header.isEmpty() ? SheetSource::columnName(column) : header);
+    }
+    m_previewTable->setHorizontalHeaderLabels(names);
+    QStringList rowNames = {QStringLiteral("Feld")};
+    for (int row = 0; row < sample.size(); ++row)
+        rowNames << QString::number(row + 1);
+    m_previewTable->setVerticalHeaderLabels(rowNames);
+    for (int column = 0; column < columns; ++column) {
+        auto* chooser = new QComboBox(m_previewTable);
+        chooser->setObjectName(QStringLiteral("fieldChooser%1").arg(column));
+        chooser->setAccessibleName(QStringLiteral("Feld für Spalte %1").arg(names.at(column)));
+        for (const ColumnMapping::Field field : ColumnMapping::fields())
+            chooser->addItem(ColumnMapping::fieldName(field));
+        chooser->setCurrentIndex(int(ColumnMapping::fields().indexOf(m_import.mapping().field(column))));
+        connect(chooser, &QComboBox::activated, this, [this, column](int index) { chooseField(column, index); });
+        m_previewTable->setCellWidget(0, column, chooser);
+        for (int row = 0; row < sample.size(); ++row)
+            m_previewTable->setItem(row + 1, column, new QTableWidgetItem(sample.at(row).value(column)));
+    }
+    // Tab walks from the table through the choosers from left to right, then on to the class.
+    QWidget* before = m_previewTable;
+    for (int column = 0; column < columns; ++column) {
+        QWidget* chooser = m_previewTable->cellWidget(0, column);
+        setTabOrder(before, chooser);
+        before = chooser;
+    }
+    setTabOrder(before, m_classFilter);
+    m_previewTable->resizeColumnsToContents();
+}
+
+void SheetImportDialog::chooseField(int column, int index)
+{
+    m_import.mapping().setField(column, ColumnMapping::fields().value(index));
+    // The column that had the field before shows that it gave it up.
+    for (int other = 0; other < m_previewTable->columnCount(); ++other) {
+        if (auto* chooser = qobject_cast<QComboBox*>(m_previewTable->cellWidget(0, other)))
+            chooser->setCurrentIndex(int(ColumnMapping::fields().indexOf(m_import.mapping().field(other))));
+    }
+    analyse();
+}
+
+void SheetImportDialog::analyse()
+{
+    m_analysed = false;
+    if (!m_opened) {
+        m_countsLabel->clear();
+        m_readButton->setEnabled(false);
+        return;
+    }
+    const ColumnMapping& mapping = m_import.mapping();
+    if (!mapping.canStart()) {
+        m_countsLabel->setText(mapping.missingFields());
+        m_readButton->setEnabled(false);
+        return;
+    }
+    BusyCursor busy;
+    if (!m_import.analyse(m_classFilter->currentText())) {
+        m_countsLabel->setText(QStringLiteral("Die Datei kann nicht eingelesen werden: ") + m_import.errorString());
+        m_readButton->setEnabled(false);
+        return;
+    }
+    m_analysed = true;
+    m_countsLabel->setText(SheetImport::previewLines(m_import.preview()).join(QLatin1Char('\n')));
+    m_readButton->setEnabled(true);
+}
+
+void SheetImportDialog::readData()
+{
+    // The counts shown are those of the class typed last.
+    if (!m_analysed)
+        analyse();
+    if (!m_readButton->isEnabled())
+        return;
+    ProgramSettings::rememberColumnMapping(namePattern(m_import.file()),
+        m_import.mapping().describe(m_import.header(), true));
+    if (m_import.readData(m_classFilter->currentText(), m_deleteExistingCheck->isChecked()))
+        m_changed = true;
+    m_deleteExistingCheck->setEnabled(true);
+    m_skippedList->setFolder(m_folder);
+    m_skippedList->setLines(m_import.skippedLines());
+    analyse();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "import/SheetImport.h"
+
+#include <QDialog>
+
+class SkippedList;
+class TournamentData;
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// " Datenimport" for pupil lists in CSV, Excel or OpenDocument files: the first rows in a table
+// with a field chooser over every column, what the import would do, and "Daten einlesen" once
+// Name and Vorname have their columns. The mapping chosen is remembered for files named alike.
+class SheetImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SheetImportDialog(TournamentData& data, QWidget* parent = nullptr);
+    ~SheetImportDialog() override;
+
+    // The menu command "Teilnehmer aus Tabelle (CSV, Excel)...": administrator check, this
+    // window, the group list reloaded. True when participants may have changed.
+    static bool importFromSheet(TournamentData& data, QWidget* parent);
+
+    // Shows the window modally, in the folder of `folder`; true when participants may have changed.
+    bool run(const QString& folder);
+    // Opens `file` as "Quelldatei auswählen" does; false after saying why it cannot be read.
+    bool openFile(const QString& file);
+
+    // Files whose names differ only in their numbers share a mapping: "Klasse4a_2025.xlsx" and
+    // "Klasse4b_2026.xlsx" give "klasse#a_#.xlsx".
+    static QString namePattern(const QString& file);
+
+private:
+    void chooseFile();
+    // Reads the sheet of that name of the file open (the first for none).
+    bool openSheet(const QString& sheetName);
+    void fillPreview();
+    void chooseField(int column, int index);
+    void analyse();
+    void readData();
+
+    QPushButton* m_chooseFileButton = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QLabel* m_sheetLabel = nullptr;
+    QComboBox* m_sheetChooser = nullptr;
+    QTableWidget* m_previewTable = nullptr;
+    QLabel* m_countsLabel = nullptr;
+    QComboBox* m_classFilter = nullptr;
+    QCheckBox* m_deleteExistingCheck = nullptr;
+    QPushButton* m_readButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    SkippedList* m_skippedList = nullptr;
+    QPushButton* m_closeButton = nullptr;
+
+    TournamentData& m_data;
+    SheetImport m_import;
+    QString m_folder;
+    QString m_file;
+    bool m_opened = false;
+    bool m_analysed = false;
+    bool m_changed = false;
+};

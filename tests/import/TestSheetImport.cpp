@@ -1,0 +1,267 @@
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "import/SheetImport.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+#include "TestConfig.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+// Name, Vorname, Klasse, Geschlecht, Jahrgang of every participant in start-number order.
+QList<QStringList> participants()
+{
+    QList<QStringList> rows;
+    tournamentData().query().forEach(
+        "SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY Startnummer", {},
+        [&rows](const QVariantList& row) {
+            QStringList texts;
+            for (const QVariant& value : row)
+                texts << value.toString();
+            rows << texts;
+            return true;
+        });
+    return rows;
+}
+
+QString counts(const SheetImport::Preview& p)
+{
+    return QStringLiteral("%1 rows: %2 new, %3 updated, %4 repeated, %5 unreadable, %6 too long, %7 incomplete, "
+                          "%8 other class, %9 empty")
+        .arg(p.rows)
+        .arg(p.inserted)
+        .arg(p.updated)
+        .arg(p.repeated)
+        .arg(p.unreadable)
+        .arg(p.tooLong)
+        .arg(p.incomplete)
+        .arg(p.otherClass)
+        .arg(p.emptyRows);
+}
+
+// One of each thing the preview counts, and a participant already there.
+const QByteArray mixedList = "Name;Vorname;Klasse;Geschlecht;Geburtsdatum\n"
+                             "Kraus;Eva;4a;w;03.04.2015\n"
+                             "alt;ANNA;4a;weiblich;2015\n"
+                             "Kraus;Eva;4a;W;\n"
+                             "Lenz;Tom;4a;x;\n"
+                             "Mai;Ina;4a;w;31.02.2015\n"
+                             "Abcdefghijabcdefghijabcdefghijabcdefghijz;Udo;4a;m;\n"
+                             ";Ohne;4a;m;\n"
+                             "Berg;Ute;4b;w;\n"
+                             ";;;;\n";
+} // namespace
+
+class TestSheetImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    int m_databases = 0;
+
+    QString file(const QString& name) const { return m_home->path() + "/" + name; }
+    static QString fixture(const char* name) { return QStringLiteral(PEDALO_TEST_DATA_DIR "/") + name; }
+
+    QString writeList(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = file(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
+    }
+    void cleanupTestCase()
+    {
+        tournamentData().closeDatabase();
+        delete m_home;
+    }
+    void init()
+    {
+        const QString name = QStringLiteral("Turnier%1").arg(++m_databases);
+        Tournament::create(name);
+        programEnvironment().databaseName = name;
+        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::add(tournamentData().participants(), "Alt", "Anna", {{"Klasse", "3a"}}));
+    }
+    void cleanup() { tournamentData().closeDatabase(); }
+
+    // A class list as LibreOffice writes it, in each format: the header under a title, the
+    // synonyms, dates, umlauts; the summary counts what happened.
+    void importsAListOfAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("xlsx") << "klassenliste_libreoffice.xlsx";
+        QTest::newRow("xlsx, 1904") << "klassenliste_libreoffice_1904.xlsx";
+        QTest::newRow("ods") << "klassenliste_libreoffice.ods";
+    }
+
+    void importsAListOfAnotherProgram()
+    {
+        QFETCH(QString, fileName);
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY2(import.open(fixture(qPrintable(fileName))), qPrintable(import.errorString()));
+        QCOMPARE(import.mapping().describe(import.header()),
+            QString("Familienname=Name, Rufname=Vorname, Geb.-Datum=Geburtsdatum, m/w/d=Geschlecht, "
+                    "Lerngruppe=Klasse"));
+        QCOMPARE(import.sample().size(), 3);
+        QVERIFY(import.analyse(PupilImport::allClasses()));
+        QCOMPARE(counts(import.preview()),
+            QString("3 rows: 3 new, 0 updated, 0 repeated, 0 unreadable, 0 too long, 0 incomplete, 0 other class, 0 empty"));
+        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        QVERIFY(import.completed());
+        QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({3, 0, 0})}));
+        QCOMPARE(participants(),
+            QList<QStringList>({{"Alt", "Anna", "3a", "M", "0"}, {"Müller", "Jörg", "4a", "M", "2015"},
+                {"Weiß", "Änne", "4a", "W", "2014"}, {"Öztürk", "Zoë Marie", "4", "W", "2015"}}));
+    }
+
+    // Before anything is written, the preview tells what the import will do; the import then
+    // does it and lists every row it left out with the reason.
+    void previewCountsWhatTheImportDoes()
+    {
+        const QString path = writeList("gemischt.csv", mixedList);
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QVERIFY(import.analyse("4a"));
+        QCOMPARE(counts(import.preview()),
+            QString("8 rows: 1 new, 1 updated, 1 repeated, 2 unreadable, 1 too long, 1 incomplete, 1 other class, 1 empty"));
+        QCOMPARE(SheetImport::previewLines(import.preview()),
+            QStringList({"1  neue Teilnehmer", "1  vorhandene Teilnehmer werden aktualisiert",
+                "1  Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)",
+                "2  Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)",
+                "1  Zeilen mit zu langen Angaben (werden ausgelassen)",
+                "1  Zeilen ohne Name oder Vorname (werden ausgelassen)",
+                "1  Zeilen aus anderen Klassen (werden ausgelassen)", "1  leere Zeilen"}));
+        QCOMPARE(participants().size(), 1);
+
+        QVERIFY(import.readData("4a", false));
+        QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({1, 2, 5})}));
+        QCOMPARE(import.skippedLines(),
+            QStringList({"Zeile 5 (Lenz, Tom, Klasse 4a): Geschlecht \"x\" nicht lesbar",
+                "Zeile 6 (Mai, Ina, Klasse 4a): Geburtsdatum \"31.02.2015\" nicht lesbar",
+                "Zeile 7 (Abcdefghijabcdefghijabcdefghijabcdefghijz, Udo, Klasse 4a): Name länger als 40 Zeichen",
+                "Zeile 8 (Ohne, Klasse 4a): ohne Name", "Zeile 9 (Berg, Ute, Klasse 4b): nicht in der gewählten Klasse"}));
+        QCOMPARE(participants(),
+            QList<QStringList>({{"alt", "ANNA", "4a", "W", "2015"}, {"Kraus", "Eva", "4a", "W", "2015"}}));
+    }
+
+    // A file that breaks off behind the rows the preview shows is read to its end before
+    // anything happens: no delete question, nothing written, the reason named.
+    void brokenFileChangesNothing()
+    {
+        QByteArray bytes = "Name;Vorname\n";
+        for (int row = 2; row <= 31; ++row)
+            bytes += "Kind;Nummer" + QByteArray::number(row) + "\n";
+        const QString path = writeList("kaputt.csv", bytes + "Lenz;\"Tom\n");
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QVERIFY(!import.analyse(PupilImport::allClasses()));
+        QVERIFY(!import.readData(PupilImport::allClasses(), true));
+        QCOMPARE(prompter.texts(),
+            QStringList({"Die Datei \"kaputt.csv\" kann nicht eingelesen werden:\r\n\r\nZeile 32: Ein Anführungszeichen "
+                         "wird bis zum Ende der Datei nicht geschlossen.\r\n\r\nEs wurden keine Daten geändert."}));
+        QCOMPARE(participants(), QList<QStringList>({{"Alt", "Anna", "3a", "M", "0"}}));
+    }
+
+    void mappingWithoutFirstNameDoesNotStart()
+    {
+        const QString path = writeList("ohne.csv", "Name;Spitzname\nKraus;Evi\n");
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QVERIFY(!import.mapping().canStart());
+        QVERIFY(!import.readData(PupilImport::allClasses(), true));
+        QCOMPARE(prompter.texts(), QStringList({"Ordnen Sie dem Feld Vorname eine Spalte zu."}));
+        QCOMPARE(participants().size(), 1);
+
+        // The teacher gives the column its field, and the import runs.
+        prompter.clear();
+        import.mapping().setField(1, ColumnMapping::Field::FirstName);
+        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        QCOMPARE(participants().last(), QStringList({"Kraus", "Evi", "", "M", "0"}));
+    }
+
+    // The first read after opening goes on behind the rows the preview shows: every row counts
+    // once, with its own number.
+    void longListIsReadWhole()
+    {
+        QByteArray bytes = "Name;Vorname\n\n";
+        for (int row = 3; row <= 47; ++row)
+            bytes += "Kind" + QByteArray::number(row) + ";" + (row == 30 ? QByteArray() : QByteArray("Nr")) + "\n";
+        const QString path = writeList("lang.csv", bytes);
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QCOMPARE(import.sample().size(), 20);
+        QVERIFY(import.importFile(PupilImport::allClasses()));
+        QCOMPARE(import.counters().inserted, 44);
+        QCOMPARE(import.skippedLines(), QStringList({"Zeile 30 (Kind30): ohne Vorname"}));
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(participants().size(), 45);
+    }
+
+    // A list without a header loses no pupil: its first row is data, its columns are named by
+    // their letters and given their fields by hand.
+    void listWithoutHeaderKeepsItsFirstRow()
+    {
+        const QString path = writeList("ohne Kopf.csv", "Müller;Jörg;4a\nWeiß;Änne;4b\n");
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QCOMPARE(import.header(), QStringList());
+        QCOMPARE(import.sample(), QList<QStringList>({{"Müller", "Jörg", "4a"}, {"Weiß", "Änne", "4b"}}));
+        QVERIFY(!import.mapping().canStart());
+        QString error;
+        QVERIFY(import.mapping().applyOverrides("A=Name, B=Vorname, C=Klasse", import.header(), &error));
+        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({2, 0, 0})}));
+        QCOMPARE(participants().mid(1),
+            QList<QStringList>({{"Müller", "Jörg", "4a", "M", "0"}, {"Weiß", "Änne", "4b", "M", "0"}}));
+    }
+
+    void deletesTheParticipantsThereWhenConfirmed_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("yes") << true << QStringList {"Kraus"};
+        QTest::newRow("no") << false << QStringList {"Alt", "Kraus"};
+    }
+
+    void deletesTheParticipantsThereWhenConfirmed()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, names);
+        const QString path = writeList("liste.csv", "Nachname,Vorname\nKraus,Eva\n");
+        ScriptedPrompter prompter;
+        prompter.answer(yes);
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QVERIFY(import.readData(PupilImport::allClasses(), true));
+        QCOMPARE(prompter.texts().first(),
+            QString("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?"));
+        QStringList stored;
+        for (const QStringList& row : participants())
+            stored << row.first();
+        QCOMPARE(stored, names);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetImport)
+#include "TestSheetImport.moc"

@@ -1,0 +1,234 @@
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+#include "import/gui/SheetImportDialog.h"
+#include "support/AccessibilityCheck.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+#include "TestConfig.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+
+class TestSheetImportDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    IsolatedHome* m_home = nullptr;
+    int m_databases = 0;
+
+    template <typename T> static T* child(QWidget* window, const QString& name)
+    {
+        T* widget = window->findChild<T*>(name);
+        if (!widget)
+            qWarning("no %s", qPrintable(name));
+        return widget;
+    }
+
+    QString writeList(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_home->path() + "/" + name;
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    static QStringList choosers(QWidget* window)
+    {
+        QStringList fields;
+        auto* table = child<QTableWidget>(window, "previewTable");
+        for (int column = 0; column < table->columnCount(); ++column)
+            fields << qobject_cast<QComboBox*>(table->cellWidget(0, column))->currentText();
+        return fields;
+    }
+
+    static QStringList names()
+    {
+        QStringList rows;
+        tournamentData().query().forEach("SELECT Name, Vorname, Klasse FROM turnierdaten ORDER BY Startnummer", {},
+            [&rows](const QVariantList& row) {
+                rows << row[0].toString() + "," + row[1].toString() + "," + row[2].toString();
+                return true;
+            });
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_home = new IsolatedHome;
+        programEnvironment() = ProgramEnvironment(m_home->executable());
+        programEnvironment().build();
+        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
+    }
+    void init()
+    {
+        const QString name = QStringLiteral("Turnier%1").arg(++m_databases);
+        Tournament::create(name);
+        programEnvironment().databaseName = name;
+        QVERIFY(tournamentData().openDatabase(false));
+    }
+    void cleanup() { tournamentData().closeDatabase(); }
+    void cleanupTestCase() { delete m_home; }
+
+    // The teacher chooses a list, sees its first rows under a field chooser per column, corrects
+    // one column by keyboard, sees the counts follow and imports; the umlauts arrive as written.
+    void correctTheMappingAndImport()
+    {
+        const QString path = writeList("Klasse4a_2025.csv",
+            "Familienname;Spitzname;Rufname;Lerngruppe\nM\xfcller;Jo;J\xf6rg;4a\nWei\xdf;\xc4nni;\xc4nne;4a\n");
+        ScriptedPrompter prompter;
+        SheetImportDialog window(tournamentData());
+        window.show();
+        auto* readButton = child<QPushButton>(&window, "readButton");
+        QVERIFY(!readButton->isEnabled());
+        prompter.answer(path);
+        QTest::mouseClick(child<QPushButton>(&window, "chooseFileButton"), Qt::LeftButton);
+        QCOMPARE(prompter.last().kind, QStringLiteral("file"));
+        QCOMPARE(child<QLabel>(&window, "fileLabel")->text(), QStringLiteral("Klasse4a_2025.csv"));
+        auto* table = child<QTableWidget>(&window, "previewTable");
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(2, 2)->text(), QStringLiteral("Änne"));
+        QCOMPARE(choosers(&window), QStringList({"Name", "nicht einlesen", "Vorname", "Klasse"}));
+        QCOMPARE(child<QLabel>(&window, "countsLabel")->text(),
+            QStringLiteral("2  neue Teilnehmer\n0  vorhandene Teilnehmer werden aktualisiert"));
+        QVERIFY(readButton->isEnabled());
+
+        // Tab from the file button reaches the field choosers, one after the other.
+        QApplication::setActiveWindow(&window);
+        child<QPushButton>(&window, "chooseFileButton")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "fieldChooser0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "fieldChooser1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "fieldChooser3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "classFilter"));
+
+        // The nickname column takes the first name: the column that had it gives it up.
+        auto* nickname = child<QComboBox>(&window, "fieldChooser1");
+        nickname->setFocus();
+        QTest::keyClick(nickname, Qt::Key_V);
+        QCOMPARE(choosers(&window), QStringList({"Name", "Vorname", "nicht einlesen", "Klasse"}));
+
+        // Without a name the import cannot start.
+        auto* surname = child<QComboBox>(&window, "fieldChooser0");
+        surname->setFocus();
+        QTest::keyClick(surname, Qt::Key_Up);
+        QVERIFY(!readButton->isEnabled());
+        QCOMPARE(child<QLabel>(&window, "countsLabel")->text(), QStringLiteral("Ordnen Sie dem Feld Name eine Spalte zu."));
+        QTest::keyClick(surname, Qt::Key_Down);
+        QVERIFY(readButton->isEnabled());
+
+        QTest::mouseClick(readButton, Qt::LeftButton);
+        QCOMPARE(prompter.last().text, PupilImport::summary({2, 0, 0}));
+        QCOMPARE(names(), QStringList({"Müller,Jo,4a", "Weiß,Änni,4a"}));
+        QCOMPARE(child<QLabel>(&window, "countsLabel")->text(),
+            QStringLiteral("0  neue Teilnehmer\n2  vorhandene Teilnehmer werden aktualisiert"));
+
+        // Next year's list of the same kind is read as the teacher chose.
+        const QString next = writeList("Klasse5a_2026.csv", "Familienname;Spitzname;Rufname;Lerngruppe\nKraus;Evi;Eva;5a\n");
+        SheetImportDialog later(tournamentData());
+        QVERIFY(later.openFile(next));
+        QCOMPARE(choosers(&later), QStringList({"Name", "Vorname", "nicht einlesen", "Klasse"}));
+    }
+
+    // A workbook of several sheets offers them; another sheet brings its own header and mapping.
+    void chooseTheSheet_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("xlsx") << "klassenliste_libreoffice.xlsx";
+        QTest::newRow("ods") << "klassenliste_libreoffice.ods";
+    }
+
+    void chooseTheSheet()
+    {
+        QFETCH(QString, fileName);
+        ScriptedPrompter prompter;
+        SheetImportDialog window(tournamentData());
+        window.show();
+        QVERIFY(window.openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/") + fileName));
+        auto* sheets = child<QComboBox>(&window, "sheetChooser");
+        QVERIFY(sheets->isVisible());
+        QCOMPARE(child<QLabel>(&window, "sheetLabel")->buddy(), sheets);
+        QCOMPARE(choosers(&window), QStringList({"Name", "Vorname", "Geburtsdatum", "Geschlecht", "Klasse"}));
+        sheets->setFocus();
+        QTest::keyClick(sheets, Qt::Key_Down);
+        QCOMPARE(sheets->currentText(), QStringLiteral("Gruppe"));
+        QCOMPARE(choosers(&window), QStringList({"Name", "Vorname", "Geburtsdatum", "Klasse"}));
+        QCOMPARE(child<QTableWidget>(&window, "previewTable")->item(1, 1)->text(), QStringLiteral("Lüdger"));
+
+        QVERIFY(window.openFile(writeList("liste.csv", "Name;Vorname\nKraus;Eva\n")));
+        QVERIFY(sheets->isHidden());
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    // The class box loses the focus while the window goes: nothing may run on the half-destroyed window.
+    void destroyedWithTheFocusInTheClassBox()
+    {
+        ScriptedPrompter prompter;
+        auto* window = new SheetImportDialog(tournamentData());
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(window->openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.ods")));
+        auto* classes = child<QComboBox>(window, "classFilter");
+        classes->setFocus();
+        QTest::keyClicks(classes, "4a");
+        delete window;
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void namePatterns_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("numbers") << "/schule/Klasse4a_2025.xlsx" << "klasse#a_#.xlsx";
+        QTest::newRow("none") << "C:/Listen/Schüler.CSV" << "schüler.csv";
+    }
+
+    void namePatterns()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, pattern);
+        QCOMPARE(SheetImportDialog::namePattern(file), pattern);
+    }
+
+    // A broken file is refused with its reason and leaves no preview behind.
+    void brokenFileIsRefused()
+    {
+        const QString path = writeList("kaputt.xlsx", "Name;Vorname\n");
+        ScriptedPrompter prompter;
+        SheetImportDialog window(tournamentData());
+        QVERIFY(!window.openFile(path));
+        QCOMPARE(prompter.texts(),
+            QStringList({"Die Datei \"kaputt.xlsx\" kann nicht eingelesen werden:\r\n\r\nDie Datei ist kein Zip-Archiv, "
+                         "wie es Excel- und OpenDocument-Dateien sind.\r\n\r\nEs wurden keine Daten geändert."}));
+        QCOMPARE(child<QTableWidget>(&window, "previewTable")->columnCount(), 0);
+        QVERIFY(!child<QPushButton>(&window, "readButton")->isEnabled());
+    }
+
+    void everyControlHasAName()
+    {
+        SheetImportDialog window(tournamentData());
+        QVERIFY(window.openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.ods")));
+        child<QWidget>(&window, "skippedArea")->show();
+        QCOMPARE(unnamedControls({&window}), QString());
+        QCOMPARE(accessibleName(child<QComboBox>(&window, "fieldChooser0")),
+            QStringLiteral("Feld für Spalte Familienname"));
+        QCOMPARE(accessibleName(child<QComboBox>(&window, "classFilter")), QStringLiteral("Klasse"));
+    }
+};
+
+QTEST_MAIN(TestSheetImportDialog)
+#include "TestSheetImportDialog.moc"
