@@ -20,6 +20,8 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
     install(FILES ${CMAKE_SOURCE_DIR}/resources/man/pedalo-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/pedalo-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pedalo)
 

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "cli/BackupCommands.h"
+#include "cli/CliArguments.h"
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
 #include "data/DatabaseStatus.h"
@@ -105,34 +106,35 @@ QStringList CliCommands::positional(const QStringList& arguments, const QStringL
     return result;
 }
 
-int CliCommands::run(QStringList arguments)
+int CliCommands::run(const QStringList& commandLine)
 {
     ProgramEnvironment& env = programEnvironment();
-    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help"))) {
-        QTextStream(stdout) << usage();
-        return arguments.isEmpty() ? 2 : 0;
+    // Asked by the bash completion: the words that may follow, one per line.
+    if (commandLine.value(0) == QLatin1String("--completion-words")) {
+        QTextStream(stdout) << CliArguments::completionWords(commandLine.value(1)).join(QLatin1Char('\n')) << Qt::endl;
+        return 0;
     }
-    if (arguments.contains(QStringLiteral("--version"))) {
+    const CliArguments::Parsed parsed = CliArguments::parse(commandLine);
+    if (!parsed.error.isEmpty()) {
+        error(parsed.error + QLatin1Char('\n') + usage());
+        return 2;
+    }
+    if (parsed.command == QLatin1String("help") || (parsed.help && parsed.command.isEmpty()))
+        return help(parsed.arguments.value(0));
+    if (parsed.version) {
         QTextStream(stdout) << env.programName << QLatin1Char(' ') << env.version << Qt::endl;
         return 0;
     }
-    QString dataFolder;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--data-folder")); at >= 0) {
-        if (at + 1 >= arguments.size()) {
-            error(usage());
-            return 2;
-        }
-        dataFolder = arguments.at(at + 1);
-        arguments.remove(at, 2);
-        if (arguments.isEmpty()) {
-            error(usage());
-            return 2;
-        }
+    if (parsed.command.isEmpty()) {
+        error(usage());
+        return 2;
     }
+    const QString& dataFolder = parsed.dataFolder;
+    const QStringList& arguments = parsed.arguments;
     // The access passwords guard the tool as they guard the program.
     if (!env.checkProgramPassword())
         return 1;
-    const QString command = arguments.takeFirst();
+    const QString& command = parsed.command;
     if (command != QLatin1String("passwd")) {
         ProgramSettings::load();
         if (!dataFolder.isEmpty()) {
@@ -162,6 +164,21 @@ int CliCommands::run(QStringList arguments)
         return BackupCommands::restore(arguments);
     error(usage());
     return 2;
+}
+
+int CliCommands::help(const QString& commandName)
+{
+    if (commandName.isEmpty()) {
+        QTextStream(stdout) << usage() << QStringLiteral("Hilfe zu einem Befehl: pedalo-cli help BEFEHL\n");
+        return 0;
+    }
+    const CliArguments::Command* command = CliArguments::command(commandName);
+    if (!command) {
+        error(QStringLiteral("Unbekannter Befehl: ") + commandName + QStringLiteral("\nHilfe: pedalo-cli --help"));
+        return 2;
+    }
+    QTextStream(stdout) << CliArguments::helpText(*command);
+    return 0;
 }
 
 QDate CliCommands::dateOption(const QStringList& arguments)

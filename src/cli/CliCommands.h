@@ -12,7 +12,7 @@ class CliCommands
 public:
     explicit CliCommands(CliPrompter& prompter);
 
-    int run(QStringList arguments);
+    int run(const QStringList& commandLine);
     static QString usage();
 
     // The value after the option `name`; empty when it is not given.
@@ -22,6 +22,7 @@ public:
     static void error(const QString& text);
 
 private:
+    int help(const QString& command);
     int databases();
     int create(const QStringList& arguments);
     int import(const QStringList& arguments);

@@ -100,6 +100,50 @@ private slots:
         QVERIFY((run.out + run.err).contains("pedalo-cli [--data-folder DIR] databases"));
     }
 
+    // Options are read alike as "--opt value" and "--opt=value"; an unknown option or a missing
+    // value is refused in German, before anything runs.
+    void commandLineForms_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown option") << QStringList{"--nonsense"} << 2 << "Unbekannte Option: --nonsense";
+        QTest::newRow("unknown option of a command")
+            << QStringList{"export", "--db", "x", "--csv", "a.csv", "--fast"} << 2 << "Unbekannte Option: --fast";
+        QTest::newRow("option of another command")
+            << QStringList{"recalc", "--db", "x", "--replace"} << 2 << "Unbekannte Option: --replace";
+        QTest::newRow("missing value") << QStringList{"recalc", "--db"} << 2 << "Der Option --db fehlt ein Wert (NAME).";
+        QTest::newRow("missing data folder") << QStringList{"--data-folder"} << 2
+                                             << "Der Option --data-folder fehlt ein Wert (DIR).";
+        QTest::newRow("switch with a value") << QStringList{"passwd", "admin", "--clear=ja"} << 2
+                                             << "Die Option --clear nimmt keinen Wert.";
+        QTest::newRow("unknown command") << QStringList{"tanzen"} << 2 << "Unbekannter Befehl: tanzen";
+        QTest::newRow("help of a command") << QStringList{"help", "export"} << 0
+                                           << "Aufruf: pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv";
+        QTest::newRow("help option of a command") << QStringList{"backup", "--help"} << 0
+                                                  << "Aufruf: pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]";
+        QTest::newRow("help of no command") << QStringList{"help", "tanzen"} << 2 << "Unbekannter Befehl: tanzen";
+    }
+
+    void commandLineForms()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, text);
+        const Run run = cli(arguments, {}, false);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2((run.out + run.err).contains(text), qPrintable(run.out + run.err));
+    }
+
+    void optionsWithEqualsSign()
+    {
+        const QString folder = m_home->path() + "/Gleich";
+        QCOMPARE(cli({"--data-folder=" + folder, "new", "Gleich", "--date=12.05.2026"}, {}, false).exitCode, 0);
+        const Run run = cli({"--data-folder=" + folder, "export", "--db=Gleich", "--csv=gleich.csv"}, {}, false);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(m_home->path() + "/gleich.csv"));
+    }
+
     void createImportRecalcPrint()
     {
         Run run = cli({"new", "Sportfest", "--date", "12.05.2026"});

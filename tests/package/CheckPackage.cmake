@@ -22,7 +22,8 @@ endif()
 
 foreach(file usr/bin/pedalo usr/share/applications/de.larkwell_software.pedalo.desktop
         usr/share/metainfo/de.larkwell_software.pedalo.metainfo.xml usr/share/icons/hicolor/scalable/apps/pedalo.svg
-        usr/share/icons/hicolor/48x48/apps/pedalo.png usr/share/man/de/man1/pedalo-cli.1 usr/share/doc/pedalo/LICENSE)
+        usr/share/icons/hicolor/48x48/apps/pedalo.png usr/share/man/de/man1/pedalo-cli.1 usr/share/doc/pedalo/LICENSE
+        usr/share/bash-completion/completions/pedalo-cli)
     if(NOT EXISTS ${WORK_DIR}/root/${file})
         message(FATAL_ERROR "the package lacks /${file}")
     endif()

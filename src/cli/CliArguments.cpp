@@ -1,0 +1,174 @@
+#include "CliArguments.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+const CliArguments::Option dataFolderOption {"data-folder", "DIR", "Datenordner (sonst der aus den Einstellungen)"};
+const CliArguments::Option databaseOption {"db", "NAME", "das Turnier", true};
+
+QCommandLineOption toParserOption(const CliArguments::Option& option)
+{
+    if (!option.valueName)
+        return QCommandLineOption(QLatin1String(option.name), QString::fromUtf8(option.description));
+    return QCommandLineOption(QLatin1String(option.name), QString::fromUtf8(option.description),
+                              QLatin1String(option.valueName));
+}
+
+// QCommandLineParser explains its refusals in English; the user is told in German which
+// option was wrong.
+QString refusal(const QCommandLineParser& parser, const QStringList& arguments, const QList<CliArguments::Option>& options)
+{
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        return QStringLiteral("Unbekannte Option: ") + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"))
+            + name;
+    }
+    for (const CliArguments::Option& option : options) {
+        const QString flag = QStringLiteral("--") + QLatin1String(option.name);
+        if (option.valueName && !arguments.isEmpty() && arguments.last() == flag)
+            return QStringLiteral("Der Option %1 fehlt ein Wert (%2).").arg(flag, QLatin1String(option.valueName));
+        if (!option.valueName && arguments.contains(QRegularExpression(QStringLiteral("^%1=.*").arg(flag))))
+            return QStringLiteral("Die Option %1 nimmt keinen Wert.").arg(flag);
+    }
+    return QStringLiteral("Die Kommandozeile ist unvollständig.");
+}
+} // namespace
+
+const QList<CliArguments::Command>& CliArguments::commands()
+{
+    static const QList<Command> table = {
+        {"databases", "", "listet die Turniere des Datenordners", {}},
+        {"new", "NAME", "legt ein neues Turnier an", {{"date", "TT.MM.JJJJ", "Turnierdatum (sonst heute)"}}},
+        {"import", "DATEI", "übernimmt Schülerdaten aus einer dBase-, CSV-, Excel- oder OpenDocument-Datei",
+         {databaseOption,
+          {"charset", "oem|ansi", "Zeichensatz einer dBase-Datei (sonst oem)"},
+          {"sheet", "BLATT", "Tabellenblatt einer Excel- oder OpenDocument-Datei (sonst das erste)"},
+          {"map", "SPALTE=FELD,...", "Zuordnung der Spalten ändern (FELD \"-\": nicht einlesen)"},
+          {"class", "KLASSE", "nur diese Klasse einlesen"},
+          {"replace", nullptr, "vorhandene Teilnehmer vorher löschen"}}},
+        {"recalc", "", "berechnet Altersgruppen und Summen aller Teilnehmer neu",
+         {databaseOption, {"date", "TT.MM.JJJJ|JJJJ", "neues Turnierdatum oder Turnierjahr"}}},
+        {"print", "\"LISTE\"", "schreibt eine Start- oder Ergebnisliste als PDF",
+         {databaseOption, {"pdf", "DATEI.pdf", "die PDF-Datei", true}}},
+        {"export", "", "schreibt alle Teilnehmer mit Platz als CSV-Datei",
+         {databaseOption, {"csv", "DATEI.csv", "die CSV-Datei", true}}},
+        {"certificates", "", "schreibt eine Urkunde je ausgewähltem Teilnehmer als PDF",
+         {databaseOption,
+          {"template", "FORMULAR.fr3", "Urkundenvorlage (sonst \"Urkunde Pedalo.fr3\")"},
+          {"group", "GRUPPE", "nur diese Altersgruppe"},
+          {"class", "KLASSE", "nur diese Klasse"},
+          {"from", "NR", "ab dieser Startnummer"},
+          {"to", "NR", "bis zu dieser Startnummer"},
+          {"pdf", "DATEI.pdf", "die PDF-Datei", true}}},
+        {"backup", "", "sichert ein Turnier als Zip-Archiv",
+         {databaseOption, {"to", "DATEI.zip", "das Archiv (sonst im Sicherungsordner)"}}},
+        {"restore", "DATEI.zip|DATEI.kwz|DATEI.bkp", "holt ein gesichertes Turnier zurück", {}},
+        {"passwd", "admin|program", "setzt oder löscht ein Zugangskennwort",
+         {{"clear", nullptr, "das Kennwort löschen"}}},
+        {"help", "[BEFEHL]", "zeigt die Hilfe zu einem Befehl", {}},
+    };
+    return table;
+}
+
+const CliArguments::Command* CliArguments::command(const QString& name)
+{
+    for (const Command& command : commands()) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
+{
+    Parsed parsed;
+    // First the options before the command; everything from the command on is the command's.
+    QCommandLineParser global;
+    global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringLiteral("help"), QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    global.addOption(toParserOption(dataFolderOption));
+    global.addOption(help);
+    global.addOption(version);
+    if (!global.parse(QStringList(QStringLiteral("pedalo-cli")) + arguments)) {
+        parsed.error = refusal(global, arguments, {dataFolderOption});
+        return parsed;
+    }
+    parsed.dataFolder = global.value(QLatin1String(dataFolderOption.name));
+    parsed.help = global.isSet(help);
+    parsed.version = global.isSet(version);
+    QStringList rest = global.positionalArguments();
+    if (parsed.help || parsed.version || rest.isEmpty())
+        return parsed;
+
+    const QString name = rest.takeFirst();
+    const Command* command = CliArguments::command(name);
+    if (!command) {
+        parsed.error = QStringLiteral("Unbekannter Befehl: ") + name;
+        return parsed;
+    }
+    QCommandLineParser parser;
+    // "--" ends the options, so that a file whose name begins with a dash can still be given.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QList<Option> options = command->options;
+    options.append(dataFolderOption);
+    for (const Option& option : std::as_const(options))
+        parser.addOption(toParserOption(option));
+    parser.addOption(help);
+    if (!parser.parse(QStringList(QStringLiteral("pedalo-cli")) + rest)) {
+        parsed.error = refusal(parser, rest, options);
+        return parsed;
+    }
+    if (parser.isSet(help)) {
+        parsed.help = true;
+        parsed.command = QStringLiteral("help");
+        parsed.arguments = {name};
+        return parsed;
+    }
+    if (parser.isSet(QLatin1String(dataFolderOption.name)))
+        parsed.dataFolder = parser.value(QLatin1String(dataFolderOption.name));
+    parsed.command = name;
+    for (const Option& option : std::as_const(command->options)) {
+        const QString optionName = QLatin1String(option.name);
+        if (!parser.isSet(optionName))
+            continue;
+        parsed.arguments << QStringLiteral("--") + optionName;
+        if (option.valueName)
+            parsed.arguments << parser.value(optionName);
+    }
+    parsed.arguments << parser.positionalArguments();
+    return parsed;
+}
+
+QString CliArguments::helpText(const Command& command)
+{
+    QString usage = QStringLiteral("pedalo-cli [--data-folder DIR] ") + QLatin1String(command.name);
+    QString lines;
+    for (const Option& option : command.options) {
+        const QString flag = QStringLiteral("--") + QLatin1String(option.name)
+            + (option.valueName ? QLatin1Char(' ') + QString::fromUtf8(option.valueName) : QString());
+        usage += QLatin1Char(' ') + (option.required ? flag : QLatin1Char('[') + flag + QLatin1Char(']'));
+        lines += QStringLiteral("  %1  %2\n").arg(flag, -28).arg(QString::fromUtf8(option.description));
+    }
+    if (*command.arguments)
+        usage += QLatin1Char(' ') + QString::fromUtf8(command.arguments);
+    return QStringLiteral("Aufruf: ") + usage + QStringLiteral("\n\n") + QString::fromUtf8(command.description)
+        + QStringLiteral(".\n") + (lines.isEmpty() ? QString() : QStringLiteral("\nOptionen:\n") + lines);
+}
+
+QStringList CliArguments::completionWords(const QString& name)
+{
+    QStringList words;
+    if (name.isEmpty()) {
+        for (const Command& command : commands())
+            words << QLatin1String(command.name);
+        return words << QStringLiteral("--data-folder") << QStringLiteral("--help") << QStringLiteral("--version");
+    }
+    if (const Command* command = CliArguments::command(name)) {
+        for (const Option& option : command->options)
+            words << QStringLiteral("--") + QLatin1String(option.name);
+        words << QStringLiteral("--help");
+    }
+    return words;
+}

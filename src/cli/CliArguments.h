@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The grammar of pedalo-cli: every command with its arguments and options, checked with
+// QCommandLineParser before a command runs. "--opt value" and "--opt=value" both work; an
+// unknown option or a missing value is refused with a German line saying which. The commands
+// get their arguments back in one form ("--opt value"), so they read them as they always have.
+class CliArguments
+{
+public:
+    struct Option
+    {
+        const char* name; // without the dashes
+        const char* valueName; // null for a switch
+        const char* description;
+        bool required = false;
+    };
+    struct Command
+    {
+        const char* name;
+        const char* arguments; // the positional arguments as the help shows them
+        const char* description;
+        QList<Option> options;
+    };
+
+    static const QList<Command>& commands();
+    static const Command* command(const QString& name);
+
+    // The outcome of reading the command line.
+    struct Parsed
+    {
+        QString command; // empty for --help, --version or a refusal
+        QStringList arguments; // the command's arguments, options as "--opt value"
+        QString dataFolder;
+        bool help = false;
+        bool version = false;
+        QString error; // German; the run ends with exit code 2
+    };
+    static Parsed parse(const QStringList& arguments);
+
+    // The help of one command, in German.
+    static QString helpText(const Command& command);
+    // For shell completion: the commands, or the options of one command.
+    static QStringList completionWords(const QString& command);
+};
