@@ -8,7 +8,9 @@
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -46,14 +48,14 @@ private slots:
         PrintSelectionDialog dialog;
         QCOMPARE(dialog.windowTitle(), "Drucken");
         QTreeWidget* tree = dialog.tree();
-        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItemCount(), 3);
         QStringList shown;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             shown.append(QString((*it)->parent() ? "  " : "") + (*it)->text(0));
         QCOMPARE(shown,
             QStringList({"Turniervorbereitung", "  Teilnehmerliste nach Gruppen", "  Teilnehmerliste nach Namen",
                 "  Teilnehmerliste nach Startnummern", "  Teilnehmerliste nach Klassen", "Turnierauswertung",
-                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen"}));
+                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen", "Urkunden", "  Urkunde Pedalo"}));
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             QVERIFY(tree->topLevelItem(i)->isExpanded());
         QVERIFY(!tree->itemsExpandable());
@@ -71,6 +73,10 @@ private slots:
                                     << "Teilnehmerliste nach Klassen";
         QTest::newRow("result list") << "Auswertung nach Altersgruppen"
                                      << "Auswertung nach Altersgruppen";
+        QTest::newRow("templates heading") << "Urkunden"
+                                           << "";
+        QTest::newRow("template") << "Urkunde Pedalo"
+                                  << "Urkunde Pedalo.fr3";
     }
     void selectionRule()
     {
@@ -81,6 +87,43 @@ private slots:
         QCOMPARE(dialog.selection(), selection);
         QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->isEnabled(), !selection.isEmpty());
         QCOMPARE(dialog.findChild<QToolButton*>("printButton")->isEnabled(), !selection.isEmpty());
+    }
+
+    void templatesOfTheFormsFolderByTheirFirstDot()
+    {
+        const QString forms = programEnvironment().formsFolder();
+        const QStringList added = {"zeugnis.fr3", "Abzeichen.2019.fr3", "Liste.txt"};
+        for (const QString& name : added) {
+            QFile file(forms + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        PrintSelectionDialog dialog;
+        for (const QString& name : added)
+            QFile::remove(forms + name);
+        QTreeWidgetItem* certificates = node(dialog, "Urkunden");
+        QStringList children;
+        for (int i = 0; i < certificates->childCount(); ++i)
+            children << certificates->child(i)->text(0);
+        QCOMPARE(children, QStringList({"Abzeichen", "Urkunde Pedalo", "zeugnis"}));
+        dialog.tree()->setCurrentItem(node(dialog, "Abzeichen"));
+        QCOMPARE(dialog.selection(), "Abzeichen.fr3");
+    }
+
+    void emptyTemplatesHeadingIsChosenButLeadsNowhere()
+    {
+        const QString forms = programEnvironment().formsFolder();
+        QTemporaryDir empty;
+        programEnvironment().setFormsFolder(empty.path());
+        PrintSelectionDialog dialog;
+        programEnvironment().setFormsFolder(forms);
+        QTreeWidgetItem* certificates = node(dialog, "Urkunden");
+        QCOMPARE(certificates->childCount(), 0);
+        dialog.tree()->setCurrentItem(certificates);
+        QCOMPARE(dialog.selection(), "Urkunden");
+        QVERIFY(dialog.findChild<QToolButton*>("previewButton")->isEnabled());
+        ScriptedPrompter prompter;
+        PrintCommands::printList(tournamentData(), dialog.selection(), PrintCommands::Output::Preview);
+        QCOMPARE(prompter.texts(), QStringList());
     }
 
     void closingButtons_data()
