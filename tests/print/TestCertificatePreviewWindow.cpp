@@ -144,6 +144,8 @@ private slots:
         CertificatePreviewWindow preview(certificates(defaultTemplate, participants), defaultTemplate);
         QCOMPARE(preview.windowTitle(), " Druckvorschau");
         QCOMPARE(preview.minimumSize(), QSize(550, 300));
+        // Opened, it shows a whole certificate at once.
+        QCOMPARE(preview.pageView()->zoomMode(), CertificatePageView::ZoomMode::WholePage);
         QCOMPARE(text(preview, "pagesPanel"), pagesText);
         QCOMPARE(text(preview, "templatePanel"), "Formular:  Urkunde Pedalo.fr3");
         QCOMPARE(preview.pageView()->activeFrameColour(), frame);

@@ -66,7 +66,7 @@ private:
     const std::vector<CertificatePage>* m_pages = nullptr;
     int m_current = 0;
     double m_zoom = 1.0;
-    ZoomMode m_mode = ZoomMode::Factor;
+    ZoomMode m_mode = ZoomMode::WholePage;
     QSize m_viewport {800, 600};
     QColor m_frameColour = Qt::red;
 };
