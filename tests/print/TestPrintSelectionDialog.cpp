@@ -6,6 +6,7 @@
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TreeNode.h"
 #include "support/Tournament.h"
 
 #include <QFile>
@@ -22,11 +23,7 @@ class TestPrintSelectionDialog : public QObject
 private:
     IsolatedHome* m_home = nullptr;
 
-    static QTreeWidgetItem* node(PrintSelectionDialog& dialog, const QString& text)
-    {
-        const auto found = dialog.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    static QTreeWidgetItem* node(PrintSelectionDialog& dialog, const QString& text) { return treeNode(dialog.tree(), text); }
 
 private slots:
     void initTestCase()

@@ -7,6 +7,7 @@
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TreeNode.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,7 @@ private:
         }
         return lines;
     }
-    static QTreeWidgetItem* node(TemplateChooserDialog& dialog, const QString& text)
-    {
-        const auto found = dialog.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    static QTreeWidgetItem* node(TemplateChooserDialog& dialog, const QString& text) { return treeNode(dialog.tree(), text); }
 
 private slots:
     void initTestCase()
