@@ -1,5 +1,6 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
+#include "print/gui/CertificateSelectionDialog.h"
 #include "print/gui/PrintCommands.h"
 #include "print/gui/PrintSelectionDialog.h"
 #include "support/EnvironmentFixture.h"
@@ -10,6 +11,7 @@
 #include "support/Tournament.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +123,15 @@ private slots:
         ScriptedPrompter prompter;
         PrintCommands::printList(tournamentData(), dialog.selection(), PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    void emptyTournamentOffersNoStartNumber()
+    {
+        CertificateSelectionDialog dialog(tournamentData());
+        answerNextModal([&](QWidget*) { QTest::mouseClick(dialog.findChild<QLineEdit*>("fromEdit"), Qt::LeftButton); });
+        QVERIFY(!dialog.run());
+        QCOMPARE(dialog.findChild<QLineEdit*>("fromEdit")->text(), QString());
+        QCOMPARE(dialog.findChild<QLineEdit*>("toEdit")->text(), QString());
     }
 
     void closingButtons_data()
