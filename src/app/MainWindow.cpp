@@ -20,6 +20,7 @@
 #include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
+#include "print/gui/CertificateCommands.h"
 #include "print/gui/PrintCommands.h"
 
 #include <QActionGroup>
@@ -338,6 +339,8 @@ void MainWindow::editTournamentData()
     if (!m_data.checkWritable())
         return;
     TournamentDialog dialog(this);
+    connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
+            [&dialog] { CertificateCommands::editTemplates(&dialog); });
     QString error;
     if (dialog.run(tournamentSettings()) && !tournamentSettings().save(&error))
         prompter().error(error);

@@ -9,6 +9,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "import/DBaseImport.h"
 #include "platform/gui/SmallWindow.h"
+#include "print/gui/CertificateCommands.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -143,6 +144,10 @@ void MainWindow::buildExtrasMenu()
     QAction* clearResults = clearing->addAction(QStringLiteral("alle Leistungen löschen"));
     clearResults->setObjectName(QStringLiteral("clearAllResultsAction"));
     connect(clearResults, &QAction::triggered, m_dataCommands, &DataCommands::clearAllResults);
+    m_extrasMenu->addSeparator();
+    QAction* editTemplates = m_extrasMenu->addAction(QStringLiteral("Formulare anpassen..."));
+    editTemplates->setObjectName(QStringLiteral("editTemplatesAction"));
+    connect(editTemplates, &QAction::triggered, this, [this] { CertificateCommands::editTemplates(this); });
 }
 
 void MainWindow::buildHelpMenu()

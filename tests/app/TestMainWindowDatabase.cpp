@@ -470,6 +470,25 @@ private slots:
         QCOMPARE(m_prompter->beeps(), beeps + 1);
     }
 
+    void templateEditingIsReachedFromTheExtrasMenuAndTheTournamentData()
+    {
+        QAction* menuEntry = m_window->findChild<QAction*>("editTemplatesAction");
+        QVERIFY(menuEntry);
+        QCOMPARE(menuEntry->text(), QStringLiteral("Formulare anpassen..."));
+        QVERIFY(m_window->findChild<QMenu*>("extrasMenu")->actions().contains(menuEntry));
+        QStringList opened;
+        answerNextModal([&](QWidget* chooser) { opened << chooser->windowTitle(); });
+        menuEntry->trigger();
+        answerNextModal([&](QWidget* dialog) {
+            auto* button = dialog->findChild<QPushButton*>("editTemplatesButton");
+            QVERIFY(button);
+            answerNextModal([&](QWidget* chooser) { opened << chooser->windowTitle(); });
+            button->click();
+        });
+        m_window->findChild<QAction*>("tournamentDataAction")->trigger();
+        QCOMPARE(opened, QStringList({"Formular auswählen", "Formular auswählen"}));
+    }
+
     void recalculationCommand()
     {
         m_prompter->answer(101);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -144,6 +146,26 @@ private slots:
         QVERIFY(dialog.run(pedalo));
         QCOMPARE(pedalo.date, QDate(2026, 12, 14));
         Clock::setFixed(QDateTime());
+    }
+
+    void formsButtonAsksForTheTemplateEditor()
+    {
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog;
+        QSignalSpy requests(&dialog, &TournamentDialog::editTemplatesRequested);
+        bool stillOpen = false;
+        answerNextModal([&](QWidget* window) {
+            auto* tabs = window->findChild<QTabWidget*>();
+            QVERIFY(tabs);
+            tabs->setCurrentIndex(tabs->count() - 1);
+            QPushButton* edit = button(window, "  Formulare bearbeiten");
+            QVERIFY(edit);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            stillOpen = window->isVisible();
+        });
+        QVERIFY(!dialog.run(pedalo));
+        QCOMPARE(requests.count(), 1);
+        QVERIFY(stillOpen);
     }
 };
 

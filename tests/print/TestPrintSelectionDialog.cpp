@@ -1,14 +1,19 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
+#include "print/gui/CertificateSelectionDialog.h"
 #include "print/gui/PrintCommands.h"
 #include "print/gui/PrintSelectionDialog.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TreeNode.h"
 #include "support/Tournament.h"
 
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -20,11 +25,7 @@ class TestPrintSelectionDialog : public QObject
 private:
     IsolatedHome* m_home = nullptr;
 
-    static QTreeWidgetItem* node(PrintSelectionDialog& dialog, const QString& text)
-    {
-        const auto found = dialog.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    static QTreeWidgetItem* node(PrintSelectionDialog& dialog, const QString& text) { return treeNode(dialog.tree(), text); }
 
 private slots:
     void initTestCase()
@@ -46,14 +47,14 @@ private slots:
         PrintSelectionDialog dialog;
         QCOMPARE(dialog.windowTitle(), "Drucken");
         QTreeWidget* tree = dialog.tree();
-        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItemCount(), 3);
         QStringList shown;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             shown.append(QString((*it)->parent() ? "  " : "") + (*it)->text(0));
         QCOMPARE(shown,
             QStringList({"Turniervorbereitung", "  Teilnehmerliste nach Gruppen", "  Teilnehmerliste nach Namen",
                 "  Teilnehmerliste nach Startnummern", "  Teilnehmerliste nach Klassen", "Turnierauswertung",
-                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen"}));
+                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen", "Urkunden", "  Urkunde Pedalo"}));
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             QVERIFY(tree->topLevelItem(i)->isExpanded());
         QVERIFY(!tree->itemsExpandable());
@@ -71,6 +72,10 @@ private slots:
                                     << "Teilnehmerliste nach Klassen";
         QTest::newRow("result list") << "Auswertung nach Altersgruppen"
                                      << "Auswertung nach Altersgruppen";
+        QTest::newRow("templates heading") << "Urkunden"
+                                           << "";
+        QTest::newRow("template") << "Urkunde Pedalo"
+                                  << "Urkunde Pedalo.fr3";
     }
     void selectionRule()
     {
@@ -81,6 +86,52 @@ private slots:
         QCOMPARE(dialog.selection(), selection);
         QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->isEnabled(), !selection.isEmpty());
         QCOMPARE(dialog.findChild<QToolButton*>("printButton")->isEnabled(), !selection.isEmpty());
+    }
+
+    void templatesOfTheFormsFolderByTheirFirstDot()
+    {
+        const QString forms = programEnvironment().formsFolder();
+        const QStringList added = {"zeugnis.fr3", "Abzeichen.2019.fr3", "Liste.txt"};
+        for (const QString& name : added) {
+            QFile file(forms + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        PrintSelectionDialog dialog;
+        for (const QString& name : added)
+            QFile::remove(forms + name);
+        QTreeWidgetItem* certificates = node(dialog, "Urkunden");
+        QStringList children;
+        for (int i = 0; i < certificates->childCount(); ++i)
+            children << certificates->child(i)->text(0);
+        QCOMPARE(children, QStringList({"Abzeichen", "Urkunde Pedalo", "zeugnis"}));
+        dialog.tree()->setCurrentItem(node(dialog, "Abzeichen"));
+        QCOMPARE(dialog.selection(), "Abzeichen.fr3");
+    }
+
+    void emptyTemplatesHeadingIsChosenButLeadsNowhere()
+    {
+        const QString forms = programEnvironment().formsFolder();
+        QTemporaryDir empty;
+        programEnvironment().setFormsFolder(empty.path());
+        PrintSelectionDialog dialog;
+        programEnvironment().setFormsFolder(forms);
+        QTreeWidgetItem* certificates = node(dialog, "Urkunden");
+        QCOMPARE(certificates->childCount(), 0);
+        dialog.tree()->setCurrentItem(certificates);
+        QCOMPARE(dialog.selection(), "Urkunden");
+        QVERIFY(dialog.findChild<QToolButton*>("previewButton")->isEnabled());
+        ScriptedPrompter prompter;
+        PrintCommands::printList(tournamentData(), dialog.selection(), PrintCommands::Output::Preview);
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    void emptyTournamentOffersNoStartNumber()
+    {
+        CertificateSelectionDialog dialog(tournamentData());
+        answerNextModal([&](QWidget*) { QTest::mouseClick(dialog.findChild<QLineEdit*>("fromEdit"), Qt::LeftButton); });
+        QVERIFY(!dialog.run());
+        QCOMPARE(dialog.findChild<QLineEdit*>("fromEdit")->text(), QString());
+        QCOMPARE(dialog.findChild<QLineEdit*>("toEdit")->text(), QString());
     }
 
     void closingButtons_data()

@@ -114,6 +114,11 @@ QWidget* TournamentDialog::buildCertificatePage()
         page);
     text->setWordWrap(true);
     layout->addWidget(text);
+    auto* editTemplates = new QPushButton(QStringLiteral("  Formulare bearbeiten"), page);
+    editTemplates->setObjectName(QStringLiteral("editTemplatesButton"));
+    editTemplates->setAutoDefault(false);
+    connect(editTemplates, &QPushButton::clicked, this, &TournamentDialog::editTemplatesRequested);
+    layout->addWidget(editTemplates, 0, Qt::AlignLeft);
     auto* folder = new QPushButton(QStringLiteral("     Formularordner öffnen"), page);
     folder->setObjectName(QStringLiteral("formsFolderButton"));
     folder->setToolTip(QStringLiteral("In diesem Ordner sind die Formulare auf der Festplatte gespeichert"));

@@ -20,6 +20,10 @@ public:
     // Shows the settings; on "&OK" copies the values back (the caller saves them).
     bool run(TournamentSettings& settings);
 
+signals:
+    // "Formulare bearbeiten": the templates are edited by the printing side, which the caller connects.
+    void editTemplatesRequested();
+
 private:
     QWidget* buildEventPage();
     QWidget* buildCertificatePage();

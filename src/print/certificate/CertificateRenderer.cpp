@@ -16,13 +16,14 @@ constexpr double textGapXMm = 2 / CertificateTemplate::pixelsPerMm;
 constexpr double textGapYMm = 1 / CertificateTemplate::pixelsPerMm;
 
 void placeObjects(const std::vector<CertificateObject>& objects, QPointF origin, const CertificateVariables& variables,
-                  std::vector<CertificateObject>& page)
+                  std::vector<CertificateObject>& page, int bandRun = 0)
 {
     for (const CertificateObject& object : objects) {
         if (!object.visible)
             continue;
         CertificateObject placed = object;
         placed.rect.translate(origin);
+        placed.bandRun = bandRun;
         if (placed.kind == CertificateObject::Kind::Text) {
             placed.text = object.dataField.isEmpty() ? variables.expand(object.text)
                                                      : variables.fieldText(object.dataField);
@@ -178,6 +179,32 @@ void paintObject(QPainter& painter, const CertificateObject& object, double dots
 }
 } // namespace
 
+int CertificatePage::objectAt(QPointF pointMm) const
+{
+    for (int index = int(objects.size()) - 1; index >= 0; --index) {
+        // Lines and frames of no width are still found within half a millimetre.
+        if (objects[size_t(index)].rect.normalized().adjusted(-0.5, -0.5, 0.5, 0.5).contains(pointMm))
+            return index;
+    }
+    return -1;
+}
+
+void CertificatePage::toggleCheckBox(int index)
+{
+    if (index < 0 || index >= int(objects.size()) || objects[size_t(index)].kind != CertificateObject::Kind::CheckBox)
+        return;
+    CertificateObject& clicked = objects[size_t(index)];
+    const bool wasChecked = clicked.checked;
+    if (clicked.tag > 0) {
+        for (CertificateObject& other : objects) {
+            if (other.kind == CertificateObject::Kind::CheckBox && other.tag == clicked.tag
+                && other.bandRun == clicked.bandRun)
+                other.checked = false;
+        }
+    }
+    clicked.checked = !wasChecked;
+}
+
 std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTemplate& form, int count,
                                                           const VariablesFor& variables)
 {
@@ -192,21 +219,24 @@ std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTempl
     if (!band) {
         const CertificateVariables values = variables(0);
         newPage(values);
+        int run = 0;
         for (const CertificateBand& other : form.bands)
             placeObjects(other.objects, QPointF(form.printableAreaMm.left(), form.printableAreaMm.top() + other.topMm),
-                         values, pages.back().objects);
+                         values, pages.back().objects, ++run);
         return pages;
     }
     const QRectF area = form.printableAreaMm;
     double top = area.bottom();
+    int run = 0;
     for (int row = 0; row < count; ++row) {
         const CertificateVariables values = variables(row);
         // A band that does not fit starts a new page; on an empty page it is placed all the same.
         if (pages.empty() || (top + band->heightMm > area.bottom() && top > area.top())) {
             newPage(values);
             top = area.top();
+            run = 0;
         }
-        placeObjects(band->objects, QPointF(area.left(), top), values, pages.back().objects);
+        placeObjects(band->objects, QPointF(area.left(), top), values, pages.back().objects, ++run);
         top += band->heightMm;
     }
     return pages;

@@ -3,6 +3,7 @@
 #include "print/certificate/CertificateTemplate.h"
 #include "print/certificate/CertificateVariables.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -19,6 +20,12 @@ struct CertificatePage
 {
     QSizeF sizeMm;
     std::vector<CertificateObject> objects;
+
+    // The object drawn on top at a point (mm from the page's top-left corner), -1 where there is none.
+    int objectAt(QPointF pointMm) const;
+    // Ticks or unticks a check box. A box with a tag above 0 is one of a group within its band run
+    // in which at most one is ticked: the others of the group are unticked first.
+    void toggleCheckBox(int index);
 };
 
 class CertificateRenderer

@@ -27,6 +27,9 @@ struct CertificateObject
     bool printable = true;
     bool visible = true;
     int tag = 0;
+    // On a prepared page: which run of a band the object came from (0 for objects outside any
+    // band). Objects of one run share their parent, as the check boxes of a tag group do.
+    int bandRun = 0;
 
     // Texts: the text with its [...] expressions, or the field it is bound to.
     QString text;

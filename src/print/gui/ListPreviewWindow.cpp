@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 #include "platform/TextFields.h"
 #include "print/gui/ListPrinter.h"
+#include "print/gui/PreviewParts.h"
 #include "print/gui/ReportPageWidget.h"
 #include "print/gui/SystemPrinter.h"
 #include "print/report/ReportPainter.h"
@@ -36,19 +37,12 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
         return dialog.exec() == QDialog::Accepted;
     };
 
-    auto* toolbar = new QWidget(this);
-    toolbar->setObjectName(QStringLiteral("toolbar"));
-    toolbar->setFixedHeight(32);
-    toolbar->setAutoFillBackground(true);
-    QPalette white = toolbar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    toolbar->setPalette(white);
-    auto* tools = new QHBoxLayout(toolbar);
+    QHBoxLayout* tools = nullptr;
     // The zoom buttons end 5 pixels before the right edge, 2 pixels apart.
-    tools->setContentsMargins(2, 1, 5, 1);
-    tools->setSpacing(2);
+    QWidget* toolbar = PreviewParts::create(this, &tools);
+    toolbar->setFixedHeight(32);
     const auto icon = [this](const char* theme, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(fallback));
+        return PreviewParts::icon(this, theme, fallback);
     };
     QToolButton* closeButton = addButton(QStringLiteral("closeButton"), icon("window-close", QStyle::SP_DialogCloseButton),
         QStringLiteral("Schließen"), QStringLiteral("Druckvorschau schließen ESC"));
@@ -100,12 +94,7 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
     status->addWidget(m_pagesPanel);
     status->addWidget(m_progressPanel);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(m_scroll, 1);
-    layout->addWidget(status);
+    PreviewParts::arrange(this, toolbar, m_scroll, status);
 
     connect(closeButton, &QToolButton::clicked, this, &QDialog::close);
     connect(m_printButton, &QToolButton::clicked, this, &ListPreviewWindow::printWithDialog);
@@ -139,17 +128,7 @@ void ListPreviewWindow::showPreview(std::unique_ptr<ReportGenerator> generator, 
 QToolButton* ListPreviewWindow::addButton(
     const QString& name, const QIcon& icon, const QString& caption, const QString& hint)
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setIcon(icon);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    // A button that shows only its icon is named by its hint.
-    if (caption.isEmpty())
-        button->setAccessibleName(hint);
-    return button;
+    return PreviewParts::button(this, name, icon, caption, hint);
 }
 
 void ListPreviewWindow::generateNextPage()

@@ -1,5 +1,6 @@
 #include "PrintCommands.h"
 
+#include "print/gui/CertificateCommands.h"
 #include "print/gui/ListPreviewWindow.h"
 #include "print/gui/ListPrinter.h"
 #include "print/gui/PrintSelectionDialog.h"
@@ -30,6 +31,8 @@ void PrintCommands::printList(TournamentData& data, const QString& title, Output
     QCoreApplication::processEvents();
     if (const ListEntry* entry = ListCatalog::find(title))
         run(data, entry->kind);
+    else if (title.contains(QLatin1String(".fr3")))
+        CertificateCommands::showCertificates(data, title, s_parent);
 }
 
 void PrintCommands::run(TournamentData& data, ListKind kind)

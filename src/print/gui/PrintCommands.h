@@ -20,7 +20,8 @@ public:
 
     // The main window's "Drucken" command: runs the selection dialog and prints what it chose.
     static void printSelection(TournamentData& data, QWidget* parent);
-    // Runs the list whose title is `title` (compared exactly); any other title does nothing.
+    // Runs the list whose title is `title` (compared exactly), or for a template name with ".fr3"
+    // its certificates, which always go through their preview; any other title does nothing.
     static void printList(TournamentData& data, const QString& title, Output output);
 
     // Where the last printList call sent its list, whether or not the title named one.

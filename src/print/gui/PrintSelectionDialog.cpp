@@ -1,6 +1,8 @@
 #include "PrintSelectionDialog.h"
 
+#include "environment/ProgramEnvironment.h"
 #include "platform/gui/SmallWindow.h"
+#include "print/certificate/TemplateFolder.h"
 #include "print/ListCatalog.h"
 
 #include <QHBoxLayout>
@@ -28,7 +30,9 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
         auto* node = parentNode ? new QTreeWidgetItem(parentNode) : new QTreeWidgetItem(m_tree);
         node->setText(0, text);
         node->setData(0, Qt::UserRole, kind);
-        node->setIcon(0, icon(kind == Heading ? QStyle::SP_DirOpenIcon : QStyle::SP_FileDialogDetailedView));
+        node->setIcon(0, icon(kind == Heading    ? QStyle::SP_DirOpenIcon
+                              : kind == List ? QStyle::SP_FileDialogDetailedView
+                                             : QStyle::SP_FileIcon));
         return node;
     };
     QTreeWidgetItem* preparation = addNode(nullptr, QStringLiteral("Turniervorbereitung"), Heading);
@@ -37,6 +41,9 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
         const bool result = entry.kind == ListKind::ResultsByGroup || entry.kind == ListKind::ResultsByClass;
         addNode(result ? evaluation : preparation, entry.title, List);
     }
+    QTreeWidgetItem* certificates = addNode(nullptr, QStringLiteral("Urkunden"), Heading);
+    for (const QString& name : TemplateFolder::templateNames(programEnvironment().formsFolder()))
+        addNode(certificates, name, Template);
     m_tree->expandAll();
     // The tree always shows every entry: collapsing is refused.
     m_tree->setItemsExpandable(false);

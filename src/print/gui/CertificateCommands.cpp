@@ -1,0 +1,67 @@
+#include "CertificateCommands.h"
+
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "platform/Files.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
+#include "print/certificate/CertificatePrint.h"
+#include "print/gui/CertificatePreviewWindow.h"
+#include "print/gui/CertificateSelectionDialog.h"
+#include "print/gui/TemplateChooserDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void CertificateCommands::showCertificates(TournamentData& data, const QString& templateName, QWidget* parent)
+{
+    const QString templateFile
+        = CertificatePrint::findTemplate(templateName, data.databaseFolder(), programEnvironment().formsFolder());
+    if (templateFile.isEmpty())
+        return;
+    CertificateSelection selection;
+    {
+        CertificateSelectionDialog dialog(data, parent);
+        dialog.setHeading(QStringLiteral("Urkunden drucken"));
+        if (!dialog.run())
+            return;
+        selection = dialog.selection();
+    }
+    QString error;
+    QStringList notes;
+    std::optional<std::vector<CertificatePage>> pages;
+    {
+        BusyCursor busy;
+        pages = CertificatePrint::prepare(data, templateFile, selection, &error, &notes);
+    }
+    if (!pages) {
+        prompter().message(error);
+        return;
+    }
+    if (!notes.isEmpty())
+        prompter().message(notes.join(QStringLiteral("\r\n")));
+    CertificatePreviewWindow::showPages(std::move(*pages), templateFile, parent);
+}
+
+void CertificateCommands::editTemplates(QWidget* parent)
+{
+    const QString forms = programEnvironment().formsFolder();
+    if (!testWriteAccess(forms, true))
+        return;
+    TemplateChooserDialog chooser(parent);
+    chooser.setRootFolder(forms);
+    if (!chooser.run())
+        return;
+    const QFileInfo chosen(chooser.fileName());
+    if (!chosen.isFile() || chosen.suffix().toLower() != QLatin1String("fr3"))
+        return;
+    const QString shown = QDir::toNativeSeparators(chosen.absoluteFilePath());
+    if (Shell::instance().openUrl(QUrl::fromLocalFile(chosen.absoluteFilePath())))
+        prompter().message(QStringLiteral("Das Formular \"%1\" wurde mit dem Programm geöffnet, das auf diesem Computer "
+                                          "für Formulardateien (*.fr3) eingerichtet ist.\r\n\r\n%2")
+                               .arg(chosen.completeBaseName(), shown));
+    else
+        prompter().message(QStringLiteral("Für Formulardateien (*.fr3) ist auf diesem Computer kein Programm "
+                                          "eingerichtet.\r\n\r\nDas Formular liegt hier:\r\n%1")
+                               .arg(shown));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class TournamentData;
+
+// The certificate commands: certificates of a template for the participants the user selects,
+// and the choice of a template to change.
+class CertificateCommands
+{
+public:
+    // Looks for the template in the database folder, then in the forms folder (nothing happens
+    // when neither has it), asks which participants get a certificate and shows their pages.
+    static void showCertificates(TournamentData& data, const QString& templateName, QWidget* parent);
+    // Lets the user choose a template of the forms folder, which must be writable, and opens it
+    // in the program the system has for it.
+    static void editTemplates(QWidget* parent);
+};
