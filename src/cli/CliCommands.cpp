@@ -2,6 +2,7 @@
 
 #include "cli/BackupCommands.h"
 #include "cli/CliPrompter.h"
+#include "cli/MaintenanceCommands.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
@@ -72,6 +73,7 @@ QString CliCommands::usage()
         "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n"
         "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n"
         "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n"
+        "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n"
         "  pedalo-cli passwd admin|program [--clear]\n"
         "  pedalo-cli --help | --version\n"
         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
@@ -155,6 +157,8 @@ int CliCommands::run(QStringList arguments)
         return BackupCommands::backup(arguments);
     if (command == QLatin1String("restore"))
         return BackupCommands::restore(arguments);
+    if (command == QLatin1String("password"))
+        return MaintenanceCommands::password(arguments);
     error(usage());
     return 2;
 }

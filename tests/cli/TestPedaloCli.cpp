@@ -444,6 +444,32 @@ private slots:
                  qPrintable(run.err));
     }
 
+    void databasePasswordIsSetChangedAndCleared()
+    {
+        Tournament::create("Kennwort");
+        Tournament::insertRow("Kennwort", "A");
+        const QStringList exportCommand{"export", "--db", "Kennwort", "--csv", "k.csv"};
+        Run run = cli({"password", "--db", "Kennwort"}, "Rad-1\nRad-1\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("Das Datenbank-Kennwort wurde geändert."));
+        QVERIFY(!(run.out + run.err).contains("Rad-1"));
+        QCOMPARE(cli(exportCommand).exitCode, 1);
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 0);
+
+        run = cli({"password", "--db", "Kennwort"}, "Rad-2\nRad-3\n", true, "Rad-1");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Die Kennwörter sind leer oder stimmen nicht überein."));
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 0);
+
+        // The present password first (here typed on stdin), then the new one twice.
+        QCOMPARE(cli({"password", "--db", "Kennwort"}, "Rad-1\nRad-2\nRad-2\n").exitCode, 0);
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 1);
+        QCOMPARE(cli({"password", "--db", "Kennwort", "--clear"}, {}, true, "Rad-2").exitCode, 0);
+        QCOMPARE(cli(exportCommand).exitCode, 0);
+        QCOMPARE(Tournament::countRows(Tournament::folder("Kennwort")), 1);
+        QCOMPARE(cli({"password"}).exitCode, 2);
+    }
+
     void backupAndRestoreRoundTrip()
     {
         Tournament::create("Runde");

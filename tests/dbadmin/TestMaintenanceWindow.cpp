@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen"}
+        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen", "Kennwort"}
                                           << "Sichern" << " Pedalo - Datensicherung";
         QTest::newRow("none") << "" << false << false << QStringList{"Wiederherstellen"} << "Wiederherstellen"
                               << " Pedalo - Datensicherung";
@@ -83,7 +83,7 @@ private slots:
                                      << "Wiederherstellen" << " Pedalo - Datensicherung";
         QTest::newRow("read-only") << "Turnier" << true << false << QStringList{"Sichern"} << "Sichern"
                                    << " Pedalo - Datensicherung";
-        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen"}
+        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen", "Kennwort"}
                                   << "Sichern" << " Pedalo  (P) - Datensicherung";
     }
     void pagesFollowTheDatabaseAndTheProgramState()

@@ -3,6 +3,7 @@
 #include "data/TournamentData.h"
 #include "dbadmin/DatabaseBackup.h"
 #include "dbadmin/DatabaseRestore.h"
+#include "dbadmin/gui/PasswordPage.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -48,6 +49,8 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     m_restorePage = makeRestorePage();
     m_pages->addTab(m_backupPage, QStringLiteral("Sichern"));
     m_pages->addTab(m_restorePage, QStringLiteral("Wiederherstellen"));
+    m_passwordPage = new PasswordPage(data, m_database, this);
+    m_pages->addTab(m_passwordPage, QStringLiteral("Kennwort"));
     layout->addWidget(m_pages, 1);
 
     m_autoBackup = new QCheckBox(QStringLiteral("  Beim Programmende Hinweis zur Datensicherung anzeigen"), this);
@@ -143,8 +146,9 @@ void MaintenanceWindow::refreshPages()
     const bool dataFolderExists = QFileInfo(env.dataFolder()).isDir();
     const bool databaseExists = !m_database.isEmpty() && dataFolderExists && QFileInfo(databaseFolder()).isDir();
     m_pages->setTabVisible(m_pages->indexOf(m_backupPage), databaseExists);
-    // A database that could only be opened read-only must not be replaced from here.
+    // A database that could only be opened read-only must not be replaced or re-encrypted from here.
     m_pages->setTabVisible(m_pages->indexOf(m_restorePage), dataFolderExists && !env.readOnly);
+    m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.readOnly);
 }
 
 void MaintenanceWindow::showDatabaseFolder()

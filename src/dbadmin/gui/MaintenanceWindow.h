@@ -11,8 +11,9 @@ class QPushButton;
 class QTabWidget;
 class TournamentData;
 
-// The maintenance window of the data folder: the pages "Sichern" (back up the current database)
-// and "Wiederherstellen" (restore a database from a backup). No database is open while it is shown.
+// The maintenance window of the data folder: the pages "Sichern" (back up the current database),
+// "Wiederherstellen" (restore a database from a backup) and "Kennwort" (the current database's
+// password). No database is open while it is shown.
 class MaintenanceWindow : public QDialog
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     QTabWidget* m_pages = nullptr;
     QWidget* m_backupPage = nullptr;
     QWidget* m_restorePage = nullptr;
+    QWidget* m_passwordPage = nullptr;
     QLabel* m_databaseLabel = nullptr;
     QLabel* m_folderLabel = nullptr;
     QPushButton* m_backupButton = nullptr;
