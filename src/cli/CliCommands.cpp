@@ -74,6 +74,7 @@ QString CliCommands::usage()
         "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n"
         "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n"
         "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n"
+        "  pedalo-cli [--data-folder DIR] repair --db NAME\n"
         "  pedalo-cli passwd admin|program [--clear]\n"
         "  pedalo-cli --help | --version\n"
         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
@@ -159,6 +160,8 @@ int CliCommands::run(QStringList arguments)
         return BackupCommands::restore(arguments);
     if (command == QLatin1String("password"))
         return MaintenanceCommands::password(arguments);
+    if (command == QLatin1String("repair"))
+        return MaintenanceCommands::repair(arguments);
     error(usage());
     return 2;
 }

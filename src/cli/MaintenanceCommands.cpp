@@ -2,8 +2,11 @@
 
 #include "cli/CliCommands.h"
 #include "data/TournamentData.h"
+#include "dbadmin/DatabaseRepair.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Console.h"
+
+#include <QFileInfo>
 
 int MaintenanceCommands::password(const QStringList& arguments)
 {
@@ -32,4 +35,21 @@ int MaintenanceCommands::password(const QStringList& arguments)
         }
     }
     return tournamentData().setDatabasePassword(password) ? 0 : 1;
+}
+
+int MaintenanceCommands::repair(const QStringList& arguments)
+{
+    const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
+    if (database.isEmpty() || !CliCommands::positional(arguments, {QStringLiteral("--db")}).isEmpty()) {
+        CliCommands::error(CliCommands::usage());
+        return 2;
+    }
+    ProgramEnvironment& env = programEnvironment();
+    if (!env.checkDataFolder() || !env.checkAdminPassword())
+        return 1;
+    if (!ProgramEnvironment::databaseNameProblem(database).isEmpty() || !QFileInfo(env.dataFolder() + database).isDir()) {
+        CliCommands::error(QStringLiteral("Datenbank \"") + database + QStringLiteral("\" nicht gefunden."));
+        return 1;
+    }
+    return DatabaseRepair(tournamentData()).repair(database) ? 0 : 1;
 }

@@ -9,4 +9,6 @@ class MaintenanceCommands
 {
 public:
     static int password(const QStringList& arguments);
+    // The three repair steps without the question before them; 1 when a step failed.
+    static int repair(const QStringList& arguments);
 };

@@ -470,6 +470,23 @@ private slots:
         QCOMPARE(cli({"password"}).exitCode, 2);
     }
 
+    void repairRunsTheThreeSteps()
+    {
+        Tournament::create("Reparatur");
+        Tournament::insertRow("Reparatur", "A");
+        Run run = cli({"repair", "--db", "Reparatur"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("Datenbankreparatur durchgeführt"), qPrintable(run.err));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Reparatur")), 1);
+        // A folder without a table is told, and the steps count as failed.
+        QDir().mkpath(dataFolder() + "/Leer");
+        run = cli({"repair", "--db", "Leer"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        QCOMPARE(cli({"repair", "--db", "Fehlt"}).exitCode, 1);
+        QCOMPARE(cli({"repair"}).exitCode, 2);
+    }
+
     void backupAndRestoreRoundTrip()
     {
         Tournament::create("Runde");

@@ -75,15 +75,15 @@ private slots:
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen", "Kennwort"}
+        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen", "Reparieren", "Kennwort"}
                                           << "Sichern" << " Pedalo - Datensicherung";
-        QTest::newRow("none") << "" << false << false << QStringList{"Wiederherstellen"} << "Wiederherstellen"
+        QTest::newRow("none") << "" << false << false << QStringList{"Wiederherstellen", "Reparieren"} << "Wiederherstellen"
                               << " Pedalo - Datensicherung";
-        QTest::newRow("folder gone") << "Fehlt" << false << false << QStringList{"Wiederherstellen"}
+        QTest::newRow("folder gone") << "Fehlt" << false << false << QStringList{"Wiederherstellen", "Reparieren"}
                                      << "Wiederherstellen" << " Pedalo - Datensicherung";
-        QTest::newRow("read-only") << "Turnier" << true << false << QStringList{"Sichern"} << "Sichern"
+        QTest::newRow("read-only") << "Turnier" << true << false << QStringList{"Sichern", "Reparieren"} << "Sichern"
                                    << " Pedalo - Datensicherung";
-        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen", "Kennwort"}
+        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen", "Reparieren", "Kennwort"}
                                   << "Sichern" << " Pedalo  (P) - Datensicherung";
     }
     void pagesFollowTheDatabaseAndTheProgramState()

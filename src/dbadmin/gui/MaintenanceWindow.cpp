@@ -4,6 +4,7 @@
 #include "dbadmin/DatabaseBackup.h"
 #include "dbadmin/DatabaseRestore.h"
 #include "dbadmin/gui/PasswordPage.h"
+#include "dbadmin/gui/RepairPage.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -49,6 +50,8 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     m_restorePage = makeRestorePage();
     m_pages->addTab(m_backupPage, QStringLiteral("Sichern"));
     m_pages->addTab(m_restorePage, QStringLiteral("Wiederherstellen"));
+    m_repairPage = new RepairPage(data, this);
+    m_pages->addTab(m_repairPage, QStringLiteral("Reparieren"));
     m_passwordPage = new PasswordPage(data, m_database, this);
     m_pages->addTab(m_passwordPage, QStringLiteral("Kennwort"));
     layout->addWidget(m_pages, 1);
@@ -63,7 +66,12 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     bottom->addWidget(m_closeButton);
     layout->addLayout(bottom);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_pages, &QTabWidget::currentChanged, this, &MaintenanceWindow::refreshPages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MaintenanceWindow::pageChanged);
+    connect(m_repairPage, &RepairPage::running, this, [this](bool running) {
+        m_running = running;
+        m_closeButton->setEnabled(!running);
+    });
+    connect(m_repairPage, &RepairPage::deletionFailed, this, &MaintenanceWindow::openDataFolder);
 
     refreshPages();
     m_pages->setCurrentWidget(m_pages->isTabVisible(m_pages->indexOf(m_backupPage)) ? m_backupPage : m_restorePage);
@@ -148,7 +156,21 @@ void MaintenanceWindow::refreshPages()
     m_pages->setTabVisible(m_pages->indexOf(m_backupPage), databaseExists);
     // A database that could only be opened read-only must not be replaced or re-encrypted from here.
     m_pages->setTabVisible(m_pages->indexOf(m_restorePage), dataFolderExists && !env.readOnly);
+    m_pages->setTabVisible(m_pages->indexOf(m_repairPage), dataFolderExists);
     m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.readOnly);
+}
+
+void MaintenanceWindow::pageChanged()
+{
+    if (m_pages->currentWidget() == m_repairPage)
+        m_repairPage->fill();
+    refreshPages();
+}
+
+void MaintenanceWindow::openDataFolder()
+{
+    if (programEnvironment().checkAdminPassword())
+        Shell::openFolder(programEnvironment().dataFolder());
 }
 
 void MaintenanceWindow::showDatabaseFolder()

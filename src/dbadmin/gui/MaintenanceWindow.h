@@ -9,11 +9,12 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class RepairPage;
 class TournamentData;
 
 // The maintenance window of the data folder: the pages "Sichern" (back up the current database),
-// "Wiederherstellen" (restore a database from a backup) and "Kennwort" (the current database's
-// password). No database is open while it is shown.
+// "Wiederherstellen" (restore a database from a backup), "Reparieren" (repair or delete any
+// database) and "Kennwort" (the current database's password). No database is open while it is shown.
 class MaintenanceWindow : public QDialog
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ private:
     QWidget* makeRestorePage();
     ProgressWidgets makeProgress(QWidget* page, class QVBoxLayout* layout);
     void refreshPages();
+    void pageChanged();
+    void openDataFolder();
     void backup();
     void restore();
     void setRunning(bool running);
@@ -58,6 +61,7 @@ private:
     QTabWidget* m_pages = nullptr;
     QWidget* m_backupPage = nullptr;
     QWidget* m_restorePage = nullptr;
+    RepairPage* m_repairPage = nullptr;
     QWidget* m_passwordPage = nullptr;
     QLabel* m_databaseLabel = nullptr;
     QLabel* m_folderLabel = nullptr;
