@@ -17,6 +17,11 @@ public:
     // Writes the settings; false with *error when the store cannot be written.
     static bool save(QString* error = nullptr);
 
+    // Makes the mode ("A" other folder, "P" program folder, "E" documents, empty standard) the
+    // current one: the data and forms folders follow it and the data folder is created. "A"
+    // without another folder means the standard folder.
+    static void applyDataFolderMode(const QString& mode);
+
     // The text stored as "Datenordner" for the current mode.
     static QString storedDataFolderText();
     // The user's settings store under "Larkwell Software" and the program name.

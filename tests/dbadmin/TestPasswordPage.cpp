@@ -75,6 +75,9 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
+        // The window applies the data-folder mode whenever its page changes or it closes.
+        programEnvironment().dataFolderMode = "A";
+        programEnvironment().otherFolder = programEnvironment().dataFolder();
         programEnvironment().programId = "KWPedalo";
         programEnvironment().programName = "Pedalo";
     }

@@ -86,6 +86,9 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
+        // The window applies the data-folder mode whenever its page changes or it closes.
+        programEnvironment().dataFolderMode = "A";
+        programEnvironment().otherFolder = programEnvironment().dataFolder();
         programEnvironment().programName = "Pedalo";
     }
     void cleanupTestCase() { delete m_home; }

@@ -10,11 +10,13 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class RepairPage;
+class DataFolderPage;
 class TournamentData;
 
 // The maintenance window of the data folder: the pages "Sichern" (back up the current database),
 // "Wiederherstellen" (restore a database from a backup), "Reparieren" (repair or delete any
-// database) and "Kennwort" (the current database's password). No database is open while it is shown.
+// database), "Kennwort" (the current database's password) and "Speichern" (data folder and backup
+// folder). No database is open while it is shown.
 class MaintenanceWindow : public QDialog
 {
     Q_OBJECT
@@ -45,7 +47,6 @@ private:
     ProgressWidgets makeProgress(QWidget* page, class QVBoxLayout* layout);
     void refreshPages();
     void pageChanged();
-    void openDataFolder();
     void backup();
     void restore();
     void setRunning(bool running);
@@ -63,6 +64,8 @@ private:
     QWidget* m_restorePage = nullptr;
     RepairPage* m_repairPage = nullptr;
     QWidget* m_passwordPage = nullptr;
+    DataFolderPage* m_dataFolderPage = nullptr;
+    bool m_otherDataFolder = false;
     QLabel* m_databaseLabel = nullptr;
     QLabel* m_folderLabel = nullptr;
     QPushButton* m_backupButton = nullptr;
