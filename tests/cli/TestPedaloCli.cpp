@@ -2,6 +2,7 @@
 #include "data/engine/Session.h"
 #include "data/TournamentData.h"
 #include "dbadmin/BackupArchive.h"
+#include "dbadmin/BackupMarker.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
@@ -507,6 +508,17 @@ private slots:
         const QStringList old = QDir(dataFolder()).entryList({"Runde_Alt_*"}, QDir::Dirs);
         QCOMPARE(old.size(), 1);
         QCOMPARE(Tournament::countRows(dataFolder() + "/" + old.first()), 2);
+    }
+
+    void aBackupByTheCommandLineCountsForTheReminder()
+    {
+        Tournament::create("Marke");
+        const QString folder = Tournament::folder("Marke");
+        QVERIFY(BackupMarker::changedSinceBackup(folder));
+        QCOMPARE(cli({"backup", "--db", "Marke", "--to", m_home->path() + "/marke.zip"}).exitCode, 0);
+        QVERIFY(!BackupMarker::changedSinceBackup(folder));
+        Tournament::insertRow("Marke", "A");
+        QVERIFY(BackupMarker::changedSinceBackup(folder));
     }
 
     void backupAndRestoreRefuse_data()
