@@ -45,12 +45,14 @@ DataFolderPage::DataFolderPage(QWidget* parent)
     m_dataFolderField = folderField("dataFolderField", QStringLiteral("anderer Ordner"));
     m_dataFolderButton = new QPushButton(QStringLiteral("..."), this);
     m_dataFolderButton->setObjectName(QStringLiteral("chooseDataFolderButton"));
+    m_dataFolderButton->setFixedWidth(32);
     m_dataFolderButton->setAccessibleName(QStringLiteral("Datenordner auswählen"));
     m_dataFolderButton->setToolTip(
         QStringLiteral("Datenordner auswählen\n\n(in diesem Ordner werden die Daten gespeichert)"));
     m_backupFolderField = folderField("backupFolderField", QStringLiteral("Sicherungsordner"));
     m_backupFolderButton = new QPushButton(QStringLiteral("..."), this);
     m_backupFolderButton->setObjectName(QStringLiteral("chooseBackupFolderButton"));
+    m_backupFolderButton->setFixedWidth(32);
     m_backupFolderButton->setAccessibleName(QStringLiteral("Sicherungsordner auswählen"));
     m_backupFolderButton->setToolTip(
         QStringLiteral("Sicherungsordner auswählen\n\n(in diesem Ordner werden die Sicherungsdateien gespeichert)"));

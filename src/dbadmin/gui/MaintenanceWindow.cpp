@@ -84,7 +84,7 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
 
     refreshPages();
     m_pages->setCurrentWidget(m_pages->isTabVisible(m_pages->indexOf(m_backupPage)) ? m_backupPage : m_restorePage);
-    resize(520, 340);
+    resize(560, 380);
 }
 
 QWidget* MaintenanceWindow::makeBackupPage()
