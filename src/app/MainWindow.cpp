@@ -7,6 +7,8 @@
 #include "data/engine/DataSource.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
+#include "dbadmin/BackupMarker.h"
+#include "dbadmin/DatabaseBackup.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
@@ -26,6 +28,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -362,12 +365,33 @@ void MainWindow::finish()
     if (m_closed)
         return;
     m_closed = true;
+    remindOfBackup();
     m_data.closeDatabase();
     QString error;
     const bool settingsSaved = ProgramSettings::save(&error);
     const bool placementSaved = WindowPlacement::save(this, SettingsKeys::mainWindowPlacement);
     if (!settingsSaved || !placementSaved)
         prompter().message(QStringLiteral("Fehler"));
+}
+
+void MainWindow::remindOfBackup()
+{
+    const QString database = m_environment.databaseName;
+    if (!m_environment.autoBackup || database.isEmpty())
+        return;
+    const QString folder = m_environment.dataFolder() + database;
+    if (!QFileInfo(folder).isDir() || !BackupMarker::changedSinceBackup(folder))
+        return;
+    // "Ja" answers Enter here: a backup only writes a new archive, and the save dialog still asks
+    // before it would replace a file, while "Nein" leaves a day's results without a copy.
+    const bool backUp = prompter().question(QStringLiteral("Die Datenbank \"") + database
+            + QStringLiteral("\" wurde seit der letzten Datensicherung geändert.\r\r"
+                             "Möchten Sie jetzt eine Datensicherung erstellen?"),
+        m_environment.programName, Prompter::Answer::Yes);
+    if (!backUp)
+        return;
+    m_data.closeDatabase();
+    DatabaseBackup(m_data.session(), {}).run(database);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -75,6 +75,8 @@ private:
     void buildStatusBar();
     void activateFromAnotherStart();
     void finish();
+    // With the reminder switched on, offers a backup of a database changed since its last one.
+    void remindOfBackup();
     void filterByGroup(const QString& text);
     void showAllGroups();
     void followCursor(int row);

@@ -4,6 +4,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
+#include "cli/MaintenanceCommands.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
@@ -78,6 +79,8 @@ QString CliCommands::usage()
         "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n"
         "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n"
         "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n"
+        "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n"
+        "  pedalo-cli [--data-folder DIR] repair --db NAME\n"
         "  pedalo-cli passwd admin|program [--clear]\n"
         "  pedalo-cli --help | --version\n"
         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
@@ -162,6 +165,10 @@ int CliCommands::run(const QStringList& commandLine)
         return BackupCommands::backup(arguments);
     if (command == QLatin1String("restore"))
         return BackupCommands::restore(arguments);
+    if (command == QLatin1String("password"))
+        return MaintenanceCommands::password(arguments);
+    if (command == QLatin1String("repair"))
+        return MaintenanceCommands::repair(arguments);
     error(usage());
     return 2;
 }

@@ -20,6 +20,8 @@ public:
     // The arguments that are neither options nor the values of `valueOptions`.
     static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
     static void error(const QString& text);
+    // Opens the database named by --db; false after saying why.
+    static bool openDatabase(const QStringList& arguments);
 
 private:
     int help(const QString& command);
@@ -32,7 +34,6 @@ private:
     int certificates(const QStringList& arguments);
     int passwd(const QStringList& arguments);
 
-    bool openDatabase(const QStringList& arguments);
     static bool outputAllowed(const QString& path);
     // The --date option as a date (today when it is not given); invalid after saying why.
     static QDate dateOption(const QStringList& arguments);

@@ -285,27 +285,6 @@ void TournamentData::loadGroups()
     m_groups = distinctValues(QStringLiteral("Gruppe"));
 }
 
-void TournamentData::rebuildTable(const QString& folder)
-{
-    prompter().beep();
-    if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
-        prompter().message(
-            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
-        return;
-    }
-    closeDatabase();
-    makeFolderWritable(folder);
-    BusyCursor busy;
-    ParticipantTable::rebuild(folder, m_session);
-}
-
-void TournamentData::optimizeDatabase(const QString& folder)
-{
-    closeDatabase();
-    BusyCursor busy;
-    ParticipantTable::optimize(folder, m_session);
-}
-
 bool TournamentData::recalculateAll(QString* failure)
 {
     // Without a tournament year every age comes out negative and every group empty.

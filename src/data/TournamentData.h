@@ -56,10 +56,18 @@ public:
     void loadClasses();
     void loadSchools();
     void loadGroups();
-    // Rebuilds (format, repair, missing fields, locale, indexes) or compacts the table of a
-    // database folder; the database is closed first and stays closed. Engine errors are thrown on.
-    void rebuildTable(const QString& folder);
-    void optimizeDatabase(const QString& folder);
+    // Rebuilds (format, repair with a damaged file's salvage, missing fields, locale, indexes) or
+    // compacts the table of a database folder; the database is closed first and stays closed.
+    // False with the engine's message in *error when the step failed; a folder without a table
+    // file is told here and gives false.
+    bool rebuildTable(const QString& folder, QString* error = nullptr);
+    bool optimizeDatabase(const QString& folder, QString* error = nullptr);
+    // Protects the current database's table with the password, changes it, or (empty) removes
+    // it, with the password of this run as the old one. The database is closed first and stays
+    // closed. Tells the user how it ended; the table keeps its old password when it failed.
+    bool setDatabasePassword(const QString& password);
+    static QString passwordChanged() { return QStringLiteral("Das Datenbank-Kennwort wurde geändert."); }
+    static QString passwordChangeFailed() { return QStringLiteral("Fehler beim Ändern des Datenbank-Kennworts"); }
     // Saves every record under the current filter again, so that its group and sums follow the
     // current rules and tournament year. False when another station's lock was not waited for, a
     // record could not be put into edit state or saved, or the database failed; then what to tell

@@ -1,5 +1,6 @@
 #include "DatabaseBackup.h"
 
+#include "dbadmin/BackupMarker.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -21,6 +22,8 @@ std::optional<BackupArchive::Outcome> DatabaseBackup::run(const QString& databas
     m_archive = target.isEmpty() ? chooseArchive(database) : target;
     if (m_archive.isEmpty())
         return std::nullopt;
+    // File times are the real clock's, so the marker is too.
+    const QDateTime startedAt = QDateTime::currentDateTime();
     BackupArchive::Result result;
     {
         BusyCursor busy;
@@ -36,6 +39,7 @@ std::optional<BackupArchive::Outcome> DatabaseBackup::run(const QString& databas
         report(true);
         break;
     case BackupArchive::Outcome::Written:
+        BackupMarker::recordBackup(env.dataFolder() + database, startedAt);
         report(false);
         break;
     case BackupArchive::Outcome::Cancelled:

@@ -134,6 +134,25 @@ void ProgramSettings::rememberColumnMapping(const QString& pattern, const QStrin
     settings->setValue(pattern, mapping);
 }
 
+void ProgramSettings::applyDataFolderMode(const QString& mode)
+{
+    ProgramEnvironment& env = programEnvironment();
+    env.dataFolderMode = mode == QLatin1String("S") ? QString() : mode;
+    if (mode == QLatin1String("P"))
+        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
+    else if (mode == QLatin1String("E"))
+        env.setDataFolder(withTrailingSlash(withTrailingSlash(documentsFolder()) + env.programName));
+    else if (mode == QLatin1String("A") && !env.otherFolder.isEmpty())
+        env.setDataFolder(withTrailingSlash(env.otherFolder));
+    else {
+        // "A" with no folder chosen would make the file system's root the data folder.
+        env.dataFolderMode.clear();
+        env.setDataFolder(withTrailingSlash(env.defaultDataFolder()));
+    }
+    ensureFolder(env.dataFolder());
+    env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
+}
+
 QString ProgramSettings::storedDataFolderText()
 {
     const QString& mode = programEnvironment().dataFolderMode;

@@ -21,6 +21,10 @@ public:
     // "Spalte=Feld,..."; empty when none was. Kept at once, not only by save().
     static QString columnMapping(const QString& pattern);
     static void rememberColumnMapping(const QString& pattern, const QString& mapping);
+    // Makes the mode ("A" other folder, "P" program folder, "E" documents, empty standard) the
+    // current one: the data and forms folders follow it and the data folder is created. "A"
+    // without another folder means the standard folder.
+    static void applyDataFolderMode(const QString& mode);
 
     // The text stored as "Datenordner" for the current mode.
     static QString storedDataFolderText();

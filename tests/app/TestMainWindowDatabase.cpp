@@ -283,7 +283,10 @@ private slots:
         QTest::keyClicks(a1, "3");
         const QString name = table().value("Name").toString();
         m_prompter->answer(true);
+        // Only the typed results are asked about here; the backup reminder has its own test.
+        programEnvironment().autoBackup = false;
         QVERIFY(m_window->close());
+        programEnvironment().autoBackup = true;
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         m_window.reset();
         QVERIFY(tournamentData().openDatabase(false));

@@ -2,6 +2,7 @@
 #include "data/engine/Session.h"
 #include "data/TournamentData.h"
 #include "dbadmin/BackupArchive.h"
+#include "dbadmin/BackupMarker.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
@@ -529,6 +530,49 @@ private slots:
                  qPrintable(run.err));
     }
 
+    void databasePasswordIsSetChangedAndCleared()
+    {
+        Tournament::create("Kennwort");
+        Tournament::insertRow("Kennwort", "A");
+        const QStringList exportCommand{"export", "--db", "Kennwort", "--csv", "k.csv"};
+        Run run = cli({"password", "--db", "Kennwort"}, "Rad-1\nRad-1\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("Das Datenbank-Kennwort wurde geändert."));
+        QVERIFY(!(run.out + run.err).contains("Rad-1"));
+        QCOMPARE(cli(exportCommand).exitCode, 1);
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 0);
+
+        run = cli({"password", "--db", "Kennwort"}, "Rad-2\nRad-3\n", true, "Rad-1");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Die Kennwörter sind leer oder stimmen nicht überein."));
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 0);
+
+        // The present password first (here typed on stdin), then the new one twice.
+        QCOMPARE(cli({"password", "--db", "Kennwort"}, "Rad-1\nRad-2\nRad-2\n").exitCode, 0);
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 1);
+        QCOMPARE(cli({"password", "--db", "Kennwort", "--clear"}, {}, true, "Rad-2").exitCode, 0);
+        QCOMPARE(cli(exportCommand).exitCode, 0);
+        QCOMPARE(Tournament::countRows(Tournament::folder("Kennwort")), 1);
+        QCOMPARE(cli({"password"}).exitCode, 2);
+    }
+
+    void repairRunsTheThreeSteps()
+    {
+        Tournament::create("Reparatur");
+        Tournament::insertRow("Reparatur", "A");
+        Run run = cli({"repair", "--db", "Reparatur"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("Datenbankreparatur durchgeführt"), qPrintable(run.err));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Reparatur")), 1);
+        // A folder without a table is told, and the steps count as failed.
+        QDir().mkpath(dataFolder() + "/Leer");
+        run = cli({"repair", "--db", "Leer"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        QCOMPARE(cli({"repair", "--db", "Fehlt"}).exitCode, 1);
+        QCOMPARE(cli({"repair"}).exitCode, 2);
+    }
+
     void backupAndRestoreRoundTrip()
     {
         Tournament::create("Runde");
@@ -549,6 +593,17 @@ private slots:
         const QStringList old = QDir(dataFolder()).entryList({"Runde_Alt_*"}, QDir::Dirs);
         QCOMPARE(old.size(), 1);
         QCOMPARE(Tournament::countRows(dataFolder() + "/" + old.first()), 2);
+    }
+
+    void aBackupByTheCommandLineCountsForTheReminder()
+    {
+        Tournament::create("Marke");
+        const QString folder = Tournament::folder("Marke");
+        QVERIFY(BackupMarker::changedSinceBackup(folder));
+        QCOMPARE(cli({"backup", "--db", "Marke", "--to", m_home->path() + "/marke.zip"}).exitCode, 0);
+        QVERIFY(!BackupMarker::changedSinceBackup(folder));
+        Tournament::insertRow("Marke", "A");
+        QVERIFY(BackupMarker::changedSinceBackup(folder));
     }
 
     void backupAndRestoreRefuse_data()

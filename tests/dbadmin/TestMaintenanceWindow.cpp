@@ -49,6 +49,9 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
+        // The window applies the data-folder mode whenever its page changes or it closes.
+        programEnvironment().dataFolderMode = "A";
+        programEnvironment().otherFolder = programEnvironment().dataFolder();
         programEnvironment().programId = "KWPedalo";
         programEnvironment().programName = "Pedalo";
     }
@@ -75,15 +78,15 @@ private slots:
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen"}
+        QTest::newRow("current database") << "Turnier" << false << false << QStringList{"Sichern", "Wiederherstellen", "Reparieren", "Kennwort", "Speichern"}
                                           << "Sichern" << " Pedalo - Datensicherung";
-        QTest::newRow("none") << "" << false << false << QStringList{"Wiederherstellen"} << "Wiederherstellen"
+        QTest::newRow("none") << "" << false << false << QStringList{"Wiederherstellen", "Reparieren", "Speichern"} << "Wiederherstellen"
                               << " Pedalo - Datensicherung";
-        QTest::newRow("folder gone") << "Fehlt" << false << false << QStringList{"Wiederherstellen"}
+        QTest::newRow("folder gone") << "Fehlt" << false << false << QStringList{"Wiederherstellen", "Reparieren", "Speichern"}
                                      << "Wiederherstellen" << " Pedalo - Datensicherung";
-        QTest::newRow("read-only") << "Turnier" << true << false << QStringList{"Sichern"} << "Sichern"
+        QTest::newRow("read-only") << "Turnier" << true << false << QStringList{"Sichern", "Reparieren", "Speichern"} << "Sichern"
                                    << " Pedalo - Datensicherung";
-        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen"}
+        QTest::newRow("portable") << "Turnier" << false << true << QStringList{"Sichern", "Wiederherstellen", "Reparieren", "Kennwort", "Speichern"}
                                   << "Sichern" << " Pedalo  (P) - Datensicherung";
     }
     void pagesFollowTheDatabaseAndTheProgramState()

@@ -110,6 +110,7 @@ void ScriptedPrompter::showWait(const QString& message)
         ++m_waitWindowsCreated;
     m_waitVisible = true;
     m_waitMessage = message;
+    m_waitMessages << message;
 }
 
 void ScriptedPrompter::hideWait()

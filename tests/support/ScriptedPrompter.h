@@ -43,6 +43,8 @@ public:
 
     bool waitVisible() const { return m_waitVisible; }
     QString waitMessage() const { return m_waitMessage; }
+    // Every message the wait window showed, in order.
+    QStringList waitMessages() const { return m_waitMessages; }
     int waitWindowsCreated() const { return m_waitWindowsCreated; }
     int beeps() const { return m_beeps; }
     bool busy() const { return m_busyDepth > 0; }
@@ -71,6 +73,7 @@ private:
     QQueue<QVariant> m_answers;
     QList<Shown> m_shown;
     QString m_waitMessage;
+    QStringList m_waitMessages;
     bool m_waitVisible = false;
     int m_waitWindowsCreated = 0;
     int m_beeps = 0;

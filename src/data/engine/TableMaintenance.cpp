@@ -298,6 +298,11 @@ void TableMaintenance::rewriteWithPassword(const QString& password)
         db.exec(QStringLiteral("ATTACH DATABASE ? AS neu KEY ?"), {target, password});
         db.exec(QStringLiteral("SELECT sqlcipher_export('neu')"));
         db.exec(QStringLiteral("PRAGMA neu.user_version = %1").arg(version));
+        // The old file is replaced only by a copy that reads back whole.
+        const auto check = db.select(QStringLiteral("PRAGMA neu.integrity_check"));
+        if (check.size() != 1 || check.first().value(0).toString() != QLatin1String("ok"))
+            throw EngineError(EngineError::Damaged,
+                QStringLiteral("Die neue Datei %1 ist fehlerhaft").arg(QDir::toNativeSeparators(target)));
         db.exec(QStringLiteral("DETACH DATABASE neu"));
     } catch (const EngineError&) {
         try {

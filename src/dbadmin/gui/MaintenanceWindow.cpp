@@ -3,6 +3,9 @@
 #include "data/TournamentData.h"
 #include "dbadmin/DatabaseBackup.h"
 #include "dbadmin/DatabaseRestore.h"
+#include "dbadmin/gui/DataFolderPage.h"
+#include "dbadmin/gui/PasswordPage.h"
+#include "dbadmin/gui/RepairPage.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -48,6 +51,12 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     m_restorePage = makeRestorePage();
     m_pages->addTab(m_backupPage, QStringLiteral("Sichern"));
     m_pages->addTab(m_restorePage, QStringLiteral("Wiederherstellen"));
+    m_repairPage = new RepairPage(data, this);
+    m_pages->addTab(m_repairPage, QStringLiteral("Reparieren"));
+    m_passwordPage = new PasswordPage(data, m_database, this);
+    m_pages->addTab(m_passwordPage, QStringLiteral("Kennwort"));
+    m_dataFolderPage = new DataFolderPage(this);
+    m_pages->addTab(m_dataFolderPage, QStringLiteral("Speichern"));
     layout->addWidget(m_pages, 1);
 
     m_autoBackup = new QCheckBox(QStringLiteral("  Beim Programmende Hinweis zur Datensicherung anzeigen"), this);
@@ -60,11 +69,22 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     bottom->addWidget(m_closeButton);
     layout->addLayout(bottom);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_pages, &QTabWidget::currentChanged, this, &MaintenanceWindow::refreshPages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MaintenanceWindow::pageChanged);
+    connect(m_repairPage, &RepairPage::running, this, [this](bool running) {
+        m_running = running;
+        m_closeButton->setEnabled(!running);
+    });
+    connect(m_repairPage, &RepairPage::deletionFailed, m_dataFolderPage, &DataFolderPage::openDataFolder);
+    connect(m_dataFolderPage, &DataFolderPage::dataFolderChosen, this, [this] {
+        // The current database lives in the old data folder: nothing to back up or protect here.
+        m_otherDataFolder = true;
+        m_repairPage->fill();
+        refreshPages();
+    });
 
     refreshPages();
     m_pages->setCurrentWidget(m_pages->isTabVisible(m_pages->indexOf(m_backupPage)) ? m_backupPage : m_restorePage);
-    resize(520, 340);
+    resize(560, 380);
 }
 
 QWidget* MaintenanceWindow::makeBackupPage()
@@ -141,10 +161,22 @@ void MaintenanceWindow::refreshPages()
 {
     const ProgramEnvironment& env = programEnvironment();
     const bool dataFolderExists = QFileInfo(env.dataFolder()).isDir();
-    const bool databaseExists = !m_database.isEmpty() && dataFolderExists && QFileInfo(databaseFolder()).isDir();
+    const bool databaseExists
+        = !m_otherDataFolder && !m_database.isEmpty() && dataFolderExists && QFileInfo(databaseFolder()).isDir();
     m_pages->setTabVisible(m_pages->indexOf(m_backupPage), databaseExists);
-    // A database that could only be opened read-only must not be replaced from here.
+    // A database that could only be opened read-only must not be replaced or re-encrypted from here.
     m_pages->setTabVisible(m_pages->indexOf(m_restorePage), dataFolderExists && !env.readOnly);
+    m_pages->setTabVisible(m_pages->indexOf(m_repairPage), dataFolderExists);
+    m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.readOnly);
+}
+
+void MaintenanceWindow::pageChanged()
+{
+    m_dataFolderPage->applyChoice();
+    if (m_pages->currentWidget() == m_repairPage)
+        m_repairPage->fill();
+    m_dataFolderPage->refreshFields();
+    refreshPages();
 }
 
 void MaintenanceWindow::showDatabaseFolder()
@@ -218,14 +250,17 @@ void MaintenanceWindow::accept()
 {
     if (m_running)
         return;
+    m_dataFolderPage->applyChoice();
     programEnvironment().autoBackup = m_autoBackup->isChecked();
     QDialog::accept();
 }
 
 void MaintenanceWindow::reject()
 {
-    if (!m_running)
-        QDialog::reject();
+    if (m_running)
+        return;
+    m_dataFolderPage->applyChoice();
+    QDialog::reject();
 }
 
 void MaintenanceWindow::showMaintenance(TournamentData& data, QWidget* parent)

@@ -9,10 +9,14 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class RepairPage;
+class DataFolderPage;
 class TournamentData;
 
-// The maintenance window of the data folder: the pages "Sichern" (back up the current database)
-// and "Wiederherstellen" (restore a database from a backup). No database is open while it is shown.
+// The maintenance window of the data folder: the pages "Sichern" (back up the current database),
+// "Wiederherstellen" (restore a database from a backup), "Reparieren" (repair or delete any
+// database), "Kennwort" (the current database's password) and "Speichern" (data folder and backup
+// folder). No database is open while it is shown.
 class MaintenanceWindow : public QDialog
 {
     Q_OBJECT
@@ -42,6 +46,7 @@ private:
     QWidget* makeRestorePage();
     ProgressWidgets makeProgress(QWidget* page, class QVBoxLayout* layout);
     void refreshPages();
+    void pageChanged();
     void backup();
     void restore();
     void setRunning(bool running);
@@ -57,6 +62,10 @@ private:
     QTabWidget* m_pages = nullptr;
     QWidget* m_backupPage = nullptr;
     QWidget* m_restorePage = nullptr;
+    RepairPage* m_repairPage = nullptr;
+    QWidget* m_passwordPage = nullptr;
+    DataFolderPage* m_dataFolderPage = nullptr;
+    bool m_otherDataFolder = false;
     QLabel* m_databaseLabel = nullptr;
     QLabel* m_folderLabel = nullptr;
     QPushButton* m_backupButton = nullptr;

@@ -1,0 +1,296 @@
+#include "data/engine/Session.h"
+#include "data/TournamentData.h"
+#include "dbadmin/BackupArchive.h"
+#include "dbadmin/DatabaseRestore.h"
+#include "dbadmin/gui/MaintenanceWindow.h"
+#include "dbadmin/gui/NewPasswordDialog.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/AccessibilityCheck.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The page "Kennwort" of the maintenance window and its new-password dialog, with the password
+// put to the test by opening the database the way a later program run would.
+class TestPasswordPage : public QObject
+{
+    Q_OBJECT
+
+    IsolatedHome* m_home = nullptr;
+
+    static QString tableFile() { return Tournament::folder("Turnier") + "/turnierdaten.dat"; }
+
+    static QByteArray tableBytes()
+    {
+        QFile file(tableFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What the next program run meets: no password known yet.
+    static void forgetPasswords()
+    {
+        tournamentData().session().removeAllPasswords();
+        programEnvironment().databasePassword.clear();
+    }
+
+    // Opens the database with the typed answers to the password request; the participants, or -1.
+    static int openWith(ScriptedPrompter& prompter, const QStringList& typed)
+    {
+        for (const QString& text : typed)
+            prompter.answer(text);
+        programEnvironment().databaseName = "Turnier";
+        if (!tournamentData().openDatabase(false))
+            return -1;
+        const int participants = tournamentData().participants().recordCount();
+        tournamentData().closeDatabase();
+        return participants;
+    }
+
+    static void typeNewPassword(const QString& password, const QString& repetition)
+    {
+        answerNextModal([password, repetition](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("passwordEdit"), password);
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("repetitionEdit"), repetition);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+    }
+
+    static void click(MaintenanceWindow& window, const char* button)
+    {
+        auto* pages = window.findChild<QTabWidget*>("pages");
+        pages->setCurrentWidget(window.findChild<QWidget*>("passwordPage"));
+        QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = new IsolatedHome;
+        buildTestEnvironment(*m_home);
+        // The window applies the data-folder mode whenever its page changes or it closes.
+        programEnvironment().dataFolderMode = "A";
+        programEnvironment().otherFolder = programEnvironment().dataFolder();
+        programEnvironment().programId = "KWPedalo";
+        programEnvironment().programName = "Pedalo";
+    }
+    void cleanupTestCase() { delete m_home; }
+    void init()
+    {
+        Tournament::create("Turnier");
+        Tournament::insertRow("Turnier", "Adler");
+        Tournament::insertRow("Turnier", "Biber");
+        programEnvironment().databaseName = "Turnier";
+        programEnvironment().readOnly = false;
+        forgetPasswords();
+    }
+    void cleanup()
+    {
+        tournamentData().closeDatabase();
+        QDir(programEnvironment().dataFolder()).removeRecursively();
+        forgetPasswords();
+    }
+
+    void okIsEnabledExactlyWhenBothFieldsAgree_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("repetition");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("both empty") << "" << "" << true;
+        QTest::newRow("equal") << "Rad2026" << "Rad2026" << true;
+        QTest::newRow("second missing") << "Rad2026" << "" << false;
+        QTest::newRow("different") << "Rad2026" << "Rad2027" << false;
+        QTest::newRow("case differs") << "rad" << "Rad" << false;
+    }
+    void okIsEnabledExactlyWhenBothFieldsAgree()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, repetition);
+        QFETCH(bool, enabled);
+        NewPasswordDialog dialog;
+        dialog.show();
+        auto* first = dialog.findChild<QLineEdit*>("passwordEdit");
+        QCOMPARE(first->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(first, password);
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("repetitionEdit"), repetition);
+        QCOMPARE(dialog.findChild<QPushButton*>("okButton")->isEnabled(), enabled);
+        QCOMPARE(dialog.windowTitle(), QString("Kennwort ändern"));
+        QCOMPARE(unnamedControls({&dialog}), QString());
+    }
+
+    void enterCancelsEvenWithEqualTexts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first field") << "passwordEdit";
+        QTest::newRow("second field") << "repetitionEdit";
+    }
+    void enterCancelsEvenWithEqualTexts()
+    {
+        QFETCH(QString, field);
+        std::optional<QString> answer = QString("nicht gefragt");
+        answerNextModal([field](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("passwordEdit"), "Rad2026");
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("repetitionEdit"), "Rad2026");
+            QTest::keyClick(dialog->findChild<QLineEdit*>(field), Qt::Key_Return);
+        });
+        answer = NewPasswordDialog::ask(nullptr);
+        QVERIFY(!answer);
+    }
+
+    void aPasswordSetIsAskedForAtTheNextOpen()
+    {
+        ScriptedPrompter prompter;
+        {
+            MaintenanceWindow window(tournamentData());
+            window.show();
+            typeNewPassword("Rad2026", "Rad2026");
+            click(window, "changePasswordButton");
+        }
+        QCOMPARE(prompter.last().kind, QString("message"));
+        QCOMPARE(prompter.last().text, QString("Das Datenbank-Kennwort wurde geändert."));
+        QCOMPARE(programEnvironment().databasePassword, QString("Rad2026"));
+        QVERIFY(!tableBytes().contains("SQLite format 3"));
+        QVERIFY(!QFile::exists(tableFile() + ".neu"));
+        // Within the run the password is known.
+        QCOMPARE(openWith(prompter, {}), 2);
+
+        forgetPasswords();
+        prompter.clear();
+        QCOMPARE(openWith(prompter, {"falsch", ""}), -1);
+        QCOMPARE(prompter.shown().first().kind, QString("password"));
+        QCOMPARE(prompter.last().instruction, QString("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+
+        forgetPasswords();
+        prompter.clear();
+        QCOMPARE(openWith(prompter, {"falsch", "Rad2026"}), 2);
+    }
+
+    void aPasswordIsChangedWithTheOneOfTheRun()
+    {
+        Tournament::protect("Turnier", "alt");
+        programEnvironment().databasePassword = "alt";
+        ScriptedPrompter prompter;
+        {
+            MaintenanceWindow window(tournamentData());
+            window.show();
+            typeNewPassword("neu", "neu");
+            click(window, "changePasswordButton");
+        }
+        QCOMPARE(prompter.last().text, QString("Das Datenbank-Kennwort wurde geändert."));
+        forgetPasswords();
+        prompter.clear();
+        QCOMPARE(openWith(prompter, {"alt", ""}), -1);
+        forgetPasswords();
+        QCOMPARE(openWith(prompter, {"neu"}), 2);
+    }
+
+    void bothFieldsEmptyRemoveThePassword()
+    {
+        Tournament::protect("Turnier", "alt");
+        programEnvironment().databasePassword = "alt";
+        ScriptedPrompter prompter;
+        {
+            MaintenanceWindow window(tournamentData());
+            window.show();
+            typeNewPassword("", "");
+            click(window, "changePasswordButton");
+        }
+        QCOMPARE(prompter.last().text, QString("Das Datenbank-Kennwort wurde geändert."));
+        QVERIFY(tableBytes().startsWith("SQLite format 3"));
+        forgetPasswords();
+        prompter.clear();
+        QCOMPARE(openWith(prompter, {}), 2);
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void deleteAsksAndRemovesThePassword_data()
+    {
+        QTest::addColumn<bool>("protectedBefore");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("confirmed") << true << QVariant(100) << true;
+        QTest::newRow("Abbrechen") << true << QVariant(101) << false;
+        QTest::newRow("Enter (default)") << true << QVariant() << false;
+        QTest::newRow("unprotected database") << false << QVariant(100) << true;
+    }
+    void deleteAsksAndRemovesThePassword()
+    {
+        QFETCH(bool, protectedBefore);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, removed);
+        if (protectedBefore) {
+            Tournament::protect("Turnier", "alt");
+            programEnvironment().databasePassword = "alt";
+        }
+        const QByteArray before = tableBytes();
+        ScriptedPrompter prompter;
+        if (answer.isValid())
+            prompter.answer(answer);
+        {
+            MaintenanceWindow window(tournamentData());
+            window.show();
+            click(window, "removePasswordButton");
+        }
+        const ScriptedPrompter::Shown question = prompter.shown().first();
+        QCOMPARE(question.instruction, QString("Datenbankkennwort löschen?"));
+        QCOMPARE(question.text, QString("Anschließend können Sie die Datenbank wieder ohne Kennwort öffnen."));
+        QCOMPARE(question.buttons, QStringList({"Kennwort löschen", "Abbrechen"}));
+        QCOMPARE(question.icon, Prompter::Icon::Question);
+        if (!removed) {
+            QCOMPARE(prompter.shown().size(), 1);
+            QCOMPARE(tableBytes(), before);
+            return;
+        }
+        QCOMPARE(prompter.last().text, QString("Das Datenbank-Kennwort wurde geändert."));
+        QCOMPARE(programEnvironment().databasePassword, QString(protectedBefore ? "alt" : ""));
+        forgetPasswords();
+        prompter.clear();
+        QCOMPARE(openWith(prompter, {}), 2);
+        QVERIFY(prompter.shown().isEmpty());
+    }
+
+    void aWrongOldPasswordLeavesTheTableAsItWas()
+    {
+        Tournament::protect("Turnier", "alt");
+        const QByteArray before = tableBytes();
+        ScriptedPrompter prompter;
+        prompter.answer("falsch");
+        prompter.answer("");
+        QVERIFY(!tournamentData().setDatabasePassword("neu"));
+        QCOMPARE(prompter.last().text, QString("Fehler beim Ändern des Datenbank-Kennworts"));
+        QCOMPARE(tableBytes(), before);
+        QCOMPARE(QDir(Tournament::folder("Turnier")).entryList(QDir::Files), QStringList({"pedalo.ini", "turnierdaten.dat"}));
+    }
+
+    void aProtectedDatabaseComesBackFromItsBackup()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(tournamentData().setDatabasePassword("Rad2026"));
+        const QString archive = m_home->path() + "/turnier.zip";
+        QCOMPARE(BackupArchive::write(archive, programEnvironment().dataFolder(), "Turnier", "KWPedalo",
+                     tournamentData().session(), {})
+                     .outcome,
+            BackupArchive::Outcome::Written);
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        forgetPasswords();
+
+        Session session;
+        session.setPasswordRequest([](const QString&) { return QString("Rad2026"); });
+        QCOMPARE(DatabaseRestore(session, {}).run(archive, DatabaseRestore::Confirmation::Given),
+            DatabaseRestore::Outcome::Restored);
+        forgetPasswords();
+        prompter.clear();
+        QCOMPARE(openWith(prompter, {"Rad2026"}), 2);
+        QFile::remove(archive);
+    }
+};
+
+QTEST_MAIN(TestPasswordPage)
+#include "TestPasswordPage.moc"
