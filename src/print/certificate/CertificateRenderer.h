@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -35,8 +36,10 @@ public:
     using VariablesFor = std::function<CertificateVariables(int row)>;
 
     // One run of the participant band per participant, each where the one before ended, on a new
-    // page when it does not fit; without such a band one page for the first participant.
-    static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables);
+    // page when it does not fit; without such a band one page for the first participant. Barcodes
+    // whose value cannot be drawn are noted in *notes.
+    static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables,
+                                                QStringList* notes = nullptr);
     // `printing` leaves out what is only shown on screen.
     static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing);
     static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing);
