@@ -262,9 +262,11 @@ std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTempl
     return pages;
 }
 
-void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing)
+void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing,
+                                    QPointF offsetMm)
 {
     painter.save();
+    painter.translate(offsetMm * dotsPerMm);
     painter.setClipRect(toDevice(QRectF(QPointF(), page.sizeMm), dotsPerMm));
     for (const CertificateObject& object : page.objects) {
         if (printing && !object.printable)
@@ -274,7 +276,8 @@ void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& pa
     painter.restore();
 }
 
-bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing)
+bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing,
+                                QPointF offsetMm)
 {
     QPainter painter;
     bool first = true;
@@ -291,7 +294,7 @@ bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPage
                 return false;
         }
         first = false;
-        paintPage(painter, page, device.logicalDpiX() / 25.4, printing);
+        paintPage(painter, page, device.logicalDpiX() / 25.4, printing, offsetMm);
     }
     return first || painter.end();
 }

@@ -40,9 +40,12 @@ public:
     // whose value cannot be drawn are noted in *notes.
     static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables,
                                                 QStringList* notes = nullptr);
-    // `printing` leaves out what is only shown on screen.
-    static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing);
-    static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing);
+    // `printing` leaves out what is only shown on screen; `offsetMm` shifts the whole page (right
+    // and down positive) to meet a printer's pre-printed forms.
+    static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing,
+                          QPointF offsetMm = {});
+    static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing,
+                      QPointF offsetMm = {});
     // Writes the pages as a PDF file with the fonts embedded; the file is written beside the
     // target and put in its place once complete. False with a German reason in *error.
     static bool writePdf(const std::vector<CertificatePage>& pages, const QString& fileName, const QString& creator,
