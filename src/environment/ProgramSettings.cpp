@@ -108,30 +108,40 @@ void ProgramSettings::load()
 
 QString ProgramSettings::columnMapping(const QString& pattern)
 {
-    const ProgramEnvironment& env = programEnvironment();
-    if (env.portable) {
-        IniFile ini(env.iniFileName());
-        ini.load();
-        return ini.readString(QLatin1String(SettingsKeys::columnMappingGroup), pattern, QString());
-    }
-    const std::unique_ptr<QSettings> settings(openUserSettings());
-    settings->beginGroup(QLatin1String(SettingsKeys::columnMappingGroup));
-    return settings->value(pattern).toString();
+    return groupValue(SettingsKeys::columnMappingGroup, pattern);
 }
 
 void ProgramSettings::rememberColumnMapping(const QString& pattern, const QString& mapping)
+{
+    setGroupValue(SettingsKeys::columnMappingGroup, pattern, mapping);
+}
+
+QString ProgramSettings::groupValue(const char* group, const QString& name)
 {
     const ProgramEnvironment& env = programEnvironment();
     if (env.portable) {
         IniFile ini(env.iniFileName());
         ini.load();
-        ini.writeString(QLatin1String(SettingsKeys::columnMappingGroup), pattern, mapping);
+        return ini.readString(QLatin1String(group), name, QString());
+    }
+    const std::unique_ptr<QSettings> settings(openUserSettings());
+    settings->beginGroup(QLatin1String(group));
+    return settings->value(name).toString();
+}
+
+void ProgramSettings::setGroupValue(const char* group, const QString& name, const QString& value)
+{
+    const ProgramEnvironment& env = programEnvironment();
+    if (env.portable) {
+        IniFile ini(env.iniFileName());
+        ini.load();
+        ini.writeString(QLatin1String(group), name, value);
         ini.save();
         return;
     }
     const std::unique_ptr<QSettings> settings(openUserSettings());
-    settings->beginGroup(QLatin1String(SettingsKeys::columnMappingGroup));
-    settings->setValue(pattern, mapping);
+    settings->beginGroup(QLatin1String(group));
+    settings->setValue(name, value);
 }
 
 void ProgramSettings::applyDataFolderMode(const QString& mode)

@@ -26,6 +26,11 @@ public:
     // without another folder means the standard folder.
     static void applyDataFolderMode(const QString& mode);
 
+    // A value of a group whose names are chosen at run time (file-name patterns, printer names);
+    // empty when none is stored. Kept at once, not only by save().
+    static QString groupValue(const char* group, const QString& name);
+    static void setGroupValue(const char* group, const QString& name, const QString& value);
+
     // The text stored as "Datenordner" for the current mode.
     static QString storedDataFolderText();
     // The user's settings store under "Larkwell Software" and the program name.

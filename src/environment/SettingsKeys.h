@@ -22,6 +22,8 @@ inline constexpr Key database{"Datei", "Datenbank"};
 inline constexpr Key importFile{"Datei", "Importdatei"};
 // Column mappings of pupil lists, one value per file-name pattern.
 inline constexpr const char* columnMappingGroup = "Zuordnung";
+// How far certificates are shifted on each printer, one value "x;y" in mm per printer name.
+inline constexpr const char* printerOffsetGroup = "Druckerversatz";
 // Window placements, one value per window under "Ansicht".
 inline constexpr Key mainWindowPlacement{"Ansicht", "frmMain"};
 } // namespace SettingsKeys

@@ -3,7 +3,10 @@
 #include "print/certificate/TemplateDocument.h"
 #include "print/gui/CertificatePageView.h"
 #include "print/gui/CertificatePreviewWindow.h"
+#include "print/gui/PrintCalibrationDialog.h"
 #include "support/AccessibilityCheck.h"
+#include "support/EnvironmentFixture.h"
+#include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
@@ -409,6 +412,27 @@ private slots:
             QVERIFY(printed.open(QIODevice::ReadOnly));
             QCOMPARE(printed.readAll().count("/Type /Page\n"), 2);
         }
+    }
+
+    void printPositionIsSetFromTheToolbar()
+    {
+        IsolatedHome home;
+        buildTestEnvironment(home);
+        programEnvironment().programName = "Pedalo";
+        CertificatePreviewWindow preview(certificates(defaultTemplate, 1), defaultTemplate);
+        QVERIFY(showActive(preview));
+        QToolButton* calibrate = button(preview, "calibrateButton");
+        QCOMPARE(calibrate->text(), "Druckposition");
+        QVERIFY(calibrate->geometry().right() < button(preview, "editButton")->geometry().left());
+        QString title;
+        answerNextModal([&](QWidget* dialog) {
+            QVERIFY(qobject_cast<PrintCalibrationDialog*>(dialog));
+            title = dialog->windowTitle();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        calibrate->click();
+        QCOMPARE(title, "Druckposition einstellen");
+        QVERIFY(preview.isVisible());
     }
 };
 

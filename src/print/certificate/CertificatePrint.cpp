@@ -79,5 +79,5 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
             return QVariant();
         };
         return CertificateVariables(forRow);
-    });
+    }, notes);
 }

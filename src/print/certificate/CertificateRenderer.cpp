@@ -15,8 +15,21 @@ namespace {
 constexpr double textGapXMm = 2 / CertificateTemplate::pixelsPerMm;
 constexpr double textGapYMm = 1 / CertificateTemplate::pixelsPerMm;
 
+// A barcode whose value its kind cannot hold is left out; the note says which one, once per value.
+void noteRefusedBarcode(const CertificateObject& barcode, QStringList* notes)
+{
+    if (!notes || barcode.barcodeType == BarcodeType::Unsupported)
+        return;
+    const auto refusal = CertificateBarcode::refusal(barcode.barcodeType, barcode.text);
+    if (!refusal)
+        return;
+    const QString note = QStringLiteral("Der Strichcode \"%1\" wird weggelassen: %2").arg(barcode.name, *refusal);
+    if (!notes->contains(note))
+        notes->append(note);
+}
+
 void placeObjects(const std::vector<CertificateObject>& objects, QPointF origin, const CertificateVariables& variables,
-                  std::vector<CertificateObject>& page, int bandRun = 0)
+                  std::vector<CertificateObject>& page, QStringList* notes, int bandRun = 0)
 {
     for (const CertificateObject& object : objects) {
         if (!object.visible)
@@ -29,6 +42,9 @@ void placeObjects(const std::vector<CertificateObject>& objects, QPointF origin,
                                                      : variables.fieldText(object.dataField);
             // The engine's line breaks are CR LF.
             placed.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        } else if (placed.kind == CertificateObject::Kind::Barcode) {
+            placed.text = variables.expand(object.text).trimmed();
+            noteRefusedBarcode(placed, notes);
         }
         page.push_back(std::move(placed));
     }
@@ -173,6 +189,10 @@ void paintObject(QPainter& painter, const CertificateObject& object, double dots
         paintCheckBox(painter, object, rect, dotsPerMm);
         break;
     case Kind::Barcode:
+        if (object.fill.isValid())
+            painter.fillRect(rect, object.fill);
+        CertificateBarcode::paint(painter, rect, object.barcodeType, object.text, object.rotation, object.showText,
+                                  object.font);
         paintFrame(painter, object, rect, dotsPerMm);
         break;
     }
@@ -206,13 +226,13 @@ void CertificatePage::toggleCheckBox(int index)
 }
 
 std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTemplate& form, int count,
-                                                          const VariablesFor& variables)
+                                                          const VariablesFor& variables, QStringList* notes)
 {
     std::vector<CertificatePage> pages;
     const auto newPage = [&](const CertificateVariables& values) {
         CertificatePage page;
         page.sizeMm = form.pageSizeMm;
-        placeObjects(form.pageObjects, QPointF(), values, page.objects);
+        placeObjects(form.pageObjects, QPointF(), values, page.objects, notes);
         pages.push_back(std::move(page));
     };
     const CertificateBand* band = form.participantBand();
@@ -222,7 +242,7 @@ std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTempl
         int run = 0;
         for (const CertificateBand& other : form.bands)
             placeObjects(other.objects, QPointF(form.printableAreaMm.left(), form.printableAreaMm.top() + other.topMm),
-                         values, pages.back().objects, ++run);
+                         values, pages.back().objects, notes, ++run);
         return pages;
     }
     const QRectF area = form.printableAreaMm;
@@ -236,15 +256,17 @@ std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTempl
             top = area.top();
             run = 0;
         }
-        placeObjects(band->objects, QPointF(area.left(), top), values, pages.back().objects, ++run);
+        placeObjects(band->objects, QPointF(area.left(), top), values, pages.back().objects, notes, ++run);
         top += band->heightMm;
     }
     return pages;
 }
 
-void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing)
+void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing,
+                                    QPointF offsetMm)
 {
     painter.save();
+    painter.translate(offsetMm * dotsPerMm);
     painter.setClipRect(toDevice(QRectF(QPointF(), page.sizeMm), dotsPerMm));
     for (const CertificateObject& object : page.objects) {
         if (printing && !object.printable)
@@ -254,7 +276,8 @@ void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& pa
     painter.restore();
 }
 
-bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing)
+bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing,
+                                QPointF offsetMm)
 {
     QPainter painter;
     bool first = true;
@@ -271,7 +294,7 @@ bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPage
                 return false;
         }
         first = false;
-        paintPage(painter, page, device.logicalDpiX() / 25.4, printing);
+        paintPage(painter, page, device.logicalDpiX() / 25.4, printing, offsetMm);
     }
     return first || painter.end();
 }

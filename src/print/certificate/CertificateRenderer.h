@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -35,11 +36,16 @@ public:
     using VariablesFor = std::function<CertificateVariables(int row)>;
 
     // One run of the participant band per participant, each where the one before ended, on a new
-    // page when it does not fit; without such a band one page for the first participant.
-    static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables);
-    // `printing` leaves out what is only shown on screen.
-    static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing);
-    static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing);
+    // page when it does not fit; without such a band one page for the first participant. Barcodes
+    // whose value cannot be drawn are noted in *notes.
+    static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables,
+                                                QStringList* notes = nullptr);
+    // `printing` leaves out what is only shown on screen; `offsetMm` shifts the whole page (right
+    // and down positive) to meet a printer's pre-printed forms.
+    static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing,
+                          QPointF offsetMm = {});
+    static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing,
+                      QPointF offsetMm = {});
     // Writes the pages as a PDF file with the fonts embedded; the file is written beside the
     // target and put in its place once complete. False with a German reason in *error.
     static bool writePdf(const std::vector<CertificatePage>& pages, const QString& fileName, const QString& creator,

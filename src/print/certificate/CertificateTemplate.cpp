@@ -264,6 +264,8 @@ public:
                                                "weggelassen.")
                                     .arg(object.name, QFileInfo(m_fileName).fileName()));
         }
+        if (object.kind == CertificateObject::Kind::Barcode)
+            readBarcode(element, object);
         return object;
     }
 
@@ -276,6 +278,23 @@ public:
     }
 
 private:
+    void readBarcode(const TemplateElement& element, CertificateObject& object)
+    {
+        object.barcodeType = CertificateBarcode::typeOf(element.attribute(QStringLiteral("BarType")));
+        const int rotation = element.attribute(QStringLiteral("Rotation")).toInt();
+        object.rotation = rotation % 90 == 0 ? ((rotation % 360) + 360) % 360 : 0;
+        object.showText = flag(element, QStringLiteral("ShowText"), true);
+        // An expression names the value, such as <Teilnehmer."Startnummer">; it wins over a fixed text.
+        const QString expression = element.attribute(QStringLiteral("Expression")).trimmed();
+        if (!expression.isEmpty())
+            object.text = QLatin1Char('[') + expression + QLatin1Char(']');
+        if (object.barcodeType == BarcodeType::Unsupported && m_notes)
+            m_notes->append(QStringLiteral("Der Strichcode \"%1\" im Formular \"%2\" hat eine unbekannte Art (%3) und "
+                                           "wird weggelassen.")
+                                .arg(object.name, QFileInfo(m_fileName).fileName(),
+                                     element.attribute(QStringLiteral("BarType"))));
+    }
+
     QString m_fileName;
     QStringList* m_notes;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CertificateBarcode.h"
 #include "TemplateDocument.h"
 
 #include <QColor>
@@ -51,6 +52,12 @@ struct CertificateObject
     QImage picture;
     bool checked = false;
     bool crossStyle = true;
+
+    // Barcodes: `text` holds the value with its [...] expressions; turned counter-clockwise by
+    // `rotation` degrees (0, 90, 180 or 270).
+    BarcodeType barcodeType = BarcodeType::Unsupported;
+    int rotation = 0;
+    bool showText = true;
 };
 
 struct CertificateBand

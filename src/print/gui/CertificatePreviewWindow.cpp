@@ -5,7 +5,9 @@
 #include "platform/Shell.h"
 #include "platform/TextFields.h"
 #include "print/gui/CertificatePageView.h"
+#include "print/certificate/PrintCalibration.h"
 #include "print/gui/PreviewParts.h"
+#include "print/gui/PrintCalibrationDialog.h"
 #include "print/gui/TextFieldDialog.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -91,6 +94,9 @@ void CertificatePreviewWindow::buildToolBar(QHBoxLayout* tools)
                                    QStringLiteral(" Schließen"), QStringLiteral("Fenster schließen [ESC]"));
     QToolButton* print = addButton("printButton", icon("document-print", QStyle::SP_FileIcon), QStringLiteral("Drucken"),
                                    QStringLiteral("Formular drucken"));
+    QToolButton* calibrate = addButton("calibrateButton", icon("preferences-system", QStyle::SP_FileDialogInfoView),
+                                       QStringLiteral("Druckposition"),
+                                       QStringLiteral("Druckposition für vorgedruckte Formulare einstellen"));
     QToolButton* pdf = addButton("pdfButton", icon("document-save-as", QStyle::SP_DialogSaveButton),
                                  QStringLiteral("PDF"), QStringLiteral("Formular als PDF-Datei speichern"));
     m_editButton = addButton("editButton", icon("document-edit", QStyle::SP_FileDialogDetailedView), QString(),
@@ -112,6 +118,7 @@ void CertificatePreviewWindow::buildToolBar(QHBoxLayout* tools)
     // stands 5 pixels left of them.
     tools->addWidget(close);
     tools->addWidget(print);
+    tools->addWidget(calibrate);
     tools->addWidget(pdf);
     tools->addStretch(1);
     tools->addWidget(m_editButton);
@@ -122,6 +129,7 @@ void CertificatePreviewWindow::buildToolBar(QHBoxLayout* tools)
 
     connect(close, &QToolButton::clicked, this, &QDialog::close);
     connect(print, &QToolButton::clicked, this, &CertificatePreviewWindow::print);
+    connect(calibrate, &QToolButton::clicked, this, &CertificatePreviewWindow::calibratePrintPosition);
     connect(pdf, &QToolButton::clicked, this, &CertificatePreviewWindow::savePdf);
     connect(m_editButton, &QToolButton::toggled, this, &CertificatePreviewWindow::setEditMode);
     connect(zoom100, &QToolButton::clicked, this, [this] { m_view->setZoom(1.0); });
@@ -212,11 +220,29 @@ void CertificatePreviewWindow::print()
     printer.setFullPage(true);
     if (runPrintDialog(printer)) {
         BusyCursor busy;
-        if (!CertificateRenderer::paint(m_pages, printer, true))
+        if (!CertificateRenderer::paint(m_pages, printer, true, PrintCalibration::offsetFor(printer.printerName())))
             prompter().error(QStringLiteral("Die Urkunden konnten nicht gedruckt werden (Drucker \"%1\").")
                                  .arg(printer.printerName()));
     }
     close();
+}
+
+void CertificatePreviewWindow::calibratePrintPosition()
+{
+    PrintCalibrationDialog dialog(QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(), this);
+    dialog.printTestPage = [this](const QString& printerName, QPointF offsetMm) {
+        if (m_pages.empty())
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(printerName);
+        printer.setDocName(QStringLiteral("Testseite"));
+        printer.setFullPage(true);
+        BusyCursor busy;
+        if (!CertificateRenderer::paint({PrintCalibration::testPage(m_pages.front())}, printer, true, offsetMm))
+            prompter().error(
+                QStringLiteral("Die Testseite konnte nicht gedruckt werden (Drucker \"%1\").").arg(printerName));
+    };
+    dialog.exec();
 }
 
 void CertificatePreviewWindow::savePdf()

@@ -33,6 +33,8 @@ public:
     void deleteCurrentPage();
     void print();
     void savePdf();
+    // Lets the user type the print offsets of a printer and print a test page.
+    void calibratePrintPosition();
 
     // Runs the print dialog on the printer; replaceable for tests.
     std::function<bool(QPrinter&)> runPrintDialog;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QFont;
+class QPainter;
+
+// The barcode kinds a template may name; other kinds are left out with a note.
+enum class BarcodeType { Unsupported, Code39, Code128, Code128A, Code128B, Code128C, Ean8, Ean13, Interleaved2of5, UpcA };
+
+// Barcodes of certificate templates, encoded by libzint and drawn as vector shapes so that
+// printouts and PDFs stay sharp at any size.
+class CertificateBarcode
+{
+public:
+    // The kind of a template's BarType value, such as "bcCode39".
+    static BarcodeType typeOf(const QString& barType);
+
+    // Nothing when the value can be drawn as that kind, else the German reason.
+    static std::optional<QString> refusal(BarcodeType type, const QString& value);
+
+    // Draws the barcode scaled into `rect` (device units), turned counter-clockwise by `rotation`
+    // degrees (0, 90, 180 or 270). A value the kind cannot hold draws nothing; false then.
+    static bool paint(QPainter& painter, const QRectF& rect, BarcodeType type, const QString& value, int rotation,
+                      bool showText, const QFont& font);
+};

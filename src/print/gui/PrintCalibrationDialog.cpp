@@ -1,0 +1,103 @@
+#include "PrintCalibrationDialog.h"
+
+#include "print/certificate/PrintCalibration.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QDoubleSpinBox* offsetBox(const char* name, const QString& accessibleName, QWidget* parent)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(accessibleName);
+    box->setDecimals(1);
+    box->setSingleStep(0.1);
+    box->setRange(-PrintCalibration::maxOffsetMm, PrintCalibration::maxOffsetMm);
+    box->setSuffix(QStringLiteral(" mm"));
+    return box;
+}
+} // namespace
+
+PrintCalibrationDialog::PrintCalibrationDialog(const QStringList& printerNames, const QString& currentPrinter,
+                                               QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("printCalibrationDialog"));
+    setWindowTitle(QStringLiteral("Druckposition einstellen"));
+
+    auto* hint = new QLabel(QStringLiteral("Verschiebt die Urkunden beim Drucken auf diesem Drucker, damit sie genau auf "
+                                           "die vorgedruckten Formulare passen.\nPositive Werte schieben nach rechts "
+                                           "und nach unten. PDF-Dateien bleiben unverschoben."),
+                            this);
+    hint->setWordWrap(true);
+    m_printer = new QComboBox(this);
+    m_printer->setObjectName(QStringLiteral("printerBox"));
+    m_printer->addItems(printerNames);
+    m_printer->setCurrentIndex(std::max(0, int(printerNames.indexOf(currentPrinter))));
+    m_right = offsetBox("rightBox", QStringLiteral("Versatz nach rechts"), this);
+    m_down = offsetBox("downBox", QStringLiteral("Versatz nach unten"), this);
+
+    auto* form = new QFormLayout;
+    const auto addRow = [&](const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    addRow(QStringLiteral("&Drucker:"), m_printer);
+    addRow(QStringLiteral("Versatz nach &rechts:"), m_right);
+    addRow(QStringLiteral("Versatz nach &unten:"), m_down);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    QPushButton* testPage = buttons->addButton(QStringLiteral("&Testseite"), QDialogButtonBox::ActionRole);
+    testPage->setObjectName(QStringLiteral("testPageButton"));
+    testPage->setToolTip(QStringLiteral("Druckt Millimeter-Kreuze an den Textpositionen der ersten Urkunde"));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(!printerNames.isEmpty());
+    testPage->setEnabled(!printerNames.isEmpty());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(testPage, &QPushButton::clicked, this, [this] {
+        if (printTestPage)
+            printTestPage(printerName(), offsetMm());
+    });
+    connect(m_printer, &QComboBox::currentIndexChanged, this, &PrintCalibrationDialog::showOffsetOfPrinter);
+    showOffsetOfPrinter();
+    m_right->setFocus();
+}
+
+QString PrintCalibrationDialog::printerName() const
+{
+    return m_printer->currentText();
+}
+
+QPointF PrintCalibrationDialog::offsetMm() const
+{
+    return {m_right->value(), m_down->value()};
+}
+
+void PrintCalibrationDialog::accept()
+{
+    if (!printerName().isEmpty())
+        PrintCalibration::rememberOffset(printerName(), offsetMm());
+    QDialog::accept();
+}
+
+void PrintCalibrationDialog::showOffsetOfPrinter()
+{
+    const QPointF offset = PrintCalibration::offsetFor(printerName());
+    m_right->setValue(offset.x());
+    m_down->setValue(offset.y());
+}
