@@ -73,22 +73,32 @@ bool TournamentData::openFolder(bool exclusive)
     m_database.disconnect();
     m_database.setFolder(databaseFolder());
     bool result = false;
-    try {
-        // Without write permission for the folder the engine could not even lay down its journal:
-        // such a database opens read-only from the start. A write-protected table file opens
-        // read-only by itself; the flag of an earlier database must not carry over.
-        m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
-        m_participants.setExclusive(exclusive);
-        m_participants.open();
-        databaseStatus().isOpen = true;
-        result = true;
-        // The password that fitted (empty for an unprotected file), never a wrong one typed before.
-        env.databasePassword = m_database.connection().password();
-    } catch (const EngineError&) {
-        databaseStatus().isOpen = false;
-        closeDatabase();
-        showOpenFailure(env.databaseName);
-        env.databaseName.clear();
+    for (bool retry = true; retry;) {
+        retry = false;
+        try {
+            // Without write permission for the folder the engine could not even lay down its journal:
+            // such a database opens read-only from the start. A write-protected table file opens
+            // read-only by itself; the flag of an earlier database must not carry over.
+            m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
+            m_participants.setExclusive(exclusive);
+            m_participants.open();
+            databaseStatus().isOpen = true;
+            result = true;
+            // The password that fitted (empty for an unprotected file), never a wrong one typed before.
+            env.databasePassword = m_database.connection().password();
+        } catch (const EngineError& failure) {
+            databaseStatus().isOpen = false;
+            closeDatabase();
+            // Other stations saving keep the file busy for a moment: that is no damaged database.
+            if (isLock(failure)) {
+                retry = retryAfterLock(failure);
+                if (!retry)
+                    env.databaseName.clear();
+                continue;
+            }
+            showOpenFailure(env.databaseName);
+            env.databaseName.clear();
+        }
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
