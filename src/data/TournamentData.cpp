@@ -3,6 +3,7 @@
 #include "data/DatabaseStatus.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
+#include "data/LockQuestion.h"
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
@@ -593,12 +594,9 @@ bool TournamentData::retryAfterLock(const EngineError& error)
 
 Table::ErrorAction TournamentData::askRetryOnLock(const EngineError& error)
 {
-    const QString text = error.code() == EngineError::RecordLocked
-        ? QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.")
-        : QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
     // Trying again loses nothing, so it stays the answer of Enter.
-    const bool retry = prompter().question(
-        text, programEnvironment().programName, Prompter::Answer::Yes, false, Prompter::Icon::Warning);
+    const bool retry = prompter().question(LockQuestion::text(error.code() == EngineError::RecordLocked),
+        programEnvironment().programName, Prompter::Answer::Yes, false, Prompter::Icon::Warning);
     return retry ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
 }
 
