@@ -49,7 +49,8 @@ bool LockWait::pauseBeforeRetry()
 
 QString LockWait::message() const
 {
+    const QString waited = m_seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(m_seconds);
     return QStringLiteral("Die Datenbank ist zur Zeit von einem anderen Arbeitsplatz gesperrt.\r"
-                          "Nach %1 Sekunden Warten wurde der Befehl abgebrochen. Bitte versuchen Sie es später erneut.")
-        .arg(m_seconds);
+                          "Nach %1 Warten wurde der Befehl abgebrochen. Bitte versuchen Sie es später erneut.")
+        .arg(waited);
 }

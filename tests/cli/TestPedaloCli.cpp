@@ -198,7 +198,7 @@ private slots:
         QStringList said = run.err.split('\n', Qt::SkipEmptyParts);
         said.removeIf([](const QString& line) { return line.startsWith("QStandardPaths:"); });
         QCOMPARE(said, QStringList({"Die Datenbank ist zur Zeit von einem anderen Arbeitsplatz gesperrt.",
-                                    "Nach 1 Sekunden Warten wurde der Befehl abgebrochen. Bitte versuchen Sie es "
+                                    "Nach 1 Sekunde Warten wurde der Befehl abgebrochen. Bitte versuchen Sie es "
                                     "später erneut."}));
         QCOMPARE(lock->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 1);
         QVERIFY(lock->selectValue("SELECT Gruppe FROM turnierdaten").isNull());
