@@ -217,7 +217,12 @@ private slots:
                 ++killedPartway;
 
             QProcess* again = startCli(operation.arguments(trial));
-            QVERIFY(again->waitForFinished(300000));
+            // A second run that does not end is a finding of its own: say which trial and what it printed.
+            if (!again->waitForFinished(300000)) {
+                again->kill();
+                again->waitForFinished();
+                QFAIL(qPrintable(context + ": the second run did not end; it printed: " + again->readAllStandardError()));
+            }
             QVERIFY2(again->exitCode() == 0, qPrintable(context + ": " + again->readAllStandardError()));
             QVERIFY2(table(trial) == complete, qPrintable(context + ": the second run is not complete"));
             delete process;
