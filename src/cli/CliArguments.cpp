@@ -5,6 +5,9 @@
 
 namespace {
 const CliArguments::Option dataFolderOption {"data-folder", "DIR", "Datenordner (sonst der aus den Einstellungen)"};
+const CliArguments::Option waitOption {"wait", "SEKUNDEN",
+                                       "so lange auf einen anderen Arbeitsplatz warten, der die Datenbank sperrt "
+                                       "(Vorgabe 10)"};
 const CliArguments::Option databaseOption {"db", "NAME", "das Turnier", true};
 
 QCommandLineOption toParserOption(const CliArguments::Option& option)
@@ -92,13 +95,16 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     const QCommandLineOption help(QStringLiteral("help"), QString());
     const QCommandLineOption version(QStringLiteral("version"), QString());
     global.addOption(toParserOption(dataFolderOption));
+    global.addOption(toParserOption(waitOption));
     global.addOption(help);
     global.addOption(version);
     if (!global.parse(QStringList(QStringLiteral("pedalo-cli")) + arguments)) {
-        parsed.error = refusal(global, arguments, {dataFolderOption});
+        parsed.error = refusal(global, arguments, {dataFolderOption, waitOption});
         return parsed;
     }
     parsed.dataFolder = global.value(QLatin1String(dataFolderOption.name));
+    if (global.isSet(QLatin1String(waitOption.name)))
+        parsed.wait = global.value(QLatin1String(waitOption.name));
     parsed.help = global.isSet(help);
     parsed.version = global.isSet(version);
     QStringList rest = global.positionalArguments();
@@ -116,6 +122,7 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QList<Option> options = command->options;
     options.append(dataFolderOption);
+    options.append(waitOption);
     for (const Option& option : std::as_const(options))
         parser.addOption(toParserOption(option));
     parser.addOption(help);
@@ -131,6 +138,8 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     }
     if (parser.isSet(QLatin1String(dataFolderOption.name)))
         parsed.dataFolder = parser.value(QLatin1String(dataFolderOption.name));
+    if (parser.isSet(QLatin1String(waitOption.name)))
+        parsed.wait = parser.value(QLatin1String(waitOption.name));
     parsed.command = name;
     for (const Option& option : std::as_const(command->options)) {
         const QString optionName = QLatin1String(option.name);
@@ -146,7 +155,7 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
 
 QString CliArguments::helpText(const Command& command)
 {
-    QString usage = QStringLiteral("pedalo-cli [--data-folder DIR] ") + QLatin1String(command.name);
+    QString usage = QStringLiteral("pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] ") + QLatin1String(command.name);
     QString lines;
     for (const Option& option : command.options) {
         const QString flag = QStringLiteral("--") + QLatin1String(option.name)
@@ -166,7 +175,8 @@ QStringList CliArguments::completionWords(const QString& name)
     if (name.isEmpty()) {
         for (const Command& command : commands())
             words << QLatin1String(command.name);
-        return words << QStringLiteral("--data-folder") << QStringLiteral("--help") << QStringLiteral("--version");
+        return words << QStringLiteral("--data-folder") << QStringLiteral("--wait") << QStringLiteral("--help")
+                     << QStringLiteral("--version");
     }
     if (const Command* command = CliArguments::command(name)) {
         for (const Option& option : command->options)

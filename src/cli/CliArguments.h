@@ -35,6 +35,7 @@ public:
         QString command; // empty for --help, --version or a refusal
         QStringList arguments; // the command's arguments, options as "--opt value"
         QString dataFolder;
+        QString wait; // null when --wait was not given
         bool help = false;
         bool version = false;
         QString error; // German; the run ends with exit code 2

@@ -5,6 +5,7 @@
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
 #include "cli/MaintenanceCommands.h"
+#include "cli/LockWait.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
@@ -83,7 +84,9 @@ QString CliCommands::usage()
         "  pedalo-cli [--data-folder DIR] repair --db NAME\n"
         "  pedalo-cli passwd admin|program [--clear]\n"
         "  pedalo-cli --help | --version\n"
-        "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n");
+        "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n"
+        "--wait SEKUNDEN: so lange wird auf eine von einem anderen Arbeitsplatz gesperrte Datenbank gewartet\n"
+        "(Vorgabe 10).\n");
 }
 
 void CliCommands::error(const QString& text)
@@ -134,6 +137,15 @@ int CliCommands::run(const QStringList& commandLine)
     }
     const QString& dataFolder = parsed.dataFolder;
     const QStringList& arguments = parsed.arguments;
+    QStringList waitOption;
+    if (!parsed.wait.isNull())
+        waitOption = {QStringLiteral("--wait"), parsed.wait};
+    const std::optional<int> lockSeconds = LockWait::takeOption(waitOption);
+    if (!lockSeconds) {
+        error(QStringLiteral("Die Option --wait erwartet Sekunden von 0 bis 3600.\n") + usage());
+        return 2;
+    }
+    m_prompter.lockWait().setSeconds(*lockSeconds);
     // The access passwords guard the tool as they guard the program.
     if (!env.checkProgramPassword())
         return 1;
@@ -298,6 +310,10 @@ int CliCommands::import(const QStringList& arguments)
     m_prompter.setAnswerYes(replace);
     import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace);
     m_prompter.setAnswerYes(false);
+    // The lock message stands alone, but what was saved before the wait was given up is said.
+    const DBaseImport::Counters& counters = import.counters();
+    if (m_prompter.lockWait().gaveUp() && counters.inserted + counters.updated > 0)
+        error(DBaseImport::summary(counters).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
     // Below the summary, so that whoever reads the output knows whom to add by hand.
     for (const QString& line : import.skippedLines())
         error(line);

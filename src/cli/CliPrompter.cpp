@@ -1,9 +1,41 @@
 #include "CliPrompter.h"
 
+#include "data/LockQuestion.h"
 #include "platform/Console.h"
+
+void CliPrompter::message(const QString& text)
+{
+    if (!m_lockWait.gaveUp())
+        SilentPrompter::message(text);
+}
+
+void CliPrompter::error(const QString& text)
+{
+    if (!m_lockWait.gaveUp())
+        SilentPrompter::error(text);
+}
+
+void CliPrompter::warning(const QString& text)
+{
+    if (!m_lockWait.gaveUp())
+        SilentPrompter::warning(text);
+}
+
+bool CliPrompter::retryOnLock()
+{
+    if (m_lockWait.pauseBeforeRetry())
+        return true;
+    if (!m_lockReported)
+        SilentPrompter::error(m_lockWait.message());
+    m_lockReported = true;
+    return false;
+}
 
 bool CliPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
 {
+    // Never answered by --replace and the like: a yes there would try again for ever.
+    if (LockQuestion::isLockQuestion(text))
+        return retryOnLock();
     if (!m_answerYes)
         SilentPrompter::question(text, caption, defaultAnswer, beep, icon);
     return m_answerYes;

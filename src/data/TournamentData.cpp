@@ -3,6 +3,7 @@
 #include "data/DatabaseStatus.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
+#include "data/LockQuestion.h"
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
@@ -73,22 +74,32 @@ bool TournamentData::openFolder(bool exclusive)
     m_database.disconnect();
     m_database.setFolder(databaseFolder());
     bool result = false;
-    try {
-        // Without write permission for the folder the engine could not even lay down its journal:
-        // such a database opens read-only from the start. A write-protected table file opens
-        // read-only by itself; the flag of an earlier database must not carry over.
-        m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
-        m_participants.setExclusive(exclusive);
-        m_participants.open();
-        databaseStatus().isOpen = true;
-        result = true;
-        // The password that fitted (empty for an unprotected file), never a wrong one typed before.
-        env.databasePassword = m_database.connection().password();
-    } catch (const EngineError&) {
-        databaseStatus().isOpen = false;
-        closeDatabase();
-        showOpenFailure(env.databaseName);
-        env.databaseName.clear();
+    for (bool retry = true; retry;) {
+        retry = false;
+        try {
+            // Without write permission for the folder the engine could not even lay down its journal:
+            // such a database opens read-only from the start. A write-protected table file opens
+            // read-only by itself; the flag of an earlier database must not carry over.
+            m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
+            m_participants.setExclusive(exclusive);
+            m_participants.open();
+            databaseStatus().isOpen = true;
+            result = true;
+            // The password that fitted (empty for an unprotected file), never a wrong one typed before.
+            env.databasePassword = m_database.connection().password();
+        } catch (const EngineError& failure) {
+            databaseStatus().isOpen = false;
+            closeDatabase();
+            // Other stations saving keep the file busy for a moment: that is no damaged database.
+            if (isLock(failure)) {
+                retry = retryAfterLock(failure);
+                if (!retry)
+                    env.databaseName.clear();
+                continue;
+            }
+            showOpenFailure(env.databaseName);
+            env.databaseName.clear();
+        }
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -562,12 +573,9 @@ bool TournamentData::retryAfterLock(const EngineError& error)
 
 Table::ErrorAction TournamentData::askRetryOnLock(const EngineError& error)
 {
-    const QString text = error.code() == EngineError::RecordLocked
-        ? QStringLiteral("Datenbankfehler:\rDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.")
-        : QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
     // Trying again loses nothing, so it stays the answer of Enter.
-    const bool retry = prompter().question(
-        text, programEnvironment().programName, Prompter::Answer::Yes, false, Prompter::Icon::Warning);
+    const bool retry = prompter().question(LockQuestion::text(error.code() == EngineError::RecordLocked),
+        programEnvironment().programName, Prompter::Answer::Yes, false, Prompter::Icon::Warning);
     return retry ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
 }
 

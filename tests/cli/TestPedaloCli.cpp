@@ -18,6 +18,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 // pedalo-cli run as a process on temporary data folders.
 class TestPedaloCli : public QObject
 {
@@ -120,9 +123,9 @@ private slots:
                                              << "Die Option --clear nimmt keinen Wert.";
         QTest::newRow("unknown command") << QStringList{"tanzen"} << 2 << "Unbekannter Befehl: tanzen";
         QTest::newRow("help of a command") << QStringList{"help", "export"} << 0
-                                           << "Aufruf: pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv";
+                                           << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] export --db NAME --csv DATEI.csv";
         QTest::newRow("help option of a command") << QStringList{"backup", "--help"} << 0
-                                                  << "Aufruf: pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]";
+                                                  << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] backup --db NAME [--to DATEI.zip]";
         QTest::newRow("help of no command") << QStringList{"help", "tanzen"} << 2 << "Unbekannter Befehl: tanzen";
     }
 
@@ -186,7 +189,7 @@ private slots:
             Session session;
             auto lock = Connection::open(dataFolder() + "/Sportfest/turnierdaten.dat", session, {});
             lock->exec("BEGIN IMMEDIATE");
-            run = cli({"recalc", "--db", "Sportfest"});
+            run = cli({"recalc", "--db", "Sportfest", "--wait", "1"});
             lock->exec("ROLLBACK");
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
@@ -209,6 +212,75 @@ private slots:
         QFile pdf(m_home->path() + "/namen.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5).startsWith("%PDF"));
+    }
+
+    // Another station holds the database: the tool waits for it as long as --wait allows, then
+    // gives up with the lock message alone.
+    void lockIsWaitedForThenGivenUp_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("import") << QStringList{"import", QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"),
+                                               "--charset", "ansi"};
+        QTest::newRow("import replacing") << QStringList{"import", "--replace",
+            QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"), "--charset", "ansi"};
+        QTest::newRow("recalc") << QStringList{"recalc"};
+    }
+
+    void lockIsWaitedForThenGivenUp()
+    {
+        QFETCH(QStringList, command);
+        const QString database = QStringLiteral("Gesperrt%1").arg(QTest::currentDataTag()).remove(' ');
+        Tournament::create(database);
+        Session session;
+        auto lock = Connection::open(dataFolder() + "/" + database + "/turnierdaten.dat", session, {});
+        // One rider, so that a recalculation has something to write.
+        lock->exec("INSERT INTO turnierdaten (Name, Vorname, Geschlecht, Jahrgang) VALUES ('Berg', 'Mia', 'W', 2015)");
+        lock->exec("BEGIN IMMEDIATE");
+        const Run run = cli(command + QStringList{"--db", database, "--wait", "1"});
+        lock->exec("ROLLBACK");
+        QCOMPARE(run.exitCode, 1);
+        // Only what the tool says; Qt's own notes about the environment may come before it.
+        QStringList said = run.err.split('\n', Qt::SkipEmptyParts);
+        said.removeIf([](const QString& line) { return line.startsWith("QStandardPaths:"); });
+        QCOMPARE(said, QStringList({"Die Datenbank ist zur Zeit von einem anderen Arbeitsplatz gesperrt.",
+                                    "Nach 1 Sekunde Warten wurde der Befehl abgebrochen. Bitte versuchen Sie es "
+                                    "später erneut."}));
+        QCOMPARE(lock->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 1);
+        QVERIFY(lock->selectValue("SELECT Gruppe FROM turnierdaten").isNull());
+    }
+
+    void lockReleasedWhileWaitingLetsTheCommandRun()
+    {
+        Tournament::create("Kurzgesperrt");
+        Session session;
+        auto lock = Connection::open(dataFolder() + "/Kurzgesperrt/turnierdaten.dat", session, {});
+        lock->exec("BEGIN IMMEDIATE");
+        std::thread otherStation([&lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            lock->exec("ROLLBACK");
+        });
+        const Run run = cli({"import", "--db", "Kurzgesperrt",
+                             QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"), "--charset", "ansi"});
+        otherStation.join();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("3  Datensätze eingefügt") && !run.err.contains("gesperrt"), qPrintable(run.err));
+        QCOMPARE(lock->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 3);
+    }
+
+    void waitNeedsSeconds_data()
+    {
+        QTest::addColumn<QString>("seconds");
+        QTest::newRow("no number") << "bald";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("more than an hour") << "3601";
+    }
+
+    void waitNeedsSeconds()
+    {
+        QFETCH(QString, seconds);
+        const Run run = cli({"recalc", "--db", "Sportfest", "--wait", seconds});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains("--wait SEKUNDEN"));
     }
 
     void certificatesToPdf()

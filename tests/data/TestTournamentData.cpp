@@ -539,6 +539,29 @@ private slots:
         other.closeDatabase();
     }
 
+    // Another station holds the file just as this one opens it: the lock is named and may be
+    // waited for, never taken for a damaged database ("Fehler 200").
+    void databaseBusyWhileOpeningAsksToRetry()
+    {
+        createDatabase("Besetzt");
+        ScriptedPrompter prompter;
+        programEnvironment().databaseName = "Besetzt";
+        TournamentData other;
+        QVERIFY(other.openDatabase(true)); // holds the file until it closes
+
+        prompter.answer(false);
+        QVERIFY(!open("Besetzt"));
+        QCOMPARE(prompter.texts(),
+                 QStringList{"Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."});
+
+        prompter.clear();
+        prompter.beforeQuestion = [&] { other.closeDatabase(); };
+        prompter.answer(true);
+        QVERIFY(open("Besetzt"));
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.last().kind, QStringLiteral("question"));
+    }
+
     void rebuildAndOptimizeCloseTheDatabase()
     {
         ScriptedPrompter prompter;

@@ -109,6 +109,9 @@ Attempt tryOpen(const QString& path, const QString& password, const Connection::
         attempt.resultCode = sqlite3_key(attempt.handle, key.constData(), int(key.size()));
     }
     if (attempt.resultCode == SQLITE_OK) {
+        // Already for the first read: another station committing just now is waited for, not
+        // taken for a damaged file.
+        sqlite3_busy_timeout(attempt.handle, options.busyTimeoutMs);
         sqlite3_extended_result_codes(attempt.handle, 1);
         sqlite3_create_collation(attempt.handle, "GERMAN", SQLITE_UTF8, collator, germanCompare);
         sqlite3_create_function(

@@ -9,7 +9,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // Two users on one database folder: the table of this program and a second connection that
 // stands for another workstation.
@@ -135,6 +137,28 @@ private slots:
             QCOMPARE(error.code(), int(EngineError::TableLocked));
         }
         m_other->rollback();
+    }
+
+    // Another station commits just as this one opens the file: opening waits for it like every
+    // other access does, instead of taking the short lock for a damaged file.
+    void openingWaitsWhileOtherCommits()
+    {
+        m_other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        std::thread other([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            m_other->exec(QStringLiteral("COMMIT"));
+        });
+        Connection::Options options;
+        options.busyTimeoutMs = 10000;
+        std::unique_ptr<Connection> connection;
+        try {
+            connection = Connection::open(TableFixture::filePath(m_dir->path()), m_session, options);
+        } catch (const EngineError& error) {
+            other.join();
+            QFAIL(qPrintable(error.message()));
+        }
+        other.join();
+        QCOMPARE(connection->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 2);
     }
 
     void changeByOtherIsNeverOverwritten_data()

@@ -1,0 +1,36 @@
+// Feeds arbitrary bytes to the certificate template reader: a file is refused with a reason or
+// read into a template, and a document read is written back as one that reads again.
+#include "print/certificate/CertificateTemplate.h"
+#include "print/certificate/TemplateDocument.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Fonts and pictures need a GUI application, never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString fileName = QStringLiteral("Urkunde.fr3");
+    QString error;
+    const std::optional<TemplateDocument> document =
+        TemplateDocument::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), fileName, &error);
+    if (!document) {
+        if (error.isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (!TemplateDocument::parse(document->toXml(), fileName, &error))
+        std::abort();
+    QStringList notes;
+    if (!CertificateTemplate::fromDocument(*document, fileName, &error, &notes) && error.isEmpty())
+        std::abort();
+    return 0;
+}
