@@ -22,10 +22,8 @@ int BackupCommands::backup(const QStringList& arguments)
     ProgramEnvironment& env = programEnvironment();
     if (!env.checkDataFolder() || !env.checkAdminPassword())
         return 1;
-    if (!ProgramEnvironment::databaseNameProblem(database).isEmpty() || !QFileInfo(env.dataFolder() + database).isDir()) {
-        CliCommands::error(QStringLiteral("Datenbank \"") + database + QStringLiteral("\" nicht gefunden."));
+    if (!CliCommands::databaseFound(database))
         return 1;
-    }
     QString target = CliCommands::option(arguments, QStringLiteral("--to"));
     if (target.isEmpty()) {
         const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());

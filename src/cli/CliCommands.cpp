@@ -252,14 +252,21 @@ int CliCommands::create(const QStringList& arguments)
     return created ? 0 : 1;
 }
 
-bool CliCommands::openDatabase(const QStringList& arguments)
+bool CliCommands::databaseFound(const QString& name)
 {
-    const QString name = option(arguments, QStringLiteral("--db"));
     if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty()
         || !QFileInfo(programEnvironment().dataFolder() + name).isDir()) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
         return false;
     }
+    return true;
+}
+
+bool CliCommands::openDatabase(const QStringList& arguments)
+{
+    const QString name = option(arguments, QStringLiteral("--db"));
+    if (!databaseFound(name))
+        return false;
     programEnvironment().databaseName = name;
     return tournamentData().openDatabase(false);
 }

@@ -20,6 +20,8 @@ public:
     // The arguments that are neither options nor the values of `valueOptions`.
     static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
     static void error(const QString& text);
+    // Whether the data folder holds a database of that name; false after saying so.
+    static bool databaseFound(const QString& name);
     // Opens the database named by --db; false after saying why.
     static bool openDatabase(const QStringList& arguments);
 

@@ -6,7 +6,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Console.h"
 
-#include <QFileInfo>
 
 int MaintenanceCommands::password(const QStringList& arguments)
 {
@@ -47,9 +46,7 @@ int MaintenanceCommands::repair(const QStringList& arguments)
     ProgramEnvironment& env = programEnvironment();
     if (!env.checkDataFolder() || !env.checkAdminPassword())
         return 1;
-    if (!ProgramEnvironment::databaseNameProblem(database).isEmpty() || !QFileInfo(env.dataFolder() + database).isDir()) {
-        CliCommands::error(QStringLiteral("Datenbank \"") + database + QStringLiteral("\" nicht gefunden."));
+    if (!CliCommands::databaseFound(database))
         return 1;
-    }
     return DatabaseRepair(tournamentData()).repair(database) ? 0 : 1;
 }

@@ -67,6 +67,8 @@ private:
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_home->path());
         process->start(PEDALO_CLI_PATH, QStringList{"--data-folder", dataFolder()} + arguments);
+        // Nobody answers here: a question the run should not ask ends it instead of waiting for ever.
+        process->closeWriteChannel();
         return process;
     }
 

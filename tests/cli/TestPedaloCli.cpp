@@ -38,8 +38,12 @@ private:
     // Runs pedalo-cli with a file size limit of that many kilobytes (a nearly full stick).
     int m_fileSizeLimitKb = 0;
 
+    // A copy of pedalo-cli in the home's program folder: the access file beside it belongs to this
+    // test alone, not to the build's, which the pedalo-cli runs of other tests read meanwhile.
+    QString m_cli;
+
     QString dataFolder() const { return m_home->path() + "/Daten"; }
-    static QString accessFile() { return QFileInfo(PEDALO_CLI_PATH).absolutePath() + "/zugang.ini"; }
+    QString accessFile() const { return QFileInfo(m_cli).absolutePath() + "/zugang.ini"; }
 
     Run cli(QStringList arguments, const QByteArray& input = {}, bool withDataFolder = true,
             const QString& databasePassword = {})
@@ -57,9 +61,9 @@ private:
         process.setWorkingDirectory(m_home->path());
         if (m_fileSizeLimitKb > 0)
             process.start("/bin/bash", QStringList{"-c", QString("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
-                                                      .arg(m_fileSizeLimitKb), PEDALO_CLI_PATH} + arguments);
+                                                      .arg(m_fileSizeLimitKb), m_cli} + arguments);
         else
-            process.start(PEDALO_CLI_PATH, arguments);
+            process.start(m_cli, arguments);
         process.write(input);
         process.closeWriteChannel();
         process.waitForFinished(60000);
@@ -73,12 +77,12 @@ private slots:
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
         programEnvironment().setDataFolder(dataFolder() + "/");
-        QFile::remove(accessFile());
+        m_cli = m_home->path() + "/programm/pedalo-cli";
+        QVERIFY(QFile::copy(PEDALO_CLI_PATH, m_cli));
     }
     void cleanupTestCase()
     {
         tournamentData().closeDatabase();
-        QFile::remove(accessFile());
         delete m_home;
     }
     void cleanup() { QFile::remove(accessFile()); }
