@@ -47,7 +47,7 @@ DatabaseFiles::TableCheck DatabaseFiles::checkTable(Session& session, const QStr
 {
     try {
         const QString verdict
-            = openReadOnly(session, tableFile)->selectValue(QStringLiteral("PRAGMA integrity_check")).toString();
+            = openReadOnly(session, tableFile)->selectValue(QStringLiteral("PRAGMA quick_check")).toString();
         if (verdict == QLatin1String("ok"))
             return TableCheck::Sound;
         *error = QStringLiteral("Die Tabelle %1 ist beschädigt: %2").arg(QFileInfo(tableFile).fileName(), verdict);

@@ -15,7 +15,10 @@ public:
     static bool copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error);
     enum class TableCheck { Sound, Damaged, PasswordMissing };
     // Sound when the table file opens with the session's passwords (or one the session's request
-    // supplies) and passes the engine's integrity check; else the reason is in *error.
+    // supplies) and every page and record of it reads; else the reason is in *error. Whether the
+    // indexes agree with the rows is not asked: that takes ten times as long with the German
+    // order, and an index that disagrees (as after a new version of the collation) is mended
+    // by the repair without loss, so it is no reason to refuse data that reads.
     static TableCheck checkTable(Session& session, const QString& tableFile, QString* error);
 
     // The folder an engine backup restores into, named by its description up to the first "#".

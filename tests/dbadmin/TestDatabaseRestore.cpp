@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <sqlite3.h>
 #include <zip.h>
 
 struct ArchiveEntry
@@ -167,6 +168,34 @@ private slots:
         QCOMPARE(command.run(archive), DatabaseRestore::Outcome::Restored);
         QCOMPARE(command.oldCopy(), QString());
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turnier"});
+    }
+
+    // A table whose indexes a machine with another version of the German order wrote: the rows
+    // all read, so the data is restored; only a damaged page or record refuses it.
+    void indexesInAnotherOrderAreRestored()
+    {
+        Tournament::create("Turnier");
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(Tournament::folder("Turnier") + "/turnierdaten.dat"), &db),
+                SQLITE_OK);
+            const auto reversed = [](void*, int length1, const void* text1, int length2, const void* text2) {
+                return QByteArrayView(static_cast<const char*>(text2), length2)
+                    .compare(QByteArrayView(static_cast<const char*>(text1), length1));
+            };
+            sqlite3_create_collation(db, "GERMAN", SQLITE_UTF8, nullptr, reversed);
+            QCOMPARE(sqlite3_exec(db,
+                         "INSERT INTO turnierdaten (Name, Vorname) VALUES ('Adler', 'Eva'), ('Zander', 'Udo'), "
+                         "('Maier', 'Kim')",
+                         nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QString archive = backupOf("Turnier");
+        QDir(Tournament::folder("Turnier")).removeRecursively();
+        ScriptedPrompter prompter;
+        QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::Restored);
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), 3);
     }
 
     void refusedArchivesLeaveTheDataFolderUntouched_data()
