@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -266,6 +269,9 @@ public:
         }
         if (object.kind == CertificateObject::Kind::Barcode)
             readBarcode(element, object);
+        if (object.kind == CertificateObject::Kind::Text
+            || (object.kind == CertificateObject::Kind::Barcode && object.showText))
+            noteMissingFont(object.font);
         return object;
     }
 
@@ -295,8 +301,26 @@ private:
                                      element.attribute(QStringLiteral("BarType"))));
     }
 
+    // A form made on another computer may name a font this one lacks; the system's nearest font
+    // stands in, and the user learns which, so that a text that now runs wider is no surprise.
+    void noteMissingFont(const QFont& font)
+    {
+        const QStringList families = font.families();
+        if (!m_notes || families.isEmpty() || m_notedFonts.contains(families.first()))
+            return;
+        const bool installed = std::any_of(families.begin(), families.end(),
+                                           [](const QString& family) { return QFontDatabase::hasFamily(family); });
+        if (installed)
+            return;
+        m_notedFonts.insert(families.first());
+        m_notes->append(QStringLiteral("Die Schriftart \"%1\" des Formulars \"%2\" ist auf diesem Rechner nicht "
+                                       "installiert. Statt ihrer wird \"%3\" verwendet.")
+                            .arg(families.first(), QFileInfo(m_fileName).fileName(), QFontInfo(font).family()));
+    }
+
     QString m_fileName;
     QStringList* m_notes;
+    QSet<QString> m_notedFonts;
 };
 } // namespace
 

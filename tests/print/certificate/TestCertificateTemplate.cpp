@@ -243,6 +243,24 @@ private slots:
                                     "weggelassen."));
     }
 
+    // Fonts of another computer: Arial has its stand-in, an unknown font a note naming it once.
+    void missingFontsAreNotedOnce()
+    {
+        const QString file = write("Schriften.fr3",
+                                   page("<TfrxMemoView Name=\"A\" Font.Name=\"Arial\" Text=\"x\"/>"
+                                        "<TfrxMemoView Name=\"B\" Font.Name=\"Gibtesnicht Grotesk\" Text=\"y\"/>"
+                                        "<TfrxMemoView Name=\"C\" Font.Name=\"Gibtesnicht Grotesk\" Text=\"z\"/>"));
+        QString error;
+        QStringList notes;
+        const auto form = CertificateTemplate::load(file, &error, &notes);
+        QVERIFY2(form, qPrintable(error));
+        QCOMPARE(form->pageObjects.size(), size_t(3));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().startsWith("Die Schriftart \"Gibtesnicht Grotesk\" des Formulars \"Schriften.fr3\" ist "
+                                          "auf diesem Rechner nicht installiert. Statt ihrer wird \""),
+                 qPrintable(notes.first()));
+    }
+
     // The band is taller than the page: every participant gets a page of their own, the objects
     // at the millimetres the form gives.
     void defaultTemplateGivesOnePagePerParticipant()
