@@ -1,13 +1,15 @@
 // 1,000 certificates from the default template: selecting the participants, preparing the pages
 // and writing the PDF, beside drawing the same texts at the same places straight onto a QPdfWriter;
-// and how much memory the prepared pages hold.
+// how soon the preview of all of them shows its first page; and how much memory the prepared
+// pages hold.
 #include "BenchHarness.h"
 #include "BenchTournament.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "print/certificate/CertificatePrint.h"
+#include "print/gui/CertificatePreviewWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -58,7 +60,7 @@ void drawStraight(const std::vector<CertificatePage>& pages, const QString& file
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir root;
     BenchTournament::setUpEnvironment(root.path());
     programEnvironment().setFormsFolder(root.path() + QStringLiteral("/Formulare/"));
@@ -79,12 +81,21 @@ int main(int argc, char* argv[])
         one.toNumber = 1;
         CertificatePrint::prepare(tournamentData(), form, one, nullptr);
     });
+    // From the command to the first page on screen: every page is prepared before the window opens.
+    const double preview = BenchHarness::medianMs([&] {
+        auto prepared = CertificatePrint::prepare(tournamentData(), form, CertificateSelection(), nullptr);
+        CertificatePreviewWindow window(std::move(*prepared), form);
+        window.resize(1280, 900);
+        window.show();
+        window.grab();
+    });
     const double baseline = BenchHarness::medianMs([&] { drawStraight(*pages, pdf); });
     tournamentData().closeDatabase();
 
     BenchHarness::report(QStringLiteral("certificates: select, prepare and write PDF (1,000 participants)"), figure,
                          QStringLiteral("texts drawn straight into a PDF"), baseline, 2.0);
     BenchHarness::reportAbsolute(QStringLiteral("certificates: one certificate prepared"), firstPage, 200);
+    BenchHarness::reportAbsolute(QStringLiteral("certificates: preview of 1,000 shows its first page"), preview, 200);
     QTextStream(stdout) << QStringLiteral("certificates: prepared pages hold %1 KB for %2 participants (%3 bytes each)")
                                .arg(held)
                                .arg(pages->size())
