@@ -14,16 +14,10 @@
 
 int BackupCommands::backup(const QStringList& arguments)
 {
+    if (const int refused = CliCommands::checkDatabaseCommand(arguments, {QStringLiteral("--db"), QStringLiteral("--to")}))
+        return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
-    if (database.isEmpty() || !CliCommands::positional(arguments, {QStringLiteral("--db"), QStringLiteral("--to")}).isEmpty()) {
-        CliCommands::error(CliCommands::usage());
-        return 2;
-    }
-    ProgramEnvironment& env = programEnvironment();
-    if (!env.checkDataFolder() || !env.checkAdminPassword())
-        return 1;
-    if (!CliCommands::databaseFound(database))
-        return 1;
+    const ProgramEnvironment& env = programEnvironment();
     QString target = CliCommands::option(arguments, QStringLiteral("--to"));
     if (target.isEmpty()) {
         const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());

@@ -262,6 +262,19 @@ bool CliCommands::databaseFound(const QString& name)
     return true;
 }
 
+int CliCommands::checkDatabaseCommand(const QStringList& arguments, const QStringList& valueOptions)
+{
+    const QString database = option(arguments, QStringLiteral("--db"));
+    if (database.isEmpty() || !positional(arguments, valueOptions).isEmpty()) {
+        error(usage());
+        return 2;
+    }
+    ProgramEnvironment& env = programEnvironment();
+    if (!env.checkDataFolder() || !env.checkAdminPassword() || !databaseFound(database))
+        return 1;
+    return 0;
+}
+
 bool CliCommands::openDatabase(const QStringList& arguments)
 {
     const QString name = option(arguments, QStringLiteral("--db"));

@@ -22,6 +22,10 @@ public:
     static void error(const QString& text);
     // Whether the data folder holds a database of that name; false after saying so.
     static bool databaseFound(const QString& name);
+    // For a command on the one database of --db: 0 when the arguments hold nothing else but the
+    // values of `valueOptions`, the data folder is there, the administrator password (if one is
+    // set) was given and the database exists; otherwise the exit code to end with, after saying why.
+    static int checkDatabaseCommand(const QStringList& arguments, const QStringList& valueOptions);
     // Opens the database named by --db; false after saying why.
     static bool openDatabase(const QStringList& arguments);
 

@@ -3,20 +3,13 @@
 #include "cli/CliCommands.h"
 #include "data/TournamentData.h"
 #include "dbadmin/DatabaseRepair.h"
-#include "environment/ProgramEnvironment.h"
 #include "platform/Console.h"
 
 
 int MaintenanceCommands::password(const QStringList& arguments)
 {
-    if (CliCommands::option(arguments, QStringLiteral("--db")).isEmpty()
-        || !CliCommands::positional(arguments, {QStringLiteral("--db")}).isEmpty()) {
-        CliCommands::error(CliCommands::usage());
-        return 2;
-    }
-    ProgramEnvironment& env = programEnvironment();
-    if (!env.checkDataFolder() || !env.checkAdminPassword())
-        return 1;
+    if (const int refused = CliCommands::checkDatabaseCommand(arguments, {QStringLiteral("--db")}))
+        return refused;
     // Opening first asks for the present password (if any) before the new one, and refuses a
     // database that could only be read.
     if (!CliCommands::openDatabase(arguments))
@@ -38,15 +31,7 @@ int MaintenanceCommands::password(const QStringList& arguments)
 
 int MaintenanceCommands::repair(const QStringList& arguments)
 {
-    const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
-    if (database.isEmpty() || !CliCommands::positional(arguments, {QStringLiteral("--db")}).isEmpty()) {
-        CliCommands::error(CliCommands::usage());
-        return 2;
-    }
-    ProgramEnvironment& env = programEnvironment();
-    if (!env.checkDataFolder() || !env.checkAdminPassword())
-        return 1;
-    if (!CliCommands::databaseFound(database))
-        return 1;
-    return DatabaseRepair(tournamentData()).repair(database) ? 0 : 1;
+    if (const int refused = CliCommands::checkDatabaseCommand(arguments, {QStringLiteral("--db")}))
+        return refused;
+    return DatabaseRepair(tournamentData()).repair(CliCommands::option(arguments, QStringLiteral("--db"))) ? 0 : 1;
 }
