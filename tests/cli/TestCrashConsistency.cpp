@@ -1,5 +1,10 @@
 #include "data/engine/Connection.h"
+#include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
+#include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
+#include "dbadmin/BackupArchive.h"
+#include "dbadmin/DatabaseBackup.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "support/DBaseFixture.h"
@@ -19,7 +24,8 @@
 
 // pedalo-cli killed (SIGKILL) at a random moment of an operation, as when a stick is pulled or
 // the power fails: the table stays sound and holds the state before or whole committed batches,
-// the output never claims what was not done, and running the operation again completes it.
+// nothing is lost on the way (a database moved aside is still there), the output never claims
+// what was not done, and running the operation again completes it.
 // PEDALO_STRESS_TRIALS sets the trials per operation (20).
 class TestCrashConsistency : public QObject
 {
@@ -28,26 +34,57 @@ class TestCrashConsistency : public QObject
 private:
     using Rows = QList<QVariantList>;
 
-    // One operation on a tournament: how to lay out the tournament before it, its command line,
-    // what its output says once it is done, and what the table may hold after a kill.
+    // What a tournament holds after an operation: its table (or, when the folder is gone, the
+    // copy a restore moved aside) and what else the operation leaves behind.
+    struct State
+    {
+        bool exists = false;
+        QString integrity;
+        Rows rows;
+        QString extra;
+
+        bool operator==(const State& other) const
+        {
+            return exists == other.exists && rows == other.rows && extra == other.extra;
+        }
+        bool operator!=(const State& other) const { return !(*this == other); }
+        QString describe() const
+        {
+            return QString("%1 rows%2%3").arg(rows.size()).arg(exists ? "" : " (no table)").arg(extra.isEmpty() ? "" : ", " + extra);
+        }
+    };
+
+    // One operation on a tournament: how to lay out the tournament before it, its command line
+    // and what is typed at its prompts, what its output says once it is done, what else it leaves,
+    // and what a kill may leave.
     struct Operation
     {
         std::function<void(const QString& database)> prepare;
         std::function<QStringList(const QString& database)> arguments;
+        QByteArray input;
+        QString databasePassword;
         QString doneText;
-        // The table after a kill, given the table before and after a complete run; empty when it
-        // is one the operation may leave, otherwise what is wrong with it.
-        std::function<QString(const Rows& now, const Rows& before, const Rows& complete)> acceptable;
+        std::function<QString(const QString& database)> extra;
+        // Empty when the state after a kill is one the operation may leave, else what is wrong.
+        std::function<QString(const State& now, const State& before, const State& complete)> acceptable;
     };
 
     static constexpr int importedPupils = 15000;
     static constexpr int recalculatedRiders = 15000;
 
+    static constexpr int restoredRiders = 15000;
+    static inline const QString newPassword = QStringLiteral("Neu-Kennwort-1");
+
     IsolatedHome* m_home = nullptr;
     QString m_pupilFile;
     QRandomGenerator m_random {20260614};
+    // The archives a restore brings back, one per database name; and the archive of the last backup.
+    mutable QMap<QString, QString> m_archives;
+    mutable QString m_lastBackup;
+    mutable int m_backups = 0;
 
     QString dataFolder() const { return m_home->path() + "/Daten"; }
+    QString sourceFolder() const { return m_home->path() + "/Quelle"; }
     static QString tableFile(const QString& database) { return Tournament::folder(database) + "/turnierdaten.dat"; }
 
     static int trials()
@@ -57,28 +94,70 @@ private:
         return ok && value > 0 ? value : 20;
     }
 
-    QProcess* startCli(const QStringList& arguments)
+    QProcess* startCli(const QStringList& arguments, const QByteArray& input = {}, const QString& databasePassword = {},
+                       const QString& folder = {}) const
     {
-        auto* process = new QProcess(this);
+        auto* process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home->path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.remove("PEDALO_DB_PASSWORD");
+        if (!databasePassword.isEmpty())
+            environment.insert("PEDALO_DB_PASSWORD", databasePassword);
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_home->path());
-        process->start(PEDALO_CLI_PATH, QStringList{"--data-folder", dataFolder()} + arguments);
-        // Nobody answers here: a question the run should not ask ends it instead of waiting for ever.
+        process->start(PEDALO_CLI_PATH, QStringList{"--data-folder", folder.isEmpty() ? dataFolder() : folder} + arguments);
+        process->write(input);
+        // Nobody answers beyond that: a question the run should not ask ends it instead of waiting for ever.
         process->closeWriteChannel();
         return process;
     }
+    QProcess* startCli(const Operation& operation, const QString& database) const
+    {
+        return startCli(operation.arguments(database), operation.input, operation.databasePassword);
+    }
 
-    static Rows table(const QString& database, QString* integrity = nullptr)
+    static Rows readTable(const QString& file, QString* integrity, bool* encrypted)
     {
         Session session;
-        auto connection = Connection::open(tableFile(database), session, {});
-        if (integrity)
-            *integrity = connection->selectValue("PRAGMA integrity_check").toString();
+        session.addPassword(newPassword);
+        auto connection = Connection::open(file, session, {});
+        *integrity = connection->selectValue("PRAGMA integrity_check").toString();
+        *encrypted = !connection->password().isEmpty();
         return connection->select("SELECT * FROM turnierdaten ORDER BY Startnummer");
+    }
+
+    static QStringList oldCopies(const QString& database)
+    {
+        return QDir(programEnvironment().dataFolder()).entryList({database + "_Alt_*"}, QDir::Dirs);
+    }
+
+    State state(const Operation& operation, const QString& database) const
+    {
+        State state;
+        bool encrypted = false;
+        state.exists = QFileInfo::exists(tableFile(database));
+        const QStringList aside = oldCopies(database);
+        if (state.exists) {
+            state.rows = readTable(tableFile(database), &state.integrity, &encrypted);
+        } else if (aside.size() == 1) {
+            state.rows = readTable(programEnvironment().dataFolder() + aside.first() + "/turnierdaten.dat",
+                                   &state.integrity, &encrypted);
+            state.extra = "beiseite gelegt";
+        }
+        if (encrypted)
+            state.extra += "verschlüsselt";
+        if (operation.extra)
+            state.extra += operation.extra(database);
+        return state;
+    }
+
+    // A tournament as a fresh trial starts from it: the original's files, no copies moved aside.
+    static void copyTournament(const QString& from, const QString& to)
+    {
+        for (const QString& old : oldCopies(to))
+            QDir(programEnvironment().dataFolder() + old).removeRecursively();
+        copyFolder(Tournament::folder(from), Tournament::folder(to));
     }
 
     static void copyFolder(const QString& from, const QString& to)
@@ -98,11 +177,13 @@ private:
             return QStringList{"import", "--db", database, m_pupilFile};
         };
         operation.doneText = QString("%1  Datensätze eingefügt").arg(importedPupils);
-        operation.acceptable = [](const Rows& now, const Rows&, const Rows& complete) -> QString {
-            if (now.size() > complete.size())
-                return QString("%1 records from a file of %2").arg(now.size()).arg(complete.size());
-            for (int row = 0; row < now.size(); ++row) {
-                if (now.at(row) != complete.at(row))
+        operation.acceptable = [](const State& now, const State&, const State& complete) -> QString {
+            if (!now.exists)
+                return "the table is gone";
+            if (now.rows.size() > complete.rows.size())
+                return QString("%1 records from a file of %2").arg(now.rows.size()).arg(complete.rows.size());
+            for (int row = 0; row < now.rows.size(); ++row) {
+                if (now.rows.at(row) != complete.rows.at(row))
                     return QString("record %1 is not the file's record %1").arg(row + 1);
             }
             return {};
@@ -134,11 +215,13 @@ private:
         };
         operation.arguments = [](const QString& database) { return QStringList{"recalc", "--db", database}; };
         operation.doneText = "Neuberechnung wurde durchgeführt.";
-        operation.acceptable = [](const Rows& now, const Rows& before, const Rows& complete) -> QString {
-            if (now.size() != before.size())
-                return QString("%1 riders instead of %2").arg(now.size()).arg(before.size());
-            for (int row = 0; row < now.size(); ++row) {
-                if (now.at(row) != before.at(row) && now.at(row) != complete.at(row))
+        operation.acceptable = [](const State& now, const State& before, const State& complete) -> QString {
+            if (!now.exists)
+                return "the table is gone";
+            if (now.rows.size() != before.rows.size())
+                return QString("%1 riders instead of %2").arg(now.rows.size()).arg(before.rows.size());
+            for (int row = 0; row < now.rows.size(); ++row) {
+                if (now.rows.at(row) != before.rows.at(row) && now.rows.at(row) != complete.rows.at(row))
                     return QString("rider %1 is half recalculated").arg(row + 1);
             }
             return {};
@@ -146,9 +229,108 @@ private:
         return operation;
     }
 
-    // Every command that writes a tournament belongs here (a backup, its restore and a new
-    // database password too, once the command line has them).
-    QMap<QString, Operation> operations() const { return {{"import", import()}, {"recalc", recalculation()}}; }
+    // Whole-or-nothing operations: the state before or the complete one, nothing between.
+    static QString beforeOrComplete(const State& now, const State& before, const State& complete)
+    {
+        if (now == before || now == complete)
+            return {};
+        return "neither the state before nor the complete one: " + now.describe();
+    }
+
+    static void fill(const QString& folder, const QString& name, int rows)
+    {
+        Session session;
+        auto connection = Connection::open(folder + "/turnierdaten.dat", session, {});
+        connection->begin();
+        for (int row = 0; row < rows; ++row)
+            connection->exec("INSERT INTO turnierdaten (Name, Vorname, Klasse, A1) VALUES (?, 'Kim', '4a', ?)",
+                             {QString("%1%2").arg(name).arg(row, 5, 10, QChar('0')), row % 5});
+        connection->commit();
+    }
+
+    static Operation withRiders()
+    {
+        Operation operation;
+        operation.prepare = [](const QString& database) {
+            Tournament::create(database, "12.05.2014");
+            fill(Tournament::folder(database), "Fahrer", recalculatedRiders);
+        };
+        return operation;
+    }
+
+    // A new database password: the table is rewritten under the key and swapped in whole.
+    static Operation password()
+    {
+        Operation operation = withRiders();
+        operation.arguments = [](const QString& database) { return QStringList{"password", "--db", database}; };
+        operation.input = (newPassword + "\n" + newPassword + "\n").toUtf8();
+        // A run after one that finished opens the table with the new password.
+        operation.databasePassword = newPassword;
+        operation.doneText = TournamentData::passwordChanged();
+        operation.acceptable = beforeOrComplete;
+        return operation;
+    }
+
+    // A backup: the table as it was, and either no archive or a whole one.
+    Operation backup() const
+    {
+        Operation operation = withRiders();
+        operation.arguments = [this](const QString& database) {
+            QDir().mkpath(m_home->path() + "/Sicherungen");
+            m_lastBackup = QString("%1/Sicherungen/%2-%3.zip").arg(m_home->path(), database).arg(++m_backups);
+            return QStringList{"backup", "--db", database, "--to", m_lastBackup};
+        };
+        operation.doneText = DatabaseBackup::doneInstruction();
+        operation.extra = [this](const QString&) -> QString {
+            if (m_lastBackup.isEmpty() || !QFileInfo::exists(m_lastBackup))
+                return ", kein Archiv";
+            QString error;
+            return BackupArchive::test(m_lastBackup, &error) ? ", Archiv vollständig" : ", Archiv unbrauchbar: " + error;
+        };
+        operation.acceptable = beforeOrComplete;
+        return operation;
+    }
+
+    // The archive of a tournament of that name with other riders, made by pedalo-cli elsewhere.
+    QString archiveFor(const QString& database) const
+    {
+        if (m_archives.contains(database))
+            return m_archives.value(database);
+        const QString folder = sourceFolder() + "/" + database;
+        QDir().mkpath(folder);
+        {
+            Session session;
+            ParticipantTable::createFile(folder, session);
+        }
+        fill(folder, "Gesichert", restoredRiders);
+        const QString archive = m_home->path() + "/" + database + ".zip";
+        std::unique_ptr<QProcess> process(startCli({"backup", "--db", database, "--to", archive}, {}, {}, sourceFolder()));
+        if (!process->waitForFinished(300000) || process->exitCode() != 0)
+            return {};
+        m_archives.insert(database, archive);
+        return archive;
+    }
+
+    // A restore over a tournament of that name: the old one moved aside, the archive's in place.
+    Operation restore() const
+    {
+        Operation operation = withRiders();
+        operation.arguments = [this](const QString& database) { return QStringList{"restore", archiveFor(database)}; };
+        operation.doneText = "Wiederherstellung durchgeführt";
+        operation.acceptable = [](const State& now, const State& before, const State& complete) -> QString {
+            // Between moving the old folder aside and putting the restored one in its place.
+            if (!now.exists && now.extra == "beiseite gelegt" && now.rows == before.rows)
+                return {};
+            return beforeOrComplete(now, before, complete);
+        };
+        return operation;
+    }
+
+    QMap<QString, Operation> operations() const
+    {
+        return {{"import", import()}, {"recalc", recalculation()}, {"password", password()}, {"backup", backup()},
+                {"restore", restore()}};
+    }
 
 private slots:
     void initTestCase()
@@ -180,24 +362,26 @@ private slots:
         // The tournament before the operation, and after one complete run of it.
         const QString original = "Vorlage-" + operationName;
         operation.prepare(original);
-        const Rows before = table(original);
+        const State before = state(operation, original);
         const QString completeRun = "Vollstaendig-" + operationName;
-        copyFolder(Tournament::folder(original), Tournament::folder(completeRun));
+        copyTournament(original, completeRun);
+        // Timed from the start of the process: making a restore's archive comes before it.
+        std::unique_ptr<QProcess> reference(startCli(operation, completeRun));
         QElapsedTimer clock;
         clock.start();
-        QProcess* reference = startCli(operation.arguments(completeRun));
         QVERIFY(reference->waitForFinished(300000));
         const qint64 duration = clock.elapsed();
         QCOMPARE(reference->exitCode(), 0);
         QVERIFY(QString::fromUtf8(reference->readAllStandardError()).contains(operation.doneText));
-        const Rows complete = table(completeRun);
+        const State complete = state(operation, completeRun);
+        QCOMPARE(complete.integrity, QString("ok"));
         QVERIFY(complete != before);
 
         int killedPartway = 0;
         const QString trial = "Versuch-" + operationName;
         for (int attempt = 1; attempt <= trials(); ++attempt) {
-            copyFolder(Tournament::folder(original), Tournament::folder(trial));
-            QProcess* process = startCli(operation.arguments(trial));
+            copyTournament(original, trial);
+            std::unique_ptr<QProcess> process(startCli(operation, trial));
             QVERIFY(process->waitForStarted());
             const int killAfter = m_random.bounded(int(duration) + 1);
             if (!process->waitForFinished(killAfter)) {
@@ -208,9 +392,8 @@ private slots:
             const QString output = QString::fromUtf8(process->readAllStandardError());
             const QString context = QString("%1, trial %2, killed after %3 ms").arg(operationName).arg(attempt).arg(killAfter);
 
-            QString integrity;
-            const Rows now = table(trial, &integrity);
-            QVERIFY2(integrity == "ok", qPrintable(context + ": " + integrity));
+            const State now = state(operation, trial);
+            QVERIFY2(now.integrity == "ok" || (!now.exists && now.rows.isEmpty()), qPrintable(context + ": " + now.integrity));
             const QString problem = operation.acceptable(now, before, complete);
             QVERIFY2(problem.isEmpty(), qPrintable(context + ": " + problem));
             if (output.contains(operation.doneText))
@@ -218,7 +401,7 @@ private slots:
             if (killed && now != before && now != complete)
                 ++killedPartway;
 
-            QProcess* again = startCli(operation.arguments(trial));
+            std::unique_ptr<QProcess> again(startCli(operation, trial));
             // A second run that does not end is a finding of its own: say which trial and what it printed.
             if (!again->waitForFinished(300000)) {
                 again->kill();
@@ -226,9 +409,8 @@ private slots:
                 QFAIL(qPrintable(context + ": the second run did not end; it printed: " + again->readAllStandardError()));
             }
             QVERIFY2(again->exitCode() == 0, qPrintable(context + ": " + again->readAllStandardError()));
-            QVERIFY2(table(trial) == complete, qPrintable(context + ": the second run is not complete"));
-            delete process;
-            delete again;
+            QVERIFY2(state(operation, trial) == complete,
+                     qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
         }
         qInfo("%s: %d trials, %d killed part-way, a complete run takes %lld ms", qPrintable(operationName),
               trials(), killedPartway, duration);
