@@ -1,6 +1,7 @@
 #include "DatabaseRestore.h"
 
 #include "data/DatabaseFiles.h"
+#include "dbadmin/RestoreEntryRules.h"
 #include "dbadmin/ZipReader.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
@@ -12,10 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-// A backup's tables and files shrink to a fraction when packed, never to a hundredth.
-constexpr qint64 LargeEntrySize = 16 * 1024 * 1024;
-constexpr qint64 MaximumRatio = 100;
-
 QString notUsable()
 {
     return QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.");
@@ -31,33 +28,6 @@ DatabaseRestore::DatabaseRestore(Session& session, ArchiveProgress progress)
     : m_session(session)
     , m_progress(std::move(progress))
 {
-}
-
-QString DatabaseRestore::entryProblem(const QString& name, const QString& database, bool symbolicLink)
-{
-    if (symbolicLink)
-        return QStringLiteral("symbolische Verknüpfung");
-    // Backslashes and colons are path syntax somewhere (Windows folders, drive letters, streams).
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QLatin1Char(':')))
-        return QStringLiteral("unzulässiger Pfad");
-    QStringList parts = name.split(QLatin1Char('/'));
-    if (name.endsWith(QLatin1Char('/')))
-        parts.removeLast(); // a folder entry
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-            || std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x20; }))
-            return QStringLiteral("unzulässiger Pfad");
-    }
-    if (parts.size() < 2 || parts.first() != database)
-        return QStringLiteral("liegt nicht im Ordner der Datenbank");
-    return {};
-}
-
-bool DatabaseRestore::isImplausible(qint64 size, qint64 compressedSize)
-{
-    return size < 0 || size > MaximumTotalSize
-        || (size > LargeEntrySize && size > MaximumRatio * std::max<qint64>(compressedSize, 1));
 }
 
 QString DatabaseRestore::chooseFile()
@@ -157,13 +127,15 @@ DatabaseRestore::Outcome DatabaseRestore::checkEntries(ZipReader& reader) const
     qint64 total = 0;
     for (int i = 0; i < reader.count(); ++i) {
         const ZipReader::Entry entry = reader.entry(i);
-        if (const QString problem = entryProblem(entry.name, m_database, entry.symbolicLink); !problem.isEmpty()) {
+        if (const QString problem = RestoreEntryRules::entryProblem(entry.name, m_database, entry.symbolicLink);
+            !problem.isEmpty()) {
             prompter().error(QStringLiteral("Die ausgewählte Sicherungsdatei enthält einen unzulässigen Eintrag (")
                 + problem + QStringLiteral(") und wird nicht wiederhergestellt:\r\n\r\n") + entry.name);
             return Outcome::Refused;
         }
         total += std::max<qint64>(entry.size, 0);
-        if (isImplausible(entry.size, entry.compressedSize) || total > MaximumTotalSize) {
+        if (RestoreEntryRules::isImplausible(entry.size, entry.compressedSize)
+            || total > RestoreEntryRules::MaximumTotalSize) {
             prompter().error(QStringLiteral("Die ausgewählte Sicherungsdatei ist ungewöhnlich groß oder ungewöhnlich "
                                             "stark gepackt und wird nicht wiederhergestellt."));
             return Outcome::Refused;

@@ -20,9 +20,6 @@ public:
     // The command line's arguments are the confirmation; the window asks.
     enum class Confirmation { Ask, Given };
 
-    // Archives whose entries declare more than this in total are refused.
-    static constexpr qint64 MaximumTotalSize = qint64(2) * 1024 * 1024 * 1024;
-
     DatabaseRestore(Session& session, ArchiveProgress progress);
 
     // The open dialog for a backup file, starting in the backup folder; empty when cancelled.
@@ -32,11 +29,6 @@ public:
     // when there was none).
     QString database() const { return m_database; }
     QString oldCopy() const { return m_oldCopy; }
-
-    // Why an entry may not be extracted for `database`; empty when it may.
-    static QString entryProblem(const QString& name, const QString& database, bool symbolicLink);
-    // True when the entry's size or its compression ratio is beyond what a backup holds.
-    static bool isImplausible(qint64 size, qint64 compressedSize);
 
 private:
     Outcome restoreArchive(const QString& file, Confirmation confirmation);

@@ -1,0 +1,38 @@
+#include "RestoreEntryRules.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+// A backup's tables and files shrink to a fraction when packed, never to a hundredth.
+constexpr qint64 LargeEntrySize = 16 * 1024 * 1024;
+constexpr qint64 MaximumRatio = 100;
+} // namespace
+
+QString RestoreEntryRules::entryProblem(const QString& name, const QString& database, bool symbolicLink)
+{
+    if (symbolicLink)
+        return QStringLiteral("symbolische Verknüpfung");
+    // Backslashes and colons are path syntax somewhere (Windows folders, drive letters, streams).
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1Char(':')))
+        return QStringLiteral("unzulässiger Pfad");
+    QStringList parts = name.split(QLatin1Char('/'));
+    if (name.endsWith(QLatin1Char('/')))
+        parts.removeLast(); // a folder entry
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
+            || std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+            return QStringLiteral("unzulässiger Pfad");
+    }
+    if (parts.size() < 2 || parts.first() != database)
+        return QStringLiteral("liegt nicht im Ordner der Datenbank");
+    return {};
+}
+
+bool RestoreEntryRules::isImplausible(qint64 size, qint64 compressedSize)
+{
+    return size < 0 || size > MaximumTotalSize
+        || (size > LargeEntrySize && size > MaximumRatio * std::max<qint64>(compressedSize, 1));
+}
