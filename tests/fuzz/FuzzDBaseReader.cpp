@@ -1,26 +1,13 @@
 // Feeds arbitrary bytes to the dBase reader as a file, in both code pages: it either refuses the
 // file with a reason or reads every record the header announces.
+#include "FuzzInputFile.h"
 #include "import/DBaseReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-
-#include <cstdint>
-#include <cstdlib>
-
 namespace {
-QString inputPath()
-{
-    static const QString path =
-        QDir::tempPath() + QStringLiteral("/pedalo-fuzz-%1.dbf").arg(QCoreApplication::applicationPid());
-    return path;
-}
-
-void readAll(DBaseReader::CodePage codePage)
+void readAll(const QString& path, DBaseReader::CodePage codePage)
 {
     DBaseReader reader;
-    if (!reader.open(inputPath(), codePage)) {
+    if (!reader.open(path, codePage)) {
         if (reader.errorString().isEmpty())
             std::abort(); // a refusal always says why
         return;
@@ -41,12 +28,8 @@ void readAll(DBaseReader::CodePage codePage)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QFile file(inputPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
-    readAll(DBaseReader::CodePage::Oem);
-    readAll(DBaseReader::CodePage::Ansi);
+    const QString path = writeFuzzInput(data, size, QStringLiteral("dbf"));
+    readAll(path, DBaseReader::CodePage::Oem);
+    readAll(path, DBaseReader::CodePage::Ansi);
     return 0;
 }

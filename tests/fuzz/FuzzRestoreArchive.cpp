@@ -1,25 +1,13 @@
 // Feeds arbitrary bytes as a backup archive to what a restore does before it extracts anything:
 // the archive is opened or refused with a reason, every entry it accepts stays inside the folder
 // of the database its first entry names, and every entry reads to its end or fails with a reason.
+#include "FuzzInputFile.h"
 #include "dbadmin/RestoreEntryRules.h"
 #include "dbadmin/ZipReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
-QString inputPath()
-{
-    static const QString path =
-        QDir::tempPath() + QStringLiteral("/pedalo-fuzz-%1.zip").arg(QCoreApplication::applicationPid());
-    return path;
-}
-
 // An accepted entry, put below a data folder, lands inside the database's folder there.
 void checkAccepted(const QString& name, const QString& database)
 {
@@ -39,13 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QFile file(inputPath());
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        std::abort();
-    file.close();
-
-    ZipReader reader(inputPath());
+    ZipReader reader(writeFuzzInput(data, size, QStringLiteral("zip")));
     if (!reader.isOpen()) {
         if (reader.error().isEmpty())
             std::abort(); // a refusal always says why

@@ -1,26 +1,12 @@
 // Feeds arbitrary bytes to the sheet readers as a file: the first byte names the format (CSV,
 // Excel, OpenDocument), the rest is the file. Each sheet either is refused with a reason or gives
 // its rows up to the readers' limits, a broken row being told with a reason too.
+#include "FuzzInputFile.h"
 #include "import/SheetFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
-QString inputPath(uint8_t format)
-{
-    static const char* const extensions[] = {"csv", "xlsx", "ods"};
-    return QDir::tempPath()
-        + QStringLiteral("/pedalo-fuzz-%1.%2")
-              .arg(QCoreApplication::applicationPid())
-              .arg(QLatin1String(extensions[format % 3]));
-}
-
 void readSheet(const QString& path, const QString& sheetName)
 {
     QString error;
@@ -59,16 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString path = inputPath(data[0]);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1)) != qint64(size - 1))
-        std::abort();
-    file.close();
+    static const char* const extensions[] = {"csv", "xlsx", "ods"};
+    const QString path = writeFuzzInput(data + 1, size - 1, QLatin1String(extensions[data[0] % 3]));
     const QStringList sheets = SheetFile::sheetNames(path);
     readSheet(path, QString());
     for (int i = 1; i < std::min<int>(int(sheets.size()), 3); ++i)
         readSheet(path, sheets.at(i));
-    QFile::remove(path);
     return 0;
 }
