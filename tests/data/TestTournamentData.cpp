@@ -1,4 +1,5 @@
 #include "data/DatabaseStatus.h"
+#include "data/engine/Connection.h"
 #include "data/engine/TableMaintenance.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
@@ -537,6 +538,59 @@ private slots:
         QVERIFY(mine.post());
         QCOMPARE(mine.value("Punkte_Summe").toInt(), 6);
         other.closeDatabase();
+    }
+
+    // Another station changed the record and holds the file just while this one reads it again:
+    // the lock is asked about like every other one, never reported as a general error.
+    void lockWhileRereadingAChangedRecordAsksToRetry_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("retry") << true;
+        QTest::newRow("give up") << false;
+    }
+
+    void lockWhileRereadingAChangedRecordAsksToRetry()
+    {
+        QFETCH(bool, retry);
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        TournamentData other;
+        QVERIFY(other.openDatabase(false));
+        Table& mine = tournamentData().participants();
+        Table& theirs = other.participants();
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        const int before = mine.value("A3").toInt();
+        QVERIFY(theirs.locate("Name", {"Kurz"}));
+        QVERIFY(theirs.edit());
+        theirs.setValue("A3", before + 1);
+        QVERIFY(theirs.post());
+
+        Connection& station = other.database().connection();
+        prompter.afterWarning = [&] { station.exec("BEGIN EXCLUSIVE"); };
+        prompter.beforeQuestion = [&] {
+            if (retry)
+                station.exec("COMMIT");
+        };
+        prompter.answer(retry);
+        QCOMPARE(mine.edit(), retry);
+        QCOMPARE(prompter.texts(),
+                 (QStringList{"Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt "
+                              "aktualisiert.",
+                              "Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut "
+                              "versuchen."}));
+        QCOMPARE(prompter.last().kind, QStringLiteral("question"));
+        if (!retry) {
+            QCOMPARE(mine.state(), Table::State::Browse);
+            station.exec("ROLLBACK");
+            return;
+        }
+        QCOMPARE(mine.state(), Table::State::Edit);
+        QCOMPARE(mine.value("A3").toInt(), before + 1);
+        mine.setValue("A3", before + 2);
+        QVERIFY(mine.post());
+        other.participants().refresh();
+        QVERIFY(theirs.locate("Name", {"Kurz"}));
+        QCOMPARE(theirs.value("A3").toInt(), before + 2);
     }
 
     // Another station holds the file just as this one opens it: the lock is named and may be
