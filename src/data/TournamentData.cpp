@@ -558,7 +558,7 @@ Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineErr
         // Another station saved this participant meanwhile: its values are shown, never overwritten.
         warnRecordChanged();
         table.cancel();
-        table.refresh();
+        rereadChanged(table);
         return Table::ErrorAction::Abort;
     default:
         prompter().error(error.message());
@@ -601,7 +601,7 @@ Table::ErrorAction TournamentData::handleEditError(Table& table, const EngineErr
 }
 
 // Another station may hold the file just while the changed record is read again: the lock is
-// asked about like any other; giving up leaves the record unedited.
+// asked about like any other; giving up leaves the record unedited and unsaved.
 Table::ErrorAction TournamentData::rereadChanged(Table& table)
 {
     for (;;) {
