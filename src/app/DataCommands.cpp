@@ -75,8 +75,18 @@ bool DataCommands::confirmRecalculation()
         prompter().error(invalidDateMessage(answer));
         return false;
     }
-    pedalo.setDateAndYear(answer);
-    pedalo.save();
+    // The groups must follow the stored date, which the next start and the command line read:
+    // a date that cannot be stored is not taken at all.
+    TournamentSettings changed = pedalo;
+    changed.setDateAndYear(answer);
+    QString failure;
+    if (!changed.save(&failure)) {
+        prompter().error(QStringLiteral("Das Turnierdatum kann nicht gespeichert werden; die Neuberechnung wird nicht "
+                                        "ausgeführt.\r")
+            + failure);
+        return false;
+    }
+    pedalo = changed;
     return true;
 }
 

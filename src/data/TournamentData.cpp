@@ -558,7 +558,7 @@ Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineErr
         // Another station saved this participant meanwhile: its values are shown, never overwritten.
         warnRecordChanged();
         table.cancel();
-        table.refresh();
+        rereadChanged(table);
         return Table::ErrorAction::Abort;
     default:
         prompter().error(error.message());
@@ -593,11 +593,29 @@ Table::ErrorAction TournamentData::handleEditError(Table& table, const EngineErr
         return askRetryOnLock(error);
     case EngineError::RecordChanged:
         warnRecordChanged();
-        table.refresh();
-        return Table::ErrorAction::Retry;
+        return rereadChanged(table);
     default:
         prompter().error(error.message());
         return Table::ErrorAction::Abort;
+    }
+}
+
+// Another station may hold the file just while the changed record is read again: the lock is
+// asked about like any other; giving up leaves the record unedited and unsaved.
+Table::ErrorAction TournamentData::rereadChanged(Table& table)
+{
+    for (;;) {
+        try {
+            table.refresh();
+            return Table::ErrorAction::Retry;
+        } catch (const EngineError& failure) {
+            if (!isLock(failure)) {
+                prompter().error(failure.message());
+                return Table::ErrorAction::Abort;
+            }
+            if (askRetryOnLock(failure) == Table::ErrorAction::Abort)
+                return Table::ErrorAction::Abort;
+        }
     }
 }
 

@@ -130,6 +130,7 @@ private:
     void deriveScores(Table& table);
     Table::ErrorAction handlePostError(Table& table, const EngineError& error);
     Table::ErrorAction handleEditError(Table& table, const EngineError& error);
+    Table::ErrorAction rereadChanged(Table& table);
     bool allowDelete(Table& table);
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);

@@ -103,7 +103,10 @@ bool ProgramEnvironment::checkProgramPassword()
     readPasswords();
     if (programPassword.isEmpty())
         return true;
-    const QString typed = askPassword(QStringLiteral("Programmkennwort"), QString());
+    const QString title = QStringLiteral("Programmkennwort");
+    if (refuseDamagedEntry(programPassword, title, QStringLiteral("PWProg")))
+        return false;
+    const QString typed = askPassword(title, QString());
     if (PasswordHash::verify(programPassword, typed))
         return true;
     prompter().message(
@@ -118,7 +121,10 @@ bool ProgramEnvironment::checkAdminPassword()
     // A right entry counts for the rest of the run; a wrong one is asked again next time.
     if (!m_adminVerified.isEmpty() && m_adminVerified == adminPassword)
         return true;
-    const QString typed = askPassword(QStringLiteral("Administratorkennwort"), QString());
+    const QString title = QStringLiteral("Administratorkennwort");
+    if (refuseDamagedEntry(adminPassword, title, QStringLiteral("PWAdmin")))
+        return false;
+    const QString typed = askPassword(title, QString());
     if (PasswordHash::verify(adminPassword, typed)) {
         m_adminVerified = adminPassword;
         return true;
@@ -126,6 +132,20 @@ bool ProgramEnvironment::checkAdminPassword()
     m_adminVerified.clear();
     showStatusNotice(510);
     return false;
+}
+
+// No password opens a damaged entry: the user is told so instead of hearing, whatever is typed,
+// that the password is wrong.
+bool ProgramEnvironment::refuseDamagedEntry(const QString& stored, const QString& title, const QString& key)
+{
+    if (!PasswordHash::isDamaged(stored))
+        return false;
+    prompter().error(QStringLiteral("Das ") + title + QStringLiteral(" in der Zugangsdatei \"")
+        + QDir::toNativeSeparators(programFolder() + accessFileName())
+        + QStringLiteral("\" ist beschädigt; kein Kennwort wird angenommen.\rZum Zurücksetzen entfernt ein "
+                         "Administrator den Eintrag \"")
+        + key + QStringLiteral("\" aus dieser Datei (dazu sind Schreibrechte für den Programmordner nötig)."));
+    return true;
 }
 
 QString ProgramEnvironment::askPassword(const QString& title, const QString& text)

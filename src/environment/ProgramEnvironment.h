@@ -79,6 +79,8 @@ public:
     bool createDesktopIcon();
 
 private:
+    bool refuseDamagedEntry(const QString& stored, const QString& title, const QString& key);
+
     QString m_executable;
     QString m_dataFolder;
     QString m_formsFolder;

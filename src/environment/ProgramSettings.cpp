@@ -80,13 +80,15 @@ void ProgramSettings::load()
         env.databaseName.clear();
 
     const QString& mode = env.dataFolderMode;
-    if (mode.isEmpty() || mode == QLatin1String("S"))
-        env.dataFolder().clear();
-    else if (mode == QLatin1String("P"))
+    if (mode.isEmpty() || mode == QLatin1String("S")) {
+        // A folder text left from an earlier choice does not count in the standard mode.
+        env.dataFolderMode.clear();
+        env.setDataFolder(withTrailingSlash(env.defaultDataFolder()));
+    } else if (mode == QLatin1String("P")) {
         env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
-    else if (mode == QLatin1String("E"))
+    } else if (mode == QLatin1String("E")) {
         env.setDataFolder(withTrailingSlash(withTrailingSlash(documentsFolder()) + env.programName));
-    else { // another folder: the one stored; the data-folder choice works from OtherFolder
+    } else { // another folder: the one stored; the data-folder choice works from OtherFolder
         env.setDataFolder(withTrailingSlash(env.dataFolder()));
         env.otherFolder = env.dataFolder();
     }

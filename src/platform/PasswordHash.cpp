@@ -65,6 +65,21 @@ bool PasswordHash::isComputable(const QString& stored)
     return found->opsLimit <= opsLimit && found->memLimitBytes <= memLimit;
 }
 
+bool PasswordHash::isDamaged(const QString& stored)
+{
+    if (!isHash(stored))
+        return false;
+    if (!isComputable(stored))
+        return true;
+    // The shape alone does not show a salt or hash of a length Argon2 refuses; libsodium's own
+    // reading of the text does, without computing anything.
+    const QByteArray hashText = stored.toLatin1();
+    return sodiumReady()
+        && crypto_pwhash_str_needs_rehash(
+               hashText.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        < 0;
+}
+
 bool PasswordHash::verify(const QString& stored, const QString& typed)
 {
     if (stored.isEmpty() || !sodiumReady())

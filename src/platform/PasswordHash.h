@@ -23,5 +23,8 @@ public:
     // A hash whose cost stays within libsodium's "sensitive" limits. Any other value that looks
     // like a hash is a damaged entry: it locks, and no password opens it.
     static bool isComputable(const QString& stored);
+    // A value that looks like a hash but cannot be checked at all (cut off, garbled, beyond the
+    // limits): no password opens it, and saying "wrong password" would mislead.
+    static bool isDamaged(const QString& stored);
     static bool verify(const QString& stored, const QString& typed);
 };

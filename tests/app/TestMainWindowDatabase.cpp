@@ -585,6 +585,30 @@ private slots:
         QCOMPARE(table().value("Gruppe").toString(), refused ? QStringLiteral("W 1") : QStringLiteral("W 2"));
     }
 
+    // The date that cannot be stored would be gone at the next start while the groups followed it:
+    // nothing is recalculated and the old date stays.
+    void recalculationDateThatCannotBeStored()
+    {
+        const QString iniPath = folderOf("Sportfest") + "/pedalo.ini";
+        QVERIFY(QFile::remove(iniPath));
+        QVERIFY(QDir().mkdir(iniPath)); // a folder in the file's place takes no settings
+        m_prompter->answer(100);
+        m_prompter->answer("2013");
+        m_window->dataCommands()->recalculate();
+        QCOMPARE(m_prompter->shown().size(), 3);
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("error"));
+        const QString text = m_prompter->last().text;
+        QVERIFY2(text.startsWith("Das Turnierdatum kann nicht gespeichert werden; die Neuberechnung wird nicht "
+                                 "ausgeführt.\rDie Datei \"" + QDir::toNativeSeparators(iniPath)
+                                 + "\" konnte nicht geschrieben werden."),
+                 qPrintable(text));
+        QCOMPARE(tournamentSettings().date, QDate(2011, 5, 12));
+        QCOMPARE(tournamentSettings().year, 2011);
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
+        QVERIFY(QDir().rmdir(iniPath));
+    }
+
     void typedDateNamesTheNewDatabase_data()
     {
         QTest::addColumn<QString>("typed");

@@ -3,6 +3,7 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "platform/PasswordHash.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
@@ -113,7 +114,7 @@ private slots:
 
     void theCommandNeedsTheAdministrator()
     {
-        programEnvironment().adminPassword = "$argon2id$gesperrt";
+        programEnvironment().adminPassword = PasswordHash::hash("gesperrt");
         m_prompter->clear();
         m_prompter->cancelNext();
         m_window->findChild<QAction*>("maintenanceAction")->trigger();

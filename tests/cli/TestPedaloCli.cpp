@@ -749,6 +749,37 @@ private slots:
         QVERIFY(access.load());
         QVERIFY(!access.hasKey("Zugang", "PWAdmin"));
     }
+
+    // The command line shares the program's check: a damaged entry is named with the way out,
+    // never taken for a wrong password, and nothing runs, not even clearing the entry.
+    void damagedAccessEntryIsNamed_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("administrator") << "PWAdmin" << QStringList{"recalc", "--db", "Sportfest"};
+        QTest::newRow("administrator, clearing it") << "PWAdmin" << QStringList{"passwd", "admin", "--clear"};
+        QTest::newRow("program") << "PWProg" << QStringList{"databases"};
+    }
+
+    void damagedAccessEntryIsNamed()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, arguments);
+        const QString damaged = PasswordHash::hash("Geheim-3").left(40);
+        IniFile access(accessFile());
+        access.writeString("Zugang", key, damaged);
+        QVERIFY(access.save());
+        const Run run = cli(arguments, "Geheim-3\n");
+        QCOMPARE(run.exitCode, 1);
+        const QString what = key == "PWAdmin" ? "Administratorkennwort" : "Programmkennwort";
+        QVERIFY2(run.err.contains("Das " + what + " in der Zugangsdatei \"" + QDir::toNativeSeparators(accessFile())
+                                  + "\" ist beschädigt; kein Kennwort wird angenommen."),
+                 qPrintable(run.err));
+        QVERIFY(run.err.contains("entfernt ein Administrator den Eintrag \"" + key + "\" aus dieser Datei"));
+        QVERIFY(!run.err.contains("ungültig"));
+        QVERIFY(access.load());
+        QCOMPARE(access.readString("Zugang", key), damaged);
+    }
 };
 
 QTEST_MAIN(TestPedaloCli)

@@ -1,4 +1,5 @@
 #include "data/DatabaseStatus.h"
+#include "data/engine/Connection.h"
 #include "data/engine/TableMaintenance.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
@@ -537,6 +538,69 @@ private slots:
         QVERIFY(mine.post());
         QCOMPARE(mine.value("Punkte_Summe").toInt(), 6);
         other.closeDatabase();
+    }
+
+    // Another station changed the record and holds the file just while this one reads it again,
+    // be it at the start of an edit or at saving: the lock is asked about like every other one,
+    // never reported as a general error.
+    void lockWhileRereadingAChangedRecordAsksToRetry_data()
+    {
+        QTest::addColumn<bool>("saving"); // the change is met at saving, not at the start of the edit
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("edit, retry") << false << true;
+        QTest::newRow("edit, give up") << false << false;
+        QTest::newRow("save, retry") << true << true;
+        QTest::newRow("save, give up") << true << false;
+    }
+
+    void lockWhileRereadingAChangedRecordAsksToRetry()
+    {
+        QFETCH(bool, saving);
+        QFETCH(bool, retry);
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        TournamentData other;
+        QVERIFY(other.openDatabase(false));
+        Table& mine = tournamentData().participants();
+        Table& theirs = other.participants();
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        const int before = mine.value("A3").toInt();
+        if (saving) {
+            QVERIFY(mine.edit());
+            mine.setValue("A3", before + 2);
+        }
+        QVERIFY(theirs.locate("Name", {"Kurz"}));
+        QVERIFY(theirs.edit());
+        theirs.setValue("A3", before + 1);
+        QVERIFY(theirs.post());
+
+        Connection& station = other.database().connection();
+        prompter.afterWarning = [&] { station.exec("BEGIN EXCLUSIVE"); };
+        prompter.beforeQuestion = [&] {
+            if (retry)
+                station.exec("COMMIT");
+        };
+        prompter.answer(retry);
+        // Editing goes on once the record is read again; a save that met the change never does.
+        const bool editing = !saving && retry;
+        QCOMPARE(saving ? mine.post() : mine.edit(), editing);
+        QCOMPARE(prompter.texts(),
+                 (QStringList{"Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt "
+                              "aktualisiert.",
+                              "Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut "
+                              "versuchen."}));
+        QCOMPARE(mine.state(), editing ? Table::State::Edit : Table::State::Browse);
+        // Given up, the values read before stay on show until the next re-read.
+        QCOMPARE(mine.value("A3").toInt(), retry ? before + 1 : before);
+        if (!retry)
+            station.exec("ROLLBACK");
+        if (editing) {
+            mine.setValue("A3", before + 2);
+            QVERIFY(mine.post());
+        }
+        theirs.refresh();
+        QVERIFY(theirs.locate("Name", {"Kurz"}));
+        QCOMPARE(theirs.value("A3").toInt(), editing ? before + 2 : before + 1);
     }
 
     // Another station holds the file just as this one opens it: the lock is named and may be

@@ -112,10 +112,6 @@ private slots:
         QTest::newRow("cancelled") << "HASH" << QVariant() << false << 1;
         QTest::newRow("plain stored value") << "Tournier" << QVariant("Tournier") << true << 1;
         QTest::newRow("plain stored value wrong") << "Tournier" << QVariant("Tournie") << false << 1;
-        // Settings beyond libsodium's "sensitive" limits: a damaged entry that nothing opens.
-        QTest::newRow("hash of too many passes")
-            << "$argon2id$v=19$m=8,t=1000,p=1$dp8wQSnUw1SiyaCLDcIBtg$9WnAsHgG5V8SVB1R4gP8roMoxkAmt7VhNxeHvoo7M68"
-            << QVariant("Tournier") << false << 1;
     }
 
     void programPassword()
@@ -139,6 +135,48 @@ private slots:
             QCOMPARE(prompter.last().text,
                      QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht "
                                     "verwenden."));
+    }
+
+    // An entry no password can open is named as damaged, with the way out, and lets nobody in;
+    // the password is not even asked for.
+    void damagedEntryIsNotTakenForAWrongPassword_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("administrator, cut off") << "PWAdmin" << m_adminHash.left(40) << "Admin-Geheim";
+        QTest::newRow("administrator, salt too short")
+            << "PWAdmin" << "$argon2id$v=19$m=65536,t=2,p=1$c2Fs$aGFzaGhhc2hoYXNo" << "Admin-Geheim";
+        QTest::newRow("program, cut off") << "PWProg" << m_programHash.left(40) << "Tournier";
+        // Settings beyond libsodium's "sensitive" limits are never computed.
+        QTest::newRow("program, too many passes")
+            << "PWProg"
+            << "$argon2id$v=19$m=8,t=1000,p=1$dp8wQSnUw1SiyaCLDcIBtg$9WnAsHgG5V8SVB1R4gP8roMoxkAmt7VhNxeHvoo7M68"
+            << "Tournier";
+    }
+
+    void damagedEntryIsNotTakenForAWrongPassword()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, right);
+        const bool admin = key == "PWAdmin";
+        writeAccessFile(admin ? stored : QString(), admin ? QString() : stored);
+        ProgramEnvironment& env = freshEnvironment();
+        ScriptedPrompter prompter;
+        prompter.answer(right);
+        QCOMPARE(env.checkProgramPassword(), admin);
+        if (admin)
+            QVERIFY(!env.checkAdminPassword());
+        QCOMPARE(prompter.pendingAnswers(), 1);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.last().kind, QStringLiteral("error"));
+        QCOMPARE(prompter.last().text,
+                 "Das " + QString(admin ? "Administratorkennwort" : "Programmkennwort")
+                     + " in der Zugangsdatei \"" + QDir::toNativeSeparators(programFolder() + "zugang.ini")
+                     + "\" ist beschädigt; kein Kennwort wird angenommen.\rZum Zurücksetzen entfernt ein "
+                       "Administrator den Eintrag \""
+                     + key + "\" aus dieser Datei (dazu sind Schreibrechte für den Programmordner nötig).");
     }
 
     void onlyAProgramPasswordNeverAsksTheAdministrator()

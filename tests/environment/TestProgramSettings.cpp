@@ -63,6 +63,11 @@ private slots:
         QTest::addColumn<QString>("savedText");
         QTest::newRow("first start") << "" << "" << "" << "STD" << "" << "";
         QTest::newRow("standard S") << "S" << "" << "" << "STD" << "" << "";
+        // A folder text left from an earlier choice never outweighs the standard mode.
+        QTest::newRow("standard S, other folder stored") << "S" << "HOME/turniere" << "HOME/turniere" << "STD" << ""
+                                                         << "";
+        QTest::newRow("no mode, other folder stored") << "" << "HOME/turniere" << "HOME/turniere" << "STD" << ""
+                                                      << "";
         QTest::newRow("program folder") << "P" << "<Programm>" << "PROG/Daten" << "PROG/Daten/" << "P" << "<Programm>";
         QTest::newRow("program folder missing") << "P" << "<Programm>" << "" << "STD" << "" << "";
         QTest::newRow("documents") << "E" << "<Eigene Dateien>" << "DOCS/Pedalo" << "DOCS/Pedalo/" << "E"

@@ -96,6 +96,29 @@ private slots:
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(!PasswordHash::verify(stored, typed));
     }
+
+    // Only an entry that cannot be checked at all counts as damaged; a plain value is an
+    // administrator's hand-written password.
+    void damagedEntries_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("as the program writes it") << PasswordHash::hash(QStringLiteral("Tournier")) << false;
+        QTest::newRow("well-formed") << "$argon2id$v=19$m=65536,t=2,p=1" + salt << false;
+        QTest::newRow("plain password") << QStringLiteral("Tournier") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("1000 passes") << manyPassesHash << true;
+        QTest::newRow("cut off") << manyPassesHash.left(40) << true;
+        QTest::newRow("salt too short") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2Fs$aGFzaGhhc2hoYXNo") << true;
+        QTest::newRow("argon2d") << "$argon2d$v=19$m=65536,t=2,p=1" + salt << true;
+    }
+
+    void damagedEntries()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, damaged);
+        QCOMPARE(PasswordHash::isDamaged(stored), damaged);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPasswordHash)

@@ -47,6 +47,8 @@ void ScriptedPrompter::error(const QString& text)
 void ScriptedPrompter::warning(const QString& text)
 {
     m_shown.append({QStringLiteral("warning"), title(), text, {}, Icon::Warning, {QStringLiteral("OK")}, {}});
+    if (afterWarning)
+        afterWarning();
 }
 
 bool ScriptedPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)

@@ -34,6 +34,8 @@ public:
     void cancelNext() { answer(QVariant()); }
     // Runs before the next questions are answered, e.g. to let another connection go on.
     std::function<void()> beforeQuestion;
+    // Runs once a warning has been shown, e.g. to let another station take the file meanwhile.
+    std::function<void()> afterWarning;
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
