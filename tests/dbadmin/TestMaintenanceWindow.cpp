@@ -48,12 +48,8 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-        // The window applies the data-folder mode whenever its page changes or it closes.
-        programEnvironment().dataFolderMode = "A";
-        programEnvironment().otherFolder = programEnvironment().dataFolder();
+        buildMaintenanceEnvironment(*m_home);
         programEnvironment().programId = "KWPedalo";
-        programEnvironment().programName = "Pedalo";
     }
     void cleanupTestCase() { delete m_home; }
     void init()

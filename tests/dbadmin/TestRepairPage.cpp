@@ -85,11 +85,7 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-        // The window applies the data-folder mode whenever its page changes or it closes.
-        programEnvironment().dataFolderMode = "A";
-        programEnvironment().otherFolder = programEnvironment().dataFolder();
-        programEnvironment().programName = "Pedalo";
+        buildMaintenanceEnvironment(*m_home);
     }
     void cleanupTestCase() { delete m_home; }
     void init()

@@ -5,12 +5,12 @@
 #include "import/DBaseImport.h"
 #include "platform/IniFile.h"
 #include "support/DBaseFixture.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "TestConfig.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QTest>
 
 #include <climits>
@@ -100,9 +100,7 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
+        buildProgramEnvironment(*m_home);
         programEnvironment().setDataFolder(m_home->path() + "/Daten/");
     }
     void cleanupTestCase()

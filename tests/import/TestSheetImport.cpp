@@ -2,12 +2,12 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/SheetImport.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 #include "TestConfig.h"
 
-#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -79,9 +79,7 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
+        buildProgramEnvironment(*m_home);
         programEnvironment().setDataFolder(m_home->path() + "/Daten/");
     }
     void cleanupTestCase()

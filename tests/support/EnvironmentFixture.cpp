@@ -5,11 +5,24 @@
 
 #include <QLocale>
 
-void buildTestEnvironment(const IsolatedHome& home)
+void buildProgramEnvironment(const IsolatedHome& home)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     programEnvironment() = ProgramEnvironment(home.executable());
     programEnvironment().build();
+}
+
+void buildTestEnvironment(const IsolatedHome& home)
+{
+    buildProgramEnvironment(home);
     programEnvironment().setDataFolder(home.path() + QStringLiteral("/Daten/"));
     programEnvironment().setFormsFolder(home.path() + QStringLiteral("/Daten/Formulare/"));
+}
+
+void buildMaintenanceEnvironment(const IsolatedHome& home)
+{
+    buildTestEnvironment(home);
+    programEnvironment().dataFolderMode = QStringLiteral("A");
+    programEnvironment().otherFolder = programEnvironment().dataFolder();
+    programEnvironment().programName = QStringLiteral("Pedalo");
 }

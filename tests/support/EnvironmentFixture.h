@@ -2,6 +2,13 @@
 
 class IsolatedHome;
 
-// Builds the program environment for a program in `home`, German locale, data folder "Daten/"
-// inside it.
+// Builds the program environment for a program in `home`, German locale, with the data folder
+// the program finds there itself.
+void buildProgramEnvironment(const IsolatedHome& home);
+
+// The same with the data folder "Daten/" inside `home`.
 void buildTestEnvironment(const IsolatedHome& home);
+
+// The same for the program "Pedalo" with the data-folder mode "A" on that very folder: the
+// maintenance window applies the mode whenever its page changes or it closes.
+void buildMaintenanceEnvironment(const IsolatedHome& home);
