@@ -75,7 +75,6 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildMaintenanceEnvironment(*m_home);
-        programEnvironment().programId = "KWPedalo";
     }
     void cleanupTestCase() { delete m_home; }
     void init()

@@ -5,9 +5,8 @@
 #include "import/DBaseImport.h"
 #include "platform/IniFile.h"
 #include "support/DBaseFixture.h"
-#include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TournamentHome.h"
 #include "TestConfig.h"
 
 #include <QDir>
@@ -26,7 +25,7 @@ class TestDBaseImport : public QObject
     Q_OBJECT
 
 private:
-    IsolatedHome* m_home = nullptr;
+    TournamentHome* m_home = nullptr;
     int m_databases = 0;
 
     QString file(const QString& name) const { return m_home->path() + "/" + name; }
@@ -97,17 +96,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildProgramEnvironment(*m_home);
-        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
-    }
-    void cleanupTestCase()
-    {
-        tournamentData().closeDatabase();
-        delete m_home;
-    }
+    void initTestCase() { m_home = new TournamentHome; }
+    void cleanupTestCase() { delete m_home; }
     void init() { openNewDatabase(); }
     void cleanup() { tournamentData().closeDatabase(); }
 

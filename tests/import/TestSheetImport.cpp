@@ -2,10 +2,9 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/SheetImport.h"
-#include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
+#include "support/TournamentHome.h"
 #include "TestConfig.h"
 
 #include <QTest>
@@ -60,7 +59,7 @@ class TestSheetImport : public QObject
     Q_OBJECT
 
 private:
-    IsolatedHome* m_home = nullptr;
+    TournamentHome* m_home = nullptr;
     int m_databases = 0;
 
     QString file(const QString& name) const { return m_home->path() + "/" + name; }
@@ -76,17 +75,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildProgramEnvironment(*m_home);
-        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
-    }
-    void cleanupTestCase()
-    {
-        tournamentData().closeDatabase();
-        delete m_home;
-    }
+    void initTestCase() { m_home = new TournamentHome; }
+    void cleanupTestCase() { delete m_home; }
     void init()
     {
         const QString name = QStringLiteral("Turnier%1").arg(++m_databases);

@@ -25,4 +25,5 @@ void buildMaintenanceEnvironment(const IsolatedHome& home)
     programEnvironment().dataFolderMode = QStringLiteral("A");
     programEnvironment().otherFolder = programEnvironment().dataFolder();
     programEnvironment().programName = QStringLiteral("Pedalo");
+    programEnvironment().programId = QStringLiteral("KWPedalo");
 }

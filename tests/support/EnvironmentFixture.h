@@ -9,6 +9,7 @@ void buildProgramEnvironment(const IsolatedHome& home);
 // The same with the data folder "Daten/" inside `home`.
 void buildTestEnvironment(const IsolatedHome& home);
 
-// The same for the program "Pedalo" with the data-folder mode "A" on that very folder: the
-// maintenance window applies the mode whenever its page changes or it closes.
+// The same for the program "Pedalo", with the id its settings give it, and the data-folder mode
+// "A" on that very folder: the maintenance window applies the mode whenever its page changes or
+// it closes.
 void buildMaintenanceEnvironment(const IsolatedHome& home);
