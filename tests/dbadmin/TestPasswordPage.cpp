@@ -7,7 +7,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -24,7 +23,7 @@ class TestPasswordPage : public QObject
 {
     Q_OBJECT
 
-    IsolatedHome* m_home = nullptr;
+    MaintenanceHome* m_home = nullptr;
 
     static QString tableFile() { return Tournament::folder("Turnier") + "/turnierdaten.dat"; }
 
@@ -71,11 +70,7 @@ class TestPasswordPage : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildMaintenanceEnvironment(*m_home);
-    }
+    void initTestCase() { m_home = new MaintenanceHome; }
     void cleanupTestCase() { delete m_home; }
     void init()
     {

@@ -4,7 +4,6 @@
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -20,7 +19,7 @@ class TestRepairPage : public QObject
 {
     Q_OBJECT
 
-    IsolatedHome* m_home = nullptr;
+    MaintenanceHome* m_home = nullptr;
 
     static QString dataFolder() { return programEnvironment().dataFolder(); }
 
@@ -82,11 +81,7 @@ class TestRepairPage : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildMaintenanceEnvironment(*m_home);
-    }
+    void initTestCase() { m_home = new MaintenanceHome; }
     void cleanupTestCase() { delete m_home; }
     void init()
     {

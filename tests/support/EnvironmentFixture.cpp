@@ -1,7 +1,6 @@
 #include "EnvironmentFixture.h"
 
 #include "environment/ProgramEnvironment.h"
-#include "support/IsolatedHome.h"
 
 #include <QLocale>
 
@@ -19,9 +18,9 @@ void buildTestEnvironment(const IsolatedHome& home)
     programEnvironment().setFormsFolder(home.path() + QStringLiteral("/Daten/Formulare/"));
 }
 
-void buildMaintenanceEnvironment(const IsolatedHome& home)
+MaintenanceHome::MaintenanceHome()
 {
-    buildTestEnvironment(home);
+    buildTestEnvironment(*this);
     programEnvironment().dataFolderMode = QStringLiteral("A");
     programEnvironment().otherFolder = programEnvironment().dataFolder();
     programEnvironment().programName = QStringLiteral("Pedalo");
