@@ -119,15 +119,20 @@ bool TournamentData::openFolder(bool exclusive)
     return result;
 }
 
-void TournamentData::showNotice(const QString& instruction, const QString& content, Prompter::Icon icon)
+Prompter::TaskDialog TournamentData::notice(const QString& instruction, const QString& content, Prompter::Icon icon)
 {
-    prompter().beep();
     Prompter::TaskDialog dialog;
     dialog.title = programEnvironment().programName;
     dialog.instruction = instruction;
     dialog.content = content;
     dialog.icon = icon;
-    prompter().taskDialog(dialog);
+    return dialog;
+}
+
+void TournamentData::showNotice(const QString& instruction, const QString& content, Prompter::Icon icon)
+{
+    prompter().beep();
+    prompter().taskDialog(notice(instruction, content, icon));
 }
 
 void TournamentData::showOpenFailure(const QString& databaseName)

@@ -112,6 +112,9 @@ public:
     // carried out, then the engine's German message, else a German sentence that says what to do.
     static QString commandFailure(const std::exception_ptr& failure);
 
+    // A task dialog with the program's name as title, still to be shown.
+    static Prompter::TaskDialog notice(const QString& instruction, const QString& content, Prompter::Icon icon);
+
     // Another station holds the lock: asks whether to try again. For the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
 

@@ -7,6 +7,16 @@
 
 #include <QDir>
 
+namespace {
+// Asks with `confirm` and "Abbrechen", the latter the default; true for `confirm`.
+bool confirmed(Prompter::TaskDialog question, const QString& confirm)
+{
+    const int confirmButton = question.addButton(confirm);
+    question.defaultButton = question.addButton(QStringLiteral("Abbrechen"));
+    return prompter().taskDialog(question) == confirmButton;
+}
+} // namespace
+
 DatabaseRepair::DatabaseRepair(TournamentData& data)
     : m_data(data)
 {
@@ -29,19 +39,16 @@ QStringList DatabaseRepair::databases(const QString& dataFolder)
 bool DatabaseRepair::confirmRepair(const QString& database)
 {
     prompter().beep();
-    Prompter::TaskDialog dialog;
-    dialog.title = QLatin1Char(' ') + programEnvironment().programName;
-    dialog.icon = Prompter::Icon::Question;
+    Prompter::TaskDialog dialog = TournamentData::notice(QStringLiteral("Datenbank reparieren?"),
+        QStringLiteral("<b>Datenbank: ") + database.toHtmlEscaped() + QStringLiteral("</b><br><br>")
+            + QStringLiteral("Die Reparaturfunktion kann Fehler in den Datenbankdateien reparieren oder nach "
+                             "Programmupdates erforderliche Änderungen vornehmen.<br><br>")
+            + QStringLiteral("Sie können diese Reparaturfunktion jederzeit ausführen und beliebig oft wiederholen.<br><br>")
+            + QStringLiteral("Bei großen Datenbanken kann der Vorgang einige Minuten dauern."),
+        Prompter::Icon::Question);
+    dialog.title.prepend(QLatin1Char(' '));
     dialog.commandLinks = true;
-    dialog.instruction = QStringLiteral("Datenbank reparieren?");
-    dialog.content = QStringLiteral("<b>Datenbank: ") + database.toHtmlEscaped() + QStringLiteral("</b><br><br>")
-        + QStringLiteral("Die Reparaturfunktion kann Fehler in den Datenbankdateien reparieren oder nach "
-                         "Programmupdates erforderliche Änderungen vornehmen.<br><br>")
-        + QStringLiteral("Sie können diese Reparaturfunktion jederzeit ausführen und beliebig oft wiederholen.<br><br>")
-        + QStringLiteral("Bei großen Datenbanken kann der Vorgang einige Minuten dauern.");
-    const int start = dialog.addButton(QStringLiteral("Reparaturfunktion starten"));
-    dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
-    return prompter().taskDialog(dialog) == start;
+    return confirmed(dialog, QStringLiteral("Reparaturfunktion starten"));
 }
 
 bool DatabaseRepair::repair(const QString& database)
@@ -59,14 +66,11 @@ bool DatabaseRepair::repair(const QString& database)
     succeeded = m_data.optimizeDatabase(folder) && succeeded;
     env.hideWait();
 
-    Prompter::TaskDialog report;
-    report.title = env.programName;
-    report.icon = Prompter::Icon::Information;
-    report.instruction = QStringLiteral("Datenbankreparatur durchgeführt");
-    report.content = QStringLiteral("Soweit möglich, wurde die Datenbank <i>") + database.toHtmlEscaped()
-        + QStringLiteral("</i> repariert und neu geordnet.<br><br>")
-        + QStringLiteral("Beenden Sie jetzt das Programm und starten Sie es anschließend neu.");
-    prompter().taskDialog(report);
+    prompter().taskDialog(TournamentData::notice(QStringLiteral("Datenbankreparatur durchgeführt"),
+        QStringLiteral("Soweit möglich, wurde die Datenbank <i>") + database.toHtmlEscaped()
+            + QStringLiteral("</i> repariert und neu geordnet.<br><br>")
+            + QStringLiteral("Beenden Sie jetzt das Programm und starten Sie es anschließend neu."),
+        Prompter::Icon::Information));
     return succeeded;
 }
 
@@ -75,16 +79,12 @@ DatabaseRepair::Deletion DatabaseRepair::remove(const QString& database)
     ProgramEnvironment& env = programEnvironment();
     if (database.isEmpty() || !env.checkAdminPassword())
         return Deletion::NotConfirmed;
-    Prompter::TaskDialog question;
-    question.title = env.programName;
-    question.icon = Prompter::Icon::Question;
-    question.instruction = QStringLiteral("Datenbank löschen?");
-    question.content = QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
-        + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
-        + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)");
-    const int confirm = question.addButton(QStringLiteral("Datenbank löschen"));
-    question.defaultButton = question.addButton(QStringLiteral("Abbrechen"));
-    if (prompter().taskDialog(question) != confirm)
+    const Prompter::TaskDialog question = TournamentData::notice(QStringLiteral("Datenbank löschen?"),
+        QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
+            + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
+            + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
+        Prompter::Icon::Question);
+    if (!confirmed(question, QStringLiteral("Datenbank löschen")))
         return Deletion::NotConfirmed;
 
     m_data.closeDatabase();
@@ -94,15 +94,12 @@ DatabaseRepair::Deletion DatabaseRepair::remove(const QString& database)
     if (permitted && deleteFolder(folder))
         return Deletion::Deleted;
 
-    Prompter::TaskDialog failure;
-    failure.title = env.programName;
-    failure.icon = Prompter::Icon::Information;
-    failure.instruction = QStringLiteral("Datenbank konnte nicht gelöscht werden");
-    failure.content = QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
-        + QStringLiteral("</b> konnte nicht vollständig gelöscht werden,")
-        + QStringLiteral("da sie gerade verwendet wird oder keine Berechtigung zum Löschen von Dateien vorhanden "
-                         "sind.<br><br>")
-        + QStringLiteral("Beenden Sie das Programm und löschen Sie den Datenordner im Windows-Explorer.");
-    prompter().taskDialog(failure);
+    prompter().taskDialog(TournamentData::notice(QStringLiteral("Datenbank konnte nicht gelöscht werden"),
+        QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
+            + QStringLiteral("</b> konnte nicht vollständig gelöscht werden,")
+            + QStringLiteral("da sie gerade verwendet wird oder keine Berechtigung zum Löschen von Dateien vorhanden "
+                             "sind.<br><br>")
+            + QStringLiteral("Beenden Sie das Programm und löschen Sie den Datenordner im Windows-Explorer."),
+        Prompter::Icon::Information));
     return Deletion::Failed;
 }

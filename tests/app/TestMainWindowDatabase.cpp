@@ -17,7 +17,9 @@
 #include "platform/IniFile.h"
 #include "support/AccessibilityCheck.h"
 #include "support/DBaseFixture.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -102,28 +104,20 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
+        buildProgramEnvironment(*m_home);
         m_prompter = std::make_unique<ScriptedPrompter>();
     }
 
     void init()
     {
         m_prompter->clear();
-        createDatabase("Sportfest");
-        programEnvironment().databaseName = "Sportfest";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::createAndOpen("Sportfest"));
         add("Müller", "Anna", "4b", "W", 2002, 3);
         add("Meier", "Ben", "4b", "M", 2001);
         add("Zander", "Zoe", "5a", "W", 2002, 1);
         add("Albers", "Tom", "5a", "M", 1999, 2);
         add("Ohne", "Klasse", "", "M", 2003);
-        tournamentData().closeDatabase();
-        QVERIFY(ProgramSettings::save()); // the window opens the database used last
-        m_window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
-        QVERIFY(m_window->start());
-        m_window->show();
+        startMainWindow(m_window);
         m_prompter->clear();
     }
 

@@ -3,8 +3,9 @@
 #include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ResultsWindow.h"
 #include "environment/ProgramEnvironment.h"
-#include "environment/ProgramSettings.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -38,26 +39,18 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
+        buildProgramEnvironment(*m_home);
         m_prompter = std::make_unique<ScriptedPrompter>();
     }
 
     void init()
     {
-        Tournament::create("Sportfest");
-        programEnvironment().databaseName = "Sportfest";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::createAndOpen("Sportfest"));
         Table& participants = tournamentData().participants();
         QVERIFY(Tournament::add(participants, "Müller", "Anna", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}}));
         QVERIFY(Tournament::add(participants, "Meier", "Ben", {{"Klasse", "4b"}, {"Geschlecht", "M"}, {"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(participants, "Albers", "Tom", {{"Klasse", "5a"}, {"Geschlecht", "M"}, {"Jahrgang", 1999}}));
-        tournamentData().closeDatabase();
-        QVERIFY(ProgramSettings::save()); // the window opens the database used last
-        m_window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
-        QVERIFY(m_window->start());
-        m_window->show();
+        startMainWindow(m_window);
         m_prompter->clear();
     }
 

@@ -2,9 +2,10 @@
 #include "data/DatabaseStatus.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
-#include "environment/ProgramSettings.h"
 #include "platform/PasswordHash.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -53,21 +54,13 @@ private slots:
     void initTestCase()
     {
         m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
+        buildProgramEnvironment(*m_home);
         m_prompter = std::make_unique<ScriptedPrompter>();
-        Tournament::create("Sportfest");
-        programEnvironment().databaseName = "Sportfest";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::createAndOpen("Sportfest"));
         Table& table = tournamentData().participants();
         QVERIFY(Tournament::add(table, "Müller", "Anna", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"A1", 3}}));
         QVERIFY(Tournament::add(table, "Zander", "Zoe", {{"Klasse", "5a"}, {"Jahrgang", 2002}, {"Zeit_S", 18.25}}));
-        tournamentData().closeDatabase();
-        QVERIFY(ProgramSettings::save());
-        m_window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
-        QVERIFY(m_window->start());
-        m_window->show();
+        startMainWindow(m_window);
     }
     void cleanupTestCase()
     {

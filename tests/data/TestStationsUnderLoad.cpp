@@ -2,10 +2,9 @@
 #include "data/engine/Session.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
-#include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
+#include "support/TournamentHome.h"
 #include "TestConfig.h"
 
 #include <QHash>
@@ -25,7 +24,7 @@ class TestStationsUnderLoad : public QObject
     Q_OBJECT
 
 private:
-    IsolatedHome* m_home = nullptr;
+    TournamentHome* m_home = nullptr;
 
     static int environmentNumber(const char* name, int defaultValue)
     {
@@ -35,16 +34,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-    }
-    void cleanupTestCase()
-    {
-        tournamentData().closeDatabase();
-        delete m_home;
-    }
+    void initTestCase() { m_home = new TournamentHome; }
+    void cleanupTestCase() { delete m_home; }
 
     void everySavedResultIsKept()
     {

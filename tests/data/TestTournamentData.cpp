@@ -6,10 +6,9 @@
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
-#include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
+#include "support/TournamentHome.h"
 
 #include <QDir>
 #include <QLocale>
@@ -21,7 +20,7 @@ class TestTournamentData : public QObject
     Q_OBJECT
 
 private:
-    IsolatedHome* m_home = nullptr;
+    TournamentHome* m_home = nullptr;
 
     static QString folderOf(const QString& name) { return Tournament::folder(name); }
     static void createDatabase(const QString& name, const QString& date = QStringLiteral("12.05.2011"))
@@ -41,16 +40,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-    }
-    void cleanupTestCase()
-    {
-        tournamentData().closeDatabase();
-        delete m_home;
-    }
+    void initTestCase() { m_home = new TournamentHome; }
+    void cleanupTestCase() { delete m_home; }
     void cleanup() { tournamentData().closeDatabase(); }
 
     void folderWithoutTableGivesError200()

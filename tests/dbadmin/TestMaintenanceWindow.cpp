@@ -5,7 +5,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -24,7 +23,7 @@ class TestMaintenanceWindow : public QObject
 {
     Q_OBJECT
 
-    IsolatedHome* m_home = nullptr;
+    MaintenanceHome* m_home = nullptr;
 
     static QString dataFolder() { return programEnvironment().dataFolder(); }
     QString archiveFolder() const { return m_home->path() + "/Sicherung/"; }
@@ -45,16 +44,7 @@ class TestMaintenanceWindow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-        // The window applies the data-folder mode whenever its page changes or it closes.
-        programEnvironment().dataFolderMode = "A";
-        programEnvironment().otherFolder = programEnvironment().dataFolder();
-        programEnvironment().programId = "KWPedalo";
-        programEnvironment().programName = "Pedalo";
-    }
+    void initTestCase() { m_home = new MaintenanceHome; }
     void cleanupTestCase() { delete m_home; }
     void init()
     {

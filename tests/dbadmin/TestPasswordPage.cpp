@@ -7,7 +7,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -24,7 +23,7 @@ class TestPasswordPage : public QObject
 {
     Q_OBJECT
 
-    IsolatedHome* m_home = nullptr;
+    MaintenanceHome* m_home = nullptr;
 
     static QString tableFile() { return Tournament::folder("Turnier") + "/turnierdaten.dat"; }
 
@@ -71,16 +70,7 @@ class TestPasswordPage : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-        // The window applies the data-folder mode whenever its page changes or it closes.
-        programEnvironment().dataFolderMode = "A";
-        programEnvironment().otherFolder = programEnvironment().dataFolder();
-        programEnvironment().programId = "KWPedalo";
-        programEnvironment().programName = "Pedalo";
-    }
+    void initTestCase() { m_home = new MaintenanceHome; }
     void cleanupTestCase() { delete m_home; }
     void init()
     {

@@ -4,7 +4,6 @@
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/EnvironmentFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -20,7 +19,7 @@ class TestRepairPage : public QObject
 {
     Q_OBJECT
 
-    IsolatedHome* m_home = nullptr;
+    MaintenanceHome* m_home = nullptr;
 
     static QString dataFolder() { return programEnvironment().dataFolder(); }
 
@@ -82,15 +81,7 @@ class TestRepairPage : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        buildTestEnvironment(*m_home);
-        // The window applies the data-folder mode whenever its page changes or it closes.
-        programEnvironment().dataFolderMode = "A";
-        programEnvironment().otherFolder = programEnvironment().dataFolder();
-        programEnvironment().programName = "Pedalo";
-    }
+    void initTestCase() { m_home = new MaintenanceHome; }
     void cleanupTestCase() { delete m_home; }
     void init()
     {

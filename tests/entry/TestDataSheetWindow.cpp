@@ -67,9 +67,7 @@ private slots:
     void init()
     {
         QDir(Tournament::folder("Turnier")).removeRecursively();
-        Tournament::create("Turnier");
-        programEnvironment().databaseName = "Turnier";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::createAndOpen("Turnier"));
         QVERIFY(Tournament::add(table(), "Becker", "Tim", {{"Klasse", "5a"}, {"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(table(), "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}}));
         table().first();

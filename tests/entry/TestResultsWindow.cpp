@@ -141,9 +141,7 @@ private slots:
     void init()
     {
         QDir(Tournament::folder("Turnier")).removeRecursively();
-        Tournament::create("Turnier");
-        programEnvironment().databaseName = "Turnier";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(Tournament::createAndOpen("Turnier"));
         add("Müller", "Anna", "W", 2002);
         add("Meier", "Ben", "M", 2001);
         add("Schulz", "Lea", "W", 1999);

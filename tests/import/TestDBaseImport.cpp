@@ -5,12 +5,11 @@
 #include "import/DBaseImport.h"
 #include "platform/IniFile.h"
 #include "support/DBaseFixture.h"
-#include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TournamentHome.h"
 #include "TestConfig.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QTest>
 
 #include <climits>
@@ -26,7 +25,7 @@ class TestDBaseImport : public QObject
     Q_OBJECT
 
 private:
-    IsolatedHome* m_home = nullptr;
+    TournamentHome* m_home = nullptr;
     int m_databases = 0;
 
     QString file(const QString& name) const { return m_home->path() + "/" + name; }
@@ -97,19 +96,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
-        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
-    }
-    void cleanupTestCase()
-    {
-        tournamentData().closeDatabase();
-        delete m_home;
-    }
+    void initTestCase() { m_home = new TournamentHome; }
+    void cleanupTestCase() { delete m_home; }
     void init() { openNewDatabase(); }
     void cleanup() { tournamentData().closeDatabase(); }
 

@@ -2,12 +2,11 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/SheetImport.h"
-#include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
+#include "support/TournamentHome.h"
 #include "TestConfig.h"
 
-#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -60,7 +59,7 @@ class TestSheetImport : public QObject
     Q_OBJECT
 
 private:
-    IsolatedHome* m_home = nullptr;
+    TournamentHome* m_home = nullptr;
     int m_databases = 0;
 
     QString file(const QString& name) const { return m_home->path() + "/" + name; }
@@ -76,19 +75,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = new IsolatedHome;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        programEnvironment() = ProgramEnvironment(m_home->executable());
-        programEnvironment().build();
-        programEnvironment().setDataFolder(m_home->path() + "/Daten/");
-    }
-    void cleanupTestCase()
-    {
-        tournamentData().closeDatabase();
-        delete m_home;
-    }
+    void initTestCase() { m_home = new TournamentHome; }
+    void cleanupTestCase() { delete m_home; }
     void init()
     {
         const QString name = QStringLiteral("Turnier%1").arg(++m_databases);

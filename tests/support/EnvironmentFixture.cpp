@@ -1,15 +1,28 @@
 #include "EnvironmentFixture.h"
 
 #include "environment/ProgramEnvironment.h"
-#include "support/IsolatedHome.h"
 
 #include <QLocale>
 
-void buildTestEnvironment(const IsolatedHome& home)
+void buildProgramEnvironment(const IsolatedHome& home)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     programEnvironment() = ProgramEnvironment(home.executable());
     programEnvironment().build();
+}
+
+void buildTestEnvironment(const IsolatedHome& home)
+{
+    buildProgramEnvironment(home);
     programEnvironment().setDataFolder(home.path() + QStringLiteral("/Daten/"));
     programEnvironment().setFormsFolder(home.path() + QStringLiteral("/Daten/Formulare/"));
+}
+
+MaintenanceHome::MaintenanceHome()
+{
+    buildTestEnvironment(*this);
+    programEnvironment().dataFolderMode = QStringLiteral("A");
+    programEnvironment().otherFolder = programEnvironment().dataFolder();
+    programEnvironment().programName = QStringLiteral("Pedalo");
+    programEnvironment().programId = QStringLiteral("KWPedalo");
 }

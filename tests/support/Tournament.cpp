@@ -5,6 +5,7 @@
 #include "data/engine/Table.h"
 #include "data/engine/TableMaintenance.h"
 #include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 
@@ -23,6 +24,13 @@ void Tournament::create(const QString& name, const QString& date)
     IniFile ini(folder(name) + QStringLiteral("/pedalo.ini"));
     ini.writeString(QStringLiteral("Pedalo"), QStringLiteral("Wettkampfdatum"), date);
     ini.save();
+}
+
+bool Tournament::createAndOpen(const QString& name)
+{
+    create(name);
+    programEnvironment().databaseName = name;
+    return tournamentData().openDatabase(false);
 }
 
 bool Tournament::add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values)

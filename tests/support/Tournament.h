@@ -13,6 +13,8 @@ public:
     // `date` empty writes a settings file without a tournament date.
     static void create(const QString& name, const QString& date = QStringLiteral("12.05.2011"));
     static QString folder(const QString& name);
+    // Creates the database and opens it as the current one; false when it would not open.
+    static bool createAndOpen(const QString& name);
     // Posts a participant with the given fields; false when a value was refused or the post failed.
     static bool add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values = {});
     // Writes a participant straight into the table file of a closed database, past the table's events.

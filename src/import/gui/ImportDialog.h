@@ -1,17 +1,11 @@
 #pragma once
 
 #include "import/DBaseImport.h"
+#include "import/gui/ImportParts.h"
 
 #include <QDialog>
 
-class SkippedList;
 class TournamentData;
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 // " Datenimport": choose a dBase file of a school program and read its pupils into the open
 // tournament database, as often as wanted while the window is open.
@@ -39,14 +33,8 @@ private:
     void setImportFile(const QString& file);
     void showSkipped();
 
-    QPushButton* m_chooseFileButton = nullptr;
-    QLabel* m_fileLabel = nullptr;
-    QComboBox* m_classFilter = nullptr;
-    QCheckBox* m_deleteExistingCheck = nullptr;
-    QPushButton* m_readButton = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    SkippedList* m_skippedList = nullptr;
-    QPushButton* m_closeButton = nullptr;
+    ImportParts::Source m_source;
+    ImportParts::Reading m_reading;
 
     TournamentData& m_data;
     QString m_importFile;

@@ -3,6 +3,7 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "import/gui/ImportParts.h"
 #include "import/gui/SkippedList.h"
 #include "import/SheetFile.h"
 #include "import/SheetSource.h"
@@ -10,33 +11,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-QLabel* stepLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    label->setFont(bold);
-    return label;
-}
-
-// Pending paint and layout work between rows, so that the bar moves; no user input meanwhile.
-constexpr int eventsEvery = 50;
-} // namespace
 
 SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -46,26 +31,11 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     setObjectName(QStringLiteral("sheetImportDialog"));
     setWindowTitle(QStringLiteral(" Datenimport"));
 
-    auto* heading = new QLabel(QStringLiteral("Teilnehmer aus Tabelle einlesen"), this);
-    heading->setObjectName(QStringLiteral("headingLabel"));
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
-    heading->setFont(headingFont);
-    auto* explanation = new QLabel(
+    m_source = ImportParts::makeSource(QStringLiteral("Teilnehmer aus Tabelle einlesen"),
         QStringLiteral("Hier können Sie Klassenlisten einlesen, die als CSV-, Excel- oder OpenDocument-Tabelle "
                        "vorliegen.\n\nWählen Sie die Tabelle als \"Quelldatei\" aus, prüfen Sie in der Vorschau, "
                        "welche Spalte welches Feld füllt, und klicken Sie auf \"Daten einlesen\"."),
         this);
-    explanation->setObjectName(QStringLiteral("explanationLabel"));
-    explanation->setWordWrap(true);
-
-    m_chooseFileButton = new QPushButton(QStringLiteral("Quelldatei auswählen"), this);
-    m_chooseFileButton->setObjectName(QStringLiteral("chooseFileButton"));
-    m_chooseFileButton->setToolTip(QStringLiteral("in der Quelldatei befinden sich die Schülerdaten"));
-    m_fileLabel = new QLabel(this);
-    m_fileLabel->setObjectName(QStringLiteral("fileLabel"));
-    m_fileLabel->setTextFormat(Qt::PlainText);
 
     // Only for a workbook of several sheets.
     m_sheetLabel = new QLabel(QStringLiteral("&Tabellenblatt"), this);
@@ -92,110 +62,67 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     m_countsLabel->setTextFormat(Qt::PlainText);
     m_countsLabel->setWordWrap(true);
 
-    auto* classLabel = new QLabel(QStringLiteral("&Klasse"), this);
-    classLabel->setObjectName(QStringLiteral("classLabel"));
-    m_classFilter = new QComboBox(this);
-    m_classFilter->setObjectName(QStringLiteral("classFilter"));
-    m_classFilter->setEditable(true);
-    m_classFilter->addItem(PupilImport::allClasses());
-    m_classFilter->setToolTip(QStringLiteral("nur Schüler der angegebenen Klasse einlesen, oder <alle> für alle Klassen"));
-    m_classFilter->setMinimumWidth(120);
-    classLabel->setBuddy(m_classFilter);
-    m_deleteExistingCheck = new QCheckBox(QStringLiteral(" vorhandene Daten &löschen"), this);
-    m_deleteExistingCheck->setObjectName(QStringLiteral("deleteExistingCheck"));
-    m_deleteExistingCheck->setToolTip(QStringLiteral("alle bereits vorhandenen Daten vor dem Einlesen löschen"));
-    m_readButton = new QPushButton(QStringLiteral("Daten &einlesen"), this);
-    m_readButton->setObjectName(QStringLiteral("readButton"));
-    m_readButton->setToolTip(QStringLiteral("Datenimport starten"));
-    m_readButton->setEnabled(false);
-
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("progressBar"));
-    m_progressBar->setTextVisible(false);
-    QSizePolicy keepPlace = m_progressBar->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    m_progressBar->setSizePolicy(keepPlace);
-    m_progressBar->hide();
-    m_skippedList = new SkippedList(this);
-
-    m_closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setToolTip(QStringLiteral("Fenster schließen"));
-    m_closeButton->setDefault(true);
+    m_reading = ImportParts::makeReading(QStringLiteral("&Klasse"),
+        QStringLiteral(" vorhandene Daten &löschen"), QStringLiteral("Daten &einlesen"), this);
+    m_reading.readButton->setEnabled(false);
 
     auto* steps = new QGridLayout;
     steps->setHorizontalSpacing(12);
     steps->setVerticalSpacing(8);
-    steps->addWidget(stepLabel(QStringLiteral("1."), this), 0, 0, Qt::AlignTop);
-    steps->addWidget(m_chooseFileButton, 0, 1);
-    steps->addWidget(m_fileLabel, 0, 2);
+    steps->addWidget(ImportParts::stepLabel(QStringLiteral("1."), this), 0, 0, Qt::AlignTop);
+    steps->addWidget(m_source.chooseFileButton, 0, 1);
+    steps->addWidget(m_source.fileLabel, 0, 2);
     auto* sheetRow = new QHBoxLayout;
     sheetRow->addWidget(m_sheetLabel);
     sheetRow->addWidget(m_sheetChooser);
     sheetRow->addStretch();
     steps->addLayout(sheetRow, 0, 3);
-    steps->addWidget(stepLabel(QStringLiteral("2."), this), 1, 0, Qt::AlignTop);
+    steps->addWidget(ImportParts::stepLabel(QStringLiteral("2."), this), 1, 0, Qt::AlignTop);
     steps->addWidget(previewLabel, 1, 1, 1, 3);
     steps->addWidget(m_previewTable, 2, 1, 1, 3);
     steps->addWidget(m_countsLabel, 3, 1, 1, 3);
-    steps->addWidget(stepLabel(QStringLiteral("3."), this), 4, 0, Qt::AlignTop);
-    steps->addWidget(classLabel, 4, 1);
-    steps->addWidget(m_classFilter, 4, 2);
-    steps->addWidget(m_deleteExistingCheck, 5, 1, 1, 2);
-    steps->addWidget(m_readButton, 6, 1);
+    steps->addWidget(ImportParts::stepLabel(QStringLiteral("3."), this), 4, 0, Qt::AlignTop);
+    steps->addWidget(m_reading.classLabel, 4, 1);
+    steps->addWidget(m_reading.classFilter, 4, 2);
+    steps->addWidget(m_reading.deleteExistingCheck, 5, 1, 1, 2);
+    steps->addWidget(m_reading.readButton, 6, 1);
     steps->setColumnStretch(3, 1);
     steps->setRowStretch(2, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addWidget(explanation);
+    layout->addWidget(m_source.heading);
+    layout->addWidget(m_source.explanation);
     layout->addLayout(steps, 1);
-    layout->addWidget(m_progressBar);
-    layout->addWidget(m_skippedList);
-    layout->addWidget(m_closeButton, 0, Qt::AlignRight);
+    layout->addWidget(m_reading.progressBar);
+    layout->addWidget(m_reading.skippedList);
+    layout->addWidget(m_reading.closeButton, 0, Qt::AlignRight);
     resize(760, 640);
 
-    setTabOrder(m_chooseFileButton, m_sheetChooser);
+    setTabOrder(m_source.chooseFileButton, m_sheetChooser);
     setTabOrder(m_sheetChooser, m_previewTable);
-    setTabOrder(m_previewTable, m_classFilter);
-    setTabOrder(m_classFilter, m_deleteExistingCheck);
-    setTabOrder(m_deleteExistingCheck, m_readButton);
-    setTabOrder(m_readButton, m_skippedList);
-    setTabOrder(m_skippedList, m_closeButton);
+    setTabOrder(m_previewTable, m_reading.classFilter);
+    ImportParts::orderTabs(m_reading);
 
-    connect(m_chooseFileButton, &QPushButton::clicked, this, &SheetImportDialog::chooseFile);
-    connect(m_readButton, &QPushButton::clicked, this, &SheetImportDialog::readData);
+    connect(m_source.chooseFileButton, &QPushButton::clicked, this, &SheetImportDialog::chooseFile);
+    connect(m_reading.readButton, &QPushButton::clicked, this, &SheetImportDialog::readData);
     connect(m_sheetChooser, &QComboBox::activated, this,
         [this] { openSheet(m_sheetChooser->currentText()); });
-    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_classFilter, &QComboBox::currentTextChanged, this, [this] { m_analysed = false; });
+    connect(m_reading.closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_reading.classFilter, &QComboBox::currentTextChanged, this, [this] { m_analysed = false; });
     // Not when the window closes with the focus in the class box: that would read the file again.
-    connect(m_classFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    connect(m_reading.classFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (isVisible())
             analyse();
     });
-    connect(m_classFilter, &QComboBox::activated, this, &SheetImportDialog::analyse);
+    connect(m_reading.classFilter, &QComboBox::activated, this, &SheetImportDialog::analyse);
 
-    m_import.setProgress({
-        [this](int maximum) {
-            m_progressBar->setRange(0, maximum);
-            m_progressBar->setValue(0);
-            m_progressBar->show();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        [this](int value) {
-            m_progressBar->setValue(value);
-            if (value % eventsEvery == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        [this] { m_progressBar->hide(); },
-    });
+    m_import.setProgress(ImportParts::barProgress(m_reading.progressBar));
 }
 
 SheetImportDialog::~SheetImportDialog()
 {
     // The class box loses the focus while the widgets go, when this window is half gone.
-    m_classFilter->lineEdit()->disconnect(this);
+    m_reading.classFilter->lineEdit()->disconnect(this);
 }
 
 bool SheetImportDialog::importFromSheet(TournamentData& data, QWidget* parent)
@@ -218,8 +145,8 @@ QString SheetImportDialog::namePattern(const QString& file)
 bool SheetImportDialog::run(const QString& folder)
 {
     Table& table = m_data.participants();
-    m_deleteExistingCheck->setChecked(false);
-    m_deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
+    m_reading.deleteExistingCheck->setChecked(false);
+    m_reading.deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
     if (m_folder.isEmpty())
         m_folder = folder;
     exec();
@@ -251,8 +178,8 @@ bool SheetImportDialog::openSheet(const QString& sheetName)
 {
     const QString& file = m_file;
     m_opened = m_import.open(file, sheetName);
-    m_fileLabel->setText(m_opened ? QFileInfo(file).fileName() : QString());
-    m_fileLabel->setToolTip(m_opened ? QDir::toNativeSeparators(file) : QString());
+    m_source.fileLabel->setText(m_opened ? QFileInfo(file).fileName() : QString());
+    m_source.fileLabel->setToolTip(m_opened ? QDir::toNativeSeparators(file) : QString());
     if (!m_opened) {
         fillPreview();
         analyse();
@@ -304,7 +231,7 @@ void SheetImportDialog::fillPreview()
         setTabOrder(before, chooser);
         before = chooser;
     }
-    setTabOrder(before, m_classFilter);
+    setTabOrder(before, m_reading.classFilter);
     m_previewTable->resizeColumnsToContents();
 }
 
@@ -324,24 +251,24 @@ void SheetImportDialog::analyse()
     m_analysed = false;
     if (!m_opened) {
         m_countsLabel->clear();
-        m_readButton->setEnabled(false);
+        m_reading.readButton->setEnabled(false);
         return;
     }
     const ColumnMapping& mapping = m_import.mapping();
     if (!mapping.canStart()) {
         m_countsLabel->setText(mapping.missingFields());
-        m_readButton->setEnabled(false);
+        m_reading.readButton->setEnabled(false);
         return;
     }
     BusyCursor busy;
-    if (!m_import.analyse(m_classFilter->currentText())) {
+    if (!m_import.analyse(m_reading.classFilter->currentText())) {
         m_countsLabel->setText(QStringLiteral("Die Datei kann nicht eingelesen werden: ") + m_import.errorString());
-        m_readButton->setEnabled(false);
+        m_reading.readButton->setEnabled(false);
         return;
     }
     m_analysed = true;
     m_countsLabel->setText(SheetImport::previewLines(m_import.preview()).join(QLatin1Char('\n')));
-    m_readButton->setEnabled(true);
+    m_reading.readButton->setEnabled(true);
 }
 
 void SheetImportDialog::readData()
@@ -349,14 +276,14 @@ void SheetImportDialog::readData()
     // The counts shown are those of the class typed last.
     if (!m_analysed)
         analyse();
-    if (!m_readButton->isEnabled())
+    if (!m_reading.readButton->isEnabled())
         return;
     ProgramSettings::rememberColumnMapping(namePattern(m_import.file()),
         m_import.mapping().describe(m_import.header(), true));
-    if (m_import.readData(m_classFilter->currentText(), m_deleteExistingCheck->isChecked()))
+    if (m_import.readData(m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked()))
         m_changed = true;
-    m_deleteExistingCheck->setEnabled(true);
-    m_skippedList->setFolder(m_folder);
-    m_skippedList->setLines(m_import.skippedLines());
+    m_reading.deleteExistingCheck->setEnabled(true);
+    m_reading.skippedList->setFolder(m_folder);
+    m_reading.skippedList->setLines(m_import.skippedLines());
     analyse();
 }

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "import/SheetImport.h"
+#include "import/gui/ImportParts.h"
 
 #include <QDialog>
 
-class SkippedList;
 class TournamentData;
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 class QTableWidget;
 
 // " Datenimport" for pupil lists in CSV, Excel or OpenDocument files: the first rows in a table
@@ -47,18 +44,12 @@ private:
     void analyse();
     void readData();
 
-    QPushButton* m_chooseFileButton = nullptr;
-    QLabel* m_fileLabel = nullptr;
     QLabel* m_sheetLabel = nullptr;
     QComboBox* m_sheetChooser = nullptr;
     QTableWidget* m_previewTable = nullptr;
     QLabel* m_countsLabel = nullptr;
-    QComboBox* m_classFilter = nullptr;
-    QCheckBox* m_deleteExistingCheck = nullptr;
-    QPushButton* m_readButton = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    SkippedList* m_skippedList = nullptr;
-    QPushButton* m_closeButton = nullptr;
+    ImportParts::Source m_source;
+    ImportParts::Reading m_reading;
 
     TournamentData& m_data;
     SheetImport m_import;

@@ -1,0 +1,159 @@
+#include "CliRunner.h"
+#include "data/engine/Session.h"
+#include "dbadmin/BackupArchive.h"
+#include "dbadmin/BackupMarker.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+#include "support/Tournament.h"
+
+#include <QDir>
+
+// pedalo-cli run as a process on temporary data folders: database passwords, repair, backup and restore.
+class TestCliMaintenance : public QObject, public CliRunner
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpCli(); }
+    void cleanupTestCase() { tearDownCli(); }
+    void cleanup() { QFile::remove(accessFile()); }
+
+    void protectedDatabaseTakesThePasswordFromTheEnvironment()
+    {
+        Tournament::create("Geschuetzt");
+        Tournament::protect("Geschuetzt", "Rad-2026");
+        const QStringList exportCommand{"export", "--db", "Geschuetzt", "--csv", "g.csv"};
+        Run run = cli(exportCommand, {}, true, "Rad-2026");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!(run.out + run.err).contains("Rad-2026"));
+        run = cli(exportCommand, {}, true, "falsch");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        QVERIFY(!run.err.contains("falsch"));
+        // The dialog's markup becomes line breaks on a terminal.
+        QVERIFY2(run.err.contains("Abhilfe:\n\n") && !run.err.contains("<BR>", Qt::CaseInsensitive),
+                 qPrintable(run.err));
+    }
+
+    void databasePasswordIsSetChangedAndCleared()
+    {
+        Tournament::create("Kennwort");
+        Tournament::insertRow("Kennwort", "A");
+        const QStringList exportCommand{"export", "--db", "Kennwort", "--csv", "k.csv"};
+        Run run = cli({"password", "--db", "Kennwort"}, "Rad-1\nRad-1\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("Das Datenbank-Kennwort wurde geändert."));
+        QVERIFY(!(run.out + run.err).contains("Rad-1"));
+        QCOMPARE(cli(exportCommand).exitCode, 1);
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 0);
+
+        run = cli({"password", "--db", "Kennwort"}, "Rad-2\nRad-3\n", true, "Rad-1");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Die Kennwörter sind leer oder stimmen nicht überein."));
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 0);
+
+        // The present password first (here typed on stdin), then the new one twice.
+        QCOMPARE(cli({"password", "--db", "Kennwort"}, "Rad-1\nRad-2\nRad-2\n").exitCode, 0);
+        QCOMPARE(cli(exportCommand, {}, true, "Rad-1").exitCode, 1);
+        QCOMPARE(cli({"password", "--db", "Kennwort", "--clear"}, {}, true, "Rad-2").exitCode, 0);
+        QCOMPARE(cli(exportCommand).exitCode, 0);
+        QCOMPARE(Tournament::countRows(Tournament::folder("Kennwort")), 1);
+        QCOMPARE(cli({"password"}).exitCode, 2);
+    }
+
+    void repairRunsTheThreeSteps()
+    {
+        Tournament::create("Reparatur");
+        Tournament::insertRow("Reparatur", "A");
+        Run run = cli({"repair", "--db", "Reparatur"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("Datenbankreparatur durchgeführt"), qPrintable(run.err));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Reparatur")), 1);
+        // A folder without a table is told, and the steps count as failed.
+        QDir().mkpath(dataFolder() + "/Leer");
+        run = cli({"repair", "--db", "Leer"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
+        QCOMPARE(cli({"repair", "--db", "Fehlt"}).exitCode, 1);
+        QCOMPARE(cli({"repair"}).exitCode, 2);
+    }
+
+    void backupAndRestoreRoundTrip()
+    {
+        Tournament::create("Runde");
+        Tournament::insertRow("Runde", "A");
+        const QString archive = m_home->path() + "/runde.zip";
+        Run run = cli({"backup", "--db", "Runde", "--to", archive});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains("Datensicherung durchgeführt"));
+        QVERIFY(QFileInfo(archive).isFile());
+        // Nobody is asked, so nothing is overwritten.
+        QCOMPARE(cli({"backup", "--db", "Runde", "--to", archive}).exitCode, 1);
+
+        Tournament::insertRow("Runde", "C");
+        run = cli({"restore", archive});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("Die bisherige Datenbank \"Runde\" liegt jetzt unter \"Runde_Alt_"));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Runde")), 1);
+        const QStringList old = QDir(dataFolder()).entryList({"Runde_Alt_*"}, QDir::Dirs);
+        QCOMPARE(old.size(), 1);
+        QCOMPARE(Tournament::countRows(dataFolder() + "/" + old.first()), 2);
+    }
+
+    void aBackupByTheCommandLineCountsForTheReminder()
+    {
+        Tournament::create("Marke");
+        const QString folder = Tournament::folder("Marke");
+        QVERIFY(BackupMarker::changedSinceBackup(folder));
+        QCOMPARE(cli({"backup", "--db", "Marke", "--to", m_home->path() + "/marke.zip"}).exitCode, 0);
+        QVERIFY(!BackupMarker::changedSinceBackup(folder));
+        Tournament::insertRow("Marke", "A");
+        QVERIFY(BackupMarker::changedSinceBackup(folder));
+    }
+
+    void backupAndRestoreRefuse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("backup without database") << QStringList{"backup"} << 2 << "Aufruf:";
+        QTest::newRow("backup of a missing database") << QStringList{"backup", "--db", "Fehlt"} << 1
+                                                      << "Datenbank \"Fehlt\" nicht gefunden.";
+        QTest::newRow("restore of another file type") << QStringList{"restore", "liste.txt"} << 2 << "Aufruf:";
+        QTest::newRow("restore of a missing file") << QStringList{"restore", "fehlt.zip"} << 1
+                                                   << "Datei \"fehlt.zip\" nicht gefunden.";
+        QTest::newRow("restore of a foreign archive") << QStringList{"restore", "fremd.kwz"} << 1
+                                                      << "Zurückholen nicht möglich";
+    }
+
+    void backupAndRestoreRefuse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        if (!QFileInfo::exists(Tournament::folder("Fremd")))
+            Tournament::create("Fremd");
+        Session session;
+        QCOMPARE(BackupArchive::write(m_home->path() + "/fremd.kwz", dataFolder() + "/", "Fremd", "KWAndere", session, {})
+                     .outcome,
+            BackupArchive::Outcome::Written);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    }
+
+    void backupAsksForTheAdministratorPassword()
+    {
+        Tournament::create("Geschlossen");
+        IniFile access(accessFile());
+        access.writeString("Zugang", "PWAdmin", PasswordHash::hash("Geheim-2"));
+        QVERIFY(access.save());
+        const QString archive = m_home->path() + "/geschlossen.zip";
+        QCOMPARE(cli({"backup", "--db", "Geschlossen", "--to", archive}, "falsch\n").exitCode, 1);
+        QVERIFY(!QFileInfo::exists(archive));
+        QCOMPARE(cli({"backup", "--db", "Geschlossen", "--to", archive}, "Geheim-2\n").exitCode, 0);
+    }
+};
+
+QTEST_MAIN(TestCliMaintenance)
+#include "TestCliMaintenance.moc"

@@ -1,0 +1,17 @@
+#include "MainWindowFixture.h"
+
+#include "app/MainWindow.h"
+#include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
+
+#include <QTest>
+
+void startMainWindow(std::unique_ptr<MainWindow>& window)
+{
+    tournamentData().closeDatabase();
+    QVERIFY(ProgramSettings::save());
+    window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
+    QVERIFY(window->start());
+    window->show();
+}
