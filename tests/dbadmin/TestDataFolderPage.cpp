@@ -137,7 +137,7 @@ private slots:
         programEnvironment().portable = true;
         Window w;
         QVERIFY(w.mode("P")->isChecked());
-        for (const QString& mode : {"A", "S", "E"})
+        for (const char* mode : {"A", "S", "E"})
             QVERIFY(!w.mode(mode)->isEnabled());
         QVERIFY(!w.button("chooseDataFolderButton")->isEnabled());
         QVERIFY(!w.button("chooseBackupFolderButton")->isEnabled());
