@@ -80,8 +80,13 @@ QByteArray IniFile::toBytes() const
         for (const Line& line : section.lines)
             text += (line.isEntry ? line.key + QLatin1Char('=') + line.value : line.text) + QLatin1String("\r\n");
     }
-    if (TextCodec::fitsWindows1252(text))
-        return TextCodec::toWindows1252(text);
+    // Windows-1252 as older programs read it, unless those bytes would read back as UTF-8 and
+    // so as other characters ("Ã¤" written that way is the UTF-8 of "ä"): then UTF-8 with a BOM.
+    if (TextCodec::fitsWindows1252(text)) {
+        const QByteArray ansi = TextCodec::toWindows1252(text);
+        if (!ansi.startsWith(utf8Bom) && (!TextCodec::isValidUtf8(ansi) || QString::fromUtf8(ansi) == text))
+            return ansi;
+    }
     return utf8Bom + text.toUtf8();
 }
 

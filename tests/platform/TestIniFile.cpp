@@ -46,6 +46,25 @@ private slots:
         QCOMPARE(parsed(ini.toBytes()).readString("Veranstalter", "Name"), QStringLiteral("Łódź"));
     }
 
+    // Windows-1252 text whose bytes happen to be UTF-8 must not come back as other characters.
+    void writtenTextReadsBackTheSame_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("umlaut") << QStringLiteral("Düsseldorf");
+        QTest::newRow("utf-8 of an umlaut, as 1252") << QStringLiteral("Ã¤");
+        QTest::newRow("bom, as 1252") << QStringLiteral("ï»¿ang");
+        QTest::newRow("beyond 1252") << QStringLiteral("Łódź");
+    }
+    void writtenTextReadsBackTheSame()
+    {
+        QFETCH(QString, value);
+        IniFile ini;
+        ini.writeString(value, value, value);
+        const IniFile again = parsed(ini.toBytes());
+        QCOMPARE(again.sections(), QStringList{value});
+        QCOMPARE(again.readString(value, value), value);
+    }
+
     void keepsWhatItDoesNotKnow()
     {
         const QByteArray original("; Kommentar\r\n[A]\r\nx=1\r\nfremd=bleibt\r\n\r\n[Unbekannt]\r\ny=2\r\n");
