@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// A form naming a font this computer lacks makes Qt load the font that stands in; Qt keeps the
+// loaded fonts in a per-thread cache that the leak check at exit still finds.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QFontDatabasePrivate::load\nleak:libQt6Gui.so\nleak:libfreetype.so\nleak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Fonts and pictures need a GUI application, never a screen.
