@@ -99,7 +99,7 @@ void DataCommands::recalculate()
     QString failure;
     const bool completed = m_data.recalculateAll(&failure);
     m_environment.hideWait();
-    Table& table = m_data.participants();
+    Participants& table = m_data.participants();
     table.refresh();
     table.first();
     emit displayChanged();

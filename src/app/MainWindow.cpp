@@ -4,7 +4,7 @@
 #include "app/ParticipantGridModel.h"
 #include "app/WindowPlacement.h"
 #include "data/DatabaseStatus.h"
-#include "data/engine/DataSource.h"
+#include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "dbadmin/BackupMarker.h"
@@ -52,7 +52,11 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, QW
     connect(m_dataCommands, &DataCommands::displayChanged, this, &MainWindow::updateDisplay);
     // The count and the group list follow every change of the participants, wherever it is made:
     // data sheet, results window, import or the commands here.
-    connect(&m_data.participants().dataSource(), &DataSource::dataRefreshed, this, &MainWindow::followParticipants);
+    connect(&m_data.participants(), &Participants::dataRefreshed, this, &MainWindow::followParticipants);
+    // What the participants could not do is told after the event that asked for it (the grid
+    // painting its rows, a reset of its model), never inside it.
+    connect(&m_data.participants(), &Participants::failed, this,
+            [](const QString& message) { prompter().error(message); }, Qt::QueuedConnection);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -137,7 +141,7 @@ void MainWindow::updateDisplay()
     m_tournamentDateLabel->setText(formatDateOrEmpty(QStringLiteral("d.m.yyyy"), tournamentSettings().date));
     m_statusPanels[0]->setText(QLatin1Char(' ') + formatDateOrEmpty(QStringLiteral("d.m.yyy"), Clock::today()));
     const bool open = status.isOpen;
-    Table& table = m_data.participants();
+    Participants& table = m_data.participants();
     if (open) {
         setWindowTitle(status.title + QStringLiteral(" - [") + m_environment.databaseName + QLatin1Char(']'));
         m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
@@ -202,7 +206,7 @@ void MainWindow::filterByGroup(const QString& text)
     if (m_fillingGroupFilter)
         return;
     m_groupFilterText = text == QLatin1String("<alle>") ? QString() : text;
-    Table& table = m_data.participants();
+    Participants& table = m_data.participants();
     if (!table.isOpen())
         return;
     {

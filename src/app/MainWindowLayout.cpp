@@ -277,7 +277,7 @@ void MainWindow::buildGrid()
     connect(m_model, &ParticipantGridModel::currentRowChanged, this, &MainWindow::followCursor);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                Table& table = m_data.participants();
+                Participants& table = m_data.participants();
                 if (current.isValid() && table.isOpen() && table.row() != current.row())
                     table.moveTo(current.row());
             });

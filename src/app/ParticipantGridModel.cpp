@@ -1,19 +1,20 @@
 #include "ParticipantGridModel.h"
 
-#include "data/engine/DataSource.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 
 #include <QFont>
 #include <QLocale>
 
-ParticipantGridModel::ParticipantGridModel(Table& table, QObject* parent)
+ParticipantGridModel::ParticipantGridModel(Participants& participants, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_table(table)
+    , m_participants(participants)
 {
-    DataSource& source = table.dataSource();
-    connect(&source, &DataSource::dataRefreshed, this, &ParticipantGridModel::reset);
-    connect(&source, &DataSource::recordMoved, this, [this] { emit currentRowChanged(currentRow()); });
-    connect(&source, &DataSource::fieldChanged, this, [this] {
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(RetryMilliseconds);
+    connect(&m_retryTimer, &QTimer::timeout, this, &ParticipantGridModel::retryReading);
+    connect(&participants, &Participants::dataRefreshed, this, &ParticipantGridModel::reset);
+    connect(&participants, &Participants::recordMoved, this, [this] { emit currentRowChanged(currentRow()); });
+    connect(&participants, &Participants::fieldChanged, this, [this] {
         const int row = currentRow();
         if (row >= 0 && row < m_rows)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -38,17 +39,25 @@ const QList<ParticipantGridModel::Column>& ParticipantGridModel::columns()
 
 void ParticipantGridModel::reset()
 {
+    // Counted before the reset starts: a count that cannot be read keeps the rows shown.
+    int rows = 0;
+    if (m_participants.isOpen()) {
+        rows = m_participants.recordCount();
+        if (m_participants.lastReadFailed())
+            rows = m_rows;
+    }
     beginResetModel();
-    m_rows = m_table.isOpen() ? m_table.recordCount() : 0;
+    m_unreadable = false;
+    m_rows = rows;
     endResetModel();
     emit currentRowChanged(currentRow());
 }
 
 int ParticipantGridModel::currentRow() const
 {
-    if (!m_table.isOpen() || m_table.state() == Table::State::Insert)
+    if (!m_participants.isOpen() || m_participants.state() == Participants::State::Insert)
         return -1;
-    return m_table.row();
+    return m_participants.row();
 }
 
 int ParticipantGridModel::rowCount(const QModelIndex& parent) const
@@ -76,13 +85,30 @@ QVariant ParticipantGridModel::data(const QModelIndex& index, int role) const
         return {};
     const Column& column = columns().at(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return displayText(column.field, m_table.valueAt(index.row(), column.field));
+    case Qt::DisplayRole: {
+        if (m_unreadable)
+            return {};
+        const QVariant value = m_participants.valueAt(index.row(), column.field);
+        // Every read waits for the lock as long as the engine does: the other rows wait for the
+        // next try instead of each waiting in turn.
+        if (m_participants.lastReadFailed()) {
+            m_unreadable = true;
+            m_retryTimer.start();
+        }
+        return displayText(column.field, value);
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
     default:
         return {};
     }
+}
+
+void ParticipantGridModel::retryReading()
+{
+    m_unreadable = false;
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
 }
 
 QVariant ParticipantGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,11 +2,13 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTimer>
 
-class Table;
+class Participants;
 
-// The main window's participant grid over the table: rows are the records in the table's current
-// order and filter, fetched on demand, so the grid stays smooth with 100,000 participants.
+// The main window's participant grid: rows are the participants in the current order and filter,
+// fetched on demand, so the grid stays smooth with 100,000 participants. A row that cannot be read
+// (another station holds the lock) shows empty cells; the participants say why once.
 class ParticipantGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,7 +22,7 @@ public:
         Qt::Alignment alignment;
     };
 
-    explicit ParticipantGridModel(Table& table, QObject* parent = nullptr);
+    explicit ParticipantGridModel(Participants& participants, QObject* parent = nullptr);
 
     static const QList<Column>& columns();
 
@@ -39,7 +41,13 @@ signals:
 private:
     void reset();
     static QString displayText(const QString& field, const QVariant& value);
+    // Rows that could not be read are tried again after a pause.
+    void retryReading();
+    static constexpr int RetryMilliseconds = 2000;
 
-    Table& m_table;
+    Participants& m_participants;
     int m_rows = 0;
+    // While rows cannot be read, painting asks for none until the retry.
+    mutable bool m_unreadable = false;
+    mutable QTimer m_retryTimer;
 };

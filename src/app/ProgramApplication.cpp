@@ -1,6 +1,6 @@
 #include "ProgramApplication.h"
 
-#include "data/TournamentData.h"
+#include "data/FailureText.h"
 #include "platform/Prompter.h"
 
 #include <QScopeGuard>
@@ -22,7 +22,7 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event)
 
 void ProgramApplication::reportFailure(const std::exception_ptr& failure)
 {
-    const QString message = TournamentData::commandFailure(failure);
+    const QString message = FailureText::command(failure);
     // While the message is open, a failure in its event loop (a grid that cannot read its rows
     // repaints) must not stack a message on a message.
     if (m_reporting) {

@@ -416,13 +416,13 @@ int CliCommands::exportCsv(const QStringList& arguments)
     QString group;
     // The same query and the same counting as the printed result list, so the places agree.
     QString failure;
-    const std::optional<Query::Result> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
+    const std::optional<ListRows> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
     if (!loaded) {
         error(failure);
         tournamentData().closeDatabase();
         return 1;
     }
-    const Query::Result& result = *loaded;
+    const ListRows& result = *loaded;
     for (int row = 0; row < result.rows.size(); ++row) {
         const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
         if (row == 0 || rowGroup != group)

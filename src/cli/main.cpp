@@ -1,6 +1,6 @@
 #include "cli/CliCommands.h"
 #include "cli/CliPrompter.h"
-#include "data/TournamentData.h"
+#include "data/FailureText.h"
 #include "environment/ProgramEnvironment.h"
 
 #include <QGuiApplication>
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
         exitCode = CliCommands(prompter).run(arguments);
     } catch (...) {
         // A failure no command caught ends the run as a failed one, with its reason on one line.
-        QString reason = TournamentData::commandFailure(std::current_exception());
+        QString reason = FailureText::command(std::current_exception());
         QTextStream(stderr) << reason.replace(QLatin1Char('\r'), QLatin1Char(' ')) << Qt::endl;
         exitCode = 1;
     }

@@ -61,7 +61,7 @@ ParticipantMerge::ParticipantMerge(TournamentData& data)
 
 ParticipantMerge::TextLimits ParticipantMerge::TextLimits::of(TournamentData& data)
 {
-    const TableDefinition& definition = data.participants().definition();
+    const TableDefinition& definition = data.table().definition();
     const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
     return {length("Name"), length("Vorname"), length("Klasse")};
 }
@@ -97,7 +97,7 @@ ParticipantMerge::~ParticipantMerge()
 bool ParticipantMerge::start(int expected)
 {
     try {
-        m_wholeTable = std::make_unique<WholeTable>(m_data.participants());
+        m_wholeTable = std::make_unique<WholeTable>(m_data.table());
         // Names are looked up in memory: one pass over the table instead of one search per person.
         m_data.query().forEach(
             QStringLiteral("SELECT Startnummer, Name, Vorname FROM turnierdaten ORDER BY Startnummer"), {},
@@ -142,7 +142,7 @@ bool ParticipantMerge::save(const Participant& participant)
 
 bool ParticipantMerge::saveFields(const Participant& participant)
 {
-    Table& table = m_data.participants();
+    Table& table = m_data.table();
     const QString key = nameKey(participant.name, participant.firstName);
     const auto known = m_known.constFind(key);
     // The row is where the participant stood when the merge began; should another station have

@@ -1,6 +1,7 @@
 #include "TournamentData.h"
 
 #include "data/DatabaseStatus.h"
+#include "data/FailureText.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
 #include "data/LockQuestion.h"
@@ -273,7 +274,7 @@ QStringList TournamentData::distinctValues(const QString& field)
     // The field name comes from the fixed table definition, never from outside.
     const QString column = TableDefinition::quoted(field);
     try {
-        const Query::Result result
+        const ListRows result
             = m_query.select(QStringLiteral("SELECT %1\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
         for (const QVariantList& row : result.rows) {
             const QString value = row.value(0).toString();
@@ -423,29 +424,6 @@ bool TournamentData::sortParticipants(const QString& indexName, QString* error)
     }
 }
 
-QString TournamentData::commandFailure(const std::exception_ptr& failure)
-{
-    return QStringLiteral("Der Befehl konnte nicht ausgeführt werden.\r") + failureReason(failure);
-}
-
-QString TournamentData::failureReason(const std::exception_ptr& failure)
-{
-    const QString restart = QStringLiteral("Bitte beenden Sie das Programm und starten Sie es neu.");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EngineError& error) {
-        return error.message();
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.\r"
-                              "Bitte schließen Sie andere Programme und versuchen Sie es erneut.");
-    } catch (const std::exception& error) {
-        // Not one of ours, so its own text is all there is to tell what went wrong.
-        return QStringLiteral("Interner Programmfehler (%1).\r").arg(QString::fromLocal8Bit(error.what())) + restart;
-    } catch (...) {
-        return QStringLiteral("Interner Programmfehler.\r") + restart;
-    }
-}
-
 bool TournamentData::clearClass(const QString& className, QString* error)
 {
     // An empty class stands for the participants without one, which are stored without a value.
@@ -501,12 +479,12 @@ bool TournamentData::clearCurrentResults(QString* error)
     return cleared;
 }
 
-std::optional<Query::Result> TournamentData::loadList(const QString& sql, QString* error) const
+std::optional<ListRows> TournamentData::loadList(const QString& sql, QString* error) const
 {
     return loadList(sql, {}, error);
 }
 
-std::optional<Query::Result> TournamentData::loadList(const QString& sql, const QVariantList& params, QString* error) const
+std::optional<ListRows> TournamentData::loadList(const QString& sql, const QVariantList& params, QString* error) const
 {
     try {
         return m_query.select(sql, params);

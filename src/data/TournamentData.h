@@ -4,11 +4,11 @@
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "platform/Prompter.h"
 
 #include <QStringList>
 
-#include <exception>
 #include <optional>
 
 // The open tournament: the participant table with its events, the shared query, opening and
@@ -27,7 +27,10 @@ public:
     TournamentData(const TournamentData&) = delete;
     TournamentData& operator=(const TournamentData&) = delete;
 
-    Table& participants() { return m_participants; }
+    // The participants as windows and features read and edit them; nothing there throws.
+    Participants& participants() { return m_participantView; }
+    // The engine's table behind them, for the data layer and its tests.
+    Table& table() { return m_participants; }
     const Query& query() const { return m_query; }
     // The distinct values of the open database, as last loaded.
     const QStringList& classes() const { return m_classes; }
@@ -108,10 +111,6 @@ public:
     // then stays as it was.
     bool sortParticipants(const QString& indexName, QString* error);
 
-    // What the user is told when a command ended in `failure` that nobody caught: that it was not
-    // carried out, then the engine's German message, else a German sentence that says what to do.
-    static QString commandFailure(const std::exception_ptr& failure);
-
     // A task dialog with the program's name as title, still to be shown.
     static Prompter::TaskDialog notice(const QString& instruction, const QString& content, Prompter::Icon icon);
 
@@ -120,8 +119,8 @@ public:
 
     // The rows of a list to be printed or exported, all at once; empty with the engine's message
     // in `error` when the query could not run.
-    std::optional<Query::Result> loadList(const QString& sql, QString* error = nullptr) const;
-    std::optional<Query::Result> loadList(const QString& sql, const QVariantList& params, QString* error) const;
+    std::optional<ListRows> loadList(const QString& sql, QString* error = nullptr) const;
+    std::optional<ListRows> loadList(const QString& sql, const QVariantList& params, QString* error) const;
     // Moves the participant table of an open database to its first record, so that every view
     // starts there after a bulk change. A table that cannot be read stays where it is; the views
     // show what they can.
@@ -138,7 +137,6 @@ private:
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);
 
-    static QString failureReason(const std::exception_ptr& failure);
     bool openFolder(bool exclusive);
     // The walk of recalculateAll(); engine errors of the database as a whole are thrown on.
     bool saveEveryRecord(QString* failure);
@@ -159,6 +157,7 @@ private:
     void warnRecordChanged();
 
     Table m_participants;
+    Participants m_participantView{m_participants};
     Query m_query;
     QStringList m_classes;
     QStringList m_schools;

@@ -109,8 +109,8 @@ bool PupilImport::readRows(TableSource& source, const PupilRecord::Sources& sour
 bool PupilImport::readData(bool offerDelete, bool runLoop, const std::function<bool()>& loop, bool& completed)
 {
     completed = false;
-    DataSource& source = m_data.participants().dataSource();
-    source.disableControls();
+    Participants& participants = m_data.participants();
+    participants.disableControls();
     bool changed = false;
     if (offerDelete
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
@@ -125,7 +125,7 @@ bool PupilImport::readData(bool offerDelete, bool runLoop, const std::function<b
 
     m_data.closeDatabase();
     m_data.openDatabase(false);
-    source.enableControls();
+    participants.enableControls();
     m_data.moveToFirstParticipant();
     prompter().beep();
     prompter().message(summary(m_counters));

@@ -6,7 +6,7 @@
 
 std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const ListEntry& entry)
 {
-    std::optional<Query::Result> rows = data.loadList(ListCatalog::sql(entry));
+    std::optional<ListRows> rows = data.loadList(ListCatalog::sql(entry));
     if (!rows)
         return nullptr;
     if (rows->rows.isEmpty()) {

@@ -57,11 +57,11 @@ private:
     static void add(const QString& name, const QString& vorname, const QString& klasse, const QString& sex, int year,
                     const QVariant& a1 = {})
     {
-        QVERIFY(Tournament::add(tournamentData().participants(), name, vorname,
+        QVERIFY(Tournament::add(tournamentData().table(), name, vorname,
                                 {{"Klasse", klasse}, {"Geschlecht", sex}, {"Jahrgang", year}, {"A1", a1}}));
     }
 
-    Table& table() { return tournamentData().participants(); }
+    Table& table() { return tournamentData().table(); }
     QComboBox* filterBox() { return m_window->findChild<QComboBox*>("groupFilter"); }
     QString panel(int i) { return m_window->statusPanel(i)->text(); }
 

@@ -46,7 +46,7 @@ private slots:
     void init()
     {
         QVERIFY(Tournament::createAndOpen("Sportfest"));
-        Table& participants = tournamentData().participants();
+        Table& participants = tournamentData().table();
         QVERIFY(Tournament::add(participants, "Müller", "Anna", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}}));
         QVERIFY(Tournament::add(participants, "Meier", "Ben", {{"Klasse", "4b"}, {"Geschlecht", "M"}, {"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(participants, "Albers", "Tom", {{"Klasse", "5a"}, {"Geschlecht", "M"}, {"Jahrgang", 1999}}));
@@ -56,8 +56,8 @@ private slots:
 
     void cleanup()
     {
-        if (tournamentData().participants().isOpen())
-            tournamentData().participants().clearFilter();
+        if (tournamentData().table().isOpen())
+            tournamentData().table().clearFilter();
         m_window.reset();
         tournamentData().closeDatabase();
         QDir(Tournament::folder("Sportfest")).removeRecursively();

@@ -30,7 +30,7 @@ class TestMainWindowMaintenance : public QObject
 
     static QVariant result(const QString& name, const QString& field)
     {
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         table.first();
         while (!table.eof()) {
             if (table.value("Name").toString() == name)
@@ -57,7 +57,7 @@ private slots:
         buildProgramEnvironment(*m_home);
         m_prompter = std::make_unique<ScriptedPrompter>();
         QVERIFY(Tournament::createAndOpen("Sportfest"));
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Müller", "Anna", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"A1", 3}}));
         QVERIFY(Tournament::add(table, "Zander", "Zoe", {{"Klasse", "5a"}, {"Jahrgang", 2002}, {"Zeit_S", 18.25}}));
         startMainWindow(m_window);

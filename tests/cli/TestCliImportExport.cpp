@@ -60,7 +60,7 @@ private slots:
         programEnvironment().databaseName = database;
         QVERIFY(tournamentData().openDatabase(false));
         QVERIFY(
-            Tournament::add(tournamentData().participants(), "Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}}));
+            Tournament::add(tournamentData().table(), "Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}}));
         tournamentData().closeDatabase();
         const QString iniFile = Tournament::folder(database) + "/pedalo.ini";
         QVERIFY(QFile::remove(iniFile));
@@ -191,7 +191,7 @@ private slots:
         Tournament::create("Wertung");
         programEnvironment().databaseName = "Wertung";
         QVERIFY(tournamentData().openDatabase(false));
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));
         QVERIFY(Tournament::add(table, "Zwei", "Schnell", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 18.25}}));
@@ -257,7 +257,7 @@ private slots:
             programEnvironment().databaseName = "Voll";
             QVERIFY(tournamentData().openDatabase(false));
             for (int i = 0; i < 200; ++i)
-                QVERIFY(Tournament::add(tournamentData().participants(), "Kraus", QString("Eva %1").arg(i),
+                QVERIFY(Tournament::add(tournamentData().table(), "Kraus", QString("Eva %1").arg(i),
                     {{"Jahrgang", 2001}, {"A1", i % 5}, {"Zeit_S", 20.0 + i}}));
             tournamentData().closeDatabase();
         }

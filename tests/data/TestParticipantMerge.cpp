@@ -20,7 +20,7 @@ private:
     static QStringList stored()
     {
         QStringList rows;
-        const std::optional<Query::Result> result = tournamentData().loadList(
+        const std::optional<ListRows> result = tournamentData().loadList(
             "SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY Startnummer");
         for (const QVariantList& row : result->rows) {
             QStringList cells;
@@ -45,7 +45,7 @@ private slots:
         Tournament::create(name);
         programEnvironment().databaseName = name;
         QVERIFY(tournamentData().openDatabase(false));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QVERIFY(Tournament::add(t, "Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 2001}, {"Geschlecht", "W"}}));
         QVERIFY(Tournament::add(t, "Lenz", "Tom", {{"Klasse", "3b"}, {"Jahrgang", 2002}}));
     }
@@ -56,7 +56,7 @@ private slots:
     void updatesByNameAndAppendsTheRest()
     {
         ScriptedPrompter prompter;
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         t.setIndexName("ixName");
         t.setFilter("Klasse", "3b");
         {

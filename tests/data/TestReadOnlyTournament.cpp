@@ -22,7 +22,7 @@ class TestReadOnlyTournament : public QObject
 private:
     IsolatedHome* m_home = nullptr;
 
-    Table& table() { return tournamentData().participants(); }
+    Table& table() { return tournamentData().table(); }
 
     static QByteArray tableFileHash(const QString& name)
     {

@@ -50,7 +50,7 @@ private slots:
             ScriptedPrompter prompter;
             QVERIFY(tournamentData().openDatabase(false));
             for (int rider = 0; rider < 10; ++rider)
-                QVERIFY(Tournament::add(tournamentData().participants(), QString("Fahrer%1").arg(rider), "Kim"));
+                QVERIFY(Tournament::add(tournamentData().table(), QString("Fahrer%1").arg(rider), "Kim"));
             tournamentData().closeDatabase();
         }
 

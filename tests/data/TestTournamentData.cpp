@@ -36,7 +36,7 @@ private:
 
     static void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
     {
-        QVERIFY(Tournament::add(tournamentData().participants(), name, vorname, values));
+        QVERIFY(Tournament::add(tournamentData().table(), name, vorname, values));
     }
 
 private slots:
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(tournamentSettings().year, 2011);
         addParticipant("Müller", "Anna", {{"Geschlecht", "W"}, {"Jahrgang", 2002}, {"A1", 2}, {"A4", 10},
                                           {"Punkte_FKontrolle", 1}, {"Klasse", "4b"}});
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
         QCOMPARE(t.value("Punkte_Aufgaben").toInt(), 12);
         QCOMPARE(t.value("Punkte_Summe").toInt(), 13);
@@ -114,7 +114,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QVERIFY(t.locate("Name", {"Müller"}));
         QVERIFY(t.edit());
         QVERIFY(!t.setValue("A4", 11));
@@ -130,7 +130,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         const int before = t.recordCount();
         t.insert();
         t.setValue("Vorname", "Nur");
@@ -144,7 +144,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QVERIFY(t.locate("Name", {"Neu"}));
         QVERIFY(t.edit());
         t.setValue("Klasse", "5a");
@@ -160,7 +160,7 @@ private slots:
         using Result = TournamentData::SearchResult;
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QString error;
         QCOMPARE(tournamentData().findParticipant("spä", false, &error), Result::Found);
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Später"));
@@ -178,7 +178,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QVERIFY(t.locate("Name", {"Müller"}));
         QVERIFY(t.edit());
         QVERIFY(t.setValue("Zeit_S", 18.5));
@@ -222,7 +222,7 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
         QString error;
-        const std::optional<Query::Result> rows
+        const std::optional<ListRows> rows
             = tournamentData().loadList("SELECT Name, Klasse FROM turnierdaten WHERE Name = 'Zander'", &error);
         QVERIFY(rows);
         QCOMPARE(rows->rows.size(), 1);
@@ -240,7 +240,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         t.last();
         QVERIFY(t.row() > 0);
         tournamentData().moveToFirstParticipant();
@@ -254,7 +254,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         t.setIndexName("ixName");
         t.setFilter("Gruppe", "W 1");
         tournamentSettings().year = 2013; // Anna (2002) is 11 now: group 2
@@ -286,7 +286,7 @@ private slots:
         for (const char* name : {"Berg", "Dorn", "Feld", "Horn", "Kamp"})
             addParticipant(name, "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}});
         addParticipant("Lind", "Max", {{"Geschlecht", "M"}, {"Jahrgang", 2002}});
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         t.setIndexName(index);
         t.setFilter("Gruppe", "W 1");
         QCOMPARE(t.recordCount(), 5);
@@ -344,7 +344,7 @@ private slots:
             QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein "
                            "gültiges Turnierdatum gespeichert, ohne Turnierjahr können die "
                            "Altersgruppen nicht bestimmt werden. Bitte geben Sie das Turnierdatum an."));
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         QVERIFY(t.locate("Name", {"Berg"}));
         QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 1"));
         QCOMPARE(QFileInfo::exists(iniFile), !settings.isEmpty());
@@ -371,7 +371,7 @@ private slots:
         addParticipant("Zander", "Zoe", {{"Klasse", "5a"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}});
         addParticipant("Albers", "Tom", {{"Klasse", "5a"}, {"Geschlecht", "M"}, {"Jahrgang", 1999}});
         addParticipant("Ohne", "Klasse", {{"Geschlecht", "M"}, {"Jahrgang", 2003}});
-        tournamentData().participants().setFilter("Gruppe", "W 1");
+        tournamentData().table().setFilter("Gruppe", "W 1");
 
         QString error;
         QVERIFY(tournamentData().clearClass(className, &error));
@@ -381,7 +381,7 @@ private slots:
             names << row.first().toString();
         QCOMPARE(names, kept);
         QVERIFY(prompter.shown().isEmpty());
-        tournamentData().participants().clearFilter();
+        tournamentData().table().clearFilter();
         tournamentData().closeDatabase();
         QDir(folderOf("Klassen")).removeRecursively();
     }
@@ -393,7 +393,7 @@ private slots:
         addParticipant("Voll", "Vera", {{"Geschlecht", "W"}, {"Jahrgang", 2002}, {"A1", 1}, {"A2", 1}, {"A3", 1},
                                         {"A4", 1}, {"A5", 1}, {"A6", 1}, {"A7", 1}, {"A8", 1}, {"Zahl", 3},
                                         {"Punkte_FKontrolle", 1}, {"Zeit_Min", 1}, {"Zeit_S", 12.5}, {"MDruck", true}});
-        const int participants = tournamentData().participants().recordCount();
+        const int participants = tournamentData().table().recordCount();
         const QString results = "A1, A2, A3, A4, A5, A6, A7, A8, Zahl, Punkte_FKontrolle, Punkte_Aufgaben, Zeit_Min, "
                                 "Zeit_S, Punkte_Summe, MDruck";
         const QString anyResult = "SELECT count(*) FROM turnierdaten WHERE coalesce(" + results + ") IS NOT NULL";
@@ -414,7 +414,7 @@ private slots:
         createDatabase("Leerlauf");
         ScriptedPrompter prompter;
         QVERIFY(open("Leerlauf"));
-        QVERIFY(!tournamentData().participants().deleteRecord());
+        QVERIFY(!tournamentData().table().deleteRecord());
         QVERIFY(prompter.shown().isEmpty());
     }
 
@@ -424,9 +424,9 @@ private slots:
         programEnvironment().databaseName = "Sportfest";
         QVERIFY(tournamentData().emptyDatabase());
         QVERIFY(open("Sportfest"));
-        QCOMPARE(tournamentData().participants().recordCount(), 0);
+        QCOMPARE(tournamentData().table().recordCount(), 0);
         addParticipant("Nach", "Leeren");
-        QVERIFY(tournamentData().participants().value("Startnummer").toInt() > 3);
+        QVERIFY(tournamentData().table().value("Startnummer").toInt() > 3);
     }
 
     void missingDateIsTakenFromTheFirstParticipant_data()
@@ -474,8 +474,8 @@ private slots:
         addParticipant("Lang", "Lea", {{"Klasse", "3a"}});
         TournamentData other;
         QVERIFY(other.openDatabase(false));
-        Table& mine = tournamentData().participants();
-        Table& theirs = other.participants();
+        Table& mine = tournamentData().table();
+        Table& theirs = other.table();
 
         QVERIFY(mine.locate("Name", {"Kurz"}));
         QVERIFY(mine.edit());
@@ -512,7 +512,7 @@ private slots:
         QVERIFY(other.openDatabase(false));
         other.database().startTransaction(); // the other station holds the write lock
 
-        Table& mine = tournamentData().participants();
+        Table& mine = tournamentData().table();
         QVERIFY(mine.locate("Name", {"Kurz"}));
         QVERIFY(mine.edit());
         mine.setValue("A2", 1);
@@ -552,8 +552,8 @@ private slots:
         QVERIFY(open("Netz"));
         TournamentData other;
         QVERIFY(other.openDatabase(false));
-        Table& mine = tournamentData().participants();
-        Table& theirs = other.participants();
+        Table& mine = tournamentData().table();
+        Table& theirs = other.table();
         QVERIFY(mine.locate("Name", {"Kurz"}));
         const int before = mine.value("A3").toInt();
         if (saving) {
@@ -626,13 +626,13 @@ private slots:
         QCOMPARE(prompter.beeps(), 1);
 
         QVERIFY(open("Sportfest"));
-        const int participants = tournamentData().participants().recordCount();
+        const int participants = tournamentData().table().recordCount();
         tournamentData().rebuildTable(folderOf("Sportfest"));
         QVERIFY(!databaseStatus().isOpen);
         QVERIFY(!prompter.busy());
         tournamentData().optimizeDatabase(folderOf("Sportfest"));
         QVERIFY(open("Sportfest"));
-        QCOMPARE(tournamentData().participants().recordCount(), participants);
+        QCOMPARE(tournamentData().table().recordCount(), participants);
     }
 
     void protectedDatabase()

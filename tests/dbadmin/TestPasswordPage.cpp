@@ -48,7 +48,7 @@ class TestPasswordPage : public QObject
         programEnvironment().databaseName = "Turnier";
         if (!tournamentData().openDatabase(false))
             return -1;
-        const int participants = tournamentData().participants().recordCount();
+        const int participants = tournamentData().table().recordCount();
         tournamentData().closeDatabase();
         return participants;
     }

@@ -157,7 +157,7 @@ private slots:
         QVERIFY2(salvaged > 1000 && salvaged < 2000, qPrintable(QString::number(salvaged)));
         programEnvironment().databaseName = "Kaputt";
         QVERIFY(tournamentData().openDatabase(false));
-        QCOMPARE(tournamentData().participants().recordCount(), salvaged);
+        QCOMPARE(tournamentData().table().recordCount(), salvaged);
     }
 
     void aFolderWithoutTableIsToldTwiceAndStillReported()

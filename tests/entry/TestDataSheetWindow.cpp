@@ -32,7 +32,7 @@ private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<DataSheetWindow> m_window;
 
-    Table& table() { return tournamentData().participants(); }
+    Table& table() { return tournamentData().table(); }
     QWidget* control(const QString& name) { return m_window->findChild<QWidget*>(name); }
     QColor band() { return m_window->findChild<QFrame*>("titleBand")->palette().color(QPalette::Window); }
 

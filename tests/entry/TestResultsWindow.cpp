@@ -76,7 +76,7 @@ private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<ResultsWindow> m_window;
 
-    Table& table() { return tournamentData().participants(); }
+    Table& table() { return tournamentData().table(); }
     BoundLineEdit* edit(const QString& name) { return m_window->findChild<BoundLineEdit*>(name); }
 
     void add(const QString& name, const QString& vorname, const QString& sex, int year)

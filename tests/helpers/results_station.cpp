@@ -8,6 +8,7 @@
 // failed without saying so. Lock questions are
 // answered with "try again", as a teacher at the station would.
 #include "data/engine/Table.h"
+#include "data/FailureText.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/SilentPrompter.h"
@@ -49,7 +50,7 @@ int main(int argc, char* argv[])
     TournamentData& data = tournamentData();
     if (!data.openDatabase(false))
         return 1;
-    Table& table = data.participants();
+    Table& table = data.table();
     const std::vector<qint64> riders = table.keys();
     if (riders.empty())
         return 1;
@@ -65,7 +66,7 @@ int main(int argc, char* argv[])
             saved = table.moveToKey(rider) && table.edit() && table.assign(field, value, &refusal) && table.post();
         } catch (...) {
             // What the program's event loop does with a failure no command caught.
-            prompter.error(TournamentData::commandFailure(std::current_exception()));
+            prompter.error(FailureText::command(std::current_exception()));
         }
         if (saved)
             out << "saved " << rider << ' ' << value << Qt::endl;

@@ -48,7 +48,7 @@ private:
 
     void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
     {
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         t.insert();
         t.setValue("Name", name);
         t.setValue("Vorname", vorname);
@@ -144,7 +144,7 @@ private slots:
         DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(participants(), QList<Row>({expected}));
-        QCOMPARE(tournamentData().participants().value("Schule").toString(), QString());
+        QCOMPARE(tournamentData().table().value("Schule").toString(), QString());
         QVERIFY(prompter.shown().isEmpty());
     }
 
@@ -293,7 +293,7 @@ private slots:
         addParticipant("Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 1990}, {"A1", 3}, {"Schule", "Nord"}});
         addParticipant("Lenz", "Tom", {{"Klasse", "3b"}});
         addParticipant("LENZ", "TOM", {{"Klasse", "3c"}});
-        Table& t = tournamentData().participants();
+        Table& t = tournamentData().table();
         t.setIndexName("ixName");
         t.setFilter("Gruppe", "M ");
         const QString path = file("gross.dbf");
@@ -495,8 +495,8 @@ private slots:
         for (const Row& row : participants())
             stored << row.first();
         QCOMPARE(stored, names);
-        QCOMPARE(tournamentData().participants().recordCount(), names.size());
-        QCOMPARE(tournamentData().participants().row(), 0);
+        QCOMPARE(tournamentData().table().recordCount(), names.size());
+        QCOMPARE(tournamentData().table().row(), 0);
     }
 
     // The character set is asked first: the one chosen reads the file, a cancel ends "Daten einlesen"

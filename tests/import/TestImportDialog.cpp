@@ -41,11 +41,11 @@ private:
         return widget;
     }
 
-    static int participants() { return tournamentData().participants().recordCount(); }
+    static int participants() { return tournamentData().table().recordCount(); }
 
     static bool addParticipant()
     {
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         table.insert();
         table.setValue("Name", "Alt");
         table.setValue("Vorname", "Anna");
@@ -91,7 +91,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(tournamentData().openDatabase(false));
-        tournamentData().participants().emptyTable();
+        tournamentData().table().emptyTable();
     }
     void cleanupTestCase()
     {
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(prompter.texts(),
             QStringList({DBaseImport::summary({1, 0, 2}), DBaseImport::summary({0, 1, 2})}));
         QCOMPARE(participants(), 1);
-        QCOMPARE(tournamentData().participants().value("Name").toString(), QStringLiteral("Kraus"));
+        QCOMPARE(tournamentData().table().value("Name").toString(), QStringLiteral("Kraus"));
     }
 
     // The list of those left out never replaces a file of the tournament.

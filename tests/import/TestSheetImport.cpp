@@ -83,7 +83,7 @@ private slots:
         Tournament::create(name);
         programEnvironment().databaseName = name;
         QVERIFY(tournamentData().openDatabase(false));
-        QVERIFY(Tournament::add(tournamentData().participants(), "Alt", "Anna", {{"Klasse", "3a"}}));
+        QVERIFY(Tournament::add(tournamentData().table(), "Alt", "Anna", {{"Klasse", "3a"}}));
     }
     void cleanup() { tournamentData().closeDatabase(); }
 

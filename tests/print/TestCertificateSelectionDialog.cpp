@@ -47,7 +47,7 @@ private:
     // Moves the participant table to the participant of that surname.
     static void chooseParticipant(const QString& name)
     {
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         for (table.first(); !table.eof(); table.next()) {
             if (table.value("Name").toString() == name)
                 return;
@@ -83,7 +83,7 @@ private slots:
         programEnvironment().databaseName = "Auswahl";
         ScriptedPrompter prompter;
         QVERIFY(tournamentData().openDatabase(false));
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"Schule", "Am See"}}));
         QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Nord"}}));
         QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Jahrgang", 2001}}));
@@ -188,7 +188,7 @@ private slots:
         QFETCH(QString, fromAfter);
         QFETCH(QString, toAfter);
         chooseParticipant("Becker");
-        const QString number = tournamentData().participants().value("Startnummer").toString();
+        const QString number = tournamentData().table().value("Startnummer").toString();
         QVERIFY(!number.isEmpty());
         CertificateSelectionDialog dialog(tournamentData());
         answerNextModal([&](QWidget*) {

@@ -34,7 +34,7 @@ Rider notRidden(const QString& gruppe)
 
 ReportData riders(const QList<Rider>& list)
 {
-    Query::Result result;
+    ListRows result;
     result.columns = Columns;
     int number = 1;
     for (const Rider& r : list) {

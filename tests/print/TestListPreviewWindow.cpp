@@ -22,7 +22,7 @@ namespace {
 
 std::unique_ptr<ReportGenerator> resultList(int riders)
 {
-    Query::Result result;
+    ListRows result;
     result.columns = {"Name", "Vorname", "Gruppe", "Punkte_Summe", "Zeit_S"};
     for (int i = 0; i < riders; ++i)
         result.rows.append({QStringLiteral("Name%1").arg(i), "Kim", "W 1", i, 20.0});

@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(QString, title);
         tournamentData().query().exec(QStringLiteral("DELETE FROM turnierdaten"));
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         table.refresh();
         QVariantHash perfect {{"Jahrgang", 2001}, {"Klasse", "4a"}, {"Zahl", 0}, {"Punkte_FKontrolle", 0}};
         for (int task = 1; task <= 8; ++task)

@@ -3,24 +3,16 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Database.h"
 
-QVariant Query::Result::value(int row, const QString& column) const
-{
-    const int index = int(columns.indexOf(column));
-    if (row < 0 || row >= rows.size() || index < 0)
-        return QVariant();
-    return rows[row].value(index);
-}
-
 Query::Query(Database& database)
     : m_database(database)
 {
 }
 
-Query::Result Query::select(const QString& sql, const QVariantList& params) const
+ListRows Query::select(const QString& sql, const QVariantList& params) const
 {
     Connection::Statement statement(m_database.connection(), sql);
     statement.bindAll(params);
-    Result result;
+    ListRows result;
     for (int c = 0; c < statement.columnCount(); ++c)
         result.columns.append(statement.columnName(c));
     while (statement.step()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ListRows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,19 +16,10 @@ class Database;
 class Query
 {
 public:
-    struct Result
-    {
-        QStringList columns;
-        QList<QVariantList> rows;
-
-        // The value of `column` in row `row`; null when either does not exist.
-        QVariant value(int row, const QString& column) const;
-    };
-
     explicit Query(Database& database);
 
     // A SELECT, all rows at once.
-    Result select(const QString& sql, const QVariantList& params = {}) const;
+    ListRows select(const QString& sql, const QVariantList& params = {}) const;
     // A SELECT row by row, for results too large to hold; `row` returns false to stop.
     void forEach(
         const QString& sql, const QVariantList& params, const std::function<bool(const QVariantList& row)>& row) const;

@@ -1,15 +1,14 @@
 #include "BoundComboBox.h"
 
-#include "data/engine/DataSource.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
 
-BoundComboBox::BoundComboBox(DataSource& source, const QString& field, bool editable, QWidget* parent)
+BoundComboBox::BoundComboBox(Participants& participants, const QString& field, bool editable, QWidget* parent)
     : QComboBox(parent)
-    , BoundControl(source, field)
+    , BoundControl(participants, field)
 {
     setObjectName(objectNameFor(field, QStringLiteral("Box")));
     setEditable(editable);
@@ -33,14 +32,13 @@ void BoundComboBox::showValue()
 {
     valueShown();
     m_showing = true;
-    Table& table = m_source.table();
-    const QString value = table.isOpen() ? table.value(field()).toString() : QString();
+    const QString value = m_participants.isOpen() ? m_participants.value(field()).toString() : QString();
     // The entry that holds the value is made current, so that leaving the box finds nothing to
     // pick; an editable box shows a value that the list lacks as text.
     setCurrentIndex(findText(value));
     if (isEditable()) {
         setEditText(value);
-        lineEdit()->setReadOnly(table.isReadOnly());
+        lineEdit()->setReadOnly(m_participants.isReadOnly());
     }
     m_showing = false;
 }

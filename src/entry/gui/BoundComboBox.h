@@ -11,7 +11,7 @@ class BoundComboBox : public QComboBox, public BoundControl
     Q_OBJECT
 
 public:
-    BoundComboBox(DataSource& source, const QString& field, bool editable, QWidget* parent = nullptr);
+    BoundComboBox(Participants& participants, const QString& field, bool editable, QWidget* parent = nullptr);
 
     void showValue() override;
 

@@ -1,15 +1,14 @@
 #include "BoundControl.h"
 
-#include "data/engine/DataSource.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "platform/Prompter.h"
 
 #include <QStringList>
 
 #include <utility>
 
-BoundControl::BoundControl(DataSource& source, const QString& field)
-    : m_source(source)
+BoundControl::BoundControl(Participants& participants, const QString& field)
+    : m_participants(participants)
     , m_field(field)
 {
 }
@@ -29,13 +28,13 @@ QString BoundControl::objectNameFor(const QString& field, const QString& kind)
 
 void BoundControl::follow(QObject* control)
 {
-    QObject::connect(&m_source, &DataSource::recordMoved, control, [this] { showValue(); });
-    QObject::connect(&m_source, &DataSource::dataRefreshed, control, [this] { showValue(); });
-    QObject::connect(&m_source, &DataSource::stateChanged, control, [this] {
+    QObject::connect(&m_participants, &Participants::recordMoved, control, [this] { showValue(); });
+    QObject::connect(&m_participants, &Participants::dataRefreshed, control, [this] { showValue(); });
+    QObject::connect(&m_participants, &Participants::stateChanged, control, [this] {
         if (!m_typed)
             showValue();
     });
-    QObject::connect(&m_source, &DataSource::fieldChanged, control, [this](const QString& changed) {
+    QObject::connect(&m_participants, &Participants::fieldChanged, control, [this](const QString& changed) {
         if (changed.compare(m_field, Qt::CaseInsensitive) == 0 && !m_committing)
             showValue();
     });
@@ -44,14 +43,13 @@ void BoundControl::follow(QObject* control)
 bool BoundControl::startEdit()
 {
     // Marked first: starting the edit refreshes the other controls, not the typed input.
-    Table& table = m_source.table();
     // A read-only database takes no input; the user was told when it opened.
-    if (table.isReadOnly()) {
+    if (m_participants.isReadOnly()) {
         showValue();
         return false;
     }
     const bool wasTyped = std::exchange(m_typed, true);
-    if (!wasTyped && table.state() == Table::State::Browse && !table.edit()) {
+    if (!wasTyped && m_participants.state() == Participants::State::Browse && !m_participants.edit()) {
         showValue();
         return false;
     }
@@ -65,7 +63,7 @@ bool BoundControl::commit()
         return true;
     m_committing = true;
     QString error;
-    const bool accepted = m_source.table().assign(m_field, typedValue(), &error);
+    const bool accepted = m_participants.assign(m_field, typedValue(), &error);
     if (!error.isEmpty())
         prompter().message(error);
     m_committing = false;

@@ -3,16 +3,16 @@
 #include <QString>
 #include <QVariant>
 
-class DataSource;
+class Participants;
 class QObject;
 
-// A control bound to one field of the table behind a data source. It shows the field's value
+// A control bound to one field of the current participant. It shows the field's value
 // as the record moves or changes; typing puts the record into edit state, and the typed input
 // reaches the field on commit. A value the field refuses brings the old one back.
 class BoundControl
 {
 public:
-    BoundControl(DataSource& source, const QString& field);
+    BoundControl(Participants& participants, const QString& field);
     virtual ~BoundControl() = default;
 
     // The object name of a control bound to `field`: the field name in lower camel case, then
@@ -29,7 +29,7 @@ public:
     virtual void showValue() = 0;
 
 protected:
-    // Follows the data source for as long as `control` lives.
+    // Follows the participants for as long as `control` lives.
     void follow(QObject* control);
     // The user started typing: puts the record into edit state; false when it cannot be edited.
     bool startEdit();
@@ -41,7 +41,7 @@ protected:
     // After a refusal: back into the control the user has to correct.
     virtual void refused() = 0;
 
-    DataSource& m_source;
+    Participants& m_participants;
 
 private:
     QString m_field;

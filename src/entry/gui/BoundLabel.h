@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-class DataSource;
+class Participants;
 
 // A label that shows one field of the current record.
 class BoundLabel : public QLabel
@@ -10,11 +10,11 @@ class BoundLabel : public QLabel
     Q_OBJECT
 
 public:
-    BoundLabel(DataSource& source, const QString& field, QWidget* parent = nullptr);
+    BoundLabel(Participants& participants, const QString& field, QWidget* parent = nullptr);
 
     void showValue();
 
 private:
-    DataSource& m_source;
+    Participants& m_participants;
     QString m_field;
 };

@@ -1,15 +1,14 @@
 #include "BoundLineEdit.h"
 
-#include "data/engine/DataSource.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTimer>
 
-BoundLineEdit::BoundLineEdit(DataSource& source, const QString& field, QWidget* parent)
+BoundLineEdit::BoundLineEdit(Participants& participants, const QString& field, QWidget* parent)
     : QLineEdit(parent)
-    , BoundControl(source, field)
+    , BoundControl(participants, field)
 {
     setObjectName(objectNameFor(field, QStringLiteral("Edit")));
     follow(this);
@@ -19,10 +18,9 @@ BoundLineEdit::BoundLineEdit(DataSource& source, const QString& field, QWidget* 
 
 QString BoundLineEdit::displayText() const
 {
-    Table& table = m_source.table();
-    if (!table.isOpen())
+    if (!m_participants.isOpen())
         return {};
-    const QVariant value = table.value(field());
+    const QVariant value = m_participants.value(field());
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double) {
@@ -38,7 +36,7 @@ void BoundLineEdit::showValue()
 {
     valueShown();
     setText(displayText());
-    setReadOnly(m_source.table().isReadOnly());
+    setReadOnly(m_participants.isReadOnly());
 }
 
 // The table reads typed numbers itself, so every way of typing one follows the same rules.

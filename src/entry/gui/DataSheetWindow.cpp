@@ -1,8 +1,7 @@
 #include "DataSheetWindow.h"
 
 #include "data/DatabaseStatus.h"
-#include "data/engine/DataSource.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "entry/gui/BoundComboBox.h"
 #include "entry/gui/BoundLabel.h"
@@ -38,7 +37,7 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
     m_titleLabel = new QLabel(m_titleBand);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setFont(arial(18, true));
-    m_groupLabel = new BoundLabel(m_source, QStringLiteral("Gruppe"), m_titleBand);
+    m_groupLabel = new BoundLabel(m_participants, QStringLiteral("Gruppe"), m_titleBand);
     m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
     m_groupLabel->setFont(arial(18, true));
     m_groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -59,18 +58,18 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
                     {Qt::Key_F7, [this] { search(); }},
                     {Qt::Key_F9, [this] { save(); }}});
 
-    connect(&m_source, &DataSource::recordMoved, this, &DataSheetWindow::updateBand);
-    connect(&m_source, &DataSource::fieldChanged, this, &DataSheetWindow::updateBand);
-    connect(&m_source, &DataSource::dataRefreshed, this, &DataSheetWindow::updateBand);
-    connect(&m_source, &DataSource::stateChanged, this, &DataSheetWindow::updateBand);
+    connect(&m_participants, &Participants::recordMoved, this, &DataSheetWindow::updateBand);
+    connect(&m_participants, &Participants::fieldChanged, this, &DataSheetWindow::updateBand);
+    connect(&m_participants, &Participants::dataRefreshed, this, &DataSheetWindow::updateBand);
+    connect(&m_participants, &Participants::stateChanged, this, &DataSheetWindow::updateBand);
 }
 
 BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QString& label, const QString& field,
                                 const QString& hint)
 {
-    auto* edit = new BoundLineEdit(m_source, field, this);
+    auto* edit = new BoundLineEdit(m_participants, field, this);
     edit->setToolTip(hint);
-    const int length = m_participants.definition().field(field)->length;
+    const int length = m_participants.fieldLength(field);
     if (length > 0)
         edit->setMaxLength(length);
     auto* caption = new QLabel(label, this);
@@ -89,7 +88,7 @@ QWidget* DataSheetWindow::buildPersonBox()
     addEdit(grid, 1, QStringLiteral("Vorname"), QStringLiteral("Vorname"), QStringLiteral("Vorname des Schülers"));
     addEdit(grid, 2, QStringLiteral("Jahrgang"), QStringLiteral("Jahrgang"),
             QStringLiteral("Geburtsjahrgang\r\n\r\n(4-stellig, z.B. 1998, 2001..)"));
-    auto* sex = new BoundComboBox(m_source, QStringLiteral("Geschlecht"), false, this);
+    auto* sex = new BoundComboBox(m_participants, QStringLiteral("Geschlecht"), false, this);
     sex->addItems({QStringLiteral("M"), QStringLiteral("W")});
     sex->showValue();
     sex->setToolTip(QStringLiteral("Geschlecht\r\n\r\n (W=weiblich M=männlich)"));
@@ -105,7 +104,7 @@ QWidget* DataSheetWindow::buildAddressBox()
 {
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    m_classBox = new BoundComboBox(m_source, QStringLiteral("Klasse"), true, this);
+    m_classBox = new BoundComboBox(m_participants, QStringLiteral("Klasse"), true, this);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMaxVisibleItems(14);
     m_classBox->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
@@ -119,13 +118,13 @@ QWidget* DataSheetWindow::buildAddressBox()
     addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
     auto* placeLabel = new QLabel(QStringLiteral("Wohnort"), this);
     grid->addWidget(placeLabel, 3, 0);
-    auto* plz = new BoundLineEdit(m_source, QStringLiteral("PLZ"), this);
+    auto* plz = new BoundLineEdit(m_participants, QStringLiteral("PLZ"), this);
     plz->setToolTip(QStringLiteral("Postleitzahl"));
-    plz->setMaxLength(m_participants.definition().field(QStringLiteral("PLZ"))->length);
+    plz->setMaxLength(m_participants.fieldLength(QStringLiteral("PLZ")));
     plz->setFixedWidth(70);
-    auto* ort = new BoundLineEdit(m_source, QStringLiteral("Ort"), this);
+    auto* ort = new BoundLineEdit(m_participants, QStringLiteral("Ort"), this);
     ort->setToolTip(QStringLiteral("Wohnort"));
-    ort->setMaxLength(m_participants.definition().field(QStringLiteral("Ort"))->length);
+    ort->setMaxLength(m_participants.fieldLength(QStringLiteral("Ort")));
     // One label for two fields: the town takes it, the post code is named by its hint.
     placeLabel->setBuddy(ort);
     plz->setAccessibleName(plz->toolTip());
@@ -229,7 +228,7 @@ void DataSheetWindow::deleteParticipant()
 
 void DataSheetWindow::save()
 {
-    if (commitPending() && m_participants.state() == Table::State::Edit)
+    if (commitPending() && m_participants.state() == Participants::State::Edit)
         m_participants.post();
 }
 
@@ -238,9 +237,9 @@ void DataSheetWindow::saveAndStartNew()
     m_nameEdit->setFocus();
     if (!m_data.checkWritable() || !commitPending())
         return;
-    if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
+    if (m_participants.isEditing())
         m_participants.post();
-    if (m_participants.state() == Table::State::Browse)
+    if (m_participants.state() == Participants::State::Browse)
         m_participants.insert();
     m_nameEdit->setFocus();
 }

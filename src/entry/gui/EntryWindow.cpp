@@ -1,6 +1,6 @@
 #include "EntryWindow.h"
 
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "entry/gui/BoundControl.h"
 #include "entry/gui/PendingChanges.h"
@@ -15,7 +15,6 @@ EntryWindow::EntryWindow(TournamentData& data, const QString& caption, QWidget* 
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
     , m_data(data)
     , m_participants(data.participants())
-    , m_source(m_participants.dataSource())
 {
     setWindowTitle(caption);
     setModal(false);

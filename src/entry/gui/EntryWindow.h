@@ -10,11 +10,10 @@
 #include <utility>
 
 class BoundControl;
-class DataSource;
+class Participants;
 class QBoxLayout;
 class QFrame;
 class QToolButton;
-class Table;
 class TournamentData;
 
 // The common ground of the entry windows (data sheet, results): a window kept on top of the main
@@ -49,8 +48,7 @@ protected:
     virtual void afterClosing() { }
 
     TournamentData& m_data;
-    Table& m_participants;
-    DataSource& m_source;
+    Participants& m_participants;
 
 private:
     QList<BoundControl*> m_controls;

@@ -1,16 +1,16 @@
 #include "PendingChanges.h"
 
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "platform/Prompter.h"
 
-bool settlePendingChanges(Table& table)
+bool settlePendingChanges(Participants& participants)
 {
-    if (!table.isOpen() || (table.state() != Table::State::Edit && table.state() != Table::State::Insert))
+    if (!participants.isOpen() || !participants.isEditing())
         return true;
     prompter().beep();
     if (prompter().question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"),
                             Prompter::Answer::Yes, false))
-        return table.post();
-    table.cancel();
+        return participants.post();
+    participants.cancel();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class Table;
+class Participants;
 
 // When an entry window closes with a record in edit or insert state: beep and ask whether to
 // save. Yes saves, No drops the changes. False when saving failed and the window should stay.
-bool settlePendingChanges(Table& table);
+bool settlePendingChanges(Participants& table);

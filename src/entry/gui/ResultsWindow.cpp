@@ -1,7 +1,6 @@
 #include "ResultsWindow.h"
 
-#include "data/engine/DataSource.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "data/Scoring.h"
 #include "data/TournamentData.h"
 #include "entry/gui/BoundLabel.h"
@@ -36,13 +35,11 @@ ResultsWindow::ResultsWindow(TournamentData& data, QWidget* parent)
                     {Qt::Key_PageDown, [this] { turnSheet(true); }},
                     {Qt::Key_PageUp, [this] { turnSheet(false); }}});
 
-    connect(&m_source, &DataSource::recordMoved, this, &ResultsWindow::updateBand);
-    connect(&m_source, &DataSource::fieldChanged, this, &ResultsWindow::updateBand);
-    connect(&m_source, &DataSource::dataRefreshed, this, &ResultsWindow::updateBand);
-    connect(&m_source, &DataSource::stateChanged, this, [this] {
-        const Table::State state = m_participants.state();
-        m_saveButton->setEnabled(state == Table::State::Edit || state == Table::State::Insert);
-    });
+    connect(&m_participants, &Participants::recordMoved, this, &ResultsWindow::updateBand);
+    connect(&m_participants, &Participants::fieldChanged, this, &ResultsWindow::updateBand);
+    connect(&m_participants, &Participants::dataRefreshed, this, &ResultsWindow::updateBand);
+    connect(&m_participants, &Participants::stateChanged, this,
+            [this] { m_saveButton->setEnabled(m_participants.isEditing()); });
 }
 
 void ResultsWindow::buildBand()
@@ -53,15 +50,15 @@ void ResultsWindow::buildBand()
     m_nameBand->setFixedHeight(78);
     auto* band = new QGridLayout(m_nameBand);
     band->setContentsMargins(12, 6, 12, 6);
-    m_nameLabel = new BoundLabel(m_source, QStringLiteral("NameVorname"), m_nameBand);
+    m_nameLabel = new BoundLabel(m_participants, QStringLiteral("NameVorname"), m_nameBand);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setFont(arial(22, true));
-    m_startNumberLabel = new BoundLabel(m_source, QStringLiteral("Startnummer"), m_nameBand);
+    m_startNumberLabel = new BoundLabel(m_participants, QStringLiteral("Startnummer"), m_nameBand);
     m_startNumberLabel->setObjectName(QStringLiteral("startNumberLabel"));
     m_startNumberLabel->setToolTip(QStringLiteral("Startnummer"));
     m_startNumberLabel->setFont(arial(18, true));
     m_startNumberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_groupLabel = new BoundLabel(m_source, QStringLiteral("Gruppe"), m_nameBand);
+    m_groupLabel = new BoundLabel(m_participants, QStringLiteral("Gruppe"), m_nameBand);
     m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
     m_groupLabel->setToolTip(QStringLiteral("Altersgruppe"));
     m_groupLabel->setFont(arial(14, true));
@@ -106,7 +103,7 @@ QWidget* ResultsWindow::buildEntryPanel()
     const auto addEdit = [&](const QString& caption, const QString& field, int row, int column, const QString& hint) {
         auto* label = new QLabel(caption, panel);
         grid->addWidget(label, row, column - 1);
-        auto* edit = new BoundLineEdit(m_source, field, panel);
+        auto* edit = new BoundLineEdit(m_participants, field, panel);
         label->setBuddy(edit);
         edit->setToolTip(hint);
         edit->setFixedWidth(60);
@@ -202,7 +199,7 @@ void ResultsWindow::save()
 {
     if (!commitPending())
         return;
-    if (m_participants.state() == Table::State::Edit || m_participants.state() == Table::State::Insert)
+    if (m_participants.isEditing())
         m_participants.post();
 }
 

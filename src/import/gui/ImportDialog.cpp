@@ -94,7 +94,7 @@ bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
 
 bool ImportDialog::run(const QString& importFile)
 {
-    Table& table = m_data.participants();
+    Participants& table = m_data.participants();
     m_reading.deleteExistingCheck->setChecked(false);
     m_reading.deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
 

@@ -144,7 +144,7 @@ QString SheetImportDialog::namePattern(const QString& file)
 
 bool SheetImportDialog::run(const QString& folder)
 {
-    Table& table = m_data.participants();
+    Participants& table = m_data.participants();
     m_reading.deleteExistingCheck->setChecked(false);
     m_reading.deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
     if (m_folder.isEmpty())

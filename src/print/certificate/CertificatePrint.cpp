@@ -68,7 +68,7 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
     sources.programName = environment.programName;
     sources.version = environment.version;
     sources.today = Clock::today();
-    const Query::Result& rows = *participants;
+    const ListRows& rows = *participants;
     return CertificateRenderer::prepare(*form, int(rows.rows.size()), [&](int row) {
         CertificateVariables::Sources forRow = sources;
         forRow.participant = [&rows, row](const QString& field) {

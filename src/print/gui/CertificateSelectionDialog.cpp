@@ -1,7 +1,7 @@
 #include "CertificateSelectionDialog.h"
 
 #include "data/TournamentData.h"
-#include "data/engine/Table.h"
+#include "data/Participants.h"
 #include "platform/gui/SmallWindow.h"
 #include "print/gui/CertificateCommands.h"
 
@@ -168,7 +168,7 @@ void CertificateSelectionDialog::proposeStartNumber()
 {
     if (!m_fromEdit->text().isEmpty())
         return;
-    Table& participants = m_data.participants();
+    Participants& participants = m_data.participants();
     if (!participants.isOpen() || participants.isEmpty())
         return;
     const QVariant number = participants.value(QStringLiteral("Startnummer"));

@@ -1,6 +1,6 @@
 #include "ReportData.h"
 
-ReportData::ReportData(Query::Result result)
+ReportData::ReportData(ListRows result)
     : m_result(std::move(result))
 {
     for (int c = 0; c < m_result.columns.size(); ++c)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/engine/Query.h"
+#include "data/ListRows.h"
 
 #include <QHash>
 
@@ -9,13 +9,13 @@ class ReportData
 {
 public:
     ReportData() = default;
-    explicit ReportData(Query::Result result);
+    explicit ReportData(ListRows result);
 
     int count() const { return int(m_result.rows.size()); }
     // Null when the row or the field does not exist.
     QVariant value(int row, const QString& field) const;
 
 private:
-    Query::Result m_result;
+    ListRows m_result;
     QHash<QString, int> m_columns;
 };

@@ -648,13 +648,13 @@ private slots:
             2);
         query.exec(QStringLiteral("UPDATE teilnehmer SET Gruppe = NULL WHERE Name IN (?, ?)"),
             {QStringLiteral("Mast"), QStringLiteral("Maß")});
-        const Query::Result groups = query.select(
+        const ListRows groups = query.select(
             QStringLiteral("SELECT Gruppe, count(*) AS n FROM teilnehmer GROUP BY Gruppe ORDER BY Gruppe"));
         QCOMPARE(groups.rows.size(), 4);
         QVERIFY(groups.value(0, QStringLiteral("Gruppe")).isNull());
         QCOMPARE(groups.value(1, QStringLiteral("Gruppe")).toString(), QString(""));
         QCOMPARE(groups.value(1, QStringLiteral("n")).toInt(), 2);
-        const Query::Result names = query.select(
+        const ListRows names = query.select(
             QStringLiteral("SELECT Name FROM teilnehmer WHERE Name LIKE ? ORDER BY Name"), {QStringLiteral("M%")});
         QCOMPARE(names.rows.size(), 4);
         QCOMPARE(names.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Maß"));

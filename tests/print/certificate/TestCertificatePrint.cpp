@@ -46,7 +46,7 @@ private slots:
         programEnvironment().databaseName = "Urkunden";
         ScriptedPrompter prompter;
         QVERIFY(tournamentData().openDatabase(false));
-        Table& table = tournamentData().participants();
+        Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}, {"Schule", "Am See"}}));
         QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Am See"}}));
         QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Klasse", "4'b"}, {"Geschlecht", "W"}, {"Jahrgang", 2001}}));

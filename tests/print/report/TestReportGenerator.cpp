@@ -9,7 +9,7 @@ namespace {
 // Rows with the fields Gruppe and Name.
 ReportData rows(const QList<QPair<QString, QString>>& groupAndName)
 {
-    Query::Result result;
+    ListRows result;
     result.columns = {QStringLiteral("Gruppe"), QStringLiteral("Name")};
     for (const auto& row : groupAndName)
         result.rows.append({row.first, row.second});
