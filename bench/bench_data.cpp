@@ -38,7 +38,7 @@ Pupil pupil(int i)
 void postWithScoring(int rows)
 {
     TournamentData& dm = tournamentData();
-    Table& t = dm.participants();
+    Table& t = dm.table();
     t.dataSource().disableControls();
     dm.database().startTransaction();
     for (int i = 0; i < rows; ++i) {
@@ -119,7 +119,7 @@ void measure(int rows)
     tournamentData().closeDatabase();
     const double opening = BenchHarness::medianMs([] {
         tournamentData().openDatabase(false);
-        tournamentData().participants().first();
+        tournamentData().table().first();
     });
     BenchHarness::reportAbsolute(QStringLiteral("open up to first record") + label, opening, 100);
     const double groups = BenchHarness::medianMs([] { tournamentData().loadGroups(); });

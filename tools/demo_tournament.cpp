@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
                                   "Schulz", "Hoffmann", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder",
                                   "Neumann", "Schwarz", "Zimmermann", "Braun", "Krüger", "Hofmann", "Hartmann", "Lange"};
     QRandomGenerator random(2026);
-    Table& table = tournamentData().participants();
+    Table& table = tournamentData().table();
     int number = 0;
     for (const char* className : {"3a", "3b", "4a", "4b"}) {
         const int year = className[0] == '3' ? 2017 : 2016;
