@@ -34,7 +34,10 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using SmallWindow::arial;
 
@@ -53,10 +56,7 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, QW
     // The count and the group list follow every change of the participants, wherever it is made:
     // data sheet, results window, import or the commands here.
     connect(&m_data.participants(), &Participants::dataRefreshed, this, &MainWindow::followParticipants);
-    // What the participants could not do is told after the event that asked for it (the grid
-    // painting its rows, a reset of its model), never inside it.
-    connect(&m_data.participants(), &Participants::failed, this,
-            [](const QString& message) { prompter().error(message); }, Qt::QueuedConnection);
+    connect(&m_data.participants(), &Participants::failed, this, &MainWindow::reportDataFailure);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -178,6 +178,16 @@ void MainWindow::followParticipants()
         return;
     reloadGroups();
     updateDisplay();
+}
+
+void MainWindow::reportDataFailure(const QString& message)
+{
+    if (std::exchange(m_dataFailurePending, true))
+        return;
+    QTimer::singleShot(0, this, [this, message] {
+        prompter().error(message);
+        m_dataFailurePending = false;
+    });
 }
 
 void MainWindow::reloadGroups()

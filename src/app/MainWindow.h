@@ -84,6 +84,10 @@ private:
     void followParticipants();
     // Reads the groups again; the filter's list is filled again only when they differ.
     void reloadGroups();
+    // Tells what the participants could not do, after the event that asked for it (the grid
+    // painting its rows, a reset of its model), never inside it; one notice at a time, as the
+    // reads of one keystroke may all meet the same lock.
+    void reportDataFailure(const QString& message);
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;
@@ -117,4 +121,5 @@ private:
     // Set while the filter or the order changes: the records are the same, so are the groups.
     bool m_changingView = false;
     bool m_closed = false;
+    bool m_dataFailurePending = false;
 };

@@ -13,7 +13,9 @@
 #include "support/Tournament.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -89,6 +91,8 @@ private slots:
     void cleanup()
     {
         releaseLock();
+        if (table().isOpen())
+            table().clearFilter();
         m_window.reset();
         tournamentData().closeDatabase();
         QDir(Tournament::folder("Sportfest")).removeRecursively();
@@ -151,6 +155,25 @@ private slots:
         QCOMPARE(cell(4, 1), QStringLiteral("Zuse, Kim"));
         QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten WHERE Name = 'Zuse'").rows.first(),
                  QVariantList{1});
+    }
+
+    // Every keystroke in the group filter filters again and meets the lock: one notice says so,
+    // and the filter works once the station lets go.
+    void filterTypedUnderTheLockSaysSoOnce()
+    {
+        QLineEdit* filter = m_window->findChild<QComboBox*>("groupFilter")->lineEdit();
+        lockAsAnotherStation();
+        filter->clear();
+        QTest::keyClicks(filter, "W 9");
+        QCOMPARE(shownAfterEvents(), QStringList{lockedReading()});
+        QVERIFY(m_window->isVisible());
+
+        releaseLock();
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClicks(filter, "8");
+        QCOMPARE(table().filterValue().toString(), QStringLiteral("W 8"));
+        QCOMPARE(grid()->rowCount(), 0);
+        QCOMPARE(shownAfterEvents(), QStringList{lockedReading()});
     }
 
     // The user gives up waiting while clearing a class: nothing is deleted, and re-reading the
