@@ -214,13 +214,8 @@ int CliCommands::databases()
     if (!programEnvironment().checkDataFolder())
         return 1;
     QTextStream out(stdout);
-    const QStringList names = QDir(programEnvironment().dataFolder())
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        const QString upper = name.toUpper();
-        if (upper != QLatin1String("BACKUP") && upper != QLatin1String("FORMULARE"))
-            out << name << Qt::endl;
-    }
+    for (const QString& name : ProgramEnvironment::databaseFolders(programEnvironment().dataFolder()))
+        out << name << Qt::endl;
     return 0;
 }
 

@@ -259,7 +259,8 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
             + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
                              "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "
                              "Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
-    // The folders the program keeps in the data folder for forms, backups and PDF files.
+    // The folders the program keeps in the data folder for forms, backups and PDF files. The one
+    // list: the database lists leave out what this check refuses.
     static const QStringList programFolders
         = {QStringLiteral("FORMULARE"), QStringLiteral("BACKUP"), QStringLiteral("PDF")};
     if (programFolders.contains(name.toUpper()))
@@ -267,6 +268,14 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
             + QStringLiteral("\" ist für einen Ordner des Programms reserviert und kann nicht als Name einer "
                              "Datenbank verwendet werden.");
     return {};
+}
+
+QStringList ProgramEnvironment::databaseFolders(const QString& dataFolder)
+{
+    QStringList names = QDir(dataFolder).entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([](const QString& name) { return !databaseNameProblem(name).isEmpty(); });
+    return names;
 }
 
 ProgramEnvironment& programEnvironment()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -44,6 +45,9 @@ public:
     static QString accessFileName() { return QStringLiteral("zugang.ini"); }
     // Why a name cannot be a database folder inside the data folder; empty when it can.
     static QString databaseNameProblem(const QString& name);
+    // The databases of `dataFolder` in name order (case ignored): its sub-folders, hidden ones
+    // included, whose names pass databaseNameProblem, so that every name listed can be opened.
+    static QStringList databaseFolders(const QString& dataFolder);
 
     // Builds the environment as the program start does, before any window exists.
     void build(const VersionInfo& versionInfo = compiledVersionInfo());
