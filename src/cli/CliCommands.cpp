@@ -9,6 +9,7 @@
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
 #include "data/ParticipantTable.h"
+#include "data/Ranking.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -24,7 +25,6 @@
 #include "platform/Paths.h"
 #include "print/ListCatalog.h"
 #include "print/ListPrint.h"
-#include "print/PlaceNumbering.h"
 #include "print/report/ReportPainter.h"
 #include "Version.h"
 
@@ -407,9 +407,8 @@ int CliCommands::exportCsv(const QStringList& arguments)
         fields << field.name;
     const ListEntry& ranking = ListCatalog::entry(ListKind::ResultsByGroup);
     QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    PlaceNumbering places;
-    QString group;
-    // The same query and the same counting as the printed result list, so the places agree.
+    // The same query and the same ranking as the printed result list, so the places agree.
+    Ranking places(QStringLiteral("Gruppe"));
     QString failure;
     const std::optional<Query::Result> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
     if (!loaded) {
@@ -419,18 +418,8 @@ int CliCommands::exportCsv(const QStringList& arguments)
     }
     const Query::Result& result = *loaded;
     for (int row = 0; row < result.rows.size(); ++row) {
-        const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
-        if (row == 0 || rowGroup != group)
-            places.reset();
-        group = rowGroup;
-        const QVariant points = result.value(row, QStringLiteral("Punkte_Summe"));
-        const QVariant time = result.value(row, QStringLiteral("Zeit_S"));
-        QString place;
-        if (PlaceNumbering::hasRidden([&](const QString& field) { return result.value(row, field); })) {
-            place = QString::number(places.advance(points.toInt(), time.toDouble())) + QLatin1Char('.');
-            places.remember(points.toInt(), time.toDouble());
-        }
-        QStringList cells{place};
+        QStringList cells{
+            Ranking::placeText(places.next([&](const QString& field) { return result.value(row, field); }))};
         for (const QString& field : fields) {
             const QVariant value = result.value(row, field);
             // Dates are stored as ISO text; spreadsheets get them the German way.
