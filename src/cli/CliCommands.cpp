@@ -8,8 +8,6 @@
 #include "cli/LockWait.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
-#include "data/ParticipantTable.h"
-#include "data/Ranking.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -20,43 +18,21 @@
 #include "platform/Console.h"
 #include "platform/DateText.h"
 #include "platform/IniFile.h"
-#include "platform/OutputFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 #include "print/ListCatalog.h"
 #include "print/ListPrint.h"
+#include "print/ResultExport.h"
 #include "print/report/ReportPainter.h"
 #include "Version.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QTextStream>
 
 namespace {
 const QStringList valueOptions = {QStringLiteral("--db"), QStringLiteral("--date"), QStringLiteral("--charset"),
                                   QStringLiteral("--class"), QStringLiteral("--pdf"), QStringLiteral("--csv"),
                                   QStringLiteral("--sheet"), QStringLiteral("--map")};
-
-QString csvField(QString text)
-{
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')))
-        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return text;
-}
-
-QString csvValue(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return QLocale(QLocale::German).toString(value.toDouble(), 'g', 10);
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return csvField(value.toString());
-    }
-}
 } // namespace
 
 CliCommands::CliCommands(CliPrompter& prompter)
@@ -402,39 +378,12 @@ int CliCommands::exportCsv(const QStringList& arguments)
     }
     if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
-    QStringList fields;
-    for (const FieldDef& field : ParticipantTable::definition().storedFields())
-        fields << field.name;
-    const ListEntry& ranking = ListCatalog::entry(ListKind::ResultsByGroup);
-    QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    // The same query and the same ranking as the printed result list, so the places agree.
-    Ranking places(QStringLiteral("Gruppe"));
-    QString failure;
-    const std::optional<Query::Result> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
-    if (!loaded) {
-        error(failure);
-        tournamentData().closeDatabase();
-        return 1;
-    }
-    const Query::Result& result = *loaded;
-    for (int row = 0; row < result.rows.size(); ++row) {
-        QStringList cells{
-            Ranking::placeText(places.next([&](const QString& field) { return result.value(row, field); }))};
-        for (const QString& field : fields) {
-            const QVariant value = result.value(row, field);
-            // Dates are stored as ISO text; spreadsheets get them the German way.
-            cells << (field == QLatin1String("Turnierdatum") && !value.isNull()
-                          ? QDate::fromString(value.toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"))
-                          : csvValue(value));
-        }
-        text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    }
+    // The command line that names the file is the decision to replace it.
+    const ResultExport::Result result = ResultExport::write(tournamentData(), csv, ResultExport::Existing::Replace);
     tournamentData().closeDatabase();
-    if (!OutputFile::write(csv, "\xEF\xBB\xBF" + text.toUtf8(), &failure)) {
-        error(failure);
-        return 1;
-    }
-    return 0;
+    if (!result.written)
+        error(result.message);
+    return result.written ? 0 : 1;
 }
 
 int CliCommands::passwd(const QStringList& arguments)
