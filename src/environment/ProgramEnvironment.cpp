@@ -35,7 +35,7 @@ void ProgramEnvironment::build(const VersionInfo& versionInfo)
     readVersionInfo(versionInfo);
     portable = isPortableInstallation();
     registryKey = QStringLiteral("Software\\Larkwell Software\\") + programName;
-    m_dataFolder = portable ? programFolder() + QStringLiteral("Daten/") : withTrailingSlash(defaultDataFolder());
+    m_dataFolder = dataFolderOf(portable ? DataFolderMode::Program : DataFolderMode::Standard);
     readOnly = false;
     tempFolder = withTrailingSlash(systemTempFolder()) + programName;
 }
@@ -58,6 +58,21 @@ QString ProgramEnvironment::defaultDataFolder() const
     if (!appData.isEmpty())
         return withTrailingSlash(withTrailingSlash(appData) + QStringLiteral("Larkwell Software/") + programName);
     return withTrailingSlash(programFolder() + QStringLiteral("Daten"));
+}
+
+QString ProgramEnvironment::dataFolderOf(DataFolderMode mode) const
+{
+    switch (mode) {
+    case DataFolderMode::Standard:
+        break;
+    case DataFolderMode::Program:
+        return programFolder() + QStringLiteral("Daten/");
+    case DataFolderMode::Documents:
+        return withTrailingSlash(withTrailingSlash(documentsFolder()) + programName);
+    case DataFolderMode::Other:
+        return withTrailingSlash(otherFolder);
+    }
+    return withTrailingSlash(defaultDataFolder());
 }
 
 QString ProgramEnvironment::formsFolder() const

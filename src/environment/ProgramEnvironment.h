@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/DataFolderMode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ public:
     QString adminPassword; // as stored in the access file: a hash, or empty for no lock
     QString programPassword;
     QString tempFolder;
-    QString dataFolderMode;
+    DataFolderMode dataFolderMode = DataFolderMode::Standard;
     bool readOnly = false;
     bool autoBackup = true;
     // The folder chosen for backup archives during this run; empty for "Backup/" in the data folder.
@@ -58,6 +60,8 @@ public:
     QString dataFolder() const;
     void setDataFolder(const QString& folder) { m_dataFolder = folder; }
     QString defaultDataFolder() const;
+    // The folder a mode means; for another folder otherFolder, which may be empty.
+    QString dataFolderOf(DataFolderMode mode) const;
     QString formsFolder() const;
     void setFormsFolder(const QString& folder) { m_formsFolder = folder; }
     QString iniFileName() const;
