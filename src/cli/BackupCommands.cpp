@@ -14,7 +14,7 @@
 
 int BackupCommands::backup(const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(arguments, {QStringLiteral("--db"), QStringLiteral("--to")}))
+    if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
     const ProgramEnvironment& env = programEnvironment();
@@ -37,7 +37,7 @@ int BackupCommands::backup(const QStringList& arguments)
 
 int BackupCommands::restore(const QStringList& arguments)
 {
-    const QStringList files = CliCommands::positional(arguments, {});
+    const QStringList files = CliCommands::positional(arguments);
     const QString suffix = files.size() == 1 ? QFileInfo(files.first()).suffix().toLower() : QString();
     if (suffix != QLatin1String("zip") && suffix != QLatin1String("kwz") && suffix != QLatin1String("bkp")) {
         CliCommands::error(CliCommands::usage());

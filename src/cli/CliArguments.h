@@ -4,10 +4,14 @@
 #include <QString>
 #include <QStringList>
 
-// The grammar of pedalo-cli: every command with its arguments and options, checked with
-// QCommandLineParser before a command runs. "--opt value" and "--opt=value" both work; an
-// unknown option or a missing value is refused with a German line saying which. The commands
-// get their arguments back in one form ("--opt value"), so they read them as they always have.
+class CliCommands;
+
+// The command table of pedalo-cli: every command with its arguments, options, help texts and the
+// function that runs it. The parser checks a command line against it with QCommandLineParser
+// before a command runs, the help and the usage are written from it and the run dispatches by it.
+// "--opt value" and "--opt=value" both work; an unknown option or a missing value is refused
+// with a German line saying which. The commands get their arguments back in one form
+// ("--opt value"), so they read them as they always have.
 class CliArguments
 {
 public:
@@ -24,10 +28,17 @@ public:
         const char* arguments; // the positional arguments as the help shows them
         const char* description;
         QList<Option> options;
+        // The command's lines in the usage of every command; empty for none.
+        const char* usage;
+        // Runs the command on its arguments and returns the exit code; null for "help", which
+        // is answered before the access passwords are asked.
+        int (*run)(CliCommands& commands, const QStringList& arguments);
     };
 
     static const QList<Command>& commands();
     static const Command* command(const QString& name);
+    // Every option that takes a value, as "--name": what follows one is its value, not an argument.
+    static const QStringList& valueOptions();
 
     // The outcome of reading the command line.
     struct Parsed

@@ -1,14 +1,11 @@
 #include "CliCommands.h"
 
-#include "cli/BackupCommands.h"
 #include "cli/CliArguments.h"
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
-#include "cli/MaintenanceCommands.h"
 #include "cli/LockWait.h"
 #include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
-#include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -19,45 +16,16 @@
 #include "platform/Console.h"
 #include "platform/DateText.h"
 #include "platform/IniFile.h"
-#include "platform/OutputFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 #include "print/ListCatalog.h"
 #include "print/ListPrint.h"
-#include "print/PlaceNumbering.h"
+#include "print/ResultExport.h"
 #include "print/report/ReportPainter.h"
 #include "Version.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QTextStream>
-
-namespace {
-const QStringList valueOptions = {QStringLiteral("--db"), QStringLiteral("--date"), QStringLiteral("--charset"),
-                                  QStringLiteral("--class"), QStringLiteral("--pdf"), QStringLiteral("--csv"),
-                                  QStringLiteral("--sheet"), QStringLiteral("--map")};
-
-QString csvField(QString text)
-{
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')))
-        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return text;
-}
-
-QString csvValue(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return QLocale(QLocale::German).toString(value.toDouble(), 'g', 10);
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return csvField(value.toString());
-    }
-}
-} // namespace
 
 CliCommands::CliCommands(CliPrompter& prompter)
     : m_prompter(prompter)
@@ -66,27 +34,14 @@ CliCommands::CliCommands(CliPrompter& prompter)
 
 QString CliCommands::usage()
 {
-    return QStringLiteral(
-        "Aufruf:\n"
-        "  pedalo-cli [--data-folder DIR] databases\n"
-        "  pedalo-cli [--data-folder DIR] new NAME [--date TT.MM.JJJJ]\n"
-        "  pedalo-cli [--data-folder DIR] import --db NAME FILE.dbf [--charset oem|ansi] [--class KLASSE] [--replace]\n"
-        "  pedalo-cli [--data-folder DIR] import --db NAME FILE.csv|.xlsx|.ods [--sheet BLATT] [--map \"Spalte=Feld,...\"]\n"
-        "             [--class KLASSE] [--replace]\n"
-        "  pedalo-cli [--data-folder DIR] recalc --db NAME [--date TT.MM.JJJJ|JJJJ]\n"
-        "  pedalo-cli [--data-folder DIR] print --db NAME \"LISTE\" --pdf DATEI.pdf\n"
-        "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n"
-        "  pedalo-cli [--data-folder DIR] certificates --db NAME [--template FORMULAR.fr3] [--group GRUPPE]\n"
-        "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n"
-        "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n"
-        "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n"
-        "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n"
-        "  pedalo-cli [--data-folder DIR] repair --db NAME\n"
-        "  pedalo-cli passwd admin|program [--clear]\n"
-        "  pedalo-cli --help | --version\n"
-        "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n"
-        "--wait SEKUNDEN: so lange wird auf eine von einem anderen Arbeitsplatz gesperrte Datenbank gewartet\n"
-        "(Vorgabe 10).\n");
+    QString text = QStringLiteral("Aufruf:\n");
+    for (const CliArguments::Command& command : CliArguments::commands())
+        text += QString::fromUtf8(command.usage);
+    return text
+        + QStringLiteral("  pedalo-cli --help | --version\n"
+                         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n"
+                         "--wait SEKUNDEN: so lange wird auf eine von einem anderen Arbeitsplatz gesperrte Datenbank "
+                         "gewartet\n(Vorgabe 10).\n");
 }
 
 void CliCommands::error(const QString& text)
@@ -100,11 +55,11 @@ QString CliCommands::option(const QStringList& arguments, const QString& name)
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
-QStringList CliCommands::positional(const QStringList& arguments, const QStringList& options)
+QStringList CliCommands::positional(const QStringList& arguments)
 {
     QStringList result;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (options.contains(arguments.at(i)))
+        if (CliArguments::valueOptions().contains(arguments.at(i)))
             ++i;
         else if (!arguments.at(i).startsWith(QStringLiteral("--")))
             result << arguments.at(i);
@@ -136,7 +91,6 @@ int CliCommands::run(const QStringList& commandLine)
         return 2;
     }
     const QString& dataFolder = parsed.dataFolder;
-    const QStringList& arguments = parsed.arguments;
     QStringList waitOption;
     if (!parsed.wait.isNull())
         waitOption = {QStringLiteral("--wait"), parsed.wait};
@@ -157,32 +111,12 @@ int CliCommands::run(const QStringList& commandLine)
             env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
         }
     }
-    if (command == QLatin1String("databases"))
-        return databases();
-    if (command == QLatin1String("new"))
-        return create(arguments);
-    if (command == QLatin1String("import"))
-        return import(arguments);
-    if (command == QLatin1String("recalc"))
-        return recalc(arguments);
-    if (command == QLatin1String("print"))
-        return print(arguments);
-    if (command == QLatin1String("certificates"))
-        return certificates(arguments);
-    if (command == QLatin1String("export"))
-        return exportCsv(arguments);
-    if (command == QLatin1String("passwd"))
-        return passwd(arguments);
-    if (command == QLatin1String("backup"))
-        return BackupCommands::backup(arguments);
-    if (command == QLatin1String("restore"))
-        return BackupCommands::restore(arguments);
-    if (command == QLatin1String("password"))
-        return MaintenanceCommands::password(arguments);
-    if (command == QLatin1String("repair"))
-        return MaintenanceCommands::repair(arguments);
-    error(usage());
-    return 2;
+    const CliArguments::Command* entry = CliArguments::command(command);
+    if (!entry || !entry->run) {
+        error(usage());
+        return 2;
+    }
+    return entry->run(*this, parsed.arguments);
 }
 
 int CliCommands::help(const QString& commandName)
@@ -214,19 +148,14 @@ int CliCommands::databases()
     if (!programEnvironment().checkDataFolder())
         return 1;
     QTextStream out(stdout);
-    const QStringList names = QDir(programEnvironment().dataFolder())
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        const QString upper = name.toUpper();
-        if (upper != QLatin1String("BACKUP") && upper != QLatin1String("FORMULARE"))
-            out << name << Qt::endl;
-    }
+    for (const QString& name : ProgramEnvironment::databaseFolders(programEnvironment().dataFolder()))
+        out << name << Qt::endl;
     return 0;
 }
 
 int CliCommands::create(const QStringList& arguments)
 {
-    const QStringList names = positional(arguments, valueOptions);
+    const QStringList names = positional(arguments);
     if (names.size() != 1) {
         error(usage());
         return 2;
@@ -262,10 +191,10 @@ bool CliCommands::databaseFound(const QString& name)
     return true;
 }
 
-int CliCommands::checkDatabaseCommand(const QStringList& arguments, const QStringList& valueOptions)
+int CliCommands::checkDatabaseCommand(const QStringList& arguments)
 {
     const QString database = option(arguments, QStringLiteral("--db"));
-    if (database.isEmpty() || !positional(arguments, valueOptions).isEmpty()) {
+    if (database.isEmpty() || !positional(arguments).isEmpty()) {
         error(usage());
         return 2;
     }
@@ -295,7 +224,7 @@ bool CliCommands::outputAllowed(const QString& path)
 
 int CliCommands::import(const QStringList& arguments)
 {
-    const QStringList files = positional(arguments, valueOptions);
+    const QStringList files = positional(arguments);
     const QString charset = option(arguments, QStringLiteral("--charset"));
     if (files.size() != 1 || option(arguments, QStringLiteral("--db")).isEmpty()
         || !(charset.isEmpty() || charset == QLatin1String("oem") || charset == QLatin1String("ansi"))) {
@@ -375,7 +304,7 @@ int CliCommands::recalc(const QStringList& arguments)
 
 int CliCommands::print(const QStringList& arguments)
 {
-    const QStringList titles = positional(arguments, valueOptions);
+    const QStringList titles = positional(arguments);
     const QString pdf = option(arguments, QStringLiteral("--pdf"));
     const ListEntry* entry = titles.size() == 1 ? ListCatalog::find(titles.first()) : nullptr;
     if (!entry || pdf.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
@@ -407,55 +336,17 @@ int CliCommands::exportCsv(const QStringList& arguments)
     }
     if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
-    QStringList fields;
-    for (const FieldDef& field : ParticipantTable::definition().storedFields())
-        fields << field.name;
-    const ListEntry& ranking = ListCatalog::entry(ListKind::ResultsByGroup);
-    QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    PlaceNumbering places;
-    QString group;
-    // The same query and the same counting as the printed result list, so the places agree.
-    QString failure;
-    const std::optional<ListRows> loaded = tournamentData().loadList(ListCatalog::sql(ranking), &failure);
-    if (!loaded) {
-        error(failure);
-        tournamentData().closeDatabase();
-        return 1;
-    }
-    const ListRows& result = *loaded;
-    for (int row = 0; row < result.rows.size(); ++row) {
-        const QString rowGroup = result.value(row, QStringLiteral("Gruppe")).toString();
-        if (row == 0 || rowGroup != group)
-            places.reset();
-        group = rowGroup;
-        const QVariant points = result.value(row, QStringLiteral("Punkte_Summe"));
-        const QVariant time = result.value(row, QStringLiteral("Zeit_S"));
-        QString place;
-        if (PlaceNumbering::hasRidden([&](const QString& field) { return result.value(row, field); })) {
-            place = QString::number(places.advance(points.toInt(), time.toDouble())) + QLatin1Char('.');
-            places.remember(points.toInt(), time.toDouble());
-        }
-        QStringList cells{place};
-        for (const QString& field : fields) {
-            const QVariant value = result.value(row, field);
-            // Dates are stored as ISO text; spreadsheets get them the German way.
-            cells << (field == QLatin1String("Turnierdatum") && !value.isNull()
-                          ? QDate::fromString(value.toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"))
-                          : csvValue(value));
-        }
-        text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    }
+    // The command line that names the file is the decision to replace it.
+    const ResultExport::Result result = ResultExport::write(tournamentData(), csv, ResultExport::Existing::Replace);
     tournamentData().closeDatabase();
-    if (!OutputFile::write(csv, "\xEF\xBB\xBF" + text.toUtf8(), &failure)) {
-        error(failure);
-        return 1;
-    }
-    return 0;
+    if (!result.written)
+        error(result.message);
+    return result.written ? 0 : 1;
 }
 
 int CliCommands::passwd(const QStringList& arguments)
 {
-    const QStringList which = positional(arguments, {});
+    const QStringList which = positional(arguments);
     if (which.size() != 1 || (which.first() != QLatin1String("admin") && which.first() != QLatin1String("program"))) {
         error(usage());
         return 2;

@@ -17,20 +17,19 @@ public:
 
     // The value after the option `name`; empty when it is not given.
     static QString option(const QStringList& arguments, const QString& name);
-    // The arguments that are neither options nor the values of `valueOptions`.
-    static QStringList positional(const QStringList& arguments, const QStringList& valueOptions);
+    // The arguments that are neither options nor the values of options.
+    static QStringList positional(const QStringList& arguments);
     static void error(const QString& text);
     // Whether the data folder holds a database of that name; false after saying so.
     static bool databaseFound(const QString& name);
-    // For a command on the one database of --db: 0 when the arguments hold nothing else but the
-    // values of `valueOptions`, the data folder is there, the administrator password (if one is
-    // set) was given and the database exists; otherwise the exit code to end with, after saying why.
-    static int checkDatabaseCommand(const QStringList& arguments, const QStringList& valueOptions);
+    // For a command on the one database of --db: 0 when the arguments hold nothing but options,
+    // the data folder is there, the administrator password (if one is set) was given and the
+    // database exists; otherwise the exit code to end with, after saying why.
+    static int checkDatabaseCommand(const QStringList& arguments);
     // Opens the database named by --db; false after saying why.
     static bool openDatabase(const QStringList& arguments);
 
-private:
-    int help(const QString& command);
+    // The commands the command table runs.
     int databases();
     int create(const QStringList& arguments);
     int import(const QStringList& arguments);
@@ -40,6 +39,8 @@ private:
     int certificates(const QStringList& arguments);
     int passwd(const QStringList& arguments);
 
+private:
+    int help(const QString& command);
     static bool outputAllowed(const QString& path);
     // The --date option as a date (today when it is not given); invalid after saying why.
     static QDate dateOption(const QStringList& arguments);

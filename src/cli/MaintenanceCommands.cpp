@@ -8,7 +8,7 @@
 
 int MaintenanceCommands::password(const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(arguments, {QStringLiteral("--db")}))
+    if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
     // Opening first asks for the present password (if any) before the new one, and refuses a
     // database that could only be read.
@@ -31,7 +31,7 @@ int MaintenanceCommands::password(const QStringList& arguments)
 
 int MaintenanceCommands::repair(const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(arguments, {QStringLiteral("--db")}))
+    if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
     return DatabaseRepair(tournamentData()).repair(CliCommands::option(arguments, QStringLiteral("--db"))) ? 0 : 1;
 }

@@ -5,8 +5,6 @@
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 
-#include <QDir>
-
 namespace {
 // Asks with `confirm` and "Abbrechen", the latter the default; true for `confirm`.
 bool confirmed(Prompter::TaskDialog question, const QString& confirm)
@@ -24,15 +22,8 @@ DatabaseRepair::DatabaseRepair(TournamentData& data)
 
 QStringList DatabaseRepair::databases(const QString& dataFolder)
 {
-    const QStringList excluded{QStringLiteral("BACKUP"), QStringLiteral("PDF"), QStringLiteral("FORMULARE")};
-    QStringList result;
-    const QStringList folders = QDir(dataFolder).entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : folders) {
-        if (!name.startsWith(QLatin1Char('.')) && !name.startsWith(QLatin1Char('_'))
-            && !excluded.contains(name.toUpper()))
-            result << name;
-    }
+    QStringList result = ProgramEnvironment::databaseFolders(dataFolder);
+    result.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('_')); });
     return result;
 }
 

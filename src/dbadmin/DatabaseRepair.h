@@ -15,8 +15,8 @@ public:
 
     explicit DatabaseRepair(TournamentData& data);
 
-    // The database folders of the data folder in name order, without the program's own folders
-    // and those whose names begin with "." or "_" (moved-aside copies, work folders).
+    // The databases of the data folder (ProgramEnvironment::databaseFolders) without those whose
+    // names begin with "_" (moved-aside copies, work folders), which are not offered for repair.
     static QStringList databases(const QString& dataFolder);
 
     // Asks whether to repair; "Abbrechen" is the default.

@@ -35,7 +35,7 @@ void ProgramEnvironment::build(const VersionInfo& versionInfo)
     readVersionInfo(versionInfo);
     portable = isPortableInstallation();
     registryKey = QStringLiteral("Software\\Larkwell Software\\") + programName;
-    m_dataFolder = portable ? programFolder() + QStringLiteral("Daten/") : withTrailingSlash(defaultDataFolder());
+    m_dataFolder = dataFolderOf(portable ? DataFolderMode::Program : DataFolderMode::Standard);
     readOnly = false;
     tempFolder = withTrailingSlash(systemTempFolder()) + programName;
 }
@@ -58,6 +58,21 @@ QString ProgramEnvironment::defaultDataFolder() const
     if (!appData.isEmpty())
         return withTrailingSlash(withTrailingSlash(appData) + QStringLiteral("Larkwell Software/") + programName);
     return withTrailingSlash(programFolder() + QStringLiteral("Daten"));
+}
+
+QString ProgramEnvironment::dataFolderOf(DataFolderMode mode) const
+{
+    switch (mode) {
+    case DataFolderMode::Standard:
+        break;
+    case DataFolderMode::Program:
+        return programFolder() + QStringLiteral("Daten/");
+    case DataFolderMode::Documents:
+        return withTrailingSlash(withTrailingSlash(documentsFolder()) + programName);
+    case DataFolderMode::Other:
+        return withTrailingSlash(otherFolder);
+    }
+    return withTrailingSlash(defaultDataFolder());
 }
 
 QString ProgramEnvironment::formsFolder() const
@@ -259,7 +274,8 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
             + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
                              "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "
                              "Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
-    // The folders the program keeps in the data folder for forms, backups and PDF files.
+    // The folders the program keeps in the data folder for forms, backups and PDF files. The one
+    // list: the database lists leave out what this check refuses.
     static const QStringList programFolders
         = {QStringLiteral("FORMULARE"), QStringLiteral("BACKUP"), QStringLiteral("PDF")};
     if (programFolders.contains(name.toUpper()))
@@ -267,6 +283,14 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
             + QStringLiteral("\" ist für einen Ordner des Programms reserviert und kann nicht als Name einer "
                              "Datenbank verwendet werden.");
     return {};
+}
+
+QStringList ProgramEnvironment::databaseFolders(const QString& dataFolder)
+{
+    QStringList names = QDir(dataFolder).entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([](const QString& name) { return !databaseNameProblem(name).isEmpty(); });
+    return names;
 }
 
 ProgramEnvironment& programEnvironment()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "environment/DataFolderMode.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -32,7 +35,7 @@ public:
     QString adminPassword; // as stored in the access file: a hash, or empty for no lock
     QString programPassword;
     QString tempFolder;
-    QString dataFolderMode;
+    DataFolderMode dataFolderMode = DataFolderMode::Standard;
     bool readOnly = false;
     bool autoBackup = true;
     // The folder chosen for backup archives during this run; empty for "Backup/" in the data folder.
@@ -44,6 +47,9 @@ public:
     static QString accessFileName() { return QStringLiteral("zugang.ini"); }
     // Why a name cannot be a database folder inside the data folder; empty when it can.
     static QString databaseNameProblem(const QString& name);
+    // The databases of `dataFolder` in name order (case ignored): its sub-folders, hidden ones
+    // included, whose names pass databaseNameProblem, so that every name listed can be opened.
+    static QStringList databaseFolders(const QString& dataFolder);
 
     // Builds the environment as the program start does, before any window exists.
     void build(const VersionInfo& versionInfo = compiledVersionInfo());
@@ -54,6 +60,8 @@ public:
     QString dataFolder() const;
     void setDataFolder(const QString& folder) { m_dataFolder = folder; }
     QString defaultDataFolder() const;
+    // The folder a mode means; for another folder otherFolder, which may be empty.
+    QString dataFolderOf(DataFolderMode mode) const;
     QString formsFolder() const;
     void setFormsFolder(const QString& folder) { m_formsFolder = folder; }
     QString iniFileName() const;

@@ -54,19 +54,19 @@ QSettings* ProgramSettings::openUserSettings()
 void ProgramSettings::load()
 {
     ProgramEnvironment& env = programEnvironment();
+    QString storedFolder;
     {
         const std::unique_ptr<QSettings> settings(openUserSettings());
         env.autoBackup = readFlag(*settings, SettingsKeys::autoBackup, true);
-        env.dataFolderMode = readText(*settings, SettingsKeys::dataFolderMode);
-        env.setDataFolder(readText(*settings, SettingsKeys::dataFolder));
+        env.dataFolderMode = dataFolderModeFromLetter(readText(*settings, SettingsKeys::dataFolderMode));
+        storedFolder = readText(*settings, SettingsKeys::dataFolder);
         env.databaseName = readText(*settings, SettingsKeys::database);
         importFile = readText(*settings, SettingsKeys::importFile);
     }
 
     if (env.portable) {
-        env.dataFolderMode = QStringLiteral("P");
-        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
-        ensureFolder(env.dataFolder());
+        env.dataFolderMode = DataFolderMode::Program;
+        ensureFolder(env.dataFolderOf(DataFolderMode::Program));
         IniFile ini(env.iniFileName());
         ini.load();
         env.databaseName = readText(ini, SettingsKeys::database);
@@ -79,27 +79,18 @@ void ProgramSettings::load()
     if (!ProgramEnvironment::databaseNameProblem(env.databaseName).isEmpty())
         env.databaseName.clear();
 
-    const QString& mode = env.dataFolderMode;
-    if (mode.isEmpty() || mode == QLatin1String("S")) {
-        // A folder text left from an earlier choice does not count in the standard mode.
-        env.dataFolderMode.clear();
-        env.setDataFolder(withTrailingSlash(env.defaultDataFolder()));
-    } else if (mode == QLatin1String("P")) {
-        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
-    } else if (mode == QLatin1String("E")) {
-        env.setDataFolder(withTrailingSlash(withTrailingSlash(documentsFolder()) + env.programName));
-    } else { // another folder: the one stored; the data-folder choice works from OtherFolder
-        env.setDataFolder(withTrailingSlash(env.dataFolder()));
-        env.otherFolder = env.dataFolder();
-    }
-
+    // The folder text stored counts in the other-folder mode only; a text left from an earlier
+    // choice does not outweigh another mode.
+    if (env.dataFolderMode == DataFolderMode::Other)
+        env.otherFolder = withTrailingSlash(storedFolder);
+    env.setDataFolder(env.dataFolderOf(env.dataFolderMode));
     if (!folderExists(env.dataFolder()) && !appDataFolder().isEmpty()) {
-        env.dataFolderMode.clear();
-        env.setDataFolder(withTrailingSlash(env.defaultDataFolder()));
+        env.dataFolderMode = DataFolderMode::Standard;
+        env.setDataFolder(env.dataFolderOf(DataFolderMode::Standard));
         ensureFolder(env.dataFolder());
     }
     if (!folderExists(env.dataFolder()))
-        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
+        env.setDataFolder(env.dataFolderOf(DataFolderMode::Program));
     if (!folderExists(env.dataFolder()))
         ensureFolder(env.dataFolder());
 
@@ -146,35 +137,31 @@ void ProgramSettings::setGroupValue(const char* group, const QString& name, cons
     settings->setValue(name, value);
 }
 
-void ProgramSettings::applyDataFolderMode(const QString& mode)
+void ProgramSettings::applyDataFolderMode(DataFolderMode mode)
 {
     ProgramEnvironment& env = programEnvironment();
-    env.dataFolderMode = mode == QLatin1String("S") ? QString() : mode;
-    if (mode == QLatin1String("P"))
-        env.setDataFolder(env.programFolder() + QStringLiteral("Daten/"));
-    else if (mode == QLatin1String("E"))
-        env.setDataFolder(withTrailingSlash(withTrailingSlash(documentsFolder()) + env.programName));
-    else if (mode == QLatin1String("A") && !env.otherFolder.isEmpty())
-        env.setDataFolder(withTrailingSlash(env.otherFolder));
-    else {
-        // "A" with no folder chosen would make the file system's root the data folder.
-        env.dataFolderMode.clear();
-        env.setDataFolder(withTrailingSlash(env.defaultDataFolder()));
-    }
+    // Another folder with none chosen would make the file system's root the data folder.
+    if (mode == DataFolderMode::Other && env.otherFolder.isEmpty())
+        mode = DataFolderMode::Standard;
+    env.dataFolderMode = mode;
+    env.setDataFolder(env.dataFolderOf(mode));
     ensureFolder(env.dataFolder());
     env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
 }
 
 QString ProgramSettings::storedDataFolderText()
 {
-    const QString& mode = programEnvironment().dataFolderMode;
-    if (mode.isEmpty() || mode == QLatin1String("S"))
-        return {};
-    if (mode == QLatin1String("P"))
+    switch (programEnvironment().dataFolderMode) {
+    case DataFolderMode::Standard:
+        break;
+    case DataFolderMode::Program:
         return QStringLiteral("<Programm>");
-    if (mode == QLatin1String("E"))
+    case DataFolderMode::Documents:
         return QStringLiteral("<Eigene Dateien>");
-    return programEnvironment().dataFolder();
+    case DataFolderMode::Other:
+        return programEnvironment().dataFolder();
+    }
+    return {};
 }
 
 bool ProgramSettings::save(QString* error)
@@ -191,7 +178,7 @@ bool ProgramSettings::save(QString* error)
     }
     const std::unique_ptr<QSettings> settings(openUserSettings());
     settings->setValue(SettingsKeys::autoBackup.path(), env.autoBackup ? QStringLiteral("1") : QStringLiteral("0"));
-    settings->setValue(SettingsKeys::dataFolderMode.path(), env.dataFolderMode);
+    settings->setValue(SettingsKeys::dataFolderMode.path(), dataFolderModeLetter(env.dataFolderMode));
     settings->setValue(SettingsKeys::dataFolder.path(), storedDataFolderText());
     settings->setValue(SettingsKeys::database.path(), env.databaseName);
     settings->setValue(SettingsKeys::importFile.path(), importFile);

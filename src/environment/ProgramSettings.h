@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/DataFolderMode.h"
+
 #include <QString>
 
 class QSettings;
@@ -21,10 +23,9 @@ public:
     // "Spalte=Feld,..."; empty when none was. Kept at once, not only by save().
     static QString columnMapping(const QString& pattern);
     static void rememberColumnMapping(const QString& pattern, const QString& mapping);
-    // Makes the mode ("A" other folder, "P" program folder, "E" documents, empty standard) the
-    // current one: the data and forms folders follow it and the data folder is created. "A"
-    // without another folder means the standard folder.
-    static void applyDataFolderMode(const QString& mode);
+    // Makes the mode the current one: the data and forms folders follow it and the data folder
+    // is created. Another folder with none chosen means the standard folder.
+    static void applyDataFolderMode(DataFolderMode mode);
 
     // A value of a group whose names are chosen at run time (file-name patterns, printer names);
     // empty when none is stored. Kept at once, not only by save().

@@ -71,6 +71,12 @@ public:
     virtual QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     // Save-file dialog starting at a proposed path; asks before overwriting; empty when cancelled.
     virtual QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) = 0;
+    // The same dialog for a caller that asks its own question about a file already there, so
+    // that the user is not asked twice.
+    virtual QString chooseSaveFileUnconfirmed(const QString& caption, const QString& defaultPath, const QString& filter)
+    {
+        return chooseSaveFile(caption, defaultPath, filter);
+    }
     virtual void showWait(const QString& message) = 0;
     virtual void hideWait() = 0;
     virtual void setBusy(bool busy) = 0;

@@ -1,17 +1,11 @@
 #include "ListCatalog.h"
 
-#include "print/PlaceNumbering.h"
+#include "data/Ranking.h"
 
 const QList<ListEntry>& ListCatalog::entries()
 {
     static const QString noParticipants = QStringLiteral("Es sind keine Teilnehmer vorhanden.");
     static const QString noResults = QStringLiteral("Es sind keine Ergebnisse vorhanden.");
-    // Participants who have not ridden yet come last in their group or class and get no place:
-    // sorted among the others they would rank first.
-    const auto ranking = [](const QString& groupField) {
-        return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", ") + PlaceNumbering::notRiddenCondition()
-            + QStringLiteral(", Punkte_Summe, Zeit_S");
-    };
     static const QList<ListEntry> list {
         {ListKind::StartListByGroup, QStringLiteral("Teilnehmerliste nach Gruppen"),
             QStringLiteral("ORDER BY Gruppe,Name,Vorname"), noParticipants},
@@ -21,10 +15,10 @@ const QList<ListEntry>& ListCatalog::entries()
             QStringLiteral("ORDER BY Startnummer"), noParticipants},
         {ListKind::StartListByClass, QStringLiteral("Teilnehmerliste nach Klassen"),
             QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
-        {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"), ranking(QStringLiteral("Gruppe")),
-            noResults},
-        {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"), ranking(QStringLiteral("Klasse")),
-            noResults},
+        {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"),
+            Ranking::orderBy(QStringLiteral("Gruppe")), noResults},
+        {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),
+            Ranking::orderBy(QStringLiteral("Klasse")), noResults},
     };
     return list;
 }

@@ -1,7 +1,7 @@
 #include "ListLayouts.h"
 
+#include "data/Ranking.h"
 #include "platform/DateText.h"
-#include "print/PlaceNumbering.h"
 
 #include <QLocale>
 #include <memory>
@@ -216,35 +216,24 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     groupText.onPrint = [groupPrefix](const QString& value, const ReportRecord&) { return groupPrefix + value; };
     group.controls.append(groupText);
 
-    // The numbering lives as long as the report; the band hooks share it.
-    const auto places = std::make_shared<PlaceNumbering>();
-    const auto points = [](const ReportRecord& record) { return record.value(QStringLiteral("Punkte_Summe")).toInt(); };
-    const auto time = [](const ReportRecord& record) { return record.value(QStringLiteral("Zeit_S")).toDouble(); };
-    const auto hasRidden = [](const ReportRecord& record) {
-        return PlaceNumbering::hasRidden([&record](const QString& field) { return record.value(field); });
-    };
-    group.afterPrint = [places](const ReportRecord&) { places->reset(); };
+    // The ranking lives as long as the report; the row hook counts, the place cell prints.
+    const auto ranking = std::make_shared<Ranking>(groupField);
+    const auto place = std::make_shared<int>(0);
 
     ReportBand& detail = report.detail;
     detail.height = 5.3;
     detail.frame = ReportBand::Left | ReportBand::Right | ReportBand::Bottom;
     detail.verticalLines = {10.6, 99.8, 148.2, 165.4};
-    detail.beforePrint = [=](const ReportRecord& record) {
-        if (hasRidden(record))
-            places->advance(points(record), time(record));
-    };
-    detail.afterPrint = [=](const ReportRecord& record) {
-        if (hasRidden(record))
-            places->remember(points(record), time(record));
+    detail.beforePrint = [ranking, place](const ReportRecord& record) {
+        *place = ranking->next([&record](const QString& field) { return record.value(field); });
     };
     const QFont rowFont = arial(9);
     const auto cell = [&](const QString& field, double x, double width, int alignment) {
         detail.controls.append(ReportControl::fieldText(field, QRectF(x, 0.9, width, 4.2), rowFont, alignment));
         return &detail.controls.last();
     };
-    cell({}, 0.0, 8.2, Right)->onPrint = [places, hasRidden](const QString&, const ReportRecord& record) {
-        return hasRidden(record) ? QString::number(places->place()) + QLatin1Char('.') : QString();
-    };
+    cell({}, 0.0, 8.2, Right)->onPrint
+        = [place](const QString&, const ReportRecord&) { return Ranking::placeText(*place); };
     detail.controls.append(nameCell(QRectF(12.7, 0.9, 86.5, 4.2), rowFont));
     cell(QStringLiteral("Punkte_FKontrolle"), 96.6, 27.0, Center);
     cell(QStringLiteral("Punkte_Aufgaben"), 122.8, 25.9, Center);

@@ -142,6 +142,41 @@ private slots:
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
     }
 
+    // Every folder the list shows is found by the commands that take a database, and the name
+    // check that refuses a new database refuses exactly the folders the list leaves out.
+    void databaseListAgreesWithTheNameCheck_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("tournament") << "Sportfest 2026" << true;
+        QTest::newRow("forms folder") << "Formulare" << false;
+        QTest::newRow("forms folder in capitals") << "FORMULARE" << false;
+        QTest::newRow("backup folder") << "Backup" << false;
+        QTest::newRow("backup folder in small letters") << "backup" << false;
+        QTest::newRow("pdf folder") << "Pdf" << false;
+        QTest::newRow("pdf folder in capitals") << "PDF" << false;
+        QTest::newRow("pdf folder in small letters") << "pdf" << false;
+        QTest::newRow("longer than a program folder") << "PDF-Listen" << true;
+        QTest::newRow("underscore") << "_Backup" << true;
+        QTest::newRow("hidden") << ".versteckt" << false;
+        QTest::newRow("trailing dot") << "Turnier." << false;
+    }
+
+    void databaseListAgreesWithTheNameCheck()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, listed);
+        const QString data = m_home->path() + "/Ordnerliste";
+        QDir(data).removeRecursively();
+        QVERIFY(QDir().mkpath(data + "/" + folder));
+        Run run = cli({"--data-folder", data, "databases"}, {}, false);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, listed ? folder + "\n" : QString());
+        QCOMPARE(ProgramEnvironment::databaseNameProblem(folder).isEmpty(), listed);
+        run = cli({"--data-folder", data, "backup", "--db", folder, "--to", m_home->path() + "/ordner.zip"}, {}, false);
+        QVERIFY2(run.err.contains("Datenbank \"" + folder + "\" nicht gefunden.") != listed, qPrintable(run.err));
+    }
+
     void backupAsksForTheAdministratorPassword()
     {
         Tournament::create("Geschlossen");

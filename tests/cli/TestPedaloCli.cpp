@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "cli/CliArguments.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "platform/IniFile.h"
@@ -82,6 +83,53 @@ private slots:
         const Run run = cli({"--data-folder=" + folder, "export", "--db=Gleich", "--csv=gleich.csv"}, {}, false);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(m_home->path() + "/gleich.csv"));
+    }
+
+    // The bash completion asks pedalo-cli for the commands and options of the command table and
+    // knows itself what follows an option with a value: there it offers no command or option.
+    void completionFollowsTheCommandTable()
+    {
+        const auto complete = [this](const QStringList& words) {
+            const QString script = QStringLiteral(
+                "source '%1'\n"
+                "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD; cur=${words[cword]}; "
+                "prev=${words[cword-1]}; }\n"
+                "_filedir() { COMPREPLY=('<Datei>'); }\n"
+                "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1))\n"
+                "_pedalo_cli\n"
+                "printf '%s\\n' \"${COMPREPLY[@]}\"\n").arg(PEDALO_SOURCE_DIR "/resources/completion/pedalo-cli");
+            QProcess bash;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("PATH", QFileInfo(m_cli).absolutePath() + ":" + environment.value("PATH"));
+            environment.insert("HOME", m_home->path());
+            bash.setProcessEnvironment(environment);
+            bash.start("bash", QStringList{"-c", script, "bash", "pedalo-cli"} + words);
+            bash.waitForFinished(30000);
+            return QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        };
+        QStringList commandWords;
+        for (const CliArguments::Command& command : CliArguments::commands())
+            commandWords << command.name;
+        const QStringList first = complete({""});
+        for (const QString& name : std::as_const(commandWords))
+            QVERIFY2(first.contains(name), qPrintable(name));
+        const auto offersNoWord = [&](const QStringList& words) {
+            const QStringList offered = complete(words);
+            for (const QString& word : offered)
+                QVERIFY2(!word.startsWith("--") && !commandWords.contains(word),
+                    qPrintable(words.join(' ') + ": " + word));
+        };
+        offersNoWord({"--data-folder", ""});
+        offersNoWord({"--wait", ""});
+        for (const CliArguments::Command& command : CliArguments::commands()) {
+            const QStringList options = complete({command.name, "--"});
+            for (const CliArguments::Option& option : command.options) {
+                const QString flag = QStringLiteral("--") + option.name;
+                QVERIFY2(options.contains(flag), qPrintable(QString(command.name) + " " + flag));
+                if (option.valueName)
+                    offersNoWord({command.name, flag, ""});
+            }
+        }
     }
 
     void createImportRecalcPrint()

@@ -72,7 +72,7 @@ private slots:
         ProgramEnvironment& env = programEnvironment();
         env.portable = false;
         env.readOnly = false;
-        env.dataFolderMode = "A";
+        env.dataFolderMode = DataFolderMode::Other;
         env.otherFolder = m_testDataFolder;
         env.backupFolder.clear();
         env.setDataFolder(m_testDataFolder);
@@ -99,15 +99,15 @@ private slots:
         QFETCH(QString, folder);
         programEnvironment().otherFolder = m_home->path() + "/Anderswo/";
         QDir(folder).removeRecursively();
-        programEnvironment().dataFolderMode = "P";
+        programEnvironment().dataFolderMode = DataFolderMode::Program;
         Window w;
         const QString before = programEnvironment().dataFolder();
         w.click(mode);
         // A click alone changes nothing.
         QCOMPARE(programEnvironment().dataFolder(), before);
-        QCOMPARE(programEnvironment().dataFolderMode, QString("P"));
+        QCOMPARE(dataFolderModeLetter(programEnvironment().dataFolderMode), QString("P"));
         w.leavePage();
-        QCOMPARE(programEnvironment().dataFolderMode, storedMode);
+        QCOMPARE(dataFolderModeLetter(programEnvironment().dataFolderMode), storedMode);
         QCOMPARE(programEnvironment().dataFolder(), folder);
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(programEnvironment().formsFolder(), folder + "Formulare/");
@@ -129,7 +129,7 @@ private slots:
             QTest::mouseClick(w.button("closeButton"), Qt::LeftButton);
         else
             w.window.reject();
-        QCOMPARE(programEnvironment().dataFolderMode, QString("P"));
+        QCOMPARE(dataFolderModeLetter(programEnvironment().dataFolderMode), QString("P"));
     }
 
     void aPortableInstallationKeepsItsDataBesideTheProgram()
@@ -146,7 +146,7 @@ private slots:
 
     void theStandardFolderIsRecommendedAndTheModeChecked()
     {
-        programEnvironment().dataFolderMode.clear();
+        programEnvironment().dataFolderMode = DataFolderMode::Standard;
         Window w;
         QCOMPARE(w.mode("S")->text(), QString(" <Standardordner>   (empfohlen)"));
         QVERIFY(w.mode("S")->isChecked());
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(prompter.last().title, QString("Datenordner auswählen"));
         QVERIFY(w.mode("A")->isChecked());
         QCOMPARE(w.visiblePages(), QStringList({"Wiederherstellen", "Reparieren", "Speichern"}));
-        QCOMPARE(programEnvironment().dataFolderMode, QString("A"));
+        QCOMPARE(dataFolderModeLetter(programEnvironment().dataFolderMode), QString("A"));
         QCOMPARE(programEnvironment().otherFolder, chosen + "/");
         QCOMPARE(programEnvironment().dataFolder(), chosen + "/");
         // Stored, so that the next start uses it too.

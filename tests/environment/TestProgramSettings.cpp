@@ -75,7 +75,8 @@ private slots:
         QTest::newRow("other folder") << "A" << "HOME/turniere/" << "HOME/turniere" << "HOME/turniere/" << "A"
                                       << "HOME/turniere/";
         QTest::newRow("other folder gone") << "A" << "/mnt/netzlaufwerk/weg/" << "" << "STD" << "" << "";
-        QTest::newRow("unknown code") << "X" << "HOME/turniere" << "HOME/turniere" << "HOME/turniere/" << "X"
+        // An unknown letter means another folder and is stored as the letter for one.
+        QTest::newRow("unknown code") << "X" << "HOME/turniere" << "HOME/turniere" << "HOME/turniere/" << "A"
                                       << "HOME/turniere/";
     }
 
@@ -101,7 +102,7 @@ private slots:
         ProgramSettings::load();
         const ProgramEnvironment& env = programEnvironment();
         QCOMPARE(env.dataFolder(), expand(expectedFolder));
-        QCOMPARE(env.dataFolderMode, expectedMode);
+        QCOMPARE(dataFolderModeLetter(env.dataFolderMode), expectedMode);
         QVERIFY(QFileInfo(env.dataFolder()).isDir());
         QCOMPARE(env.formsFolder(), env.dataFolder() + "Formulare/");
         QVERIFY(QFileInfo(env.formsFolder()).isDir());
@@ -176,7 +177,7 @@ private slots:
         ProgramSettings::load();
         const ProgramEnvironment& env = programEnvironment();
         QVERIFY(env.portable);
-        QCOMPARE(env.dataFolderMode, QStringLiteral("P"));
+        QCOMPARE(dataFolderModeLetter(env.dataFolderMode), QStringLiteral("P"));
         QCOMPARE(env.dataFolder(), programFolder() + "Daten/");
         QCOMPARE(env.databaseName, QStringLiteral("Stick-Turnier"));
         QCOMPARE(env.autoBackup, false);

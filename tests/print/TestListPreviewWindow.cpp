@@ -1,3 +1,4 @@
+#include "data/TournamentData.h"
 #include "print/gui/ListPreviewWindow.h"
 #include "print/gui/PrintSelectionDialog.h"
 #include "print/gui/ReportPageWidget.h"
@@ -338,7 +339,7 @@ private slots:
         QVERIFY(button(preview, "nextPageButton")->isVisible());
         QCOMPARE(accessibleName(button(preview, "nextPageButton")), QStringLiteral("nächste Seite"));
         QCOMPARE(accessibleName(button(preview, "wholePageButton")), QStringLiteral("Zoom: ganze Seite"));
-        PrintSelectionDialog selection;
+        PrintSelectionDialog selection(tournamentData());
         QCOMPARE(unnamedControls({&preview, &selection}), QString());
     }
 };

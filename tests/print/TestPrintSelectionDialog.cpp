@@ -3,6 +3,7 @@
 #include "print/gui/CertificateSelectionDialog.h"
 #include "print/gui/PrintCommands.h"
 #include "print/gui/PrintSelectionDialog.h"
+#include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
@@ -10,9 +11,12 @@
 #include "support/TreeNode.h"
 #include "support/Tournament.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -44,7 +48,7 @@ private slots:
 
     void treeHoldsTheListsUnderTheirHeadings()
     {
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         QCOMPARE(dialog.windowTitle(), "Drucken");
         QTreeWidget* tree = dialog.tree();
         QCOMPARE(tree->topLevelItemCount(), 3);
@@ -81,7 +85,7 @@ private slots:
     {
         QFETCH(QString, current);
         QFETCH(QString, selection);
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         dialog.tree()->setCurrentItem(node(dialog, current));
         QCOMPARE(dialog.selection(), selection);
         QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->isEnabled(), !selection.isEmpty());
@@ -96,7 +100,7 @@ private slots:
             QFile file(forms + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         for (const QString& name : added)
             QFile::remove(forms + name);
         QTreeWidgetItem* certificates = node(dialog, "Urkunden");
@@ -113,7 +117,7 @@ private slots:
         const QString forms = programEnvironment().formsFolder();
         QTemporaryDir empty;
         programEnvironment().setFormsFolder(empty.path());
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         programEnvironment().setFormsFolder(forms);
         QTreeWidgetItem* certificates = node(dialog, "Urkunden");
         QCOMPARE(certificates->childCount(), 0);
@@ -151,7 +155,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, result);
         QFETCH(bool, preview);
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         answerNextModal([&](QWidget*) {
             QTreeWidgetItem* item = node(dialog, "Auswertung nach Klassen");
             dialog.tree()->setCurrentItem(item);
@@ -171,7 +175,7 @@ private slots:
 
     void enterOnAHeadingKeepsTheDialogOpen()
     {
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         bool stillOpen = false;
         answerNextModal([&](QWidget*) {
             dialog.tree()->setCurrentItem(node(dialog, "Turnierauswertung"));
@@ -187,7 +191,7 @@ private slots:
         QWidget parent;
         parent.setGeometry(30, 20, 600, 500);
         parent.show();
-        PrintSelectionDialog dialog(&parent);
+        PrintSelectionDialog dialog(tournamentData(), &parent);
         QPoint centre;
         answerNextModal([&](QWidget*) { centre = dialog.frameGeometry().center(); });
         dialog.run();
@@ -196,7 +200,7 @@ private slots:
 
     void nothingChosenCancels()
     {
-        PrintSelectionDialog dialog;
+        PrintSelectionDialog dialog(tournamentData());
         answerNextModal([&](QWidget*) { dialog.accept(); });
         QVERIFY(!dialog.run());
     }
@@ -222,6 +226,122 @@ private slots:
         QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Preview);
         PrintCommands::printList(tournamentData(), text, PrintCommands::Output::Printer);
         QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Printer);
+    }
+
+    // The export writes the file pedalo-cli export writes: the result list by age groups with its
+    // places, whatever entry is chosen. A file already there is replaced only when the user says so.
+    void exportAsCsv_data()
+    {
+        QTest::addColumn<QString>("target"); // in the home folder; "table" for the tournament's own file
+        QTest::addColumn<QVariantList>("answers");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("byKey"); // Alt+E instead of a click
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("written");
+        const QString save = "save Export als CSV-Datei speichern";
+        const QString question = "question Die Datei \"%1\" existiert bereits.\rMöchten Sie sie überschreiben?";
+        QTest::newRow("new file") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv"}) << false << false
+                                  << QStringList({save}) << true;
+        QTest::newRow("new file by key") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv"}) << false << true
+                                         << QStringList({save}) << true;
+        QTest::newRow("cancelled") << "ergebnisse.csv" << QVariantList({QVariant()}) << false << false
+                                   << QStringList({save}) << false;
+        QTest::newRow("existing file kept") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv", false}) << true
+                                            << false << QStringList({save, question}) << false;
+        QTest::newRow("existing file replaced") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv", true}) << true
+                                                << false << QStringList({save, question}) << true;
+        QTest::newRow("no such folder")
+            << "fehlt/ergebnisse.csv" << QVariantList({"fehlt/ergebnisse.csv"}) << false << false
+            << QStringList({save, "error Die Datei \"%1\" konnte nicht geschrieben werden."}) << false;
+        QTest::newRow("the tournament's own file")
+            << "table" << QVariantList({"table", true}) << true << false << QStringList({save, question,
+                   "error Die Datei \"%1\" gehört zu den Turnierdaten des Programms und wird nicht überschrieben."})
+            << false;
+    }
+
+    void exportAsCsv()
+    {
+        QFETCH(QString, target);
+        QFETCH(QVariantList, answers);
+        QFETCH(bool, existing);
+        QFETCH(bool, byKey);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, written);
+        tournamentData().closeDatabase();
+        const auto backToTheEmptyTournament = qScopeGuard([] {
+            tournamentData().closeDatabase();
+            QDir(Tournament::folder("Export")).removeRecursively();
+            programEnvironment().databaseName = QStringLiteral("Leer");
+            tournamentData().openDatabase(false);
+        });
+        Tournament::create(QStringLiteral("Export"));
+        programEnvironment().databaseName = QStringLiteral("Export");
+        QVERIFY(tournamentData().openDatabase(false));
+        Table& table = tournamentData().table();
+        QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));
+        QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));
+        QVERIFY(Tournament::add(table, "Zwei", "Schnell", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 18.25}}));
+        QVERIFY(Tournament::add(table, "Zwei", "Auch", {{"Jahrgang", 2001}, {"A2", 2}, {"Zeit_S", 18.25}}));
+        const QString path = target == "table" ? Tournament::folder("Export") + "/turnierdaten.dat"
+                                               : m_home->path() + "/" + target;
+        QFile::remove(m_home->path() + "/ergebnisse.csv");
+        const auto contents = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        if (existing && target != "table") {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("alt");
+        }
+        const QByteArray before = contents();
+
+        ScriptedPrompter prompter;
+        for (const QVariant& answer : answers)
+            prompter.answer(answer.typeId() == QMetaType::QString ? QVariant(path) : answer);
+        PrintSelectionDialog dialog(tournamentData());
+        bool stillOpen = false;
+        answerNextModal([&](QWidget*) {
+            dialog.tree()->setCurrentItem(node(dialog, "Teilnehmerliste nach Namen"));
+            if (byKey) {
+                // A mnemonic clicks its button once the press has been shown.
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
+                QTRY_VERIFY(!prompter.shown().isEmpty());
+            } else
+                QTest::mouseClick(dialog.findChild<QToolButton*>("exportButton"), Qt::LeftButton);
+            stillOpen = dialog.isVisible();
+            dialog.reject();
+        });
+        QVERIFY(!dialog.run());
+        QVERIFY(stillOpen);
+        QCOMPARE(accessibleName(dialog.findChild<QToolButton*>("exportButton")), "Export als CSV");
+
+        QStringList said;
+        for (const ScriptedPrompter::Shown& s : prompter.shown())
+            said << s.kind + ' ' + (s.kind == "save" ? s.title : s.text);
+        QCOMPARE(said.size(), shown.size());
+        for (int i = 0; i < shown.size(); ++i)
+            QVERIFY2(said[i].startsWith(shown[i].arg(QDir::toNativeSeparators(path))), qPrintable(said[i]));
+        QCOMPARE(prompter.shown().first().text, m_home->documents() + "/Auswertung nach Altersgruppen.csv");
+        QCOMPARE(prompter.shown().first().instruction, "CSV-Dateien (*.csv)");
+        if (shown.size() > 1 && shown[1].startsWith("question"))
+            QCOMPARE(prompter.shown()[1].defaultAnswer, std::optional(Prompter::Answer::No));
+
+        const QByteArray after = contents();
+        if (!written) {
+            QCOMPARE(after, before);
+        } else {
+            QVERIFY(after.startsWith("\xEF\xBB\xBFPlatz;M0;MFertig;"));
+            const QStringList lines = QString::fromUtf8(after.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+            const int nameColumn = int(lines.first().split(';').indexOf("Vorname"));
+            QStringList placesAndNames;
+            for (const QString& line : lines.mid(1))
+                placesAndNames << line.section(';', 0, 0) + ' ' + line.section(';', nameColumn, nameColumn);
+            QCOMPARE(QSet<QString>(placesAndNames.begin(), placesAndNames.begin() + 2),
+                QSet<QString>({"1. Schnell", "1. Auch"}));
+            QCOMPARE(placesAndNames.mid(2), QStringList({"2. Langsam", " Ritt"}));
+        }
     }
 };
 

@@ -21,7 +21,7 @@ void buildTestEnvironment(const IsolatedHome& home)
 MaintenanceHome::MaintenanceHome()
 {
     buildTestEnvironment(*this);
-    programEnvironment().dataFolderMode = QStringLiteral("A");
+    programEnvironment().dataFolderMode = DataFolderMode::Other;
     programEnvironment().otherFolder = programEnvironment().dataFolder();
     programEnvironment().programName = QStringLiteral("Pedalo");
     programEnvironment().programId = QStringLiteral("KWPedalo");

@@ -37,11 +37,11 @@ DataFolderPage::DataFolderPage(QWidget* parent)
         this);
     explanation->setWordWrap(true);
 
-    m_otherMode = modeButton(QStringLiteral("A"), QStringLiteral(" anderer Ordner:"));
-    m_portableMode = modeButton(QStringLiteral("P"),
+    m_otherMode = modeButton(DataFolderMode::Other, "modeA", QStringLiteral(" anderer Ordner:"));
+    m_portableMode = modeButton(DataFolderMode::Program, "modeP",
         QStringLiteral(" ") + shown(QStringLiteral("<Programmordner>/Daten")) + QStringLiteral("   (bei USB-Stick-Version)"));
-    m_standardMode = modeButton(QStringLiteral("S"), QStringLiteral(" <Standardordner>"));
-    m_documentsMode = modeButton(QStringLiteral("E"), QStringLiteral(" <Eigene Dateien>"));
+    m_standardMode = modeButton(DataFolderMode::Standard, "modeS", QStringLiteral(" <Standardordner>"));
+    m_documentsMode = modeButton(DataFolderMode::Documents, "modeE", QStringLiteral(" <Eigene Dateien>"));
     m_dataFolderField = folderField("dataFolderField", QStringLiteral("anderer Ordner"));
     m_dataFolderButton = new QPushButton(QStringLiteral("..."), this);
     m_dataFolderButton->setObjectName(QStringLiteral("chooseDataFolderButton"));
@@ -112,11 +112,11 @@ DataFolderPage::DataFolderPage(QWidget* parent)
     refreshFields();
 }
 
-QRadioButton* DataFolderPage::modeButton(const QString& mode, const QString& caption)
+QRadioButton* DataFolderPage::modeButton(DataFolderMode mode, const char* name, const QString& caption)
 {
     auto* button = new QRadioButton(caption, this);
-    button->setObjectName(QStringLiteral("mode") + mode);
-    button->setProperty("mode", mode);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setProperty("mode", int(mode));
     m_modes << button;
     return button;
 }
@@ -146,9 +146,8 @@ void DataFolderPage::prepareModes()
         return;
     }
     m_standardMode->setText(m_standardMode->text() + QStringLiteral("   (empfohlen)"));
-    const QString mode = env.dataFolderMode.isEmpty() ? QStringLiteral("S") : env.dataFolderMode;
     for (QRadioButton* button : std::as_const(m_modes))
-        button->setChecked(button->property("mode").toString() == mode);
+        button->setChecked(button->property("mode").toInt() == int(env.dataFolderMode));
     if (documentsFolder().size() < 2)
         m_documentsMode->setEnabled(false);
 }
@@ -157,7 +156,7 @@ void DataFolderPage::applyChoice()
 {
     for (QRadioButton* button : std::as_const(m_modes)) {
         if (button->isChecked()) {
-            ProgramSettings::applyDataFolderMode(button->property("mode").toString());
+            ProgramSettings::applyDataFolderMode(DataFolderMode(button->property("mode").toInt()));
             return;
         }
     }
@@ -240,11 +239,11 @@ void DataFolderPage::showHelp()
     dialog.content
         = QStringLiteral("Hier können Sie festlegen in welchem Ordner die Datenbankdateien gespeichert werden.<BR><BR>"
                          "<B>Standardordner (empfohlen)</B><BR>")
-        + shown(env.defaultDataFolder()) + QStringLiteral("<BR><BR>")
+        + shown(env.dataFolderOf(DataFolderMode::Standard)) + QStringLiteral("<BR><BR>")
         + QStringLiteral("<B>Progammordner (bei USB-Stick-Version)</B><BR>")
-        + shown(env.programFolder() + QStringLiteral("Daten/")) + QStringLiteral("<BR><BR>")
+        + shown(env.dataFolderOf(DataFolderMode::Program)) + QStringLiteral("<BR><BR>")
         + QStringLiteral(" (nicht bei Festplatteninstallation verwenden)<BR><BR>") + QStringLiteral("<B>Eigene Dateien</B><BR>")
-        + shown(withTrailingSlash(withTrailingSlash(documentsFolder()) + env.programName)) + QStringLiteral("<BR><BR>")
+        + shown(env.dataFolderOf(DataFolderMode::Documents)) + QStringLiteral("<BR><BR>")
         + QStringLiteral("<B>anderer Ordner</B><BR>") + QStringLiteral("ein beliebiger anderer Ordner<BR><BR>")
         + QStringLiteral("Normalerweise sollten Sie den vom Programm vorgegebenen persönlichen Standardordner "
                          "verwenden.<BR><BR>")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/DataFolderMode.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -27,7 +29,7 @@ signals:
     void dataFolderChosen();
 
 private:
-    QRadioButton* modeButton(const QString& mode, const QString& caption);
+    QRadioButton* modeButton(DataFolderMode mode, const char* name, const QString& caption);
     QLineEdit* folderField(const char* name, const QString& accessibleName);
     void prepareModes();
     void chooseDataFolder();

@@ -75,11 +75,8 @@ void SelectDatabaseDialog::fillList()
     m_names = QDir(m_dataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     m_databaseList->clear();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString& name : std::as_const(m_names)) {
-        const QString upper = name.toUpper();
-        if (upper != QLatin1String("BACKUP") && upper != QLatin1String("FORMULARE"))
-            new QTreeWidgetItem(m_databaseList, {name}, 0);
-    }
+    for (const QString& name : ProgramEnvironment::databaseFolders(m_dataFolder))
+        new QTreeWidgetItem(m_databaseList, {name}, 0);
     for (int i = 0; i < m_databaseList->topLevelItemCount(); ++i)
         m_databaseList->topLevelItem(i)->setIcon(0, folderIcon);
 }

@@ -113,6 +113,12 @@ QString QtPrompter::chooseSaveFile(const QString& caption, const QString& defaul
     return QFileDialog::getSaveFileName(parentWindow(), caption, defaultPath, filter);
 }
 
+QString QtPrompter::chooseSaveFileUnconfirmed(const QString& caption, const QString& defaultPath, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(
+        parentWindow(), caption, defaultPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 // The caller keeps the window thread busy after this, so the window is painted here and now.
 void QtPrompter::showWait(const QString& message)
 {

@@ -25,6 +25,8 @@ public:
     QString chooseFolder(const QString& root, const QString& title) override;
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) override;
+    QString chooseSaveFileUnconfirmed(
+        const QString& caption, const QString& defaultPath, const QString& filter) override;
     void showWait(const QString& message) override;
     void hideWait() override;
     void setBusy(bool busy) override;

@@ -14,7 +14,7 @@ void PrintCommands::printSelection(TournamentData& data, QWidget* parent)
     QString selection;
     Output output = Output::Printer;
     {
-        PrintSelectionDialog dialog(parent);
+        PrintSelectionDialog dialog(data, parent);
         if (!dialog.run())
             return;
         selection = dialog.selection();

@@ -2,19 +2,25 @@
 
 #include "environment/ProgramEnvironment.h"
 #include "platform/gui/SmallWindow.h"
+#include "platform/Prompter.h"
 #include "print/certificate/TemplateFolder.h"
 #include "print/ListCatalog.h"
+#include "print/ResultExport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 
-PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
+PrintSelectionDialog::PrintSelectionDialog(TournamentData& data, QWidget* parent)
     : QDialog(parent)
+    , m_data(data)
 {
     setObjectName(QStringLiteral("printSelectionDialog"));
     setWindowTitle(QStringLiteral("Drucken"));
@@ -66,6 +72,12 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
         QStringLiteral("Druckvorschau anzeigen"), icon(QStyle::SP_FileDialogContentsView));
     m_printButton = toolButton(QStringLiteral("printButton"), QStringLiteral("&Drucken"), QStringLiteral("Ausdruck starten"),
         QIcon::fromTheme(QStringLiteral("document-print"), icon(QStyle::SP_DialogSaveButton)));
+    // The export does not depend on the chosen entry: it always holds the result list by age groups.
+    auto* exportButton = toolButton(QStringLiteral("exportButton"), QStringLiteral("&Export als CSV..."),
+        QStringLiteral("Auswertung nach Altersgruppen als CSV-Datei speichern"),
+        QIcon::fromTheme(QStringLiteral("document-save-as"), icon(QStyle::SP_DialogSaveButton)));
+    exportButton->setAccessibleName(QStringLiteral("Export als CSV"));
+    exportButton->setEnabled(true);
     auto* closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setToolTip(QStringLiteral("Fenster schließen"));
@@ -74,6 +86,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_previewButton);
     buttons->addWidget(m_printButton);
+    buttons->addWidget(exportButton);
     buttons->addStretch();
     buttons->addWidget(closeButton);
     auto* layout = new QHBoxLayout(this);
@@ -87,6 +100,7 @@ PrintSelectionDialog::PrintSelectionDialog(QWidget* parent)
     m_tree->installEventFilter(this);
     connect(m_previewButton, &QToolButton::clicked, this, [this] { closeWith(true); });
     connect(m_printButton, &QToolButton::clicked, this, [this] { closeWith(false); });
+    connect(exportButton, &QToolButton::clicked, this, &PrintSelectionDialog::exportCsv);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -119,6 +133,28 @@ void PrintSelectionDialog::closeWith(bool preview)
         return;
     m_previewWanted = preview;
     accept();
+}
+
+void PrintSelectionDialog::exportCsv()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fileName = prompter().chooseSaveFileUnconfirmed(QStringLiteral("Export als CSV-Datei speichern"),
+        QDir(folder).filePath(ResultExport::list().title + QStringLiteral(".csv")),
+        QStringLiteral("CSV-Dateien (*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    ResultExport::Existing existing = ResultExport::Existing::Keep;
+    if (QFileInfo::exists(fileName)) {
+        if (!prompter().question(QStringLiteral("Die Datei \"") + QDir::toNativeSeparators(fileName)
+                    + QStringLiteral("\" existiert bereits.\rMöchten Sie sie überschreiben?"),
+                QStringLiteral("Export als CSV"), Prompter::Answer::No))
+            return;
+        existing = ResultExport::Existing::Replace;
+    }
+    BusyCursor busy;
+    const ResultExport::Result result = ResultExport::write(m_data, fileName, existing);
+    if (!result.written)
+        prompter().error(result.message);
 }
 
 // Enter on a list previews it, as a double click does. On a heading it does nothing rather than

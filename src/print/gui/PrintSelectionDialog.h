@@ -5,9 +5,10 @@
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TournamentData;
 
-// The print selection: a tree of the printable lists under their headings, and the buttons for
-// a preview or a printout of the chosen one.
+// The print selection: a tree of the printable lists under their headings, the buttons for a
+// preview or a printout of the chosen one, and the export of the results as a CSV file.
 class PrintSelectionDialog : public QDialog
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
         Template
     };
 
-    explicit PrintSelectionDialog(QWidget* parent = nullptr);
+    explicit PrintSelectionDialog(TournamentData& data, QWidget* parent = nullptr);
 
     // True when closed with "Drucken", "Vorschau", a double click or Enter while something is chosen.
     bool run();
@@ -37,7 +38,10 @@ protected:
 private:
     void setSelection(QTreeWidgetItem* item);
     void closeWith(bool preview);
+    // Asks for a file name and writes the results there; the dialog stays open.
+    void exportCsv();
 
+    TournamentData& m_data;
     QTreeWidget* m_tree = nullptr;
     QToolButton* m_previewButton = nullptr;
     QToolButton* m_printButton = nullptr;

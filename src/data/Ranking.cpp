@@ -1,0 +1,55 @@
+#include "Ranking.h"
+
+#include <QStringList>
+
+bool Ranking::hasRidden(const Scoring::FieldReader& record)
+{
+    for (const QString& field : Scoring::resultFields()) {
+        if (!record(field).isNull())
+            return true;
+    }
+    return false;
+}
+
+QString Ranking::orderBy(const QString& groupField)
+{
+    // Sorted among the others, participants who have not ridden would rank first: the condition
+    // that holds for them puts them last.
+    QStringList empty;
+    for (const QString& field : Scoring::resultFields())
+        empty << field + QStringLiteral(" IS NULL");
+    return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", (") + empty.join(QStringLiteral(" AND "))
+        + QStringLiteral("), Punkte_Summe, Zeit_S");
+}
+
+QString Ranking::placeText(int place)
+{
+    return place > 0 ? QString::number(place) + QLatin1Char('.') : QString();
+}
+
+Ranking::Ranking(const QString& groupField)
+    : m_groupField(groupField)
+{
+}
+
+int Ranking::next(const Scoring::FieldReader& record)
+{
+    const QString group = record(m_groupField).toString();
+    if (!m_started || group != m_group) {
+        m_started = true;
+        m_group = group;
+        m_place = 0;
+        m_lastPoints = -1;
+        m_lastTime = 0.0;
+    }
+    if (!hasRidden(record))
+        return 0;
+    // A perfect run leaves the sum empty: it reads 0, and an empty time 0.0.
+    const int points = record(QStringLiteral("Punkte_Summe")).toInt();
+    const double time = record(QStringLiteral("Zeit_S")).toDouble();
+    if (points != m_lastPoints || time != m_lastTime)
+        ++m_place;
+    m_lastPoints = points;
+    m_lastTime = time;
+    return m_place;
+}

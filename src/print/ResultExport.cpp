@@ -1,0 +1,80 @@
+#include "ResultExport.h"
+
+#include "data/ManagedFiles.h"
+#include "data/ParticipantTable.h"
+#include "data/Ranking.h"
+#include "data/TournamentData.h"
+#include "platform/OutputFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+QString csvField(QString text)
+{
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')))
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+QString csvValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QLocale(QLocale::German).toString(value.toDouble(), 'g', 10);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return csvField(value.toString());
+    }
+}
+
+ResultExport::Result failed(const QString& message)
+{
+    return {false, message};
+}
+} // namespace
+
+const ListEntry& ResultExport::list()
+{
+    return ListCatalog::entry(ListKind::ResultsByGroup);
+}
+
+ResultExport::Result ResultExport::write(TournamentData& data, const QString& fileName, Existing existing)
+{
+    if (const QString refusal = ManagedFiles::outputRefusal(fileName); !refusal.isEmpty())
+        return failed(refusal);
+    if (existing == Existing::Keep && QFileInfo::exists(fileName))
+        return failed(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(fileName)
+            + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
+    QString failure;
+    // The same query and the same ranking as the printed result list, so the places agree.
+    const std::optional<ListRows> loaded = data.loadList(ListCatalog::sql(list()), &failure);
+    if (!loaded)
+        return failed(failure);
+    QStringList fields;
+    for (const FieldDef& field : ParticipantTable::definition().storedFields())
+        fields << field.name;
+    QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    Ranking ranking(QStringLiteral("Gruppe"));
+    const ListRows& result = *loaded;
+    for (int row = 0; row < result.rows.size(); ++row) {
+        QStringList cells{
+            Ranking::placeText(ranking.next([&](const QString& field) { return result.value(row, field); }))};
+        for (const QString& field : fields) {
+            const QVariant value = result.value(row, field);
+            // Dates are stored as ISO text; spreadsheets get them the German way.
+            cells << (field == QLatin1String("Turnierdatum") && !value.isNull()
+                          ? QDate::fromString(value.toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"))
+                          : csvValue(value));
+        }
+        text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    if (!OutputFile::write(fileName, "\xEF\xBB\xBF" + text.toUtf8(), &failure))
+        return failed(failure);
+    return {true, {}};
+}

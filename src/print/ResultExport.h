@@ -1,0 +1,32 @@
+#pragma once
+
+#include "print/ListCatalog.h"
+
+#include <QString>
+
+class TournamentData;
+
+// The results as a CSV file for spreadsheets: the participants of the result list by age groups
+// in its order, each with the place that list prints and then every stored field. UTF-8 with a
+// byte order mark, ";" between cells and Windows line breaks, as spreadsheets on Windows read it.
+class ResultExport
+{
+public:
+    // What happens to a file that is there already: the caller has asked, or the command line
+    // that named the file decided.
+    enum class Existing
+    {
+        Keep,
+        Replace
+    };
+    struct Result
+    {
+        bool written = false;
+        QString message; // why nothing was written, in German
+    };
+
+    // The list the file holds.
+    static const ListEntry& list();
+    // Writes the file from the open tournament; the file is whole or untouched.
+    static Result write(TournamentData& data, const QString& fileName, Existing existing);
+};
