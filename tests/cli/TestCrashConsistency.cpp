@@ -17,16 +17,17 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <functional>
 
-// pedalo-cli killed (SIGKILL) at a random moment of an operation, as when a stick is pulled or
-// the power fails: the table stays sound and holds the state before or whole committed batches,
+// pedalo-cli killed (SIGKILL) in the middle of an operation, as when a stick is pulled or the
+// power fails: the table stays sound and holds the state before or whole committed batches,
 // nothing is lost on the way (a database moved aside is still there), the output never claims
 // what was not done, and running the operation again completes it.
-// PEDALO_STRESS_TRIALS sets the trials per operation (20).
+// PEDALO_STRESS_TRIALS sets the trials per operation (20); their kills are spread evenly over the
+// time a complete run takes, so that even a few trials interrupt the operation at its start, in
+// its middle and near its end.
 class TestCrashConsistency : public QObject
 {
     Q_OBJECT
@@ -67,6 +68,9 @@ private:
         std::function<QString(const QString& database)> extra;
         // Empty when the state after a kill is one the operation may leave, else what is wrong.
         std::function<QString(const State& now, const State& before, const State& complete)> acceptable;
+        // Whether a kill in its middle leaves a state between the one before and the complete one
+        // (whole batches), so that some of the kills must be seen to land there.
+        bool leavesPartialStates = false;
     };
 
     static constexpr int importedPupils = 15000;
@@ -77,7 +81,6 @@ private:
 
     IsolatedHome* m_home = nullptr;
     QString m_pupilFile;
-    QRandomGenerator m_random {20260614};
     // The archives a restore brings back, one per database name; and the archive of the last backup.
     mutable QMap<QString, QString> m_archives;
     mutable QString m_lastBackup;
@@ -177,6 +180,7 @@ private:
             return QStringList{"import", "--db", database, m_pupilFile};
         };
         operation.doneText = QString("%1  Datensätze eingefügt").arg(importedPupils);
+        operation.leavesPartialStates = true;
         operation.acceptable = [](const State& now, const State&, const State& complete) -> QString {
             if (!now.exists)
                 return "the table is gone";
@@ -215,6 +219,7 @@ private:
         };
         operation.arguments = [](const QString& database) { return QStringList{"recalc", "--db", database}; };
         operation.doneText = "Neuberechnung wurde durchgeführt.";
+        operation.leavesPartialStates = true;
         operation.acceptable = [](const State& now, const State& before, const State& complete) -> QString {
             if (!now.exists)
                 return "the table is gone";
@@ -377,18 +382,20 @@ private slots:
         QCOMPARE(complete.integrity, QString("ok"));
         QVERIFY(complete != before);
 
+        int killed = 0;
         int killedPartway = 0;
         const QString trial = "Versuch-" + operationName;
         for (int attempt = 1; attempt <= trials(); ++attempt) {
             copyTournament(original, trial);
             std::unique_ptr<QProcess> process(startCli(operation, trial));
             QVERIFY(process->waitForStarted());
-            const int killAfter = m_random.bounded(int(duration) + 1);
+            // The middle of the attempt's share of a complete run.
+            const int killAfter = int(duration * (2 * attempt - 1) / (2 * trials()));
             if (!process->waitForFinished(killAfter)) {
                 process->kill();
                 QVERIFY(process->waitForFinished());
             }
-            const bool killed = process->exitStatus() == QProcess::CrashExit;
+            const bool killedNow = process->exitStatus() == QProcess::CrashExit;
             const QString output = QString::fromUtf8(process->readAllStandardError());
             const QString context = QString("%1, trial %2, killed after %3 ms").arg(operationName).arg(attempt).arg(killAfter);
 
@@ -398,7 +405,9 @@ private slots:
             QVERIFY2(problem.isEmpty(), qPrintable(context + ": " + problem));
             if (output.contains(operation.doneText))
                 QVERIFY2(now == complete, qPrintable(context + ": reported done, but is not"));
-            if (killed && now != before && now != complete)
+            if (killedNow)
+                ++killed;
+            if (killedNow && now != before && now != complete)
                 ++killedPartway;
 
             std::unique_ptr<QProcess> again(startCli(operation, trial));
@@ -412,8 +421,12 @@ private slots:
             QVERIFY2(state(operation, trial) == complete,
                      qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
         }
-        qInfo("%s: %d trials, %d killed part-way, a complete run takes %lld ms", qPrintable(operationName),
-              trials(), killedPartway, duration);
+        qInfo("%s: %d trials, %d killed before the end, %d of them part-way, a complete run takes %lld ms",
+              qPrintable(operationName), trials(), killed, killedPartway, duration);
+        // Kills that all came too late would prove nothing.
+        QVERIFY2(killed > 0, "no kill landed before the operation ended");
+        if (operation.leavesPartialStates)
+            QVERIFY2(killedPartway > 0, "no kill landed between the first and the last batch");
     }
 };
 
