@@ -17,16 +17,18 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <functional>
 
-// pedalo-cli killed (SIGKILL) at a random moment of an operation, as when a stick is pulled or
-// the power fails: the table stays sound and holds the state before or whole committed batches,
+// pedalo-cli killed (SIGKILL) in the middle of an operation, as when a stick is pulled or the
+// power fails: the table stays sound and holds the state before or whole committed batches,
 // nothing is lost on the way (a database moved aside is still there), the output never claims
 // what was not done, and running the operation again completes it.
-// PEDALO_STRESS_TRIALS sets the trials per operation (20).
+// PEDALO_STRESS_TRIALS sets the trials per operation (20); their kills are spread evenly over the
+// time a complete run takes, so that even a few trials interrupt the operation at its start, in
+// its middle and near its end. When none of them lands between the batches of an operation that
+// commits in batches, a few more kills search for that moment.
 class TestCrashConsistency : public QObject
 {
     Q_OBJECT
@@ -67,6 +69,9 @@ private:
         std::function<QString(const QString& database)> extra;
         // Empty when the state after a kill is one the operation may leave, else what is wrong.
         std::function<QString(const State& now, const State& before, const State& complete)> acceptable;
+        // Whether a kill in its middle leaves a state between the one before and the complete one
+        // (whole batches), so that some of the kills must be seen to land there.
+        bool leavesPartialStates = false;
     };
 
     static constexpr int importedPupils = 15000;
@@ -77,7 +82,6 @@ private:
 
     IsolatedHome* m_home = nullptr;
     QString m_pupilFile;
-    QRandomGenerator m_random {20260614};
     // The archives a restore brings back, one per database name; and the archive of the last backup.
     mutable QMap<QString, QString> m_archives;
     mutable QString m_lastBackup;
@@ -177,6 +181,7 @@ private:
             return QStringList{"import", "--db", database, m_pupilFile};
         };
         operation.doneText = QString("%1  Datensätze eingefügt").arg(importedPupils);
+        operation.leavesPartialStates = true;
         operation.acceptable = [](const State& now, const State&, const State& complete) -> QString {
             if (!now.exists)
                 return "the table is gone";
@@ -215,6 +220,7 @@ private:
         };
         operation.arguments = [](const QString& database) { return QStringList{"recalc", "--db", database}; };
         operation.doneText = "Neuberechnung wurde durchgeführt.";
+        operation.leavesPartialStates = true;
         operation.acceptable = [](const State& now, const State& before, const State& complete) -> QString {
             if (!now.exists)
                 return "the table is gone";
@@ -332,6 +338,49 @@ private:
                 {"restore", restore()}};
     }
 
+    enum class Landing { BeforeAnyChange, PartWay, AfterTheLastChange, AfterTheEnd };
+
+    // One trial on the tournament `trial`, a fresh copy of `original`: the operation killed after
+    // killAfter ms unless it ended before; what it leaves must be a state it may leave, and a second
+    // run must complete it. Says where the kill landed.
+    void killOnce(const Operation& operation, const QString& original, const QString& trial, const State& before,
+                  const State& complete, qint64 killAfter, const QString& context, Landing* landing) const
+    {
+        copyTournament(original, trial);
+        std::unique_ptr<QProcess> process(startCli(operation, trial));
+        QVERIFY(process->waitForStarted());
+        if (!process->waitForFinished(int(killAfter))) {
+            process->kill();
+            QVERIFY(process->waitForFinished());
+        }
+        const bool killed = process->exitStatus() == QProcess::CrashExit;
+        const QString output = QString::fromUtf8(process->readAllStandardError());
+
+        const State now = state(operation, trial);
+        QVERIFY2(now.integrity == "ok" || (!now.exists && now.rows.isEmpty()), qPrintable(context + ": " + now.integrity));
+        const QString problem = operation.acceptable(now, before, complete);
+        QVERIFY2(problem.isEmpty(), qPrintable(context + ": " + problem));
+        if (output.contains(operation.doneText))
+            QVERIFY2(now == complete, qPrintable(context + ": reported done, but is not"));
+        if (!killed)
+            *landing = Landing::AfterTheEnd;
+        else if (now == before)
+            *landing = Landing::BeforeAnyChange;
+        else
+            *landing = now == complete ? Landing::AfterTheLastChange : Landing::PartWay;
+
+        std::unique_ptr<QProcess> again(startCli(operation, trial));
+        // A second run that does not end is a finding of its own: say which trial and what it printed.
+        if (!again->waitForFinished(300000)) {
+            again->kill();
+            again->waitForFinished();
+            QFAIL(qPrintable(context + ": the second run did not end; it printed: " + again->readAllStandardError()));
+        }
+        QVERIFY2(again->exitCode() == 0, qPrintable(context + ": " + again->readAllStandardError()));
+        QVERIFY2(state(operation, trial) == complete,
+                 qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -377,43 +426,46 @@ private slots:
         QCOMPARE(complete.integrity, QString("ok"));
         QVERIFY(complete != before);
 
+        int killed = 0;
         int killedPartway = 0;
+        // The latest kill that came before any change and the earliest that came after the last one.
+        qint64 tooEarly = 0;
+        qint64 tooLate = 2 * duration;
+        int attempt = 0;
         const QString trial = "Versuch-" + operationName;
-        for (int attempt = 1; attempt <= trials(); ++attempt) {
-            copyTournament(original, trial);
-            std::unique_ptr<QProcess> process(startCli(operation, trial));
-            QVERIFY(process->waitForStarted());
-            const int killAfter = m_random.bounded(int(duration) + 1);
-            if (!process->waitForFinished(killAfter)) {
-                process->kill();
-                QVERIFY(process->waitForFinished());
-            }
-            const bool killed = process->exitStatus() == QProcess::CrashExit;
-            const QString output = QString::fromUtf8(process->readAllStandardError());
-            const QString context = QString("%1, trial %2, killed after %3 ms").arg(operationName).arg(attempt).arg(killAfter);
-
-            const State now = state(operation, trial);
-            QVERIFY2(now.integrity == "ok" || (!now.exists && now.rows.isEmpty()), qPrintable(context + ": " + now.integrity));
-            const QString problem = operation.acceptable(now, before, complete);
-            QVERIFY2(problem.isEmpty(), qPrintable(context + ": " + problem));
-            if (output.contains(operation.doneText))
-                QVERIFY2(now == complete, qPrintable(context + ": reported done, but is not"));
-            if (killed && now != before && now != complete)
+        const auto killOnceAfter = [&](qint64 killAfter) {
+            Landing landing = Landing::AfterTheEnd;
+            killOnce(operation, original, trial, before, complete, killAfter,
+                     QString("%1, trial %2, killed after %3 ms").arg(operationName).arg(++attempt).arg(killAfter), &landing);
+            if (landing != Landing::AfterTheEnd)
+                ++killed;
+            if (landing == Landing::PartWay)
                 ++killedPartway;
-
-            std::unique_ptr<QProcess> again(startCli(operation, trial));
-            // A second run that does not end is a finding of its own: say which trial and what it printed.
-            if (!again->waitForFinished(300000)) {
-                again->kill();
-                again->waitForFinished();
-                QFAIL(qPrintable(context + ": the second run did not end; it printed: " + again->readAllStandardError()));
-            }
-            QVERIFY2(again->exitCode() == 0, qPrintable(context + ": " + again->readAllStandardError()));
-            QVERIFY2(state(operation, trial) == complete,
-                     qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
+            if (landing == Landing::BeforeAnyChange)
+                tooEarly = qMax(tooEarly, killAfter);
+            if (landing == Landing::AfterTheLastChange || landing == Landing::AfterTheEnd)
+                tooLate = qMin(tooLate, killAfter);
+        };
+        for (int share = 1; share <= trials(); ++share) {
+            // The middle of this trial's share of a complete run.
+            killOnceAfter(duration * (2 * share - 1) / (2 * trials()));
+            if (QTest::currentTestFailed())
+                return;
         }
-        qInfo("%s: %d trials, %d killed part-way, a complete run takes %lld ms", qPrintable(operationName),
-              trials(), killedPartway, duration);
+        // A few trials may all miss the batches when the machine's load changes between the complete
+        // run and them: then kills halfway between the latest that came too early and the earliest
+        // that came too late, until one lands between batches.
+        for (int extra = 0; operation.leavesPartialStates && killedPartway == 0 && extra < 8; ++extra) {
+            killOnceAfter((tooEarly + tooLate) / 2);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        qInfo("%s: %d trials, %d killed before the end, %d of them part-way, a complete run takes %lld ms",
+              qPrintable(operationName), attempt, killed, killedPartway, duration);
+        // Kills that all came too late would prove nothing.
+        QVERIFY2(killed > 0, "no kill landed before the operation ended");
+        if (operation.leavesPartialStates)
+            QVERIFY2(killedPartway > 0, "no kill landed between the first and the last batch");
     }
 };
 

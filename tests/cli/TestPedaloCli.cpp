@@ -6,6 +6,7 @@
 #include "platform/PasswordHash.h"
 #include "support/Tournament.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -239,13 +240,18 @@ private slots:
         Session session;
         auto lock = Connection::open(dataFolder() + "/Kurzgesperrt/turnierdaten.dat", session, {});
         lock->exec("BEGIN IMMEDIATE");
-        std::thread otherStation([&lock] {
+        // Set before the lock goes: a command that ends with it unset never waited for the lock.
+        std::atomic<bool> released = false;
+        std::thread otherStation([&lock, &released] {
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            released = true;
             lock->exec("ROLLBACK");
         });
         const Run run = cli({"import", "--db", "Kurzgesperrt",
                              QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"), "--charset", "ansi"});
+        const bool endedAfterRelease = released;
         otherStation.join();
+        QVERIFY2(endedAfterRelease, "the command ended while the other station still held the lock");
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains("3  Datensätze eingefügt") && !run.err.contains("gesperrt"), qPrintable(run.err));
         QCOMPARE(lock->selectValue("SELECT count(*) FROM turnierdaten").toInt(), 3);

@@ -1,4 +1,5 @@
 #include "platform/OutputFile.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,14 +77,14 @@ private slots:
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
         const auto restore = qScopeGuard(
             [&] { QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-        if (target.startsWith("schreibgeschützt") && QFile(readOnly + "/probe").open(QIODevice::WriteOnly)) {
-            QFile::remove(readOnly + "/probe");
-            QSKIP("Running with rights that ignore folder permissions");
-        }
         const QString path = dir.filePath(target);
         const QByteArray before = contents(path);
         QString error;
-        QVERIFY(!OutputFile::write(path, lines(100), &error));
+        {
+            const OrdinaryUser user(dir.path());
+            QVERIFY2(!QFile(readOnly + "/probe").open(QIODevice::WriteOnly), "the read-only folder took a file");
+            QVERIFY(!OutputFile::write(path, lines(100), &error));
+        }
         const QString expected
             = QString("Die Datei \"%1\" konnte nicht geschrieben werden. ").arg(QDir::toNativeSeparators(path))
             + reason;

@@ -5,6 +5,7 @@
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
+#include "support/OrdinaryUser.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TreeNode.h"
@@ -221,13 +222,12 @@ private slots:
 
         QVERIFY(QDir().mkpath(forms()));
         QFile::setPermissions(forms(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool writableAnyway = QFileInfo(forms()).isWritable();
-        if (!writableAnyway)
+        {
+            const OrdinaryUser user(m_home->path());
             CertificateCommands::editTemplates(nullptr);
+        }
         QFile::setPermissions(forms(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         programEnvironment().setFormsFolder(saved);
-        if (writableAnyway)
-            QSKIP("running with rights that write into any folder");
         QCOMPARE(prompter.shown().size(), 1);
         QCOMPARE(prompter.last().instruction, "Dateizugriff verweigert (ungenügende Zugriffsrechte)");
         QVERIFY(shell.urls.isEmpty());

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -144,8 +145,11 @@ private slots:
     void openingWaitsWhileOtherCommits()
     {
         m_other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        std::thread other([this] {
+        // Set before the commit: an open that returns with it unset did not wait for the other station.
+        std::atomic<bool> committing = false;
+        std::thread other([this, &committing] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            committing = true;
             m_other->exec(QStringLiteral("COMMIT"));
         });
         Connection::Options options;
@@ -157,7 +161,9 @@ private slots:
             other.join();
             QFAIL(qPrintable(error.message()));
         }
+        const bool openedAfterCommit = committing;
         other.join();
+        QVERIFY2(openedAfterCommit, "opened while the other station held the file");
         QCOMPARE(connection->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 2);
     }
 
