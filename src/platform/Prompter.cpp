@@ -1,5 +1,6 @@
 #include "Prompter.h"
 
+#include "platform/CommandResult.h"
 #include "platform/SilentPrompter.h"
 
 namespace {
@@ -18,4 +19,26 @@ Prompter& prompter()
 void setPrompter(Prompter* prompter)
 {
     currentPrompter = prompter;
+}
+
+void Prompter::show(const CommandResult& result)
+{
+    for (const CommandResult::Notice& notice : result.notices) {
+        if (notice.beep)
+            beep();
+        switch (notice.kind) {
+        case CommandResult::Notice::Kind::Message:
+            message(notice.text);
+            break;
+        case CommandResult::Notice::Kind::Warning:
+            warning(notice.text);
+            break;
+        case CommandResult::Notice::Kind::Error:
+            error(notice.text);
+            break;
+        case CommandResult::Notice::Kind::Dialog:
+            taskDialog(notice.dialog);
+            break;
+        }
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct CommandResult;
+
 // Everything a non-window algorithm says to or asks of the user goes through this interface:
 // the windows implement it with Qt widgets, tests with scripted answers, the CLI without a dialog.
 class Prompter
@@ -81,6 +83,9 @@ public:
     virtual void hideWait() = 0;
     virtual void setBusy(bool busy) = 0;
     virtual void beep() = 0;
+
+    // Tells what a command of the core had to say, each notice the way it asks for, in order.
+    void show(const CommandResult& result);
 
 private:
     QString m_title = QStringLiteral("KWS-Programm");
