@@ -111,7 +111,7 @@ void measure(int rows)
                          inserts, 3.0);
 
     const double update = once([&] { plainUpdate(baselineFolder); });
-    tournamentSettings().year = 2027;
+    tournamentData().settings().year = 2027;
     const double recalculation = once([] { tournamentData().recalculateAll(); });
     BenchHarness::report(QStringLiteral("RecalculateAll") + label, recalculation, QStringLiteral("one UPDATE pass"),
                          update, 3.0);

@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     ParticipantTable::createFile(folder, tournamentData().session());
-    TournamentSettings& settings = tournamentSettings();
+    TournamentSettings& settings = tournamentData().settings();
     settings.iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
     settings.setDateAndYear(QStringLiteral("18.06.2026"));
     settings.organizer = QStringLiteral("Grundschule am Lindenplatz");
@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     if (!settings.save())
         return 1;
     env.databaseName = name;
-    if (!tournamentData().openDatabase(false))
+    if (!tournamentData().openDatabase(false).succeeded())
         return 1;
 
     const QStringList girls = {"Emma", "Mia", "Hannah", "Sofia", "Lea", "Emilia", "Marie", "Lina", "Zoë", "Ida"};

@@ -36,7 +36,7 @@ DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment
 
 void DataCommands::importFromDBase()
 {
-    if (!m_data.checkWritable())
+    if (!prompter().passes(m_data.checkWritable()))
         return;
     ImportDialog::importFromDBase(m_data, m_window);
 }
@@ -64,7 +64,7 @@ bool DataCommands::confirmRecalculation()
         return false;
 
     // The tournament year decides the age groups, so the date is asked for every time.
-    TournamentSettings& pedalo = tournamentSettings();
+    TournamentSettings& pedalo = m_data.settings();
     const QString preset
         = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date.isValid() ? pedalo.date : Clock::today());
     const QString answer = prompter()
@@ -92,13 +92,14 @@ bool DataCommands::confirmRecalculation()
 
 void DataCommands::recalculate()
 {
-    if (!m_data.checkWritable() || !m_environment.checkAdminPassword() || !confirmRecalculation())
+    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.checkAdminPassword())
+        || !confirmRecalculation())
         return;
-    m_environment.showWait(QString());
+    prompter().showWait(QString());
     emit displayChanged();
     QString failure;
     const bool completed = m_data.recalculateAll(&failure);
-    m_environment.hideWait();
+    prompter().hideWait();
     Participants& table = m_data.participants();
     table.refresh();
     table.first();
@@ -112,7 +113,7 @@ void DataCommands::recalculate()
 
 void DataCommands::clearClass()
 {
-    if (!m_data.checkWritable() || !m_environment.checkAdminPassword())
+    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.checkAdminPassword()))
         return;
     const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
     if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
@@ -127,7 +128,7 @@ void DataCommands::clearClass()
 
 void DataCommands::clearAllResults()
 {
-    if (!m_data.checkWritable() || !m_environment.checkAdminPassword()
+    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.checkAdminPassword())
         || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;

@@ -3,7 +3,6 @@
 #include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
 #include "app/WindowPlacement.h"
-#include "data/DatabaseStatus.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -120,12 +119,12 @@ bool MainWindow::start()
     setWindowTitle(m_environment.programName);
     WindowPlacement::restore(this, SettingsKeys::mainWindowPlacement);
     ProgramSettings::load();
-    if (!m_environment.checkProgramPassword()) {
+    if (!prompter().passes(m_environment.checkProgramPassword())) {
         m_closed = true;
         return false;
     }
-    // A database that does not open has been reported; the window then shows the empty frame.
-    m_data.openDatabase(false);
+    // A database that does not open is reported; the window then shows the empty frame.
+    prompter().show(m_data.openDatabase(false));
     fillGroupFilter();
     updateDisplay();
     return true;
@@ -136,18 +135,17 @@ void MainWindow::updateDisplay()
     // While results are typed in, the main window keeps what it showed.
     if (m_resultsWindow && m_resultsWindow->isVisible())
         return;
-    const DatabaseStatus& status = databaseStatus();
     setWindowTitle(QString());
-    m_tournamentDateLabel->setText(formatDateOrEmpty(QStringLiteral("d.m.yyyy"), tournamentSettings().date));
+    m_tournamentDateLabel->setText(formatDateOrEmpty(QStringLiteral("d.m.yyyy"), m_data.settings().date));
     m_statusPanels[0]->setText(QLatin1Char(' ') + formatDateOrEmpty(QStringLiteral("d.m.yyy"), Clock::today()));
-    const bool open = status.isOpen;
+    const bool open = m_data.isOpen();
     Participants& table = m_data.participants();
     if (open) {
-        setWindowTitle(status.title + QStringLiteral(" - [") + m_environment.databaseName + QLatin1Char(']'));
+        setWindowTitle(m_environment.programName + QStringLiteral(" - [") + m_environment.databaseName + QLatin1Char(']'));
         m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
         m_statusPanels[3]->setText(table.isFiltered() ? QStringLiteral("Filter EIN") : QString());
     } else {
-        setWindowTitle(status.title + QStringLiteral(" [Datenbank auswählen]"));
+        setWindowTitle(m_environment.programName + QStringLiteral(" [Datenbank auswählen]"));
         for (int i = 1; i < 4; ++i)
             m_statusPanels[i]->clear();
     }
@@ -174,7 +172,7 @@ void MainWindow::followParticipants()
     if (m_changingView || (m_resultsWindow && m_resultsWindow->isVisible()))
         return;
     // Whoever opens or closes the database fills the window afterwards.
-    if (!databaseStatus().isOpen || !m_data.participants().isOpen())
+    if (!m_data.isOpen())
         return;
     reloadGroups();
     updateDisplay();
@@ -310,7 +308,7 @@ void MainWindow::showResults()
 
 void MainWindow::selectDatabase()
 {
-    if (!m_environment.checkDataFolder())
+    if (!prompter().passes(m_environment.checkDataFolder()))
         return;
     SelectDatabaseDialog::selectDatabase(m_data, this);
     showOpenedTournament();
@@ -330,7 +328,7 @@ void MainWindow::showOpenedTournament()
 
 void MainWindow::showMaintenance()
 {
-    if (!m_environment.checkAdminPassword() || !m_environment.checkDataFolder())
+    if (!prompter().passes(m_environment.checkAdminPassword()) || !prompter().passes(m_environment.checkDataFolder()))
         return;
     m_data.closeDatabase();
     updateDisplay();
@@ -353,13 +351,13 @@ void MainWindow::printLists()
 
 void MainWindow::editTournamentData()
 {
-    if (!m_data.checkWritable())
+    if (!prompter().passes(m_data.checkWritable()))
         return;
     TournamentDialog dialog(this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
             [&dialog] { CertificateCommands::editTemplates(&dialog); });
     QString error;
-    if (dialog.run(tournamentSettings()) && !tournamentSettings().save(&error))
+    if (dialog.run(m_data.settings()) && !m_data.settings().save(&error))
         prompter().error(error);
     m_data.loadGroups();
     updateDisplay();

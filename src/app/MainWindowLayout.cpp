@@ -4,11 +4,11 @@
 #include "app/AboutWindow.h"
 #include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
-#include "data/DatabaseStatus.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/DBaseImport.h"
 #include "platform/gui/SmallWindow.h"
+#include "platform/Shell.h"
 #include "print/gui/CertificateCommands.h"
 
 #include <QActionGroup>
@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 
 using SmallWindow::arial;
 
@@ -55,7 +56,7 @@ void MainWindow::buildFileMenu()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    QAction* select = m_fileMenu->addAction(databaseStatus().noun + QStringLiteral(" &auswählen..."));
+    QAction* select = m_fileMenu->addAction(QStringLiteral("Turnier &auswählen..."));
     select->setObjectName(QStringLiteral("selectDatabaseAction"));
     connect(select, &QAction::triggered, this, &MainWindow::selectDatabase);
     QAction* maintenance = m_fileMenu->addAction(QStringLiteral("Daten&sicherung..."));
@@ -156,10 +157,15 @@ void MainWindow::buildHelpMenu()
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
     QAction* desktopIcon = m_helpMenu->addAction(QStringLiteral("Programmsymbol auf Desktop"));
     desktopIcon->setObjectName(QStringLiteral("desktopIconAction"));
-    connect(desktopIcon, &QAction::triggered, this, [this] { m_environment.createDesktopIcon(); });
+    connect(desktopIcon, &QAction::triggered, this, [this] { prompter().show(m_environment.createDesktopIcon()); });
     QAction* updates = m_helpMenu->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
     updates->setObjectName(QStringLiteral("updatesAction"));
-    connect(updates, &QAction::triggered, this, [this] { m_environment.showUpdates(); });
+    connect(updates, &QAction::triggered, this, [this] {
+        int ok = 0;
+        const Prompter::TaskDialog question = m_environment.updatesQuestion(&ok);
+        if (prompter().taskDialog(question) == ok)
+            Shell::instance().openUrl(QUrl(ProgramEnvironment::webAddress()));
+    });
     m_helpMenu->addSeparator();
     QAction* about = m_helpMenu->addAction(QStringLiteral("&Info..."));
     about->setObjectName(QStringLiteral("aboutAction"));

@@ -6,6 +6,7 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
+#include "platform/gui/PrompterAnswers.h"
 #include "platform/gui/QtPrompter.h"
 
 #include <QApplication>
@@ -33,9 +34,12 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     ProgramEnvironment& env = programEnvironment();
     env.build();
     qtPrompter.setTitle(env.programName);
+    env.setPasswordRequest(&PrompterAnswers::password);
+    tournamentData().setHooks(
+        {&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
     QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
-    if (!env.checkProgramPassword()) {
+    if (!prompter().passes(env.checkProgramPassword())) {
         setPrompter(nullptr);
         return 0;
     }

@@ -49,7 +49,7 @@ int BackupCommands::restore(const QStringList& arguments)
         return 1;
     }
     ProgramEnvironment& env = programEnvironment();
-    if (!env.checkDataFolder() || !env.checkAdminPassword())
+    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.checkAdminPassword()))
         return 1;
     DatabaseRestore command(tournamentData().session(), {});
     if (command.run(file, DatabaseRestore::Confirmation::Given) != DatabaseRestore::Outcome::Restored)

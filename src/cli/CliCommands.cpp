@@ -4,7 +4,6 @@
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
 #include "cli/LockWait.h"
-#include "data/DatabaseStatus.h"
 #include "data/ManagedFiles.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -101,7 +100,7 @@ int CliCommands::run(const QStringList& commandLine)
     }
     m_prompter.lockWait().setSeconds(*lockSeconds);
     // The access passwords guard the tool as they guard the program.
-    if (!env.checkProgramPassword())
+    if (!prompter().passes(env.checkProgramPassword()))
         return 1;
     const QString& command = parsed.command;
     if (command != QLatin1String("passwd")) {
@@ -145,7 +144,7 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!programEnvironment().checkDataFolder())
+    if (!prompter().passes(programEnvironment().checkDataFolder()))
         return 1;
     QTextStream out(stdout);
     for (const QString& name : ProgramEnvironment::databaseFolders(programEnvironment().dataFolder()))
@@ -168,17 +167,15 @@ int CliCommands::create(const QStringList& arguments)
         error(problem);
         return 1;
     }
-    if (!programEnvironment().checkDataFolder() || !programEnvironment().checkAdminPassword())
+    if (!prompter().passes(programEnvironment().checkDataFolder())
+        || !prompter().passes(programEnvironment().checkAdminPassword()))
         return 1;
     if (QFileInfo::exists(programEnvironment().dataFolder() + name)) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
         return 1;
     }
-    // The command line is the confirmation.
-    m_prompter.setAnswerYes(true);
-    const bool created = tournamentData().createDatabase(name, date);
-    m_prompter.setAnswerYes(false);
-    return created ? 0 : 1;
+    // The command line is the confirmation, and no folder of that name exists to be overwritten.
+    return prompter().passes(tournamentData().createDatabase(name, date)) ? 0 : 1;
 }
 
 bool CliCommands::databaseFound(const QString& name)
@@ -199,7 +196,8 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& env = programEnvironment();
-    if (!env.checkDataFolder() || !env.checkAdminPassword() || !databaseFound(database))
+    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.checkAdminPassword())
+        || !databaseFound(database))
         return 1;
     return 0;
 }
@@ -210,7 +208,7 @@ bool CliCommands::openDatabase(const QStringList& arguments)
     if (!databaseFound(name))
         return false;
     programEnvironment().databaseName = name;
-    return tournamentData().openDatabase(false);
+    return prompter().passes(tournamentData().openDatabase(false));
 }
 
 // Refused before the database is opened, so that nothing at all is written.
@@ -236,7 +234,8 @@ int CliCommands::import(const QStringList& arguments)
         error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments) || !tournamentData().checkWritable())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()) || !openDatabase(arguments)
+        || !prompter().passes(tournamentData().checkWritable()))
         return 1;
     const QString className = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
@@ -280,10 +279,11 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!programEnvironment().checkAdminPassword() || !openDatabase(arguments) || !tournamentData().checkWritable())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()) || !openDatabase(arguments)
+        || !prompter().passes(tournamentData().checkWritable()))
         return 1;
     if (!date.isEmpty()) {
-        TournamentSettings& pedalo = tournamentSettings();
+        TournamentSettings& pedalo = tournamentData().settings();
         pedalo.setDateAndYear(date);
         QString failure;
         if (!pedalo.save(&failure)) {
@@ -313,7 +313,9 @@ int CliCommands::print(const QStringList& arguments)
     }
     if (!outputAllowed(pdf) || !openDatabase(arguments))
         return 1;
-    const auto generator = ListPrint::prepare(tournamentData(), *entry);
+    CommandResult prepared;
+    const auto generator = ListPrint::prepare(tournamentData(), *entry, prepared);
+    m_prompter.show(prepared);
     if (!generator) {
         tournamentData().closeDatabase();
         return 1;
@@ -352,7 +354,7 @@ int CliCommands::passwd(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& env = programEnvironment();
-    if (!env.checkAdminPassword())
+    if (!prompter().passes(env.checkAdminPassword()))
         return 1;
     const QString key = which.first() == QLatin1String("admin") ? QStringLiteral("PWAdmin") : QStringLiteral("PWProg");
     IniFile access(env.programFolder() + ProgramEnvironment::accessFileName());

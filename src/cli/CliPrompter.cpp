@@ -1,6 +1,5 @@
 #include "CliPrompter.h"
 
-#include "data/LockQuestion.h"
 #include "platform/Console.h"
 
 void CliPrompter::message(const QString& text)
@@ -33,9 +32,6 @@ bool CliPrompter::retryOnLock()
 
 bool CliPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
 {
-    // Never answered by --replace and the like: a yes there would try again for ever.
-    if (LockQuestion::isLockQuestion(text))
-        return retryOnLock();
     if (!m_answerYes)
         SilentPrompter::question(text, caption, defaultAnswer, beep, icon);
     return m_answerYes;

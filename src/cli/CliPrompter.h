@@ -5,9 +5,9 @@
 
 // The prompter of pedalo-cli: every text goes to stderr, questions take the answer the command
 // line gave, passwords come from the terminal (or stdin in a script), a database password first
-// from PEDALO_DB_PASSWORD. The question whether to try again on another station's lock is
-// answered by waiting (see LockWait); once the wait has been given up, only the lock message is
-// shown, not what the command says about its failure after it.
+// from PEDALO_DB_PASSWORD. Another station's lock is waited for (see LockWait); once the wait has
+// been given up, only the lock message is shown, not what the command says about its failure
+// after it.
 class CliPrompter : public SilentPrompter
 {
 public:
@@ -22,9 +22,10 @@ public:
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> databasePassword(const QString& title, const QString& database) override;
 
-private:
+    // Whether to try again on another station's lock: after a pause, until the wait is over.
     bool retryOnLock();
 
+private:
     bool m_answerYes = false;
     bool m_environmentTried = false;
     LockWait m_lockWait;

@@ -14,7 +14,7 @@ int MaintenanceCommands::password(const QStringList& arguments)
     // database that could only be read.
     if (!CliCommands::openDatabase(arguments))
         return 1;
-    const bool writable = tournamentData().checkWritable();
+    const bool writable = prompter().passes(tournamentData().checkWritable());
     tournamentData().closeDatabase();
     if (!writable)
         return 1;
@@ -26,7 +26,7 @@ int MaintenanceCommands::password(const QStringList& arguments)
             return 1;
         }
     }
-    return tournamentData().setDatabasePassword(password) ? 0 : 1;
+    return prompter().passes(tournamentData().setDatabasePassword(password)) ? 0 : 1;
 }
 
 int MaintenanceCommands::repair(const QStringList& arguments)

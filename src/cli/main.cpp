@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliPrompter.h"
 #include "data/FailureText.h"
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,12 @@ int main(int argc, char* argv[])
         ProgramEnvironment& env = programEnvironment();
         env.build();
         prompter.setTitle(env.programName);
+        env.setPasswordRequest([&prompter](const QString& title) { return prompter.password(title, QString()); });
+        tournamentData().setHooks({[&prompter](bool) { return prompter.retryOnLock(); },
+            [&prompter](const CommandResult& result) { prompter.show(result); },
+            [&prompter](const QString& title, const QString& database) {
+                return prompter.databasePassword(title, database);
+            }});
         QStringList arguments = app.arguments();
         arguments.removeFirst();
         exitCode = CliCommands(prompter).run(arguments);

@@ -12,6 +12,9 @@ class ParticipantTable
 public:
     static QString tableName() { return QStringLiteral("turnierdaten"); }
     static QString fileName() { return QStringLiteral("turnierdaten.dat"); }
+    // The user version a table gets when its password changes.
+    static constexpr qint16 userMajorVersion = 1;
+    static constexpr qint16 userMinorVersion = 0;
     // The 32 stored fields in stored order, then the calculated NameVorname; the primary index on
     // Startnummer and ixName, ixKlasse, ixGruppe.
     static const TableDefinition& definition();

@@ -60,16 +60,15 @@ public:
     bool setFilter(const QString& field, const QVariant& value);
     bool clearFilter();
 
-    // False when the participant cannot be edited; an answer the user gave to the engine's
-    // question (retry on a lock, a record changed by another station) ends here too.
+    // False when the participant cannot be edited; giving up on another station's lock and a
+    // record changed by another station (told through the tournament data's hooks) end here too.
     bool edit();
     bool insert();
     bool post();
     void cancel();
     bool deleteRecord();
-    // Hands a value to a field of the participant being edited; false when it was refused. A
-    // refusal of the engine leaves its message in `error`; a check that has told the user itself
-    // leaves `error` empty.
+    // Hands a value to a field of the participant being edited; false when it was refused, with
+    // the reason (the engine's or the field's own check) in `error`.
     bool assign(const QString& field, const QVariant& value, QString* error);
 
     // The reason of the last failed call.

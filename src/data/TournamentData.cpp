@@ -1,17 +1,14 @@
 #include "TournamentData.h"
 
-#include "data/DatabaseStatus.h"
 #include "data/FailureText.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
-#include "data/LockQuestion.h"
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,10 +31,7 @@ TournamentData::TournamentData()
 
     for (const QString& resultField : Scoring::resultFields()) {
         m_participants.setValidator(resultField, [field = resultField](Table&, const QVariant& value) {
-            const auto refusal = Scoring::refusal(field, value);
-            if (refusal)
-                prompter().message(*refusal);
-            return !refusal;
+            return Scoring::refusal(field, value).value_or(QString());
         });
     }
     m_session.setPasswordRequest([this](const QString& filePath) { return askSessionPassword(filePath); });
@@ -50,23 +44,24 @@ QString TournamentData::databaseFolder() const
     return programEnvironment().dataFolder() + programEnvironment().databaseName;
 }
 
-bool TournamentData::openDatabase(bool exclusive)
+CommandResult TournamentData::openDatabase(bool exclusive)
 {
     try {
         return openFolder(exclusive);
     } catch (const EngineError&) {
         // Only closing the database opened before can fail outside the opening itself.
-        return false;
+        return CommandResult::failed(QString());
     }
 }
 
-bool TournamentData::openFolder(bool exclusive)
+CommandResult TournamentData::openFolder(bool exclusive)
 {
     ProgramEnvironment& env = programEnvironment();
-    if (!env.checkDataFolder())
-        return false;
+    CommandResult result = env.checkDataFolder();
+    if (!result.succeeded())
+        return result;
     if (env.databaseName.isEmpty())
-        return false;
+        return CommandResult::failed(QString(), CommandResult::Outcome::Refused);
     closeDatabase();
     if (!env.databasePassword.isEmpty())
         m_session.addPassword(env.databasePassword);
@@ -74,7 +69,7 @@ bool TournamentData::openFolder(bool exclusive)
 
     m_database.disconnect();
     m_database.setFolder(databaseFolder());
-    bool result = false;
+    result.outcome = CommandResult::Outcome::Failed;
     for (bool retry = true; retry;) {
         retry = false;
         try {
@@ -84,12 +79,10 @@ bool TournamentData::openFolder(bool exclusive)
             m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
             m_participants.setExclusive(exclusive);
             m_participants.open();
-            databaseStatus().isOpen = true;
-            result = true;
+            result.outcome = CommandResult::Outcome::Done;
             // The password that fitted (empty for an unprotected file), never a wrong one typed before.
             env.databasePassword = m_database.connection().password();
         } catch (const EngineError& failure) {
-            databaseStatus().isOpen = false;
             closeDatabase();
             // Other stations saving keep the file busy for a moment: that is no damaged database.
             if (isLock(failure)) {
@@ -98,22 +91,22 @@ bool TournamentData::openFolder(bool exclusive)
                     env.databaseName.clear();
                 continue;
             }
-            showOpenFailure(env.databaseName);
+            result.tell(openFailure(env.databaseName), true);
             env.databaseName.clear();
         }
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    TournamentSettings& pedalo = tournamentSettings();
+    TournamentSettings& pedalo = m_settings;
     pedalo.iniFileName = databaseFolder() + QLatin1Char('/') + TournamentSettings::fileName();
     pedalo.load();
-    if (databaseStatus().isOpen && pedalo.year == 0)
-        takeDateFromFirstRecord();
+    if (isOpen() && pedalo.year == 0)
+        result.tell(takeDateFromFirstRecord());
 
     env.readOnly = m_participants.isOpen() && m_participants.isReadOnly();
     if (env.readOnly)
-        showReadOnlyNotice(env.databaseName);
-    if (databaseStatus().isOpen) {
+        result.tell(readOnlyNotice(env.databaseName), true);
+    if (isOpen()) {
         loadGroups();
         installDefaultCertificate();
     }
@@ -130,13 +123,7 @@ Prompter::TaskDialog TournamentData::notice(const QString& instruction, const QS
     return dialog;
 }
 
-void TournamentData::showNotice(const QString& instruction, const QString& content, Prompter::Icon icon)
-{
-    prompter().beep();
-    prompter().taskDialog(notice(instruction, content, icon));
-}
-
-void TournamentData::showOpenFailure(const QString& databaseName)
+Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) const
 {
     const QString content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
         + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
@@ -148,7 +135,8 @@ void TournamentData::showOpenFailure(const QString& databaseName)
         + QStringLiteral("• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>")
         + QStringLiteral("• Ändern Sie den Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>")
         + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(programEnvironment().dataFolder());
-    showNotice(QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
+    return notice(
+        QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
 }
 
 // A user's own file of that name is never replaced; a forms folder that cannot be written
@@ -163,16 +151,16 @@ void TournamentData::installDefaultCertificate()
         extractResourceFile(QStringLiteral("FR3_Urkunde"), file);
 }
 
-bool TournamentData::checkWritable()
+CommandResult TournamentData::checkWritable() const
 {
     if (!m_participants.isOpen() || !m_participants.isReadOnly())
-        return true;
-    prompter().beep();
-    prompter().message(readOnlyRefusal());
-    return false;
+        return CommandResult::done();
+    CommandResult refused;
+    refused.outcome = CommandResult::Outcome::Refused;
+    return refused.tell(CommandResult::Notice::Kind::Message, readOnlyRefusal(), true);
 }
 
-void TournamentData::showReadOnlyNotice(const QString& databaseName)
+Prompter::TaskDialog TournamentData::readOnlyNotice(const QString& databaseName) const
 {
     const QString content = QStringLiteral("Für die Datenbank <b>") + databaseName
         + QStringLiteral("</b> fehlen Ihnen die Schreibrechte. Sie können die Daten ansehen und drucken, aber "
@@ -180,14 +168,14 @@ void TournamentData::showReadOnlyNotice(const QString& databaseName)
         + QStringLiteral("Wenden Sie sich an den Administrator oder ändern Sie den Datenordner<BR>   "
                          "(<i>Datei>Datensicherung>Speichern</i>).<BR><BR>")
         + QStringLiteral("Datenbankordner:<BR><BR>") + QDir::toNativeSeparators(databaseFolder());
-    showNotice(QStringLiteral("Datenbank nur zum Lesen geöffnet"), content, Prompter::Icon::Warning);
+    return notice(QStringLiteral("Datenbank nur zum Lesen geöffnet"), content, Prompter::Icon::Warning);
 }
 
 // Settings without a tournament date: the first participant's date stands in, and the user is
 // asked to recalculate once the year is right.
-void TournamentData::takeDateFromFirstRecord()
+Prompter::TaskDialog TournamentData::takeDateFromFirstRecord()
 {
-    TournamentSettings& pedalo = tournamentSettings();
+    TournamentSettings& pedalo = m_settings;
     try {
         m_participants.first();
         pedalo.date = m_participants.isEmpty() ? QDate() : m_participants.value(QStringLiteral("Turnierdatum")).toDate();
@@ -201,12 +189,11 @@ void TournamentData::takeDateFromFirstRecord()
                                     "führen Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion "
                                     "aus.<br><br>Menüpunkt: Extras>Neuberechnung...");
     dialog.icon = Prompter::Icon::Warning;
-    prompter().taskDialog(dialog);
+    return dialog;
 }
 
 bool TournamentData::closeDatabase()
 {
-    databaseStatus().isOpen = false;
     try {
         m_database.disconnect();
     } catch (const EngineError&) {
@@ -215,36 +202,29 @@ bool TournamentData::closeDatabase()
     return true;
 }
 
-bool TournamentData::emptyDatabase()
+CommandResult TournamentData::emptyDatabase()
 {
     closeDatabase();
-    if (!openDatabase(true))
-        return false;
+    CommandResult result = openDatabase(true);
+    if (!result.succeeded())
+        return result;
     try {
         m_participants.emptyTable();
-    } catch (const EngineError&) {
-        closeDatabase();
-        return false;
+    } catch (const EngineError& failure) {
+        result.append(CommandResult::failed(failure.message()));
     }
     closeDatabase();
-    return true;
+    return result;
 }
 
-bool TournamentData::createDatabase(const QString& name, const QDate& date)
+CommandResult TournamentData::createDatabase(const QString& name, const QDate& date)
 {
     closeDatabase();
-    const QString dataFolder = programEnvironment().dataFolder();
-    const QString folder = dataFolder + name + QLatin1Char('/');
-    const QString question = QStringLiteral("Möchten Sie die Datenbank \"") + name + QStringLiteral(": ")
-        + databaseStatus().title + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
-        + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
-        + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(dataFolder);
-    if (!prompter().question(question, databaseStatus().title, Prompter::Answer::No, false))
-        return false;
+    const QString folder = programEnvironment().dataFolder() + name + QLatin1Char('/');
 
     bool written = ensureFolder(folder);
     if (written) {
-        TournamentSettings& pedalo = tournamentSettings();
+        TournamentSettings& pedalo = m_settings;
         pedalo.iniFileName = folder + TournamentSettings::fileName();
         pedalo.date = date;
         written = pedalo.save();
@@ -261,9 +241,12 @@ bool TournamentData::createDatabase(const QString& name, const QDate& date)
             written = false;
         }
     }
-    if (!written)
-        prompter().message(QStringLiteral("Fehler beim Anlegen der Datenbank"));
-    return written;
+    if (!written) {
+        CommandResult failed;
+        failed.outcome = CommandResult::Outcome::Failed;
+        return failed.tell(CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Anlegen der Datenbank"));
+    }
+    return CommandResult::done();
 }
 
 QStringList TournamentData::distinctValues(const QString& field)
@@ -305,7 +288,7 @@ void TournamentData::loadGroups()
 bool TournamentData::recalculateAll(QString* failure)
 {
     // Without a tournament year every age comes out negative and every group empty.
-    if (tournamentSettings().year <= 0) {
+    if (m_settings.year <= 0) {
         if (failure)
             *failure = missingYearMessage();
         return false;
@@ -507,14 +490,14 @@ void TournamentData::moveToFirstParticipant()
 
 void TournamentData::setStartValues(Table& table)
 {
-    for (const auto& [field, value] : Scoring::startValues(tournamentSettings().date))
+    for (const auto& [field, value] : Scoring::startValues(m_settings.date))
         table.setValue(field, value);
 }
 
 void TournamentData::deriveScores(Table& table)
 {
     const Scoring::Derived derived
-        = Scoring::derive([&table](const QString& field) { return table.value(field); }, tournamentSettings().year);
+        = Scoring::derive([&table](const QString& field) { return table.value(field); }, m_settings.year);
     table.setValue(QStringLiteral("Gruppe"), derived.group);
     table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.taskPoints);
     table.setValue(QStringLiteral("Punkte_Summe"), derived.totalPoints);
@@ -529,9 +512,10 @@ Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineErr
 {
     switch (error.code()) {
     case EngineError::DuplicateKey:
-        prompter().error(QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem "
-                                        "Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie "
-                                        "erneut."));
+        report(CommandResult::failed(
+            QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem "
+                           "Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie "
+                           "erneut.")));
         return Table::ErrorAction::Abort;
     case EngineError::RecordLocked:
     case EngineError::TableLocked:
@@ -544,7 +528,7 @@ Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineErr
         rereadChanged(table);
         return Table::ErrorAction::Abort;
     default:
-        prompter().error(error.message());
+        report(CommandResult::failed(error.message()));
         return Table::ErrorAction::Abort;
     }
 }
@@ -556,16 +540,23 @@ bool TournamentData::retryAfterLock(const EngineError& error)
 
 Table::ErrorAction TournamentData::askRetryOnLock(const EngineError& error)
 {
-    // Trying again loses nothing, so it stays the answer of Enter.
-    const bool retry = prompter().question(LockQuestion::text(error.code() == EngineError::RecordLocked),
-        programEnvironment().programName, Prompter::Answer::Yes, false, Prompter::Icon::Warning);
+    const bool retry = m_hooks.retryOnLock && m_hooks.retryOnLock(error.code() == EngineError::RecordLocked);
     return retry ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
 }
 
 void TournamentData::warnRecordChanged()
 {
-    prompter().warning(
-        QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
+    CommandResult changed;
+    changed.outcome = CommandResult::Outcome::Cancelled;
+    report(changed.tell(CommandResult::Notice::Kind::Warning,
+        QStringLiteral(
+            "Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert.")));
+}
+
+void TournamentData::report(const CommandResult& result) const
+{
+    if (m_hooks.report)
+        m_hooks.report(result);
 }
 
 Table::ErrorAction TournamentData::handleEditError(Table& table, const EngineError& error)
@@ -578,7 +569,7 @@ Table::ErrorAction TournamentData::handleEditError(Table& table, const EngineErr
         warnRecordChanged();
         return rereadChanged(table);
     default:
-        prompter().error(error.message());
+        report(CommandResult::failed(error.message()));
         return Table::ErrorAction::Abort;
     }
 }
@@ -593,7 +584,7 @@ Table::ErrorAction TournamentData::rereadChanged(Table& table)
             return Table::ErrorAction::Retry;
         } catch (const EngineError& failure) {
             if (!isLock(failure)) {
-                prompter().error(failure.message());
+                report(CommandResult::failed(failure.message()));
                 return Table::ErrorAction::Abort;
             }
             if (askRetryOnLock(failure) == Table::ErrorAction::Abort)
@@ -616,9 +607,11 @@ void TournamentData::saveBeforeClose(Table& table)
 QString TournamentData::askSessionPassword(const QString& filePath)
 {
     Q_UNUSED(filePath)
-    ProgramEnvironment& env = programEnvironment();
+    if (!m_hooks.databasePassword)
+        return {};
     // The engine keeps the answer for the session once it has opened the file with it.
-    return env.askDatabasePassword(QStringLiteral("Datenbankkennwort"), env.databaseName);
+    return m_hooks.databasePassword(QStringLiteral("Datenbankkennwort"), programEnvironment().databaseName)
+        .value_or(QString());
 }
 
 TournamentData& tournamentData()

@@ -5,16 +5,20 @@
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
 #include "data/Participants.h"
-#include "platform/Prompter.h"
+#include "data/TournamentSettings.h"
+#include "platform/CommandResult.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The open tournament: the participant table with its events, the shared query, opening and
 // closing the current tournament database, the German messages for engine errors, the
 // distinct classes, schools and groups of the open database, and the commands that change many
 // participants at once. Engine errors end here: callers get a bool or a result and the message.
+// Nothing here asks or shows anything: commands return a CommandResult, and what the engine
+// needs to know while a save runs comes from the hooks the front end hands in.
 class TournamentData
 {
     // Declared first: the table and the query are built on them.
@@ -27,6 +31,22 @@ public:
     TournamentData(const TournamentData&) = delete;
     TournamentData& operator=(const TournamentData&) = delete;
 
+    // What the front end decides and is told while the engine works on its own initiative: a
+    // save or an edit that meets another station's lock, a record changed meanwhile, a value
+    // refused, the password of a protected file. Without them a lock ends the command, nothing
+    // is told and no password is tried.
+    struct Hooks
+    {
+        // Whether to try again while another station holds the record (true) or the table.
+        std::function<bool(bool recordLocked)> retryOnLock;
+        // What a save or an edit had to say; the command itself ends in false.
+        std::function<void(const CommandResult& result)> report;
+        // The password of the protected database of that name, asked with the title; nothing when
+        // the user cancelled.
+        std::function<std::optional<QString>(const QString& title, const QString& databaseName)> databasePassword;
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
     // The participants as windows and features read and edit them; nothing there throws.
     Participants& participants() { return m_participantView; }
     // The engine's table behind them, for the data layer and its tests.
@@ -37,38 +57,44 @@ public:
     const QStringList& schools() const { return m_schools; }
     const QStringList& groups() const { return m_groups; }
 
+    // The settings file of the open tournament (date, organizer, …), as last loaded or saved.
+    TournamentSettings& settings() { return m_settings; }
+    const TournamentSettings& settings() const { return m_settings; }
     Session& session() { return m_session; }
     Database& database() { return m_database; }
 
     QString databaseFolder() const;
-    // Opens the database named in the program environment. A failure is reported here (the
-    // "Fehler 200" dialog) and ends in false; no engine error leaves.
-    bool openDatabase(bool exclusive);
+    // Opens the database named in the program environment. Done also when it opened read-only
+    // (with the notice saying so) or without a tournament date (with the request to recalculate);
+    // a failure ends in the "Fehler 200" notice. No engine error leaves.
+    CommandResult openDatabase(bool exclusive);
     bool closeDatabase();
-    // False, after telling the user, when the open database could only be opened read-only: for
-    // every command that would change participants or the tournament settings.
-    bool checkWritable();
+    bool isOpen() const { return m_participants.isOpen(); }
+    // Refused when the open database could only be opened read-only: for every command that
+    // would change participants or the tournament settings.
+    CommandResult checkWritable() const;
     static QString readOnlyRefusal()
     {
         return QStringLiteral("Die Datenbank ist nur zum Lesen geöffnet. Änderungen können nicht gespeichert werden.");
     }
-    bool emptyDatabase();
-    // Asks, then writes a new database folder's table file and settings with the given date;
-    // true when everything was written. The new database is not opened.
-    bool createDatabase(const QString& name, const QDate& date);
+    // Deletes every participant of the current database, opened exclusively for it and closed after.
+    CommandResult emptyDatabase();
+    // Writes a new database folder's table file and settings with the given date; an old table
+    // file in that folder is replaced, so the caller asks first. The new database is not opened.
+    CommandResult createDatabase(const QString& name, const QDate& date);
     void loadClasses();
     void loadSchools();
     void loadGroups();
     // Rebuilds (format, repair with a damaged file's salvage, missing fields, locale, indexes) or
     // compacts the table of a database folder; the database is closed first and stays closed.
-    // False with the engine's message in *error when the step failed; a folder without a table
-    // file is told here and gives false.
-    bool rebuildTable(const QString& folder, QString* error = nullptr);
-    bool optimizeDatabase(const QString& folder, QString* error = nullptr);
+    // Failed with the engine's message when the step failed, Refused for a folder without a
+    // table file.
+    CommandResult rebuildTable(const QString& folder);
+    CommandResult optimizeDatabase(const QString& folder);
     // Protects the current database's table with the password, changes it, or (empty) removes
     // it, with the password of this run as the old one. The database is closed first and stays
-    // closed. Tells the user how it ended; the table keeps its old password when it failed.
-    bool setDatabasePassword(const QString& password);
+    // closed. The result says how it ended; the table keeps its old password when it failed.
+    CommandResult setDatabasePassword(const QString& password);
     static QString passwordChanged() { return QStringLiteral("Das Datenbank-Kennwort wurde geändert."); }
     static QString passwordChangeFailed() { return QStringLiteral("Fehler beim Ändern des Datenbank-Kennworts"); }
     // Saves every record under the current filter again, so that its group and sums follow the
@@ -95,7 +121,7 @@ public:
     SearchResult findParticipant(const QString& text, bool numberPrefix, QString* error = nullptr);
     // Clears the results of the current participant (points, sums, times) and saves the record.
     // False when that failed; `error` then holds what to tell the user, and stays empty when the
-    // record could not be put into edit state (its error handling has already told the user).
+    // record could not be put into edit state (the report hook has told why).
     bool clearCurrentResults(QString* error);
     // Deletes every participant of the class, also outside the current filter; an empty class
     // means the participants without one. The participant table is not refreshed. While another
@@ -114,7 +140,8 @@ public:
     // A task dialog with the program's name as title, still to be shown.
     static Prompter::TaskDialog notice(const QString& instruction, const QString& content, Prompter::Icon icon);
 
-    // Another station holds the lock: asks whether to try again. For the data layer's batched writes.
+    // Another station holds the lock: whether to try again, as the front end's hook decides. For
+    // the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
 
     // The rows of a list to be printed or exported, all at once; empty with the engine's message
@@ -136,8 +163,9 @@ private:
     bool allowDelete(Table& table);
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath);
+    void report(const CommandResult& result) const;
 
-    bool openFolder(bool exclusive);
+    CommandResult openFolder(bool exclusive);
     // The walk of recalculateAll(); engine errors of the database as a whole are thrown on.
     bool saveEveryRecord(QString* failure);
     // Whether a failed save is about that record alone, so that the others can still be saved.
@@ -146,16 +174,17 @@ private:
     // lock; false when it failed (the engine's message in *error) or the user gave up waiting.
     bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
-    // A task dialog with the program's name as title, after a beep.
-    static void showNotice(const QString& instruction, const QString& content, Prompter::Icon icon);
-    void showOpenFailure(const QString& databaseName);
-    void showReadOnlyNotice(const QString& databaseName);
+    Prompter::TaskDialog openFailure(const QString& databaseName) const;
+    Prompter::TaskDialog readOnlyNotice(const QString& databaseName) const;
     void installDefaultCertificate();
-    void takeDateFromFirstRecord();
+    // The first participant's date, for settings without one; the returned dialog asks to recalculate.
+    Prompter::TaskDialog takeDateFromFirstRecord();
     static bool isLock(const EngineError& error);
     Table::ErrorAction askRetryOnLock(const EngineError& error);
     void warnRecordChanged();
 
+    Hooks m_hooks;
+    TournamentSettings m_settings;
     Table m_participants;
     Participants m_participantView{m_participants};
     Query m_query;

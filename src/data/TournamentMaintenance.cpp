@@ -2,51 +2,43 @@
 // the password. Kept apart from opening and editing, which share nothing with them.
 #include "TournamentData.h"
 
-#include "data/DatabaseStatus.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/TableMaintenance.h"
 #include "data/ParticipantTable.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 
 #include <QFileInfo>
 
-bool TournamentData::rebuildTable(const QString& folder, QString* error)
+CommandResult TournamentData::rebuildTable(const QString& folder)
 {
-    prompter().beep();
     if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
-        prompter().message(
-            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
-        return false;
+        CommandResult missing;
+        missing.outcome = CommandResult::Outcome::Refused;
+        return missing.tell(CommandResult::Notice::Kind::Message,
+            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"), true);
     }
     closeDatabase();
     makeFolderWritable(folder);
-    BusyCursor busy;
     try {
-        return ParticipantTable::rebuild(folder, m_session);
+        return ParticipantTable::rebuild(folder, m_session) ? CommandResult::done() : CommandResult::failed(QString());
     } catch (const EngineError& failure) {
-        if (error)
-            *error = failure.message();
-        return false;
+        return CommandResult::failed(failure.message());
     }
 }
 
-bool TournamentData::optimizeDatabase(const QString& folder, QString* error)
+CommandResult TournamentData::optimizeDatabase(const QString& folder)
 {
     closeDatabase();
-    BusyCursor busy;
     try {
-        return ParticipantTable::optimize(folder, m_session);
+        return ParticipantTable::optimize(folder, m_session) ? CommandResult::done() : CommandResult::failed(QString());
     } catch (const EngineError& failure) {
-        if (error)
-            *error = failure.message();
-        return false;
+        return CommandResult::failed(failure.message());
     }
 }
 
-bool TournamentData::setDatabasePassword(const QString& password)
+CommandResult TournamentData::setDatabasePassword(const QString& password)
 {
     const ProgramEnvironment& env = programEnvironment();
     closeDatabase();
@@ -58,8 +50,8 @@ bool TournamentData::setDatabasePassword(const QString& password)
         if (table.exists()) {
             TableMaintenance::Properties properties;
             properties.locale = TableMaintenance::GermanLocale;
-            properties.userMajorVersion = databaseStatus().userMajorVersion;
-            properties.userMinorVersion = databaseStatus().userMinorVersion;
+            properties.userMajorVersion = ParticipantTable::userMajorVersion;
+            properties.userMinorVersion = ParticipantTable::userMinorVersion;
             properties.encrypted = !password.isEmpty();
             properties.password = password;
             properties.description = env.programName;
@@ -70,6 +62,8 @@ bool TournamentData::setDatabasePassword(const QString& password)
         // The engine's reasons (in use, wrong old password, write protection) all end in the same
         // message: the table keeps its old password either way.
     }
-    prompter().message(changed ? passwordChanged() : passwordChangeFailed());
-    return changed;
+    CommandResult result = CommandResult::done(changed ? passwordChanged() : passwordChangeFailed());
+    if (!changed)
+        result.outcome = CommandResult::Outcome::Failed;
+    return result;
 }

@@ -55,9 +55,3 @@ bool TournamentSettings::save(QString* error) const
         ini.writeString(section, QLatin1String(text.key), this->*text.field);
     return ini.save(error);
 }
-
-TournamentSettings& tournamentSettings()
-{
-    static TournamentSettings settings;
-    return settings;
-}

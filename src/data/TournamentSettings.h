@@ -32,5 +32,3 @@ public:
     void setDateAndYear(const QString& text);
 };
 
-// The settings of the open tournament.
-TournamentSettings& tournamentSettings();

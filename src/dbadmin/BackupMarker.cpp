@@ -1,6 +1,6 @@
 #include "BackupMarker.h"
 
-#include "data/DatabaseStatus.h"
+#include "data/ParticipantTable.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
@@ -61,7 +61,7 @@ bool BackupMarker::changedSinceBackup(const QString& databaseFolder)
     const QDateTime backup = lastBackup(databaseFolder);
     if (!backup.isValid())
         return true;
-    QStringList files = DatabaseStatus::tableFiles();
+    QStringList files = {ParticipantTable::fileName()};
     files << TournamentSettings::fileName();
     for (const QString& file : std::as_const(files)) {
         const QFileInfo info(joinPath(databaseFolder, file));

@@ -46,16 +46,16 @@ bool DatabaseRepair::repair(const QString& database)
 {
     ProgramEnvironment& env = programEnvironment();
     const QString folder = env.dataFolder() + database;
-    env.showWait(QString());
+    prompter().showWait(QString());
     // Each step is tried whatever the one before did: a rebuild that failed half-way may still
     // have made the table readable enough for the next one.
-    env.showWait(QStringLiteral("Datenbankreparatur: Schritt 1 von 3"));
-    bool succeeded = m_data.rebuildTable(folder);
-    env.showWait(QStringLiteral("Datenbankreparatur: Schritt 2 von 3"));
-    succeeded = m_data.rebuildTable(folder) && succeeded;
-    env.showWait(QStringLiteral("Datenbankreparatur: Schritt 3 von 3"));
-    succeeded = m_data.optimizeDatabase(folder) && succeeded;
-    env.hideWait();
+    prompter().showWait(QStringLiteral("Datenbankreparatur: Schritt 1 von 3"));
+    bool succeeded = prompter().passes(m_data.rebuildTable(folder));
+    prompter().showWait(QStringLiteral("Datenbankreparatur: Schritt 2 von 3"));
+    succeeded = prompter().passes(m_data.rebuildTable(folder)) && succeeded;
+    prompter().showWait(QStringLiteral("Datenbankreparatur: Schritt 3 von 3"));
+    succeeded = prompter().passes(m_data.optimizeDatabase(folder)) && succeeded;
+    prompter().hideWait();
 
     prompter().taskDialog(TournamentData::notice(QStringLiteral("Datenbankreparatur durchgeführt"),
         QStringLiteral("Soweit möglich, wurde die Datenbank <i>") + database.toHtmlEscaped()
@@ -68,7 +68,7 @@ bool DatabaseRepair::repair(const QString& database)
 DatabaseRepair::Deletion DatabaseRepair::remove(const QString& database)
 {
     ProgramEnvironment& env = programEnvironment();
-    if (database.isEmpty() || !env.checkAdminPassword())
+    if (database.isEmpty() || !prompter().passes(env.checkAdminPassword()))
         return Deletion::NotConfirmed;
     const Prompter::TaskDialog question = TournamentData::notice(QStringLiteral("Datenbank löschen?"),
         QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()

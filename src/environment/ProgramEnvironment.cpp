@@ -5,8 +5,6 @@
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
-#include "platform/Shell.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -113,81 +111,80 @@ void ProgramEnvironment::readPasswords()
     programPassword = access.readString(QStringLiteral("Zugang"), QStringLiteral("PWProg"));
 }
 
-bool ProgramEnvironment::checkProgramPassword()
+CommandResult ProgramEnvironment::checkProgramPassword()
 {
     readPasswords();
     if (programPassword.isEmpty())
-        return true;
+        return CommandResult::done();
     const QString title = QStringLiteral("Programmkennwort");
-    if (refuseDamagedEntry(programPassword, title, QStringLiteral("PWProg")))
-        return false;
-    const QString typed = askPassword(title, QString());
-    if (PasswordHash::verify(programPassword, typed))
-        return true;
-    prompter().message(
+    if (CommandResult damaged = damagedEntryRefusal(programPassword, title, QStringLiteral("PWProg"));
+        !damaged.succeeded())
+        return damaged;
+    if (PasswordHash::verify(programPassword, typedPassword(title)))
+        return CommandResult::done();
+    CommandResult refused;
+    refused.outcome = CommandResult::Outcome::Refused;
+    return refused.tell(CommandResult::Notice::Kind::Message,
         QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
-    return false;
 }
 
-bool ProgramEnvironment::checkAdminPassword()
+CommandResult ProgramEnvironment::checkAdminPassword()
 {
     if (adminPassword.isEmpty())
-        return true;
+        return CommandResult::done();
     // A right entry counts for the rest of the run; a wrong one is asked again next time.
     if (!m_adminVerified.isEmpty() && m_adminVerified == adminPassword)
-        return true;
+        return CommandResult::done();
     const QString title = QStringLiteral("Administratorkennwort");
-    if (refuseDamagedEntry(adminPassword, title, QStringLiteral("PWAdmin")))
-        return false;
-    const QString typed = askPassword(title, QString());
-    if (PasswordHash::verify(adminPassword, typed)) {
+    if (CommandResult damaged = damagedEntryRefusal(adminPassword, title, QStringLiteral("PWAdmin"));
+        !damaged.succeeded())
+        return damaged;
+    if (PasswordHash::verify(adminPassword, typedPassword(title))) {
         m_adminVerified = adminPassword;
-        return true;
+        return CommandResult::done();
     }
     m_adminVerified.clear();
-    showStatusNotice(510);
-    return false;
+    CommandResult refused;
+    refused.outcome = CommandResult::Outcome::Refused;
+    return refused.tell(statusNotice(510), true);
 }
 
 // No password opens a damaged entry: the user is told so instead of hearing, whatever is typed,
 // that the password is wrong.
-bool ProgramEnvironment::refuseDamagedEntry(const QString& stored, const QString& title, const QString& key)
+CommandResult ProgramEnvironment::damagedEntryRefusal(
+    const QString& stored, const QString& title, const QString& key) const
 {
     if (!PasswordHash::isDamaged(stored))
-        return false;
-    prompter().error(QStringLiteral("Das ") + title + QStringLiteral(" in der Zugangsdatei \"")
-        + QDir::toNativeSeparators(programFolder() + accessFileName())
-        + QStringLiteral("\" ist beschädigt; kein Kennwort wird angenommen.\rZum Zurücksetzen entfernt ein "
-                         "Administrator den Eintrag \"")
-        + key + QStringLiteral("\" aus dieser Datei (dazu sind Schreibrechte für den Programmordner nötig)."));
-    return true;
+        return CommandResult::done();
+    return CommandResult::failed(QStringLiteral("Das ") + title + QStringLiteral(" in der Zugangsdatei \"")
+            + QDir::toNativeSeparators(programFolder() + accessFileName())
+            + QStringLiteral("\" ist beschädigt; kein Kennwort wird angenommen.\rZum Zurücksetzen entfernt ein "
+                             "Administrator den Eintrag \"")
+            + key + QStringLiteral("\" aus dieser Datei (dazu sind Schreibrechte für den Programmordner nötig)."),
+        CommandResult::Outcome::Refused);
 }
 
-QString ProgramEnvironment::askPassword(const QString& title, const QString& text)
+QString ProgramEnvironment::typedPassword(const QString& title) const
 {
-    return prompter().password(title, text).value_or(QString());
+    return m_passwordRequest ? m_passwordRequest(title).value_or(QString()) : QString();
 }
 
-QString ProgramEnvironment::askDatabasePassword(const QString& title, const QString& databaseFile)
-{
-    return prompter().databasePassword(title, QFileInfo(databaseFile).fileName()).value_or(QString());
-}
-
-bool ProgramEnvironment::checkDataFolder()
+CommandResult ProgramEnvironment::checkDataFolder()
 {
     ensureFolder(dataFolder());
     if (QFileInfo(dataFolder()).isDir())
-        return true;
-    showStatusNotice(201);
-    return false;
+        return CommandResult::done();
+    CommandResult refused;
+    refused.outcome = CommandResult::Outcome::Refused;
+    return refused.tell(statusNotice(201), true);
 }
 
 bool ProgramEnvironment::isFolderWritable(const QString& folder) const
 {
-    return m_writeProbe ? m_writeProbe(folder) : testWriteAccess(folder, false);
+    return m_writeProbe ? m_writeProbe(folder) : testWriteAccess(folder);
 }
 
-void ProgramEnvironment::showStatusNotice(int code)
+Prompter::TaskDialog ProgramEnvironment::statusNotice(int code) const
 {
     Prompter::TaskDialog notice;
     switch (code) {
@@ -206,26 +203,13 @@ void ProgramEnvironment::showStatusNotice(int code)
                                         "gewünschte Funktion nicht ausführen.<br><br>Bitte wenden Sie sich an den "
                                         "Administrator.");
         break;
-    default:
-        return;
     }
-    prompter().beep();
     notice.title = programName;
     notice.icon = Prompter::Icon::Warning;
-    prompter().taskDialog(notice);
+    return notice;
 }
 
-void ProgramEnvironment::showWait(const QString& message)
-{
-    prompter().showWait(message);
-}
-
-void ProgramEnvironment::hideWait()
-{
-    prompter().hideWait();
-}
-
-void ProgramEnvironment::showUpdates()
+Prompter::TaskDialog ProgramEnvironment::updatesQuestion(int* ok) const
 {
     Prompter::TaskDialog dialog;
     dialog.title = programName;
@@ -234,20 +218,19 @@ void ProgramEnvironment::showUpdates()
     dialog.content = QStringLiteral("Möchten Sie im Internet nach aktuellen Informationen und neuen Programmversionen "
                                     "suchen?<br><br>")
         + QStringLiteral("(Es wird eine Verbindung zur Seite ") + webAddress() + QStringLiteral(" aufgebaut)");
-    const int ok = dialog.addButton(QStringLiteral("OK"));
+    *ok = dialog.addButton(QStringLiteral("OK"));
     dialog.addButton(QStringLiteral("Abbrechen"));
-    dialog.defaultButton = ok;
-    if (prompter().taskDialog(dialog) == ok)
-        Shell::instance().openUrl(QUrl(webAddress()));
+    dialog.defaultButton = *ok;
+    return dialog;
 }
 
-bool ProgramEnvironment::createDesktopIcon()
+CommandResult ProgramEnvironment::createDesktopIcon() const
 {
-    const bool created = createShortcut(m_executable, programFolder(), programName,
-                                        QStringLiteral("Larkwell Software"), ShortcutDesktop, true);
+    CommandResult result = createShortcut(
+        m_executable, programFolder(), programName, QStringLiteral("Larkwell Software"), ShortcutDesktop, true);
     Prompter::TaskDialog dialog;
     dialog.title = programName;
-    if (created) {
+    if (result.succeeded()) {
         dialog.instruction = QStringLiteral("Programmsymbol angelegt");
         dialog.content = QStringLiteral("Auf dem Desktop wurde ein Programmsymbol mit dem Namen <b>") + programName
             + QStringLiteral("</b> angelegt.<br><br>")
@@ -258,8 +241,7 @@ bool ProgramEnvironment::createDesktopIcon()
         dialog.content = QStringLiteral("Programmsymbol auf dem Desktop konnte nicht angelegt werden.");
         dialog.icon = Prompter::Icon::Error;
     }
-    prompter().taskDialog(dialog);
-    return created;
+    return result.tell(dialog);
 }
 
 QString ProgramEnvironment::databaseNameProblem(const QString& name)

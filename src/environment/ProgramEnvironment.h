@@ -1,11 +1,13 @@
 #pragma once
 
 #include "environment/DataFolderMode.h"
+#include "platform/CommandResult.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The program-wide environment: names, version, folders, the database of the run and the access
@@ -69,30 +71,37 @@ public:
     void readVersionInfo(const VersionInfo& versionInfo);
     void readPasswords();
 
-    bool checkProgramPassword();
-    bool checkAdminPassword();
-    QString askPassword(const QString& title, const QString& text);
-    QString askDatabasePassword(const QString& title, const QString& databaseFile);
-    // True when the data folder exists or could be made; notice 201 otherwise. A folder without
+    // Where the access checks get the password typed for a title ("Programmkennwort",
+    // "Administratorkennwort"); nothing when the user cancelled. Handed in by the front end.
+    void setPasswordRequest(std::function<std::optional<QString>(const QString& title)> request)
+    {
+        m_passwordRequest = std::move(request);
+    }
+    // Done when no password is set or the typed one matches; Refused, with what to tell, otherwise.
+    CommandResult checkProgramPassword();
+    CommandResult checkAdminPassword();
+    // Done when the data folder exists or could be made; notice 201 otherwise. A folder without
     // write permission passes: its databases open read-only.
-    bool checkDataFolder();
+    CommandResult checkDataFolder();
     bool isFolderWritable(const QString& folder) const;
     // Stands in for the file system's answer: a build machine's root user may write everywhere,
     // so tests could not meet a write-protected folder otherwise. Empty restores the real check.
     void setWriteProbe(std::function<bool(const QString& folder)> probe) { m_writeProbe = std::move(probe); }
-    void showStatusNotice(int code);
-    void showWait(const QString& message);
-    void hideWait();
-    void showUpdates();
-    bool createDesktopIcon();
+    // The question whether to look for news on the program's web page; its OK button answers `ok`.
+    Prompter::TaskDialog updatesQuestion(int* ok) const;
+    CommandResult createDesktopIcon() const;
 
 private:
-    bool refuseDamagedEntry(const QString& stored, const QString& title, const QString& key);
+    Prompter::TaskDialog statusNotice(int code) const;
+    // Refused when the stored entry is damaged: no password opens it then.
+    CommandResult damagedEntryRefusal(const QString& stored, const QString& title, const QString& key) const;
+    QString typedPassword(const QString& title) const;
 
     QString m_executable;
     QString m_dataFolder;
     QString m_formsFolder;
     std::function<bool(const QString& folder)> m_writeProbe;
+    std::function<std::optional<QString>(const QString& title)> m_passwordRequest;
     // The stored administrator password (a hash) that a typed one matched during this run; the
     // typed text itself is not kept.
     QString m_adminVerified;

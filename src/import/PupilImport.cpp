@@ -1,6 +1,5 @@
 #include "PupilImport.h"
 
-#include "data/DatabaseStatus.h"
 #include "data/ParticipantMerge.h"
 #include "data/TournamentData.h"
 #include "import/TableSource.h"
@@ -116,15 +115,15 @@ bool PupilImport::readData(bool offerDelete, bool runLoop, const std::function<b
         && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
                                               "Einlesen wirklich löschen?"),
             QStringLiteral("Kartothek"), Prompter::Answer::No, true, Prompter::Icon::Question))
-        changed = m_data.emptyDatabase();
-    m_data.openDatabase(false);
-    if (databaseStatus().isOpen && runLoop) {
+        changed = prompter().passes(m_data.emptyDatabase());
+    prompter().show(m_data.openDatabase(false));
+    if (m_data.isOpen() && runLoop) {
         completed = loop();
         changed = true;
     }
 
     m_data.closeDatabase();
-    m_data.openDatabase(false);
+    prompter().show(m_data.openDatabase(false));
     participants.enableControls();
     m_data.moveToFirstParticipant();
     prompter().beep();

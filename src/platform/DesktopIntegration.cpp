@@ -1,26 +1,14 @@
 #include "DesktopIntegration.h"
 
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 #include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
 #endif
-
-void runProgram(const QString& programFile, const QString& parameters)
-{
-    if (!QFileInfo::exists(programFile)) {
-        prompter().message(QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + programFile);
-        return;
-    }
-    if (!Shell::instance().startProgram(programFile, QProcess::splitCommand(parameters)))
-        prompter().message(QStringLiteral("Kann Program : ") + programFile + QStringLiteral(" nicht starten !!! "));
-}
 
 void openFolderInFileManager(const QString& folder)
 {
@@ -78,13 +66,13 @@ bool saveLauncher(const QString& folder, const QString& name, const QString& tar
 }
 } // namespace
 
-bool createShortcut(const QString& targetFile, const QString& workingFolder, const QString& shortcutName,
-                    const QString& subfolder, int location, bool quiet)
+CommandResult createShortcut(const QString& targetFile, const QString& workingFolder, const QString& shortcutName,
+    const QString& subfolder, int location, bool quiet, const std::function<bool()>& alsoOnDesktop)
 {
 #ifdef Q_OS_WIN
     if (FAILED(CoInitialize(nullptr))) {
-        prompter().message(QStringLiteral("Could not initialize OLE COM Library"));
-        return false;
+        return CommandResult::failed(QString()).tell(
+            CommandResult::Notice::Kind::Message, QStringLiteral("Could not initialize OLE COM Library"));
     }
     struct ComRelease
     {
@@ -102,8 +90,8 @@ bool createShortcut(const QString& targetFile, const QString& workingFolder, con
     const ShortcutPlace place = shortcutPlace(location);
     QString folder = place.folder.isEmpty() ? desktop : place.folder;
     if (folder.isEmpty()) {
-        prompter().message(QStringLiteral("Could not determine where to create new shortcut!"));
-        return false;
+        return CommandResult::failed(QString()).tell(
+            CommandResult::Notice::Kind::Message, QStringLiteral("Could not determine where to create new shortcut!"));
     }
 
     QString message = QString::asprintf("Added shortcut \"%s\" to the %s", qUtf8Printable(name),
@@ -121,24 +109,25 @@ bool createShortcut(const QString& targetFile, const QString& workingFolder, con
         }
     }
 
-    bool result = saveLauncher(folder, name, targetFile, working);
-    if (!result)
+    CommandResult result;
+    bool created = saveLauncher(folder, name, targetFile, working);
+    if (!created)
         message = QStringLiteral("Could not create shortcut to ") + targetFile;
-    if (!(result && quiet))
-        prompter().message(message);
+    if (!(created && quiet))
+        result.tell(CommandResult::Notice::Kind::Message, message);
 
-    if (!desktop.isEmpty() && desktop != folder
-        && prompter().question(QStringLiteral("Möchten Sie auch ein Symbol auf dem Desktop einfügen?"),
-                               prompter().title(), Prompter::Answer::Yes, false)) {
+    if (!desktop.isEmpty() && desktop != folder && alsoOnDesktop && alsoOnDesktop()) {
         if (saveLauncher(desktop, name, targetFile, working)) {
-            result = true;
+            created = true;
             message = QStringLiteral("D") + QStringLiteral("esktop shortcut to ") + targetFile
                 + QStringLiteral(" successfully created!");
         } else {
             message = QStringLiteral("Could not create d") + QStringLiteral("esktop shortcut to ") + targetFile;
         }
-        if (!(result && quiet))
-            prompter().message(message);
+        if (!(created && quiet))
+            result.tell(CommandResult::Notice::Kind::Message, message);
     }
+    if (!created)
+        result.outcome = CommandResult::Outcome::Failed;
     return result;
 }

@@ -2,35 +2,35 @@
 
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-bool testWriteAccess(const QString& folder, bool showMessage)
+bool testWriteAccess(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
     // A probe file of a name of its own, so that no file of the user's is overwritten; removed
     // again when the probe goes out of scope.
     QTemporaryFile probe(withTrailingSlash(folder) + QStringLiteral("pedalo_XXXXXX.tmp"));
-    const bool writable = probe.open() && probe.write("1") == 1 && probe.flush();
-    if (showMessage && !writable) {
-        Prompter::TaskDialog dialog;
-        dialog.title = QStringLiteral("Achtung");
-        dialog.instruction = QStringLiteral("Dateizugriff verweigert (ungenügende Zugriffsrechte)");
-        dialog.content = QStringLiteral(
-                             "Sie haben eine Funktion aufgerufen, die Dateien in einem Ordner ändern möchte, für den Sie "
-                             "keine Zugriffsrechte besitzen.<br><br>Die gewünschte Änderung kann nicht durchgeführt "
-                             "werden.<br><br><b>Zum Ausführen der Funktion muss das Programm von einem Administrator "
-                             "oder Windowsbenutzer mit entsprechender Berechtigung gestartet werden.</b><br><br><br>")
-            + QDir::toNativeSeparators(folder);
-        dialog.icon = Prompter::Icon::Shield;
-        prompter().taskDialog(dialog);
-    }
-    return writable;
+    return probe.open() && probe.write("1") == 1 && probe.flush();
+}
+
+Prompter::TaskDialog accessDeniedNotice(const QString& folder)
+{
+    Prompter::TaskDialog dialog;
+    dialog.title = QStringLiteral("Achtung");
+    dialog.instruction = QStringLiteral("Dateizugriff verweigert (ungenügende Zugriffsrechte)");
+    dialog.content
+        = QStringLiteral("Sie haben eine Funktion aufgerufen, die Dateien in einem Ordner ändern möchte, für den Sie "
+                         "keine Zugriffsrechte besitzen.<br><br>Die gewünschte Änderung kann nicht durchgeführt "
+                         "werden.<br><br><b>Zum Ausführen der Funktion muss das Programm von einem Administrator "
+                         "oder Windowsbenutzer mit entsprechender Berechtigung gestartet werden.</b><br><br><br>")
+        + QDir::toNativeSeparators(folder);
+    dialog.icon = Prompter::Icon::Shield;
+    return dialog;
 }
 
 QString cleanFileName(const QString& text, bool spellOutUmlauts)

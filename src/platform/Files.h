@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <QString>
 #include <QStringList>
 
-bool testWriteAccess(const QString& folder, bool showMessage);
+bool testWriteAccess(const QString& folder);
+// What to tell a user who started a command that would change files in `folder` without the right to.
+Prompter::TaskDialog accessDeniedNotice(const QString& folder);
 QString cleanFileName(const QString& text, bool spellOutUmlauts);
 bool makeFileWritable(const QString& file);
 bool makeFolderWritable(const QString& folder);

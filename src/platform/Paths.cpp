@@ -1,6 +1,5 @@
 #include "Paths.h"
 
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,15 +96,4 @@ QString windowsFolder()
 QString systemTempFolder()
 {
     return withTrailingSlash(QDir::tempPath());
-}
-
-QString browseForFolder(SpecialFolder root, const QString& title)
-{
-    const QString rootFolder = specialFolder(root);
-    if (rootFolder.isEmpty())
-        return {};
-    const QString chosen = prompter().chooseFolder(rootFolder, title);
-    if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
-        return {};
-    return withoutTrailingSlash(QDir::fromNativeSeparators(chosen));
 }

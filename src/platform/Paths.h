@@ -19,5 +19,3 @@ QString appDataFolder();
 QString documentsFolder();
 QString windowsFolder();
 QString systemTempFolder();
-// Lets the user pick a folder below `root`; empty when none was chosen.
-QString browseForFolder(SpecialFolder root, const QString& title);

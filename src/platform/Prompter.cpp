@@ -42,3 +42,9 @@ void Prompter::show(const CommandResult& result)
         }
     }
 }
+
+bool Prompter::passes(const CommandResult& result)
+{
+    show(result);
+    return result.succeeded();
+}

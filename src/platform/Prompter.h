@@ -86,6 +86,8 @@ public:
 
     // Tells what a command of the core had to say, each notice the way it asks for, in order.
     void show(const CommandResult& result);
+    // The same for a check that lets a command go on: true when it succeeded.
+    bool passes(const CommandResult& result);
 
 private:
     QString m_title = QStringLiteral("KWS-Programm");

@@ -3,8 +3,7 @@
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 
-ListHeading ListHeading::current()
+ListHeading ListHeading::of(const TournamentSettings& settings)
 {
-    const TournamentSettings& settings = tournamentSettings();
     return {settings.date, settings.town, settings.number, settings.organizer, programEnvironment().version};
 }

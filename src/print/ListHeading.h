@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class TournamentSettings;
+
 // The tournament and program values every list prints in its page header and footer.
 struct ListHeading
 {
@@ -12,6 +14,6 @@ struct ListHeading
     QString organizer;
     QString version;
 
-    // From the open tournament's settings and the program environment.
-    static ListHeading current();
+    // From a tournament's settings and the program environment.
+    static ListHeading of(const TournamentSettings& settings);
 };

@@ -1,18 +1,23 @@
 #include "ListPrint.h"
 
 #include "data/TournamentData.h"
-#include "platform/Prompter.h"
+#include "platform/CommandResult.h"
 #include "print/ListLayouts.h"
 
-std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const ListEntry& entry)
+std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const ListEntry& entry, CommandResult& result)
 {
-    std::optional<ListRows> rows = data.loadList(ListCatalog::sql(entry));
-    if (!rows)
-        return nullptr;
-    if (rows->rows.isEmpty()) {
-        prompter().message(entry.emptyMessage);
+    QString error;
+    std::optional<ListRows> rows = data.loadList(ListCatalog::sql(entry), &error);
+    if (!rows) {
+        result = CommandResult::failed(QStringLiteral("Die Teilnehmerdaten konnten nicht gelesen werden.\r") + error);
         return nullptr;
     }
+    if (rows->rows.isEmpty()) {
+        result = CommandResult::done(entry.emptyMessage);
+        result.outcome = CommandResult::Outcome::Refused;
+        return nullptr;
+    }
+    result = CommandResult::done();
     return std::make_unique<ReportGenerator>(
-        ListLayouts::build(entry.kind, ListHeading::current()), ReportData(std::move(*rows)));
+        ListLayouts::build(entry.kind, ListHeading::of(data.settings())), ReportData(std::move(*rows)));
 }

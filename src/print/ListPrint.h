@@ -6,11 +6,13 @@
 #include <memory>
 
 class TournamentData;
+struct CommandResult;
 
 // Loads a list's rows from the tournament and sets up the generator of its pages. Null when the
-// query cannot run (no message) or holds no participant (the list's message).
+// query cannot run or holds no participant; `result` then says which.
 class ListPrint
 {
 public:
-    static std::unique_ptr<ReportGenerator> prepare(TournamentData& data, const ListEntry& entry);
+    static std::unique_ptr<ReportGenerator> prepare(
+        TournamentData& data, const ListEntry& entry, CommandResult& result);
 };

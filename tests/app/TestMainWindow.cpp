@@ -79,6 +79,10 @@ private slots:
         prompter.answer(101);
         window.findChild<QAction*>("updatesAction")->trigger();
         QCOMPARE(prompter.last().instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
+        QVERIFY(shell.urls.isEmpty());
+        prompter.answer(100);
+        window.findChild<QAction*>("updatesAction")->trigger();
+        QCOMPARE(shell.urls, QList<QUrl> {QUrl(ProgramEnvironment::webAddress())});
 
         window.findChild<QAction*>("desktopIconAction")->trigger();
         QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
@@ -128,7 +132,7 @@ private slots:
         ScriptedPrompter prompter;
         programEnvironment() = ProgramEnvironment(m_home->executable());
         programEnvironment().build();
-        TournamentSettings& pedalo = tournamentSettings();
+        TournamentSettings& pedalo = tournamentData().settings();
         pedalo = TournamentSettings();
         pedalo.iniFileName = m_home->path() + "/pedalo.ini";
         pedalo.organizer = "Verkehrswacht";
@@ -154,8 +158,8 @@ private slots:
         programEnvironment().build();
         const QString blocked = m_home->path() + "/Gesperrt/pedalo.ini";
         QVERIFY(QDir().mkpath(blocked)); // a folder where the file should be
-        tournamentSettings() = TournamentSettings();
-        tournamentSettings().iniFileName = blocked;
+        tournamentData().settings() = TournamentSettings();
+        tournamentData().settings().iniFileName = blocked;
         MainWindow window(tournamentData(), programEnvironment());
         answerNextModal([](QWidget* dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);

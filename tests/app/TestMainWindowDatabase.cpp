@@ -3,7 +3,6 @@
 #include "app/MainWindow.h"
 #include "app/ParticipantGridModel.h"
 #include "app/SplashWindow.h"
-#include "data/DatabaseStatus.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "data/TournamentData.h"
@@ -283,7 +282,7 @@ private slots:
         programEnvironment().autoBackup = true;
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         m_window.reset();
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         QVERIFY(table().locate("Name", {name}));
         QCOMPARE(table().value("A1").toInt(), 3);
     }
@@ -497,8 +496,8 @@ private slots:
         m_prompter->answer("2012");
         m_window->dataCommands()->recalculate();
         QCOMPARE(m_prompter->last().text, QStringLiteral("Neuberechnung wurde durchgeführt."));
-        QCOMPARE(tournamentSettings().date, QDate(2012, 1, 1));
-        QCOMPARE(tournamentSettings().year, 2012);
+        QCOMPARE(tournamentData().settings().date, QDate(2012, 1, 1));
+        QCOMPARE(tournamentData().settings().year, 2012);
         QVERIFY(table().locate("Name", {"Meier"}));
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("M 2"));
         QVERIFY(table().locate("Name", {"Müller"}));
@@ -525,8 +524,8 @@ private slots:
     {
         QVERIFY(QFile::remove(folderOf("Sportfest") + "/pedalo.ini"));
         tournamentData().closeDatabase();
-        QVERIFY(tournamentData().openDatabase(false));
-        QCOMPARE(tournamentSettings().year, 0);
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
+        QCOMPARE(tournamentData().settings().year, 0);
         m_prompter->clear();
         m_prompter->answer(100);
         m_prompter->answer("2013");
@@ -535,7 +534,7 @@ private slots:
         QCOMPARE(m_prompter->shown().at(1).kind, QStringLiteral("input"));
         QCOMPARE(m_prompter->shown().at(1).title, QStringLiteral("Turnierdaten"));
         QCOMPARE(m_prompter->last().text, QStringLiteral("Neuberechnung wurde durchgeführt."));
-        QCOMPARE(tournamentSettings().year, 2013);
+        QCOMPARE(tournamentData().settings().year, 2013);
         QVERIFY(table().locate("Name", {"Müller"}));
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 2"));
         IniFile saved(folderOf("Sportfest") + "/pedalo.ini");
@@ -570,8 +569,8 @@ private slots:
         QCOMPARE(m_prompter->last().text,
                  refused ? "Ungültiges Datum: " + typed : QStringLiteral("Neuberechnung wurde durchgeführt."));
         const QDate stored = refused ? QDate(2011, 5, 12) : date;
-        QCOMPARE(tournamentSettings().date, stored);
-        QCOMPARE(tournamentSettings().year, stored.year());
+        QCOMPARE(tournamentData().settings().date, stored);
+        QCOMPARE(tournamentData().settings().year, stored.year());
         IniFile saved(folderOf("Sportfest") + "/pedalo.ini");
         QVERIFY(saved.load());
         QCOMPARE(saved.readString("Pedalo", "Wettkampfdatum"), stored.toString("dd.MM.yyyy"));
@@ -596,8 +595,8 @@ private slots:
                                  "ausgeführt.\rDie Datei \"" + QDir::toNativeSeparators(iniPath)
                                  + "\" konnte nicht geschrieben werden."),
                  qPrintable(text));
-        QCOMPARE(tournamentSettings().date, QDate(2011, 5, 12));
-        QCOMPARE(tournamentSettings().year, 2011);
+        QCOMPARE(tournamentData().settings().date, QDate(2011, 5, 12));
+        QCOMPARE(tournamentData().settings().year, 2011);
         QVERIFY(table().locate("Name", {"Müller"}));
         QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
         QVERIFY(QDir().rmdir(iniPath));
@@ -679,22 +678,15 @@ private slots:
         QVERIFY(oldTable.open(QIODevice::WriteOnly));
         oldTable.write("alte Daten");
         oldTable.close();
-        tournamentSettings().organizer = "Verkehrswacht";
+        tournamentData().settings().organizer = "Verkehrswacht";
 
-        m_prompter->answer(false);
-        QVERIFY(!tournamentData().createDatabase("Alt", QDate(2026, 6, 1)));
-        QVERIFY(!databaseStatus().isOpen);
-        QVERIFY(m_prompter->last().text.startsWith("Möchten Sie die Datenbank \"Alt: Pedalo\" neu anlegen?\r(evtl. "
-                                                   "vorhandene Daten werden überschrieben)\r\rDatenordner:\r"));
-        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
-
-        m_prompter->answer(true);
-        QVERIFY(tournamentData().createDatabase("Alt", QDate(2026, 6, 1)));
+        QVERIFY(prompter().passes(tournamentData().createDatabase("Alt", QDate(2026, 6, 1))));
+        QVERIFY(!tournamentData().isOpen());
         programEnvironment().databaseName = "Alt";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         QCOMPARE(table().recordCount(), 0);
-        QCOMPARE(tournamentSettings().date, QDate(2026, 6, 1));
-        QCOMPARE(tournamentSettings().organizer, QStringLiteral("Verkehrswacht"));
+        QCOMPARE(tournamentData().settings().date, QDate(2026, 6, 1));
+        QCOMPARE(tournamentData().settings().organizer, QStringLiteral("Verkehrswacht"));
         QVERIFY(other.open(QIODevice::ReadOnly));
         QCOMPARE(other.readAll(), QByteArray("bleibt"));
     }
@@ -716,7 +708,7 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         });
         m_window->selectDatabase();
-        QVERIFY(databaseStatus().isOpen);
+        QVERIFY(tournamentData().isOpen());
         QCOMPARE(programEnvironment().databaseName, QStringLiteral("Sportfest"));
 
         // Choosing another one opens it.
@@ -738,18 +730,25 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton*>("newButton"), Qt::LeftButton);
             QCOMPARE(m_prompter->last().text, QStringLiteral("Datenbank \"sportfest\" existiert bereits.\r\nKlicken "
                                                               "Sie auf OK um sie zu öffnen"));
-            QVERIFY(databaseStatus().isOpen);
+            QVERIFY(tournamentData().isOpen());
             answerNextModal([](QWidget* fresh) {
                 fresh->findChild<QLineEdit*>("nameEdit")->setText("Neu 1");
                 QTest::mouseClick(fresh->findChild<QPushButton*>("okButton"), Qt::LeftButton);
             });
             m_prompter->answer(false);
             QTest::mouseClick(dialog->findChild<QPushButton*>("newButton"), Qt::LeftButton);
+            QCOMPARE(m_prompter->last().text,
+                "Möchten Sie die Datenbank \"Neu 1: Pedalo\" neu anlegen?\r(evtl. vorhandene Daten werden "
+                "überschrieben)\r\rDatenordner:\r"
+                    + QDir::toNativeSeparators(programEnvironment().dataFolder()));
+            QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
+            // Answering no leaves the open tournament as it was.
+            QVERIFY(tournamentData().isOpen());
             QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         });
         m_window->selectDatabase();
-        QVERIFY(!databaseStatus().isOpen);
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
+        QVERIFY(tournamentData().isOpen());
+        QVERIFY(!m_window->windowTitle().contains(QStringLiteral("Datenbank auswählen")));
         QVERIFY(!QFileInfo::exists(folderOf("Neu 1")));
     }
 

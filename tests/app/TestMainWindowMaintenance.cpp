@@ -1,5 +1,4 @@
 #include "app/MainWindow.h"
-#include "data/DatabaseStatus.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/PasswordHash.h"
@@ -78,12 +77,12 @@ private slots:
         m_prompter->answer(archive);
         bool closedWhileShown = false;
         maintenance([&](QWidget* window) {
-            closedWhileShown = !databaseStatus().isOpen;
+            closedWhileShown = !tournamentData().isOpen();
             QTest::mouseClick(window->findChild<QPushButton*>("backupButton"), Qt::LeftButton);
         });
         QVERIFY(closedWhileShown);
         QVERIFY(QFileInfo(archive).isFile());
-        QVERIFY(databaseStatus().isOpen);
+        QVERIFY(tournamentData().isOpen());
 
         tournamentData().closeDatabase();
         QVERIFY(QDir(Tournament::folder("Sportfest")).removeRecursively());
@@ -99,7 +98,7 @@ private slots:
         });
         QCOMPARE(page, QString("Wiederherstellen"));
         QCOMPARE(m_prompter->last().instruction, QString("Wiederherstellung durchgeführt"));
-        QVERIFY(databaseStatus().isOpen);
+        QVERIFY(tournamentData().isOpen());
         QCOMPARE(m_window->grid()->model()->rowCount(), 2);
         QCOMPARE(result("Müller", "A1").toInt(), 3);
         QCOMPARE(result("Zander", "Zeit_S").toDouble(), 18.25);
@@ -112,7 +111,7 @@ private slots:
         m_prompter->cancelNext();
         m_window->findChild<QAction*>("maintenanceAction")->trigger();
         programEnvironment().adminPassword.clear();
-        QVERIFY(databaseStatus().isOpen);
+        QVERIFY(tournamentData().isOpen());
         QCOMPARE(m_prompter->shown().first().kind, QString("password"));
         // Refused before the database was closed: no window came up.
         QCOMPARE(m_prompter->shown().size(), 2);

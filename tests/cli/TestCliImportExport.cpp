@@ -58,7 +58,7 @@ private slots:
         const QString database = QStringLiteral("OhneJahr%1").arg(QTest::currentDataTag()).remove(' ');
         Tournament::create(database);
         programEnvironment().databaseName = database;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         QVERIFY(
             Tournament::add(tournamentData().table(), "Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}}));
         tournamentData().closeDatabase();
@@ -190,7 +190,7 @@ private slots:
     {
         Tournament::create("Wertung");
         programEnvironment().databaseName = "Wertung";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));
@@ -255,7 +255,7 @@ private slots:
         if (!QFileInfo::exists(Tournament::folder("Voll"))) {
             Tournament::create("Voll");
             programEnvironment().databaseName = "Voll";
-            QVERIFY(tournamentData().openDatabase(false));
+            QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
             for (int i = 0; i < 200; ++i)
                 QVERIFY(Tournament::add(tournamentData().table(), "Kraus", QString("Eva %1").arg(i),
                     {{"Jahrgang", 2001}, {"A1", i % 5}, {"Zeit_S", 20.0 + i}}));

@@ -36,6 +36,7 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
+        Tournament::answerThroughPrompter();
     }
     void cleanupTestCase() { delete m_home; }
     void init()
@@ -44,7 +45,7 @@ private slots:
         const QString name = QString::fromLatin1(QTest::currentTestFunction()) + QString::number(++m_tournaments);
         Tournament::create(name);
         programEnvironment().databaseName = name;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         Table& t = tournamentData().table();
         QVERIFY(Tournament::add(t, "Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 2001}, {"Geschlecht", "W"}}));
         QVERIFY(Tournament::add(t, "Lenz", "Tom", {{"Klasse", "3b"}, {"Jahrgang", 2002}}));
@@ -106,7 +107,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         TournamentData other;
-        QVERIFY(other.openDatabase(false));
+        QVERIFY(prompter.passes(other.openDatabase(false)));
         other.database().startTransaction();
         {
             ParticipantMerge merge(tournamentData());

@@ -1,4 +1,3 @@
-#include "data/DatabaseStatus.h"
 #include "data/engine/Connection.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -35,7 +34,7 @@ private:
     static bool open(const QString& name)
     {
         programEnvironment().databaseName = name;
-        return tournamentData().openDatabase(false);
+        return prompter().passes(tournamentData().openDatabase(false));
     }
 
     // A tournament of three pupils, then closed; the folder is taken as write-protected from now on.
@@ -58,9 +57,9 @@ private:
     // The pupils of 2002 move from group 1 to group 2.
     static bool recalculateTwoYearsLater(QString* failure)
     {
-        tournamentSettings().year = 2013;
+        tournamentData().settings().year = 2013;
         const bool completed = tournamentData().recalculateAll(failure);
-        tournamentSettings().year = 2011;
+        tournamentData().settings().year = 2011;
         return completed;
     }
 
@@ -69,6 +68,7 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
+        Tournament::answerThroughPrompter();
     }
     void cleanup()
     {
@@ -83,7 +83,7 @@ private slots:
         const QByteArray before = tableFileHash("Geschützt");
         ScriptedPrompter prompter;
         QVERIFY(open("Geschützt"));
-        QVERIFY(databaseStatus().isOpen);
+        QVERIFY(tournamentData().isOpen());
         QVERIFY(programEnvironment().readOnly);
         QCOMPARE(programEnvironment().databaseName, QStringLiteral("Geschützt"));
         QCOMPARE(table().recordCount(), 3);
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(notice.text.endsWith(QDir::toNativeSeparators(tournamentData().databaseFolder())));
 
         // Every command that changes data is refused before it starts.
-        QVERIFY(!tournamentData().checkWritable());
+        QVERIFY(!prompter.passes(tournamentData().checkWritable()));
         QCOMPARE(prompter.last().text, TournamentData::readOnlyRefusal());
         QString failure;
         QVERIFY(!tournamentData().recalculateAll(&failure));
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(programEnvironment().readOnly);
         QVERIFY(open("Frei"));
         QVERIFY(!programEnvironment().readOnly);
-        QVERIFY(tournamentData().checkWritable());
+        QVERIFY(prompter.passes(tournamentData().checkWritable()));
         QVERIFY(Tournament::add(table(), "Dorn", "Mia"));
     }
 
@@ -129,7 +129,7 @@ private slots:
         const QString dataFolder = programEnvironment().dataFolder();
         programEnvironment().setDataFolder(blocker.fileName() + "/Daten/");
         ScriptedPrompter prompter;
-        const bool checked = programEnvironment().checkDataFolder();
+        const bool checked = prompter.passes(programEnvironment().checkDataFolder());
         programEnvironment().setDataFolder(dataFolder);
         QVERIFY(!checked);
         QCOMPARE(prompter.last().instruction, QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)"));
@@ -139,7 +139,7 @@ private slots:
     {
         programEnvironment().setWriteProbe([](const QString&) { return false; });
         ScriptedPrompter prompter;
-        QVERIFY(programEnvironment().checkDataFolder());
+        QVERIFY(prompter.passes(programEnvironment().checkDataFolder()));
         QVERIFY(prompter.shown().isEmpty());
     }
 

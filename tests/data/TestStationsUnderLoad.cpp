@@ -48,7 +48,7 @@ private slots:
         programEnvironment().databaseName = "Sportfest";
         {
             ScriptedPrompter prompter;
-            QVERIFY(tournamentData().openDatabase(false));
+            QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
             for (int rider = 0; rider < 10; ++rider)
                 QVERIFY(Tournament::add(tournamentData().table(), QString("Fahrer%1").arg(rider), "Kim"));
             tournamentData().closeDatabase();

@@ -1,4 +1,3 @@
-#include "data/DatabaseStatus.h"
 #include "data/engine/Connection.h"
 #include "data/engine/TableMaintenance.h"
 #include "data/ParticipantTable.h"
@@ -13,6 +12,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestTournamentData : public QObject
@@ -31,7 +31,7 @@ private:
     bool open(const QString& name)
     {
         programEnvironment().databaseName = name;
-        return tournamentData().openDatabase(false);
+        return prompter().passes(tournamentData().openDatabase(false));
     }
 
     static void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
@@ -49,7 +49,7 @@ private slots:
         QDir().mkpath(folderOf("Leer"));
         ScriptedPrompter prompter;
         QVERIFY(!open("Leer"));
-        QVERIFY(!databaseStatus().isOpen);
+        QVERIFY(!tournamentData().isOpen());
         QCOMPARE(programEnvironment().databaseName, QString());
         QCOMPARE(QDir(folderOf("Leer")).entryList(QDir::Files), QStringList());
         const auto shown = prompter.last();
@@ -87,7 +87,7 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
         QVERIFY(prompter.shown().isEmpty());
-        QCOMPARE(tournamentSettings().year, 2011);
+        QCOMPARE(tournamentData().settings().year, 2011);
         addParticipant("Müller", "Anna", {{"Geschlecht", "W"}, {"Jahrgang", 2002}, {"A1", 2}, {"A4", 10},
                                           {"Punkte_FKontrolle", 1}, {"Klasse", "4b"}});
         Table& t = tournamentData().table();
@@ -103,10 +103,10 @@ private slots:
         QVERIFY(t.value("Punkte_Summe").isNull());
 
         // A changed tournament date is the start value of the next new participant.
-        const QDate before = tournamentSettings().date;
-        tournamentSettings().date = QDate(2011, 6, 1);
+        const QDate before = tournamentData().settings().date;
+        tournamentData().settings().date = QDate(2011, 6, 1);
         addParticipant("Später", "Paula");
-        tournamentSettings().date = before;
+        tournamentData().settings().date = before;
         QCOMPARE(t.value("Turnierdatum").toDate(), QDate(2011, 6, 1));
     }
 
@@ -117,8 +117,11 @@ private slots:
         Table& t = tournamentData().table();
         QVERIFY(t.locate("Name", {"Müller"}));
         QVERIFY(t.edit());
-        QVERIFY(!t.setValue("A4", 11));
-        QCOMPARE(prompter.last().text, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
+        QString refusal;
+        QVERIFY(!t.setValue("A4", 11, &refusal));
+        QCOMPARE(refusal, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
+        QVERIFY(!tournamentData().participants().assign("A4", 12, &refusal));
+        QCOMPARE(refusal, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
         QCOMPARE(t.value("A4").toInt(), 10);
         QCOMPARE(t.state(), Table::State::Edit);
         QVERIFY(t.setValue("A4", QVariant()));
@@ -149,7 +152,7 @@ private slots:
         QVERIFY(t.edit());
         t.setValue("Klasse", "5a");
         QVERIFY(tournamentData().closeDatabase());
-        QVERIFY(!databaseStatus().isOpen);
+        QVERIFY(!tournamentData().isOpen());
         QVERIFY(open("Sportfest"));
         QVERIFY(t.locate("Name", {"Neu"}));
         QCOMPARE(t.value("Klasse").toString(), QStringLiteral("5a"));
@@ -257,7 +260,7 @@ private slots:
         Table& t = tournamentData().table();
         t.setIndexName("ixName");
         t.setFilter("Gruppe", "W 1");
-        tournamentSettings().year = 2013; // Anna (2002) is 11 now: group 2
+        tournamentData().settings().year = 2013; // Anna (2002) is 11 now: group 2
         QVERIFY(tournamentData().recalculateAll());
         QCOMPARE(t.indexName(), QStringLiteral("ixName"));
         t.clearFilter();
@@ -265,7 +268,7 @@ private slots:
         QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("W 2"));
         QVERIFY(t.locate("Name", {"Zander"}));
         QCOMPARE(t.value("Gruppe").toString(), QStringLiteral("M 2")); // outside the filter: untouched
-        tournamentSettings().year = 2011;
+        tournamentData().settings().year = 2011;
     }
 
     void recalculationReachesEveryRecordThatLeavesTheFilter_data()
@@ -291,10 +294,10 @@ private slots:
         t.setFilter("Gruppe", "W 1");
         QCOMPARE(t.recordCount(), 5);
 
-        tournamentSettings().year = 2013; // 11 years old now: group 2
+        tournamentData().settings().year = 2013; // 11 years old now: group 2
         QSignalSpy refreshed(&t.dataSource(), &DataSource::dataRefreshed);
         const bool completed = tournamentData().recalculateAll();
-        tournamentSettings().year = 2011;
+        tournamentData().settings().year = 2011;
         QVERIFY(completed);
         // The views follow once, not after every save.
         QCOMPARE(refreshed.size(), 1);
@@ -337,7 +340,7 @@ private slots:
         }
         ScriptedPrompter prompter;
         QVERIFY(open("OhneJahr"));
-        QCOMPARE(tournamentSettings().year, 0);
+        QCOMPARE(tournamentData().settings().year, 0);
         QString failure;
         QVERIFY(!tournamentData().recalculateAll(&failure));
         QCOMPARE(failure,
@@ -422,7 +425,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         programEnvironment().databaseName = "Sportfest";
-        QVERIFY(tournamentData().emptyDatabase());
+        QVERIFY(prompter.passes(tournamentData().emptyDatabase()));
         QVERIFY(open("Sportfest"));
         QCOMPARE(tournamentData().table().recordCount(), 0);
         addParticipant("Nach", "Leeren");
@@ -460,8 +463,8 @@ private slots:
                  QStringLiteral("Turnierjahr oder Berechnungsdaten wurden nachträglich geändert.<br><br>Bitte führen "
                                 "Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion aus.<br><br>Menüpunkt: "
                                 "Extras>Neuberechnung..."));
-        QCOMPARE(tournamentSettings().date, date);
-        QCOMPARE(tournamentSettings().year, 0);
+        QCOMPARE(tournamentData().settings().date, date);
+        QCOMPARE(tournamentData().settings().year, 0);
     }
 
     // A second station on the same database folder, as on a network share.
@@ -473,7 +476,7 @@ private slots:
         addParticipant("Kurz", "Kim", {{"Klasse", "3a"}});
         addParticipant("Lang", "Lea", {{"Klasse", "3a"}});
         TournamentData other;
-        QVERIFY(other.openDatabase(false));
+        QVERIFY(prompter.passes(other.openDatabase(false)));
         Table& mine = tournamentData().table();
         Table& theirs = other.table();
 
@@ -509,7 +512,7 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(open("Netz"));
         TournamentData other;
-        QVERIFY(other.openDatabase(false));
+        QVERIFY(prompter.passes(other.openDatabase(false)));
         other.database().startTransaction(); // the other station holds the write lock
 
         Table& mine = tournamentData().table();
@@ -528,6 +531,30 @@ private slots:
         prompter.answer(true);
         QVERIFY(mine.post());
         QCOMPARE(mine.value("Punkte_Summe").toInt(), 6);
+        other.closeDatabase();
+    }
+
+    // Whoever runs the data without a front end's hooks (a script, a helper program) is never
+    // waiting on a question: a lock ends the save, and nothing is asked or shown.
+    void withoutHooksALockEndsTheSave()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(open("Netz"));
+        TournamentData other;
+        QVERIFY(prompter.passes(other.openDatabase(false)));
+        other.database().startTransaction();
+
+        tournamentData().setHooks({});
+        const auto askAgain = qScopeGuard([] { Tournament::answerThroughPrompter(); });
+        Table& mine = tournamentData().table();
+        QVERIFY(mine.locate("Name", {"Kurz"}));
+        QVERIFY(mine.edit());
+        QVERIFY(mine.setValue("A2", mine.value("A2").toInt() == 2 ? 3 : 2));
+        QVERIFY(!mine.post());
+        QCOMPARE(mine.state(), Table::State::Edit);
+        QVERIFY(prompter.shown().isEmpty());
+        other.database().commit();
+        QVERIFY(mine.post());
         other.closeDatabase();
     }
 
@@ -551,7 +578,7 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(open("Netz"));
         TournamentData other;
-        QVERIFY(other.openDatabase(false));
+        QVERIFY(prompter.passes(other.openDatabase(false)));
         Table& mine = tournamentData().table();
         Table& theirs = other.table();
         QVERIFY(mine.locate("Name", {"Kurz"}));
@@ -602,7 +629,7 @@ private slots:
         ScriptedPrompter prompter;
         programEnvironment().databaseName = "Besetzt";
         TournamentData other;
-        QVERIFY(other.openDatabase(true)); // holds the file until it closes
+        QVERIFY(prompter.passes(other.openDatabase(true))); // holds the file until it closes
 
         prompter.answer(false);
         QVERIFY(!open("Besetzt"));
@@ -620,17 +647,19 @@ private slots:
     void rebuildAndOptimizeCloseTheDatabase()
     {
         ScriptedPrompter prompter;
-        tournamentData().rebuildTable(folderOf("gibt-es-nicht"));
+        const CommandResult missing = tournamentData().rebuildTable(folderOf("gibt-es-nicht"));
+        QCOMPARE(missing.outcome, CommandResult::Outcome::Refused);
+        prompter.show(missing);
         QCOMPARE(prompter.last().text,
                  QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
         QCOMPARE(prompter.beeps(), 1);
 
         QVERIFY(open("Sportfest"));
         const int participants = tournamentData().table().recordCount();
-        tournamentData().rebuildTable(folderOf("Sportfest"));
-        QVERIFY(!databaseStatus().isOpen);
+        QVERIFY(tournamentData().rebuildTable(folderOf("Sportfest")).succeeded());
+        QVERIFY(!tournamentData().isOpen());
         QVERIFY(!prompter.busy());
-        tournamentData().optimizeDatabase(folderOf("Sportfest"));
+        QVERIFY(tournamentData().optimizeDatabase(folderOf("Sportfest")).succeeded());
         QVERIFY(open("Sportfest"));
         QCOMPARE(tournamentData().table().recordCount(), participants);
     }

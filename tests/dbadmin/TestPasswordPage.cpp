@@ -46,7 +46,7 @@ class TestPasswordPage : public QObject
         for (const QString& text : typed)
             prompter.answer(text);
         programEnvironment().databaseName = "Turnier";
-        if (!tournamentData().openDatabase(false))
+        if (!prompter.passes(tournamentData().openDatabase(false)))
             return -1;
         const int participants = tournamentData().table().recordCount();
         tournamentData().closeDatabase();
@@ -70,7 +70,11 @@ class TestPasswordPage : public QObject
     }
 
 private slots:
-    void initTestCase() { m_home = new MaintenanceHome; }
+    void initTestCase()
+    {
+        m_home = new MaintenanceHome;
+        Tournament::answerThroughPrompter();
+    }
     void cleanupTestCase() { delete m_home; }
     void init()
     {
@@ -253,7 +257,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.answer("falsch");
         prompter.answer("");
-        QVERIFY(!tournamentData().setDatabasePassword("neu"));
+        QVERIFY(!prompter.passes(tournamentData().setDatabasePassword("neu")));
         QCOMPARE(prompter.last().text, QString("Fehler beim Ändern des Datenbank-Kennworts"));
         QCOMPARE(tableBytes(), before);
         QCOMPARE(QDir(Tournament::folder("Turnier")).entryList(QDir::Files), QStringList({"pedalo.ini", "turnierdaten.dat"}));
@@ -262,7 +266,7 @@ private slots:
     void aProtectedDatabaseComesBackFromItsBackup()
     {
         ScriptedPrompter prompter;
-        QVERIFY(tournamentData().setDatabasePassword("Rad2026"));
+        QVERIFY(prompter.passes(tournamentData().setDatabasePassword("Rad2026")));
         const QString archive = m_home->path() + "/turnier.zip";
         QCOMPARE(BackupArchive::write(archive, programEnvironment().dataFolder(), "Turnier", "KWPedalo",
                      tournamentData().session(), {})

@@ -156,7 +156,7 @@ private slots:
         const int salvaged = Tournament::countRows(Tournament::folder("Kaputt"));
         QVERIFY2(salvaged > 1000 && salvaged < 2000, qPrintable(QString::number(salvaged)));
         programEnvironment().databaseName = "Kaputt";
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         QCOMPARE(tournamentData().table().recordCount(), salvaged);
     }
 

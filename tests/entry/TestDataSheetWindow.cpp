@@ -252,7 +252,7 @@ private slots:
     {
         m_window.reset();
         programEnvironment().setWriteProbe([](const QString&) { return false; });
-        const bool opened = tournamentData().openDatabase(false);
+        const bool opened = prompter().passes(tournamentData().openDatabase(false));
         programEnvironment().setWriteProbe({});
         QVERIFY(opened);
         QVERIFY(programEnvironment().readOnly);

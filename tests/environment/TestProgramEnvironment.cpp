@@ -1,4 +1,5 @@
 #include "environment/ProgramEnvironment.h"
+#include "platform/gui/PrompterAnswers.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "support/IsolatedHome.h"
@@ -34,6 +35,7 @@ private:
     {
         programEnvironment() = ProgramEnvironment(m_home->executable());
         programEnvironment().build();
+        programEnvironment().setPasswordRequest(&PrompterAnswers::password);
         return programEnvironment();
     }
 
@@ -124,7 +126,7 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         prompter.answer(typed);
-        QCOMPARE(env.checkProgramPassword(), accepted);
+        QCOMPARE(prompter.passes(env.checkProgramPassword()), accepted);
         QCOMPARE(prompter.shown().size(), prompts + (accepted ? 0 : 1));
         if (prompts > 0) {
             QCOMPARE(prompter.shown().first().kind, QStringLiteral("password"));
@@ -165,9 +167,9 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         prompter.answer(right);
-        QCOMPARE(env.checkProgramPassword(), admin);
+        QCOMPARE(prompter.passes(env.checkProgramPassword()), admin);
         if (admin)
-            QVERIFY(!env.checkAdminPassword());
+            QVERIFY(!prompter.passes(env.checkAdminPassword()));
         QCOMPARE(prompter.pendingAnswers(), 1);
         QCOMPARE(prompter.shown().size(), 1);
         QCOMPARE(prompter.last().kind, QStringLiteral("error"));
@@ -185,8 +187,8 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         prompter.answer("Tournier");
-        QVERIFY(env.checkProgramPassword());
-        QVERIFY(env.checkAdminPassword());
+        QVERIFY(prompter.passes(env.checkProgramPassword()));
+        QVERIFY(prompter.passes(env.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 1);
     }
 
@@ -195,20 +197,20 @@ private slots:
         writeAccessFile(m_adminHash, QString());
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
-        QVERIFY(env.checkProgramPassword());
+        QVERIFY(prompter.passes(env.checkProgramPassword()));
         QVERIFY(prompter.shown().isEmpty());
 
         prompter.answer("admin-geheim");
-        QVERIFY(!env.checkAdminPassword());
+        QVERIFY(!prompter.passes(env.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 2);
         QCOMPARE(prompter.shown().at(0).title, QStringLiteral("Administratorkennwort"));
         QCOMPARE(prompter.shown().at(1).instruction, QStringLiteral("Kennwort ungültig"));
 
         prompter.answer("Admin-Geheim");
-        QVERIFY(env.checkAdminPassword());
+        QVERIFY(prompter.passes(env.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 3);
-        QVERIFY(env.checkAdminPassword());
-        QVERIFY(env.checkAdminPassword());
+        QVERIFY(prompter.passes(env.checkAdminPassword()));
+        QVERIFY(prompter.passes(env.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 3);
     }
 
@@ -220,40 +222,41 @@ private slots:
         file.close();
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
-        QVERIFY(env.checkProgramPassword());
-        QVERIFY(env.checkAdminPassword());
+        QVERIFY(prompter.passes(env.checkProgramPassword()));
+        QVERIFY(prompter.passes(env.checkAdminPassword()));
         QVERIFY(prompter.shown().isEmpty());
     }
 
     void statusNotices_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("wrongAdminPassword");
         QTest::addColumn<QString>("instruction");
         QTest::addColumn<QString>("content");
-        QTest::newRow("201") << 201 << "Datenordner kann nicht angelegt werden (Fehler 201)"
+        QTest::newRow("201") << false << "Datenordner kann nicht angelegt werden (Fehler 201)"
                              << "Der ausgewählte Datenordner \"DATA\" kann nicht angelegt werden, da Sie keine "
                                 "Zugriffsrechte für diesen Ordner besitzen.<br><br>Wenden Sie sich an den "
                                 "Administrator oder installieren Sie das Programm neu und wählen Sie dabei im "
                                 "Installationsprogramm die Installationsart \"Standardinstallation auf Festplatte\".";
-        QTest::newRow("510") << 510 << "Kennwort ungültig"
+        QTest::newRow("510") << true << "Kennwort ungültig"
                              << "Sie haben ein ungültiges Administratorkennwort eingegeben und dürfen die gewünschte "
                                 "Funktion nicht ausführen.<br><br>Bitte wenden Sie sich an den Administrator.";
-        QTest::newRow("other") << 200 << QString() << QString();
     }
 
     void statusNotices()
     {
-        QFETCH(int, code);
+        QFETCH(bool, wrongAdminPassword);
         QFETCH(QString, instruction);
         QFETCH(QString, content);
+        writeAccessFile(m_adminHash, QString());
         ProgramEnvironment& env = freshEnvironment();
+        env.readPasswords();
         ScriptedPrompter prompter;
-        env.showStatusNotice(code);
-        if (instruction.isEmpty()) {
-            QVERIFY(prompter.shown().isEmpty());
-            QCOMPARE(prompter.beeps(), 0);
-            return;
-        }
+        prompter.answer("falsch");
+        if (!wrongAdminPassword)
+            env.setDataFolder("/proc/Pedalo/");
+        const CommandResult refused = wrongAdminPassword ? env.checkAdminPassword() : env.checkDataFolder();
+        QCOMPARE(refused.outcome, CommandResult::Outcome::Refused);
+        prompter.show(refused);
         QCOMPARE(prompter.beeps(), 1);
         const auto shown = prompter.last();
         QCOMPARE(shown.kind, QStringLiteral("task"));
@@ -269,39 +272,29 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         env.setDataFolder(m_home->path() + "/neu/Daten/");
-        QVERIFY(env.checkDataFolder());
+        QVERIFY(prompter.passes(env.checkDataFolder()));
         QVERIFY(QFileInfo(env.dataFolder()).isDir());
         env.setDataFolder("/proc/Pedalo/");
-        QVERIFY(!env.checkDataFolder());
+        QVERIFY(!prompter.passes(env.checkDataFolder()));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)"));
     }
 
-    void showUpdates_data()
+    void updatesQuestion()
     {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("opened");
-        QTest::newRow("OK") << 100 << 1;
-        QTest::newRow("Abbrechen") << 101 << 0;
-    }
-
-    void showUpdates()
-    {
-        QFETCH(int, answer);
-        QFETCH(int, opened);
         ProgramEnvironment& env = freshEnvironment();
-        ScriptedPrompter prompter;
-        RecordingShell shell;
-        prompter.answer(answer);
-        env.showUpdates();
-        const auto shown = prompter.last();
+        int ok = 0;
+        const Prompter::TaskDialog shown = env.updatesQuestion(&ok);
         QCOMPARE(shown.instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
-        QCOMPARE(shown.text,
-                 "Möchten Sie im Internet nach aktuellen Informationen und neuen Programmversionen suchen?<br><br>"
-                 "(Es wird eine Verbindung zur Seite "
-                     + ProgramEnvironment::webAddress() + " aufgebaut)");
-        QCOMPARE(shown.buttons, QStringList({"OK", "Abbrechen"}));
+        QCOMPARE(shown.content,
+            "Möchten Sie im Internet nach aktuellen Informationen und neuen Programmversionen suchen?<br><br>"
+            "(Es wird eine Verbindung zur Seite "
+                + ProgramEnvironment::webAddress() + " aufgebaut)");
+        QCOMPARE(shown.buttons.size(), 2);
+        QCOMPARE(shown.buttons.at(0).text, QStringLiteral("OK"));
+        QCOMPARE(shown.buttons.at(0).result, ok);
+        QCOMPARE(shown.buttons.at(1).text, QStringLiteral("Abbrechen"));
+        QCOMPARE(shown.defaultButton, ok);
         QCOMPARE(shown.icon, Prompter::Icon::Question);
-        QCOMPARE(int(shell.urls.size()), opened);
     }
 
     void programFoldersAreNoDatabaseNames_data()
@@ -325,7 +318,7 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         RecordingShell shell;
-        QVERIFY(env.createDesktopIcon());
+        QVERIFY(prompter.passes(env.createDesktopIcon()));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
         QCOMPARE(prompter.last().text,
                  QStringLiteral("Auf dem Desktop wurde ein Programmsymbol mit dem Namen <b>Pedalo</b> angelegt.<br><br>"
@@ -333,25 +326,12 @@ private slots:
         QVERIFY(QFileInfo::exists(m_home->desktop() + "/Pedalo" + Shell::launcherSuffix()));
 
         shell.failingWrites = 3;
-        QVERIFY(!env.createDesktopIcon());
+        QVERIFY(!prompter.passes(env.createDesktopIcon()));
         QCOMPARE(prompter.shown().at(prompter.shown().size() - 2).text,
                  "Could not create shortcut to " + m_home->executable());
         QCOMPARE(prompter.last().instruction, QStringLiteral("Fehler"));
         QCOMPARE(prompter.last().text, QStringLiteral("Programmsymbol auf dem Desktop konnte nicht angelegt werden."));
         QCOMPARE(prompter.last().icon, Prompter::Icon::Error);
-    }
-
-    void waitWindowShowsTheLastMessage()
-    {
-        ProgramEnvironment& env = freshEnvironment();
-        ScriptedPrompter prompter;
-        env.hideWait();
-        env.showWait("Daten werden berechnet");
-        env.showWait("Daten werden gespeichert");
-        QCOMPARE(prompter.waitWindowsCreated(), 1);
-        QCOMPARE(prompter.waitMessage(), QStringLiteral("Daten werden gespeichert"));
-        env.hideWait();
-        QVERIFY(!prompter.waitVisible());
     }
 };
 

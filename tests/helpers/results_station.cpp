@@ -48,7 +48,8 @@ int main(int argc, char* argv[])
     env.setDataFolder(arguments.at(1));
     env.databaseName = arguments.at(2);
     TournamentData& data = tournamentData();
-    if (!data.openDatabase(false))
+    data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
+    if (!data.openDatabase(false).succeeded())
         return 1;
     Table& table = data.table();
     const std::vector<qint64> riders = table.keys();

@@ -1,4 +1,3 @@
-#include "data/DatabaseStatus.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
@@ -43,7 +42,7 @@ private:
         ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
         QVERIFY(ini.save());
         programEnvironment().databaseName = name;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
 
     void addParticipant(const QString& name, const QString& vorname, const QVariantHash& values = {})
@@ -480,7 +479,7 @@ private slots:
             prompter.answer(answer);
         DBaseImport importer(tournamentData());
         QVERIFY(importer.readData(path, DBaseImport::allClasses(), deleteExisting));
-        QVERIFY(databaseStatus().isOpen);
+        QVERIFY(tournamentData().isOpen());
         QStringList expectedTexts;
         if (deleteExisting) {
             expectedTexts << "Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?";

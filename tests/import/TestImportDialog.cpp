@@ -90,7 +90,7 @@ private slots:
     void init()
     {
         ScriptedPrompter prompter;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         tournamentData().table().emptyTable();
     }
     void cleanupTestCase()

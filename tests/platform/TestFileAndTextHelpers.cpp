@@ -265,48 +265,23 @@ private slots:
 
     void probesWriteAccess()
     {
-        ScriptedPrompter prompter;
-        QVERIFY(!testWriteAccess(m_home->path() + "/nowhere", true));
-        QVERIFY(prompter.shown().isEmpty());
+        QVERIFY(!testWriteAccess(m_home->path() + "/nowhere"));
 
         // The probe leaves the folder as it was, a user's own file of any name included.
         const QString folder = m_home->path() + "/probe";
         touch(folder + "/test.tmp");
-        QVERIFY(testWriteAccess(folder, true));
+        QVERIFY(testWriteAccess(folder));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"test.tmp"}));
-        QVERIFY(prompter.shown().isEmpty());
 
         // A folder nobody may write into, not even an administrator.
         const QString locked = QStringLiteral("/proc");
-        QVERIFY(!testWriteAccess(locked, false));
-        QVERIFY(prompter.shown().isEmpty());
-        QVERIFY(!testWriteAccess(locked, true));
-        QCOMPARE(prompter.shown().size(), 1);
-        const auto shown = prompter.last();
+        QVERIFY(!testWriteAccess(locked));
+        const Prompter::TaskDialog shown = accessDeniedNotice(locked);
         QCOMPARE(shown.title, QStringLiteral("Achtung"));
         QCOMPARE(shown.instruction, QStringLiteral("Dateizugriff verweigert (ungenügende Zugriffsrechte)"));
-        QVERIFY(shown.text.startsWith("Sie haben eine Funktion aufgerufen, die Dateien in einem Ordner ändern"));
-        QVERIFY(shown.text.endsWith("gestartet werden.</b><br><br><br>/proc"));
+        QVERIFY(shown.content.startsWith("Sie haben eine Funktion aufgerufen, die Dateien in einem Ordner ändern"));
+        QVERIFY(shown.content.endsWith("gestartet werden.</b><br><br><br>/proc"));
         QCOMPARE(shown.icon, Prompter::Icon::Shield);
-    }
-
-    void runsPrograms()
-    {
-        ScriptedPrompter prompter;
-        RecordingShell shell;
-        runProgram(m_home->path() + "/missing-program", QString());
-        QCOMPARE(prompter.last().text,
-                 "Das ausgewählte Programm wurde nicht gefunden.\r\r" + m_home->path() + "/missing-program");
-
-        const QString program = m_home->path() + "/programm/tool";
-        touch(program);
-        runProgram(program, "/n \"a b\"");
-        QCOMPARE(shell.programs.last(), QStringList({program, "/n", "a b"}));
-        QCOMPARE(prompter.shown().size(), 1);
-
-        shell.startSucceeds = false;
-        runProgram(program, QString());
-        QCOMPARE(prompter.last().text, "Kann Program : " + program + " nicht starten !!! ");
     }
 
     void createsShortcuts_data()
@@ -339,19 +314,20 @@ private slots:
         QDir().mkpath(m_home->desktop());
         if (subfolderExists)
             QDir().mkpath(m_home->desktop() + "/Sub");
-        ScriptedPrompter prompter;
         RecordingShell shell;
-        prompter.answer(alsoOnDesktop);
         const QString target = m_home->executable();
-
-        QVERIFY(createShortcut(target, m_home->path(), "Pedalo", "Sub", ShortcutDesktop, quiet));
+        bool asked = false;
+        const CommandResult result
+            = createShortcut(target, m_home->path(), "Pedalo", "Sub", ShortcutDesktop, quiet, [&] {
+                  asked = true;
+                  return alsoOnDesktop;
+              });
+        QVERIFY(result.succeeded());
 
         QStringList shownMessages;
-        bool asked = false;
-        for (const auto& s : prompter.shown()) {
-            if (s.kind == "message")
-                shownMessages << QString(s.text).replace(target, "TARGET");
-            asked = asked || (s.kind == "question" && s.text == "Möchten Sie auch ein Symbol auf dem Desktop einfügen?");
+        for (const CommandResult::Notice& notice : result.notices) {
+            QCOMPARE(notice.kind, CommandResult::Notice::Kind::Message);
+            shownMessages << QString(notice.text).replace(target, "TARGET");
         }
         QCOMPARE(shownMessages, messages);
         QCOMPARE(asked, subfolderExists);
@@ -363,15 +339,17 @@ private slots:
     {
         QDir(m_home->desktop()).removeRecursively();
         QDir().mkpath(m_home->desktop());
-        ScriptedPrompter prompter;
         RecordingShell shell;
         shell.failingWrites = 2;
-        QVERIFY(createShortcut(m_home->executable(), QString(), QString(), QString(), ShortcutDesktop, true));
+        QVERIFY(
+            createShortcut(m_home->executable(), QString(), QString(), QString(), ShortcutDesktop, true).succeeded());
         QCOMPARE(shell.launcherNames, QStringList({"pedalo", "pedalo (1)", "pedalo (2)"}));
 
         shell.failingWrites = 3;
-        QVERIFY(!createShortcut(m_home->executable(), QString(), "Pedalo 1.0", QString(), ShortcutDesktop, false));
-        QCOMPARE(prompter.last().text, "Could not create shortcut to " + m_home->executable());
+        const CommandResult failed
+            = createShortcut(m_home->executable(), QString(), "Pedalo 1.0", QString(), ShortcutDesktop, false);
+        QVERIFY(!failed.succeeded());
+        QCOMPARE(failed.text(), "Could not create shortcut to " + m_home->executable());
         QCOMPARE(shell.launcherNames.last(), QStringLiteral("Pedalo 1 (2)"));
     }
 

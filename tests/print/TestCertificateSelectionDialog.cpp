@@ -82,7 +82,7 @@ private slots:
         Tournament::create("Auswahl");
         programEnvironment().databaseName = "Auswahl";
         ScriptedPrompter prompter;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"Schule", "Am See"}}));
         QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Nord"}}));

@@ -58,7 +58,7 @@ private slots:
         buildTestEnvironment(*m_home);
         Tournament::create(QStringLiteral("Turnier"));
         programEnvironment().databaseName = QStringLiteral("Turnier");
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
     void cleanupTestCase()
     {
@@ -78,7 +78,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         ScriptedPrompter prompter;
-        QVERIFY(!ListPrint::prepare(tournamentData(), *ListCatalog::find(title)));
+        CommandResult result;
+        QVERIFY(!ListPrint::prepare(tournamentData(), *ListCatalog::find(title), result));
+        QCOMPARE(result.outcome, CommandResult::Outcome::Refused);
+        prompter.show(result);
         QCOMPARE(prompter.texts(), QStringList({message}));
         QCOMPARE(prompter.last().kind, QStringLiteral("message"));
     }
@@ -119,8 +122,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, expected);
         ScriptedPrompter prompter;
-        const auto generator = ListPrint::prepare(tournamentData(), *ListCatalog::find(title));
+        CommandResult result;
+        const auto generator = ListPrint::prepare(tournamentData(), *ListCatalog::find(title), result);
         QVERIFY(generator);
+        QVERIFY(result.succeeded());
         generator->generateAll();
         QCOMPARE(names(*generator), expected);
         QCOMPARE(generator->prepared().title, title);
@@ -150,8 +155,10 @@ private slots:
         QVERIFY(table.value("Punkte_Summe").isNull());
 
         ScriptedPrompter prompter;
-        const auto generator = ListPrint::prepare(tournamentData(), *ListCatalog::find(title));
+        CommandResult result;
+        const auto generator = ListPrint::prepare(tournamentData(), *ListCatalog::find(title), result);
         QVERIFY(generator);
+        QVERIFY(result.succeeded());
         generator->generateAll();
         QCOMPARE(
             resultRows(*generator), QStringList({"1.|Null, Fehler|", "2.|Eins, Fehler|20,0", "|Nicht, Gefahren|"}));

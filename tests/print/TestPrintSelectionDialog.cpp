@@ -38,7 +38,7 @@ private slots:
         buildTestEnvironment(*m_home);
         Tournament::create(QStringLiteral("Leer"));
         programEnvironment().databaseName = QStringLiteral("Leer");
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
     void cleanupTestCase()
     {
@@ -276,7 +276,7 @@ private slots:
         });
         Tournament::create(QStringLiteral("Export"));
         programEnvironment().databaseName = QStringLiteral("Export");
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));
         QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));

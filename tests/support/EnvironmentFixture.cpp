@@ -1,6 +1,7 @@
 #include "EnvironmentFixture.h"
 
 #include "environment/ProgramEnvironment.h"
+#include "platform/gui/PrompterAnswers.h"
 
 #include <QLocale>
 
@@ -9,6 +10,7 @@ void buildProgramEnvironment(const IsolatedHome& home)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     programEnvironment() = ProgramEnvironment(home.executable());
     programEnvironment().build();
+    programEnvironment().setPasswordRequest(&PrompterAnswers::password);
 }
 
 void buildTestEnvironment(const IsolatedHome& home)

@@ -4,12 +4,14 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "support/Tournament.h"
 
 #include <QTest>
 
 void startMainWindow(std::unique_ptr<MainWindow>& window)
 {
     tournamentData().closeDatabase();
+    Tournament::answerThroughPrompter();
     QVERIFY(ProgramSettings::save());
     window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
     QVERIFY(window->start());

@@ -7,7 +7,9 @@
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/gui/PrompterAnswers.h"
 #include "platform/IniFile.h"
+#include "platform/Prompter.h"
 
 #include <QDir>
 
@@ -28,9 +30,16 @@ void Tournament::create(const QString& name, const QString& date)
 
 bool Tournament::createAndOpen(const QString& name)
 {
+    answerThroughPrompter();
     create(name);
     programEnvironment().databaseName = name;
-    return tournamentData().openDatabase(false);
+    return prompter().passes(tournamentData().openDatabase(false));
+}
+
+void Tournament::answerThroughPrompter()
+{
+    tournamentData().setHooks(
+        {&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
 }
 
 bool Tournament::add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values)

@@ -15,6 +15,8 @@ public:
     static QString folder(const QString& name);
     // Creates the database and opens it as the current one; false when it would not open.
     static bool createAndOpen(const QString& name);
+    // Lets the tournament data ask and tell through the current prompter, as the program does.
+    static void answerThroughPrompter();
     // Posts a participant with the given fields; false when a value was refused or the post failed.
     static bool add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values = {});
     // Writes a participant straight into the table file of a closed database, past the table's events.

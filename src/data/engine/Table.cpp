@@ -214,7 +214,7 @@ void Table::setValidator(const QString& field, Validator validator)
     resolveValidators();
 }
 
-bool Table::setValue(const QString& fieldName, const QVariant& value)
+bool Table::setValue(const QString& fieldName, const QVariant& value, QString* refusal)
 {
     const int index = requireField(fieldName);
     const FieldDef& field = m_fields[index];
@@ -225,9 +225,14 @@ bool Table::setValue(const QString& fieldName, const QVariant& value)
         throw EngineError(
             EngineError::InvalidOperation, QStringLiteral("Das Feld '%1' kann nicht geändert werden").arg(field.name));
     const QVariant converted = convert(field, value, true);
-    if (index < int(m_fieldValidators.size()) && m_fieldValidators[index]
-        && !m_fieldValidators[index](*this, converted))
-        return false;
+    if (index < int(m_fieldValidators.size()) && m_fieldValidators[index]) {
+        const QString reason = m_fieldValidators[index](*this, converted);
+        if (!reason.isEmpty()) {
+            if (refusal)
+                *refusal = reason;
+            return false;
+        }
+    }
     m_current[index] = converted;
     m_calculatedStale = true;
     m_modified = true;
@@ -240,7 +245,7 @@ bool Table::assign(const QString& field, const QVariant& value, QString* error)
     if (error)
         error->clear();
     try {
-        return setValue(field, value);
+        return setValue(field, value, error);
     } catch (const EngineError& refusal) {
         if (error)
             *error = refusal.message();

@@ -51,7 +51,8 @@ public:
     using ErrorHandler = std::function<ErrorAction(Table& table, const EngineError& error)>;
     // Runs on every assignment before the value is stored; false keeps the old value (the hook
     // shows its own message).
-    using Validator = std::function<bool(Table& table, const QVariant& value)>;
+    // The German reason a value is refused for, empty when it is accepted.
+    using Validator = std::function<QString(Table& table, const QVariant& value)>;
 
     struct Events
     {
@@ -91,14 +92,12 @@ public:
     const FieldDef& field(const QString& name) const;
     QVariant value(const QString& field) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
-    // Converts to the field's kind (empty text is null). False when the validator refused.
-    // Throws EngineError for text longer than the field, a value of the wrong kind, a
-    // calculated field, or a table not in edit or insert state.
-    bool setValue(const QString& field, const QVariant& value);
+    // Converts to the field's kind (empty text is null). False when the validator refused, with
+    // its reason in `refusal`. Throws EngineError for text longer than the field, a value of the
+    // wrong kind, a calculated field, or a table not in edit or insert state.
+    bool setValue(const QString& field, const QVariant& value, QString* refusal = nullptr);
     // setValue for callers above the data layer, which never see an EngineError: false when the
-    // value was refused. A refusal of the engine (too long, wrong kind, not editable) leaves its
-    // message in `error`; a validator's refusal leaves `error` empty, as the validator has
-    // already told the user.
+    // value was refused, with the reason (the engine's or the validator's) in `error`.
     bool assign(const QString& field, const QVariant& value, QString* error);
     void setValidator(const QString& field, Validator validator);
 

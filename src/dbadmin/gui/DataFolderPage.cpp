@@ -217,7 +217,7 @@ void DataFolderPage::clearBackupFolder()
 
 void DataFolderPage::openDataFolder()
 {
-    if (!programEnvironment().checkAdminPassword())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()))
         return;
     applyChoice();
     Shell::openFolder(programEnvironment().dataFolder());
@@ -226,7 +226,7 @@ void DataFolderPage::openDataFolder()
 void DataFolderPage::openBackupFolder()
 {
     const ProgramEnvironment& env = programEnvironment();
-    if (programEnvironment().checkAdminPassword())
+    if (prompter().passes(programEnvironment().checkAdminPassword()))
         Shell::openFolder(BackupArchive::backupFolder(env.backupFolder, env.dataFolder()));
 }
 

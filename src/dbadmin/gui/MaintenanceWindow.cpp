@@ -186,7 +186,7 @@ void MaintenanceWindow::showDatabaseFolder()
 
 void MaintenanceWindow::openDatabaseFolder()
 {
-    if (programEnvironment().checkAdminPassword())
+    if (prompter().passes(programEnvironment().checkAdminPassword()))
         Shell::openFolder(databaseFolder());
 }
 
@@ -235,7 +235,7 @@ void MaintenanceWindow::backup()
 
 void MaintenanceWindow::restore()
 {
-    if (!programEnvironment().checkAdminPassword())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()))
         return;
     const QString file = DatabaseRestore::chooseFile();
     if (file.isEmpty())
@@ -270,5 +270,5 @@ void MaintenanceWindow::showMaintenance(TournamentData& data, QWidget* parent)
         MaintenanceWindow window(data, parent);
         window.exec();
     }
-    data.openDatabase(false);
+    prompter().show(data.openDatabase(false));
 }

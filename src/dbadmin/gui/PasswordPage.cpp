@@ -73,12 +73,12 @@ PasswordPage::PasswordPage(TournamentData& data, const QString& database, QWidge
 void PasswordPage::change()
 {
     ProgramEnvironment& env = programEnvironment();
-    if (!env.checkAdminPassword() || m_database.isEmpty())
+    if (!prompter().passes(env.checkAdminPassword()) || m_database.isEmpty())
         return;
     const std::optional<QString> password = NewPasswordDialog::ask(this);
     if (!password)
         return;
-    m_data.setDatabasePassword(*password);
+    prompter().show(m_data.setDatabasePassword(*password));
     // Kept for this run even when the change failed: the next open then asks rather than tries
     // a password the table does not have.
     env.databasePassword = *password;
@@ -86,7 +86,7 @@ void PasswordPage::change()
 
 void PasswordPage::remove()
 {
-    if (!programEnvironment().checkAdminPassword())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()))
         return;
     Prompter::TaskDialog dialog;
     dialog.title = programEnvironment().programName;
@@ -97,5 +97,5 @@ void PasswordPage::remove()
     dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
     if (prompter().taskDialog(dialog) != confirm)
         return;
-    m_data.setDatabasePassword(QString());
+    prompter().show(m_data.setDatabasePassword(QString()));
 }

@@ -1,6 +1,5 @@
 #include "SelectDatabaseDialog.h"
 
-#include "data/DatabaseStatus.h"
 #include "data/TournamentData.h"
 #include "dbadmin/gui/NewDatabaseDialog.h"
 #include "environment/ProgramEnvironment.h"
@@ -23,7 +22,7 @@ SelectDatabaseDialog::SelectDatabaseDialog(TournamentData& data, const QString& 
     , m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("selectDatabaseDialog"));
-    setWindowTitle(databaseStatus().noun + QStringLiteral(" auswählen"));
+    setWindowTitle(QStringLiteral("Turnier auswählen"));
     setMinimumSize(410, 300);
     resize(460, 360);
 
@@ -121,7 +120,7 @@ void SelectDatabaseDialog::showDeleteHint()
 
 void SelectDatabaseDialog::newDatabase()
 {
-    if (!programEnvironment().checkAdminPassword())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()))
         return;
     NewDatabaseDialog dialog(Clock::today(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty())
@@ -132,7 +131,12 @@ void SelectDatabaseDialog::newDatabase()
                            + QStringLiteral("\r\n") + QStringLiteral("Klicken Sie auf OK um sie zu öffnen"));
         return;
     }
-    if (m_data.createDatabase(name, dialog.date())) {
+    const QString question = QStringLiteral("Möchten Sie die Datenbank \"") + name + QStringLiteral(": ")
+        + programEnvironment().programName + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
+        + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
+        + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(m_dataFolder);
+    if (prompter().question(question, programEnvironment().programName, Prompter::Answer::No, false)
+        && prompter().passes(m_data.createDatabase(name, dialog.date()))) {
         m_names.append(name);
         auto* item = new QTreeWidgetItem(m_databaseList, {name});
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
@@ -152,5 +156,5 @@ void SelectDatabaseDialog::selectDatabase(TournamentData& data, QWidget* parent)
         return;
     data.closeDatabase();
     programEnvironment().databaseName = dialog.selectedName();
-    data.openDatabase(false);
+    prompter().show(data.openDatabase(false));
 }

@@ -1,6 +1,5 @@
 #include "DataSheetWindow.h"
 
-#include "data/DatabaseStatus.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "entry/gui/BoundComboBox.h"
@@ -188,7 +187,7 @@ QWidget* DataSheetWindow::buildButtons()
 
 bool DataSheetWindow::showSheet()
 {
-    if (databaseStatus().isOpen && m_classBox->count() < 2)
+    if (m_data.isOpen() && m_classBox->count() < 2)
         m_data.loadClasses();
     m_classBox->clear();
     m_classBox->addItems(m_data.classes());
@@ -210,7 +209,7 @@ void DataSheetWindow::updateBand()
 
 void DataSheetWindow::insertParticipant()
 {
-    if (!m_data.checkWritable() || !commitPending())
+    if (!prompter().passes(m_data.checkWritable()) || !commitPending())
         return;
     m_participants.insert();
     m_nameEdit->setFocus();
@@ -218,7 +217,7 @@ void DataSheetWindow::insertParticipant()
 
 void DataSheetWindow::deleteParticipant()
 {
-    if (m_participants.isEmpty() || !m_data.checkWritable())
+    if (m_participants.isEmpty() || !prompter().passes(m_data.checkWritable()))
         return;
     if (!prompter().question(
             QStringLiteral("Datensatz löschen?"), programEnvironment().programName, Prompter::Answer::No, false))
@@ -235,7 +234,7 @@ void DataSheetWindow::save()
 void DataSheetWindow::saveAndStartNew()
 {
     m_nameEdit->setFocus();
-    if (!m_data.checkWritable() || !commitPending())
+    if (!prompter().passes(m_data.checkWritable()) || !commitPending())
         return;
     if (m_participants.isEditing())
         m_participants.post();

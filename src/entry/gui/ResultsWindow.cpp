@@ -246,7 +246,7 @@ void ResultsWindow::searchTypedParticipant()
 // part of the results being cleared, so nothing the user still wants is lost without asking.
 void ResultsWindow::clearResults()
 {
-    if (!m_data.checkWritable())
+    if (!prompter().passes(m_data.checkWritable()))
         return;
     prompter().beep();
     if (!prompter().question(QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"")

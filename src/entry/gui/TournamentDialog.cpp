@@ -131,7 +131,7 @@ QWidget* TournamentDialog::buildCertificatePage()
 
 void TournamentDialog::openFormsFolder()
 {
-    if (programEnvironment().checkAdminPassword())
+    if (prompter().passes(programEnvironment().checkAdminPassword()))
         openFolderInFileManager(programEnvironment().formsFolder());
 }
 

@@ -83,7 +83,7 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
 
 bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
 {
-    if (!programEnvironment().checkAdminPassword())
+    if (!prompter().passes(programEnvironment().checkAdminPassword()))
         return false;
     ImportDialog window(data, parent);
     const bool changed = window.run(ProgramSettings::importFile);

@@ -57,7 +57,7 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
             *error = nothingSelected();
         return std::nullopt;
     }
-    const TournamentSettings& tournament = tournamentSettings();
+    const TournamentSettings& tournament = data.settings();
     const ProgramEnvironment& environment = programEnvironment();
     CertificateVariables::Sources sources;
     sources.tournamentDate = tournament.date;

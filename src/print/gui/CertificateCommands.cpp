@@ -46,8 +46,12 @@ void CertificateCommands::showCertificates(TournamentData& data, const QString& 
 void CertificateCommands::editTemplates(QWidget* parent)
 {
     const QString forms = programEnvironment().formsFolder();
-    if (!testWriteAccess(forms, true))
+    // Without the folder there is nothing to edit; a folder the user may not write to is told.
+    if (!testWriteAccess(forms)) {
+        if (QFileInfo(forms).isDir())
+            prompter().taskDialog(accessDeniedNotice(forms));
         return;
+    }
     TemplateChooserDialog chooser(parent);
     chooser.setRootFolder(forms);
     if (!chooser.run())

@@ -1,5 +1,7 @@
 #include "PrintCommands.h"
 
+#include "platform/CommandResult.h"
+#include "platform/Prompter.h"
 #include "print/gui/CertificateCommands.h"
 #include "print/gui/ListPreviewWindow.h"
 #include "print/gui/ListPrinter.h"
@@ -41,7 +43,9 @@ void PrintCommands::run(TournamentData& data, ListKind kind)
     // is not even queried.
     if (s_busy)
         return;
-    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(data, ListCatalog::entry(kind));
+    CommandResult prepared;
+    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(data, ListCatalog::entry(kind), prepared);
+    prompter().show(prepared);
     if (!generator)
         return;
     s_busy = true;

@@ -371,7 +371,7 @@ private slots:
         int calls = 0;
         m_table->setValidator(QStringLiteral("Punkte"), [&](Table&, const QVariant& value) {
             ++calls;
-            return value.isNull() || (value.toInt() >= 0 && value.toInt() <= 6);
+            return value.isNull() || (value.toInt() >= 0 && value.toInt() <= 6) ? QString() : QStringLiteral("zu hoch");
         });
         m_table->first();
         m_table->edit();
@@ -487,15 +487,16 @@ private slots:
         QCOMPARE(m_table->state(), Table::State::Edit);
     }
 
-    void assignStoresAcceptedValuesAndLeavesAValidatorsRefusalWithoutMessage()
+    void assignStoresAcceptedValuesAndGivesAValidatorsRefusal()
     {
-        m_table->setValidator(QStringLiteral("Punkte"),
-                              [](Table&, const QVariant& value) { return value.isNull() || value.toInt() <= 6; });
+        m_table->setValidator(QStringLiteral("Punkte"), [](Table&, const QVariant& value) {
+            return value.isNull() || value.toInt() <= 6 ? QString() : QStringLiteral("Höchstens 6 Punkte");
+        });
         m_table->first();
         m_table->edit();
         QString error = QStringLiteral("left over");
         QVERIFY(!m_table->assign(QStringLiteral("Punkte"), 7, &error));
-        QVERIFY(error.isEmpty());
+        QCOMPARE(error, QStringLiteral("Höchstens 6 Punkte"));
         QCOMPARE(m_table->value(QStringLiteral("Punkte")).toInt(), 3);
         QVERIFY(m_table->assign(QStringLiteral("Punkte"), QStringLiteral(" 5 "), &error));
         QVERIFY(error.isEmpty());

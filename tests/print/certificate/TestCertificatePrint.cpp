@@ -45,7 +45,7 @@ private slots:
         Tournament::create("Urkunden");
         programEnvironment().databaseName = "Urkunden";
         ScriptedPrompter prompter;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}, {"Schule", "Am See"}}));
         QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Am See"}}));
@@ -66,12 +66,12 @@ private slots:
         own.write("<TfrxReport/>");
         own.close();
         ScriptedPrompter prompter;
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         QFile again(defaultForm());
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("<TfrxReport/>")); // a user's file is never replaced
         QFile::remove(defaultForm());
-        QVERIFY(tournamentData().openDatabase(false));
+        QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         QVERIFY(QFile(defaultForm()).size() > 1000);
     }
 

@@ -1,7 +1,0 @@
-#include "DatabaseStatus.h"
-
-DatabaseStatus& databaseStatus()
-{
-    static DatabaseStatus status;
-    return status;
-}
