@@ -27,12 +27,12 @@ QString DBaseImport::defaultFolder(const std::function<bool(const QString& folde
     return found;
 }
 
-void DBaseImport::showOtherProgramsNotice()
+QString DBaseImport::otherProgramsNotice()
 {
-    prompter().message(QStringLiteral(
+    return QStringLiteral(
         "Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen die Schülerdaten in "
         "eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie anschließend in Pedalo einlesen "
-        "(Extras>Datenimport aus dBase-Datei)"));
+        "(Extras>Datenimport aus dBase-Datei)");
 }
 
 bool DBaseImport::readData(const QString& file, const QString& classFilter, bool deleteExisting)

@@ -39,8 +39,8 @@ public:
     // dialog starts when no file is remembered.
     static QStringList defaultFolders();
     static QString defaultFolder(const std::function<bool(const QString& folder)>& exists);
-    // The menu entry for the maker's other programs imports nothing; it says how to go about it.
-    static void showOtherProgramsNotice();
+    // The menu entry for the maker's other programs imports nothing; this says how to go about it.
+    static QString otherProgramsNotice();
     static QString summary(const Counters& counters) { return PupilImport::summary(counters); }
     // The import loop ended early; a refused file adds the reason below it.
     static QString importFailed() { return QStringLiteral("Datenbank konnte nicht geöffnet werden."); }

@@ -582,13 +582,10 @@ private slots:
 
     void otherProgramsNotice()
     {
-        ScriptedPrompter prompter;
-        DBaseImport::showOtherProgramsNotice();
-        QCOMPARE(prompter.texts(),
-            QStringList({"Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen "
-                         "die Schülerdaten in eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie "
-                         "anschließend in Pedalo einlesen (Extras>Datenimport aus dBase-Datei)"}));
-        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
+        QCOMPARE(DBaseImport::otherProgramsNotice(),
+            QStringLiteral("Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen "
+                           "die Schülerdaten in eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie "
+                           "anschließend in Pedalo einlesen (Extras>Datenimport aus dBase-Datei)"));
     }
 };
 
