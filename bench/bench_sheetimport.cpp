@@ -86,7 +86,7 @@ double sheetImport(const QString& file)
 {
     return timedImport([&file] {
         SheetImport import(tournamentData());
-        if (!import.open(file) || !import.importFile(PupilImport::allClasses()))
+        if (!import.open(file) || !import.importFile(PupilImport::allClasses()).succeeded())
             return 0;
         return import.counters().inserted;
     });

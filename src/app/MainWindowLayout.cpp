@@ -7,6 +7,7 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/DBaseImport.h"
+#include "platform/Prompter.h"
 #include "platform/gui/SmallWindow.h"
 #include "platform/Shell.h"
 #include "print/gui/CertificateCommands.h"
@@ -125,8 +126,10 @@ void MainWindow::buildExtrasMenu()
     m_extrasMenu = menuBar()->addMenu(QStringLiteral("&Extras"));
     m_extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
     QMenu* import = m_extrasMenu->addMenu(QStringLiteral("Teilnehmerdaten importieren"));
-    connect(import->addAction(QStringLiteral("Teilnehmer aus anderen KWS-Programmen..")), &QAction::triggered, this,
-            &DBaseImport::showOtherProgramsNotice);
+    QAction* otherPrograms = import->addAction(QStringLiteral("Teilnehmer aus anderen KWS-Programmen.."));
+    otherPrograms->setObjectName(QStringLiteral("importOtherProgramsAction"));
+    connect(otherPrograms, &QAction::triggered, this,
+            [] { prompter().message(DBaseImport::otherProgramsNotice()); });
     QAction* dbase = import->addAction(QStringLiteral("Teilnehmer aus dBase-Datei..."));
     dbase->setObjectName(QStringLiteral("importDBaseAction"));
     connect(dbase, &QAction::triggered, m_dataCommands, &DataCommands::importFromDBase);

@@ -248,16 +248,14 @@ int CliCommands::import(const QStringList& arguments)
         return exitCode;
     }
     DBaseImport import(tournamentData());
-    import.setHooks({[charset] {
-                         return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi
-                                                                 : DBaseReader::CodePage::Oem;
-                     },
-                     {},
-                     {},
-                     {}});
-    m_prompter.setAnswerYes(replace);
-    import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace);
-    m_prompter.setAnswerYes(false);
+    import.setHooks({
+        .askCodePage = [charset] {
+            return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi : DBaseReader::CodePage::Oem;
+        },
+        // The command line is the confirmation.
+        .import = {.confirmDeleteExisting = [replace] { return replace; }},
+    });
+    m_prompter.show(import.readData(file, className.isEmpty() ? DBaseImport::allClasses() : className, replace).report);
     // The lock message stands alone, but what was saved before the wait was given up is said.
     const DBaseImport::Counters& counters = import.counters();
     if (m_prompter.lockWait().gaveUp() && counters.inserted + counters.updated > 0)

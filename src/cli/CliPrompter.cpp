@@ -30,13 +30,6 @@ bool CliPrompter::retryOnLock()
     return false;
 }
 
-bool CliPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
-{
-    if (!m_answerYes)
-        SilentPrompter::question(text, caption, defaultAnswer, beep, icon);
-    return m_answerYes;
-}
-
 std::optional<QString> CliPrompter::password(const QString& title, const QString&)
 {
     const QString typed = Console::readSecret(title + QStringLiteral(": "));

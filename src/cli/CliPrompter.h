@@ -3,22 +3,19 @@
 #include "cli/LockWait.h"
 #include "platform/SilentPrompter.h"
 
-// The prompter of pedalo-cli: every text goes to stderr, questions take the answer the command
-// line gave, passwords come from the terminal (or stdin in a script), a database password first
+// The prompter of pedalo-cli: every text goes to stderr, a question is shown and answered No (a
+// command hands its decisions to the core itself, from its options), passwords come from the terminal (or stdin in a script), a database password first
 // from PEDALO_DB_PASSWORD. Another station's lock is waited for (see LockWait); once the wait has
 // been given up, only the lock message is shown, not what the command says about its failure
 // after it.
 class CliPrompter : public SilentPrompter
 {
 public:
-    void setAnswerYes(bool yes) { m_answerYes = yes; }
     LockWait& lockWait() { return m_lockWait; }
 
     void message(const QString& text) override;
     void error(const QString& text) override;
     void warning(const QString& text) override;
-    bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
-        Icon icon = Icon::Question) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> databasePassword(const QString& title, const QString& database) override;
 
@@ -26,7 +23,6 @@ public:
     bool retryOnLock();
 
 private:
-    bool m_answerYes = false;
     bool m_environmentTried = false;
     LockWait m_lockWait;
     bool m_lockReported = false;

@@ -33,9 +33,8 @@ int CliSheetImport::run(const Options& options, CliPrompter& prompter)
         out << line << Qt::endl;
     out.flush();
     // The command line is the confirmation.
-    prompter.setAnswerYes(options.replace);
-    import.readData(options.classFilter, options.replace);
-    prompter.setAnswerYes(false);
+    import.setHooks({.confirmDeleteExisting = [&options] { return options.replace; }});
+    prompter.show(import.readData(options.classFilter, options.replace).report);
     // Below the summary, so that whoever reads the output knows whom to add by hand.
     for (const QString& line : import.skippedLines())
         err << line << Qt::endl;

@@ -21,14 +21,14 @@ public:
     using Counters = PupilImport::Counters;
     using SkippedRecord = PupilImport::SkippedRecord;
 
-    // What the import asks of its window; each may be left empty (OEM, no progress shown).
+    // What the import leaves to its window; each may be left empty (OEM, nothing deleted, no
+    // hourglass, no progress shown).
     struct Hooks
     {
         // Nothing when the user cancelled: then nothing is imported.
-        std::function<std::optional<DBaseReader::CodePage>()> askCodePage;
-        std::function<void(int maximum)> progressStart;
-        std::function<void(int value)> progress;
-        std::function<void()> progressEnd;
+        std::function<std::optional<DBaseReader::CodePage>()> askCodePage {};
+        // The delete decision, taken after the character set, the hourglass and the progress.
+        PupilImport::Hooks import {};
     };
 
     explicit DBaseImport(TournamentData& data);
@@ -39,13 +39,11 @@ public:
     // dialog starts when no file is remembered.
     static QStringList defaultFolders();
     static QString defaultFolder(const std::function<bool(const QString& folder)>& exists);
-    // The menu entry for the maker's other programs imports nothing; it says how to go about it.
-    static void showOtherProgramsNotice();
+    // The menu entry for the maker's other programs imports nothing; this says how to go about it.
+    static QString otherProgramsNotice();
     static QString summary(const Counters& counters) { return PupilImport::summary(counters); }
-    // The import loop ended early; a refused file adds the reason below it.
-    static QString importFailed() { return QStringLiteral("Datenbank konnte nicht geöffnet werden."); }
 
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void setHooks(Hooks hooks);
     // Of the last import loop; kept when a later command could not run it.
     const Counters& counters() const { return m_pupils.counters(); }
     // Every record the last import loop left out, in the file's order; kept as the counters are.
@@ -57,18 +55,17 @@ public:
 
     // "Daten einlesen": asks for the character set, deletes the existing participants first
     // when asked to and confirmed, imports into the database opened again, reopens it so that
-    // every view sees the new records, and shows the summary. A cancelled character set ends
-    // it before anything is touched. True when the participants may have changed.
-    bool readData(const QString& file, const QString& classFilter, bool deleteExisting);
-    // The import loop on the open database. False after a fault, which it reports; what was
-    // saved before the fault stays. A file the reader refuses writes nothing.
-    bool importFile(const QString& file, const QString& classFilter, DBaseReader::CodePage codePage);
+    // every view sees the new records, and reports the summary. A cancelled character set ends
+    // it before anything is touched, with the outcome Cancelled and nothing to tell.
+    PupilImport::ReadResult readData(const QString& file, const QString& classFilter, bool deleteExisting);
+    // The import loop on the open database. Failed after a fault, which the result names; what
+    // was saved before the fault stays. A file the reader refuses writes nothing.
+    CommandResult importFile(const QString& file, const QString& classFilter, DBaseReader::CodePage codePage);
 
 private:
     bool importRecords(DBaseReader& reader, const QString& classFilter);
 
-    TournamentData& m_data;
-    Hooks m_hooks;
+    std::function<std::optional<DBaseReader::CodePage>()> m_askCodePage;
     PupilImport m_pupils;
     bool m_completed = false;
 };

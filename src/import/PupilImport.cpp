@@ -3,7 +3,6 @@
 #include "data/ParticipantMerge.h"
 #include "data/TournamentData.h"
 #include "import/TableSource.h"
-#include "platform/Prompter.h"
 
 namespace {
 ParticipantMerge::Participant asParticipant(const PupilRecord& pupil)
@@ -105,30 +104,46 @@ bool PupilImport::readRows(TableSource& source, const PupilRecord::Sources& sour
     }
 }
 
-bool PupilImport::readData(bool offerDelete, bool runLoop, const std::function<bool()>& loop, bool& completed)
+CommandResult PupilImport::loopFailed(const QString& reason)
 {
-    completed = false;
+    CommandResult result;
+    result.outcome = CommandResult::Outcome::Failed;
+    QString text = QStringLiteral("Datenbank konnte nicht geöffnet werden.");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + reason;
+    return result.tell(CommandResult::Notice::Kind::Message, text);
+}
+
+PupilImport::ReadResult PupilImport::readData(bool offerDelete, bool runLoop, const std::function<CommandResult()>& loop)
+{
+    ReadResult read;
+    // Unless the loop runs and goes through: without a database or a file nothing is imported.
+    read.report.outcome = CommandResult::Outcome::Failed;
     Participants& participants = m_data.participants();
     participants.disableControls();
-    bool changed = false;
-    if (offerDelete
-        && prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem "
-                                              "Einlesen wirklich löschen?"),
-            QStringLiteral("Kartothek"), Prompter::Answer::No, true, Prompter::Icon::Question))
-        changed = prompter().passes(m_data.emptyDatabase());
-    prompter().show(m_data.openDatabase(false));
+    // What opening the database has to say comes before the import's own report.
+    QList<CommandResult::Notice> opening;
+    if (offerDelete && m_hooks.confirmDeleteExisting && m_hooks.confirmDeleteExisting()) {
+        const CommandResult emptied = m_data.emptyDatabase();
+        read.changed = emptied.succeeded();
+        opening += emptied.notices;
+    }
+    opening += m_data.openDatabase(false).notices;
     if (m_data.isOpen() && runLoop) {
-        completed = loop();
-        changed = true;
+        if (m_hooks.busy)
+            m_hooks.busy(true);
+        read.report = loop();
+        if (m_hooks.busy)
+            m_hooks.busy(false);
+        read.changed = true;
     }
 
     m_data.closeDatabase();
-    prompter().show(m_data.openDatabase(false));
+    read.report.notices = opening + read.report.notices + m_data.openDatabase(false).notices;
     participants.enableControls();
     m_data.moveToFirstParticipant();
-    prompter().beep();
-    prompter().message(summary(m_counters));
-    return changed;
+    read.report.tell(CommandResult::Notice::Kind::Message, summary(m_counters), true);
+    return read;
 }
 
 void PupilImport::reset()
@@ -140,8 +155,9 @@ void PupilImport::reset()
 bool PupilImport::merge(const Rows& rows, const QString& classFilter)
 {
     reset();
-    if (m_progress.start)
-        m_progress.start(int(rows.pupils.size()));
+    const Progress& progress = m_hooks.progress;
+    if (progress.start)
+        progress.start(int(rows.pupils.size()));
     ParticipantMerge merge(m_data);
     bool completed = merge.start(int(rows.pupils.size()));
     for (qsizetype i = 0; completed && i < rows.pupils.size(); ++i) {
@@ -157,15 +173,15 @@ bool PupilImport::merge(const Rows& rows, const QString& classFilter)
             skip(row, rows.sheetRows, reason);
         else if (!merge.save(participant))
             completed = false;
-        if (completed && m_progress.step)
-            m_progress.step(int(i + 1));
+        if (completed && progress.step)
+            progress.step(int(i + 1));
     }
     // What was saved before a fault stays.
     completed = merge.finish() && completed;
     m_counters.inserted = merge.inserted();
     m_counters.updated = merge.updated();
-    if (m_progress.end)
-        m_progress.end();
+    if (progress.end)
+        progress.end();
     return completed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/PupilRecord.h"
+#include "platform/CommandResult.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,25 @@ public:
         std::function<void()> end;
     };
 
+    // What "Daten einlesen" leaves to the window that runs it; each may be left empty.
+    struct Hooks
+    {
+        // Whether the participants there are deleted first; asked only when the caller offers
+        // it and the file can be read. Empty: nothing is deleted.
+        std::function<bool()> confirmDeleteExisting {};
+        // True before the import loop, false after it, e.g. for the hourglass.
+        std::function<void(bool working)> busy {};
+        Progress progress {};
+    };
+
+    // What "Daten einlesen" did: whether the participants may have changed, and what the user is
+    // told, the summary last. The outcome is Done only when the import loop went through.
+    struct ReadResult
+    {
+        bool changed = false;
+        CommandResult report;
+    };
+
     explicit PupilImport(TournamentData& data);
 
     // The class filter that takes every class.
@@ -71,15 +91,16 @@ public:
 
     // Every row the source gives, to its end. False with `error` when the source broke off.
     static bool readRows(TableSource& source, const PupilRecord::Sources& sources, Rows& rows, QString* error);
+    // An import loop that broke off, with what is wrong below the message when it is known.
+    static CommandResult loopFailed(const QString& reason = {});
 
     // "Daten einlesen" around an import loop: deletes the existing participants first when
-    // `offerDelete` and the user confirms, runs the loop on the database opened again when
-    // `runLoop`, reopens it so that every view sees the new records, and shows the summary.
-    // `completed` is what the loop returned (false when it did not run). True when the
-    // participants may have changed.
-    bool readData(bool offerDelete, bool runLoop, const std::function<bool()>& loop, bool& completed);
+    // `offerDelete` and the hook confirms, runs the loop on the database opened again when
+    // `runLoop`, reopens it so that every view sees the new records, and adds the summary to
+    // what the loop reported.
+    ReadResult readData(bool offerDelete, bool runLoop, const std::function<CommandResult()>& loop);
 
-    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Merges the usable pupils; counts and lists the others. False when the participant table
     // could not be read or a participant not saved; what was saved before stays.
     bool merge(const Rows& rows, const QString& classFilter);
@@ -94,7 +115,7 @@ private:
     void skip(const PupilRow& row, bool sheetRow, const QString& reason);
 
     TournamentData& m_data;
-    Progress m_progress;
+    Hooks m_hooks;
     Counters m_counters;
     QList<SkippedRecord> m_skipped;
 };

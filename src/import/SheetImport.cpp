@@ -2,10 +2,19 @@
 
 #include "data/ParticipantMerge.h"
 #include "import/SheetFile.h"
-#include "platform/Prompter.h"
 
 #include <QFileInfo>
 #include <QSet>
+
+namespace {
+// Nothing is touched; the message says what to fix.
+CommandResult refusal(const QString& text)
+{
+    CommandResult result;
+    result.outcome = CommandResult::Outcome::Refused;
+    return result.tell(CommandResult::Notice::Kind::Message, text);
+}
+} // namespace
 
 SheetImport::SheetImport(TournamentData& data)
     : m_data(data)
@@ -139,37 +148,30 @@ QStringList SheetImport::previewLines(const Preview& preview)
     return lines;
 }
 
-bool SheetImport::readData(const QString& classFilter, bool deleteExisting)
+PupilImport::ReadResult SheetImport::readData(const QString& classFilter, bool deleteExisting)
 {
     m_completed = false;
-    if (!m_mapping.canStart()) {
-        prompter().message(m_mapping.missingFields());
-        return false;
-    }
+    if (!m_mapping.canStart())
+        return {false, refusal(m_mapping.missingFields())};
     // Read to the end first: a file that breaks off deletes and writes nothing.
     PupilImport::Rows rows;
-    if (!readRows(rows)) {
-        prompter().message(unreadableMessage(m_file, m_error));
-        return false;
-    }
-    return m_pupils.readData(deleteExisting, true, [&] { return merge(rows, classFilter); }, m_completed);
+    if (!readRows(rows))
+        return {false, refusal(unreadableMessage(m_file, m_error))};
+    PupilImport::ReadResult read
+        = m_pupils.readData(deleteExisting, true, [&] { return merge(rows, classFilter); });
+    m_completed = read.report.succeeded();
+    return read;
 }
 
-bool SheetImport::merge(const PupilImport::Rows& rows, const QString& classFilter)
+CommandResult SheetImport::merge(const PupilImport::Rows& rows, const QString& classFilter)
 {
-    BusyCursor busy;
-    const bool merged = m_pupils.merge(rows, classFilter);
-    if (!merged)
-        prompter().message(QStringLiteral("Datenbank konnte nicht geöffnet werden."));
-    return merged;
+    return m_pupils.merge(rows, classFilter) ? CommandResult::done() : PupilImport::loopFailed();
 }
 
-bool SheetImport::importFile(const QString& classFilter)
+CommandResult SheetImport::importFile(const QString& classFilter)
 {
     PupilImport::Rows rows;
-    if (!readRows(rows)) {
-        prompter().message(unreadableMessage(m_file, m_error));
-        return false;
-    }
+    if (!readRows(rows))
+        return refusal(unreadableMessage(m_file, m_error));
     return merge(rows, classFilter);
 }

@@ -60,14 +60,14 @@ public:
     // the new and the updated participants.
     static QStringList previewLines(const Preview& preview);
 
-    void setProgress(PupilImport::Progress progress) { m_pupils.setProgress(std::move(progress)); }
+    void setHooks(PupilImport::Hooks hooks) { m_pupils.setHooks(std::move(hooks)); }
     // "Daten einlesen": refuses a mapping without Name or Vorname and a broken file before
-    // anything is touched, then runs as the dBase import does (delete question, merge,
-    // reopened database, summary). True when the participants may have changed.
-    bool readData(const QString& classFilter, bool deleteExisting);
+    // anything is touched (outcome Refused, with the reason), then runs as the dBase import
+    // does (delete decision, merge, reopened database, summary).
+    PupilImport::ReadResult readData(const QString& classFilter, bool deleteExisting);
     // The import alone on the open database, without questions or summary: reads the file to
-    // its end, then merges. False after saying why.
-    bool importFile(const QString& classFilter);
+    // its end, then merges. Refused or Failed with the reason.
+    CommandResult importFile(const QString& classFilter);
     const PupilImport::Counters& counters() const { return m_pupils.counters(); }
     QStringList skippedLines() const { return m_pupils.skippedLines(); }
     bool completed() const { return m_completed; }
@@ -78,7 +78,7 @@ public:
 private:
     std::unique_ptr<SheetSource> openSource();
     bool readRows(PupilImport::Rows& rows);
-    bool merge(const PupilImport::Rows& rows, const QString& classFilter);
+    CommandResult merge(const PupilImport::Rows& rows, const QString& classFilter);
 
     TournamentData& m_data;
     PupilImport m_pupils;

@@ -13,6 +13,7 @@
 #include "entry/gui/ResultsWindow.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "import/DBaseImport.h"
 #include "platform/IniFile.h"
 #include "support/AccessibilityCheck.h"
 #include "support/DBaseFixture.h"
@@ -378,6 +379,15 @@ private slots:
         QCOMPARE(panel(1), QStringLiteral(" 7 Teilnehmer"));
         QCOMPARE(filterItems(), QStringList({"<alle>", "M ", "M 1", "M 2", "M 3", "W 1", "W 2"}));
         QCOMPARE(m_window->grid()->model()->rowCount(), 7);
+    }
+
+    // The entry for the maker's other programs imports nothing: a message says how to go about it.
+    void otherProgramsEntryExplainsTheWay()
+    {
+        m_prompter->clear();
+        m_window->findChild<QAction*>("importOtherProgramsAction")->trigger();
+        QCOMPARE(m_prompter->texts(), QStringList({DBaseImport::otherProgramsNotice()}));
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("message"));
     }
 
     void deleteClassReachesRecordsOutsideTheFilter()

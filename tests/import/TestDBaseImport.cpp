@@ -91,7 +91,7 @@ private:
     bool import(const QString& path, DBaseImport& importer, const QString& classFilter = DBaseImport::allClasses(),
         DBaseReader::CodePage codePage = DBaseReader::CodePage::Oem)
     {
-        return importer.importFile(path, classFilter, codePage);
+        return importer.importFile(path, classFilter, codePage).succeeded();
     }
 
 private slots:
@@ -379,8 +379,8 @@ private slots:
         int maximum = -1;
         bool ended = false;
         DBaseImport importer(tournamentData());
-        importer.setHooks({{}, [&maximum](int value) { maximum = value; }, [&steps](int value) { steps << value; },
-            [&ended] { ended = true; }});
+        importer.setHooks({.import = {.progress = {[&maximum](int value) { maximum = value; },
+                                          [&steps](int value) { steps << value; }, [&ended] { ended = true; }}}});
         ScriptedPrompter prompter;
         QVERIFY(import(fixture("schueler_feld_oem.dbf"), importer));
         QCOMPARE(maximum, 6);
@@ -430,8 +430,11 @@ private slots:
             QVERIFY(DBaseFixture::truncate(path, size));
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
-        QVERIFY(!import(path, importer));
-        QCOMPARE(prompter.texts(), QStringList({"Datenbank konnte nicht geöffnet werden.\r\n\r\n" + reason}));
+        const CommandResult result = importer.importFile(path, DBaseImport::allClasses(), DBaseReader::CodePage::Oem);
+        QCOMPARE(result.outcome, CommandResult::Outcome::Failed);
+        QCOMPARE(result.text(), "Datenbank konnte nicht geöffnet werden.\r\n\r\n" + reason);
+        QCOMPARE(result.notices.first().kind, CommandResult::Notice::Kind::Message);
+        QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(counters(importer), QStringLiteral("0/0/0"));
         QVERIFY(importer.skippedLines().isEmpty());
         QCOMPARE(participants(), QList<Row>({{"Alt", "Anna", "3a", "M", "0"}}));
@@ -451,45 +454,50 @@ private slots:
         QCOMPARE(participants(), QList<Row>({{"Kraus", "Eva", "4a", "M", "0"}}));
     }
 
-    // "Daten einlesen": delete question, import, reopened database, summary.
+    // "Daten einlesen": the delete decision, import, reopened database, summary. The decision is
+    // taken only when deleting is offered; without a hook to take it nothing is deleted.
     void readDataShowsTheSummary_data()
     {
         QTest::addColumn<bool>("deleteExisting");
-        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QVariant>("decision"); // none: no hook
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("summary");
         const QString twoInserted = "Datenimport abgeschlossen:\r\n\r\n2  Datensätze eingefügt\r\n0  Datensätze "
                                     "aktualisiert\r\n1  unbrauchbare Datensätze ausgelassen\r\n";
-        QTest::newRow("keep") << false << QVariant() << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
+        QTest::newRow("keep") << false << QVariant(true) << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
         QTest::newRow("delete, no") << true << QVariant(false) << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
         QTest::newRow("delete, yes") << true << QVariant(true) << QStringList {"Kraus", "Lenz"} << twoInserted;
+        QTest::newRow("delete, no hook") << true << QVariant() << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
     }
 
     void readDataShowsTheSummary()
     {
         QFETCH(bool, deleteExisting);
-        QFETCH(QVariant, answer);
+        QFETCH(QVariant, decision);
         QFETCH(QStringList, names);
         QFETCH(QString, summary);
         addParticipant("Alt", "Anna");
         const QString path = file("einlesen.dbf");
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname"}, {{"Kraus", "Eva"}, {"Lenz", "Tom"}, {"", "Ina"}}));
         ScriptedPrompter prompter;
-        if (answer.isValid())
-            prompter.answer(answer);
         DBaseImport importer(tournamentData());
-        QVERIFY(importer.readData(path, DBaseImport::allClasses(), deleteExisting));
-        QVERIFY(tournamentData().isOpen());
-        QStringList expectedTexts;
-        if (deleteExisting) {
-            expectedTexts << "Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?";
-            QCOMPARE(prompter.shown().first().title, QStringLiteral("Kartothek"));
-            QCOMPARE(prompter.shown().first().icon, Prompter::Icon::Question);
-            QCOMPARE(prompter.shown().first().defaultAnswer, std::optional(Prompter::Answer::No));
+        int asked = 0;
+        if (decision.isValid()) {
+            importer.setHooks({.import = {.confirmDeleteExisting = [&] {
+                ++asked;
+                return decision.toBool();
+            }}});
         }
-        QCOMPARE(prompter.texts(), expectedTexts << summary);
+        const PupilImport::ReadResult read = importer.readData(path, DBaseImport::allClasses(), deleteExisting);
+        QVERIFY(read.changed);
+        QCOMPARE(read.report.outcome, CommandResult::Outcome::Done);
+        QCOMPARE(asked, deleteExisting && decision.isValid() ? 1 : 0);
+        QVERIFY(tournamentData().isOpen());
+        QVERIFY(prompter.shown().isEmpty());
+        prompter.show(read.report);
+        QCOMPARE(prompter.texts(), QStringList({summary}));
         QCOMPARE(prompter.last().kind, QStringLiteral("message"));
-        QCOMPARE(prompter.beeps(), deleteExisting ? 2 : 1);
+        QCOMPARE(prompter.beeps(), 1);
         QStringList stored;
         for (const Row& row : participants())
             stored << row.first();
@@ -499,7 +507,7 @@ private slots:
     }
 
     // The character set is asked first: the one chosen reads the file, a cancel ends "Daten einlesen"
-    // before the delete question, the import and the summary.
+    // before the delete decision, the import and the summary.
     void readDataAsksForTheCharacterSetFirst_data()
     {
         QTest::addColumn<std::optional<DBaseReader::CodePage>>("codePage");
@@ -515,19 +523,26 @@ private slots:
         QFETCH(QStringList, names);
         addParticipant("Alt", "Anna");
         ScriptedPrompter prompter;
-        prompter.answer(true);
         DBaseImport importer(tournamentData());
-        QList<int> shownWhenAsked;
-        importer.setHooks({[&] {
-                               shownWhenAsked << int(prompter.shown().size());
-                               return codePage;
-                           },
-            {}, {}, {}});
-        QCOMPARE(importer.readData(fixture("schueler_namen_ansi.dbf"), DBaseImport::allClasses(), true),
-            codePage.has_value());
-        QCOMPARE(shownWhenAsked, QList<int>({0}));
+        QStringList asked;
+        importer.setHooks({
+            .askCodePage = [&] {
+                asked << "character set";
+                return codePage;
+            },
+            .import = {.confirmDeleteExisting = [&] {
+                asked << "delete";
+                return true;
+            }},
+        });
+        const PupilImport::ReadResult read
+            = importer.readData(fixture("schueler_namen_ansi.dbf"), DBaseImport::allClasses(), true);
+        QCOMPARE(read.changed, codePage.has_value());
+        QCOMPARE(asked, codePage ? QStringList({"character set", "delete"}) : QStringList({"character set"}));
         QCOMPARE(importer.completed(), codePage.has_value());
-        QCOMPARE(prompter.shown().size(), codePage ? 2 : 0);
+        QCOMPARE(read.report.outcome, codePage ? CommandResult::Outcome::Done : CommandResult::Outcome::Cancelled);
+        QCOMPARE(read.report.notices.size(), codePage ? 1 : 0);
+        QVERIFY(prompter.shown().isEmpty());
         QStringList stored;
         for (const Row& row : participants())
             stored << row.first();
@@ -545,8 +560,16 @@ private slots:
         text.close();
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
-        importer.readData(path, DBaseImport::allClasses(), true);
+        bool asked = false;
+        importer.setHooks({.import = {.confirmDeleteExisting = [&asked] {
+            asked = true;
+            return true;
+        }}});
+        const PupilImport::ReadResult read = importer.readData(path, DBaseImport::allClasses(), true);
         QVERIFY(!importer.completed());
+        QVERIFY(!asked);
+        QCOMPARE(read.report.outcome, CommandResult::Outcome::Failed);
+        prompter.show(read.report);
         QCOMPARE(prompter.texts(),
             QStringList({"Datenbank konnte nicht geöffnet werden.\r\n\r\nDie Datei ist keine dBase-Datei.",
                 DBaseImport::summary(DBaseImport::Counters())}));
@@ -560,14 +583,15 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname"}, {{"Kraus", "Eva"}}));
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
-        QVERIFY(importer.readData(path, DBaseImport::allClasses(), false));
+        QVERIFY(importer.readData(path, DBaseImport::allClasses(), false).changed);
         tournamentData().closeDatabase();
         programEnvironment().databaseName.clear();
-        prompter.clear();
-        QVERIFY(!importer.readData(path, DBaseImport::allClasses(), false));
-        QCOMPARE(prompter.texts().last(), DBaseImport::summary({1, 0, 0}));
-        QVERIFY(!importer.readData(file("fehlt.dbf"), DBaseImport::allClasses(), false));
-        QCOMPARE(prompter.texts().last(), DBaseImport::summary({1, 0, 0}));
+        for (const QString& source : {path, file("fehlt.dbf")}) {
+            const PupilImport::ReadResult read = importer.readData(source, DBaseImport::allClasses(), false);
+            QVERIFY(!read.changed);
+            QCOMPARE(read.report.outcome, CommandResult::Outcome::Failed);
+            QCOMPARE(read.report.notices.last().text, DBaseImport::summary({1, 0, 0}));
+        }
     }
 
     void defaultFolderIsTheLastThatExists()
@@ -581,13 +605,10 @@ private slots:
 
     void otherProgramsNotice()
     {
-        ScriptedPrompter prompter;
-        DBaseImport::showOtherProgramsNotice();
-        QCOMPARE(prompter.texts(),
-            QStringList({"Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen "
-                         "die Schülerdaten in eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie "
-                         "anschließend in Pedalo einlesen (Extras>Datenimport aus dBase-Datei)"}));
-        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
+        QCOMPARE(DBaseImport::otherProgramsNotice(),
+            QStringLiteral("Datenübernahme aus anderen KWS-Programmen:\r\rExportieren Sie in anderen KWS-Programmen "
+                           "die Schülerdaten in eine dBase-Datei (Extras>Datenexport).\rDiese Datei können Sie "
+                           "anschließend in Pedalo einlesen (Extras>Datenimport aus dBase-Datei)"));
     }
 };
 

@@ -319,6 +319,51 @@ private slots:
             QList<QVariantList>({{QStringLiteral("Alt")}}));
     }
 
+    // " vorhandene Daten löschen" is asked after the character set, without the hourglass, with No
+    // for Enter; only Yes deletes the participant there before the pupils are read.
+    void deleteExistingIsAsked_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("yes") << true << QStringList {"Kraus", "Lenz"};
+        QTest::newRow("no") << false << QStringList {"Alt", "Kraus", "Lenz"};
+    }
+
+    void deleteExistingIsAsked()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, names);
+        QVERIFY(addParticipant());
+        ScriptedPrompter prompter;
+        prompter.answer(yes);
+        bool busyWhenAsked = true;
+        prompter.beforeQuestion = [&] { busyWhenAsked = prompter.busy(); };
+        ImportDialog window(tournamentData());
+        answerNextModal([&](QWidget* modal) {
+            QTest::mouseClick(child<QCheckBox>(modal, "deleteExistingCheck"), Qt::LeftButton);
+            answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
+            QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
+        });
+        QVERIFY(window.run(m_list));
+        QCOMPARE(prompter.texts(),
+            QStringList({"Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?",
+                DBaseImport::summary({2, 0, 1})}));
+        const ScriptedPrompter::Shown question = prompter.shown().first();
+        QCOMPARE(question.kind, QStringLiteral("question"));
+        QCOMPARE(question.title, QStringLiteral("Kartothek"));
+        QCOMPARE(question.icon, Prompter::Icon::Question);
+        QCOMPARE(question.defaultAnswer, std::optional(Prompter::Answer::No));
+        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
+        QCOMPARE(prompter.beeps(), 2);
+        QVERIFY(!busyWhenAsked);
+        QVERIFY(!prompter.busy());
+        QStringList stored;
+        for (const QVariantList& row : tournamentData().query().select("SELECT Name FROM turnierdaten ORDER BY "
+                                                                       "Startnummer").rows)
+            stored << row.first().toString();
+        QCOMPARE(stored, names);
+    }
+
     // Escape or the close box on the character set cancel "Daten einlesen": the existing participant
     // is neither deleted nor joined by the pupils, nothing is asked, no summary is shown.
     void cancelledCharacterSetImportsNothing_data()

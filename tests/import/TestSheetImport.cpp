@@ -110,9 +110,13 @@ private slots:
         QVERIFY(import.analyse(PupilImport::allClasses()));
         QCOMPARE(counts(import.preview()),
             QString("3 rows: 3 new, 0 updated, 0 repeated, 0 unreadable, 0 too long, 0 incomplete, 0 other class, 0 empty"));
-        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        const PupilImport::ReadResult read = import.readData(PupilImport::allClasses(), false);
+        QVERIFY(read.changed);
         QVERIFY(import.completed());
+        QCOMPARE(read.report.outcome, CommandResult::Outcome::Done);
+        prompter.show(read.report);
         QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({3, 0, 0})}));
+        QCOMPARE(prompter.beeps(), 1);
         QCOMPARE(participants(),
             QList<QStringList>({{"Alt", "Anna", "3a", "M", "0"}, {"Müller", "Jörg", "4a", "M", "2015"},
                 {"Weiß", "Änne", "4a", "W", "2014"}, {"Öztürk", "Zoë Marie", "4", "W", "2015"}}));
@@ -138,7 +142,9 @@ private slots:
                 "1  Zeilen aus anderen Klassen (werden ausgelassen)", "1  leere Zeilen"}));
         QCOMPARE(participants().size(), 1);
 
-        QVERIFY(import.readData("4a", false));
+        const PupilImport::ReadResult read = import.readData("4a", false);
+        QVERIFY(read.changed);
+        prompter.show(read.report);
         QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({1, 2, 5})}));
         QCOMPARE(import.skippedLines(),
             QStringList({"Zeile 5 (Lenz, Tom, Klasse 4a): Geschlecht \"x\" nicht lesbar",
@@ -150,7 +156,7 @@ private slots:
     }
 
     // A file that breaks off behind the rows the preview shows is read to its end before
-    // anything happens: no delete question, nothing written, the reason named.
+    // anything happens: no delete decision, nothing written, the reason named.
     void brokenFileChangesNothing()
     {
         QByteArray bytes = "Name;Vorname\n";
@@ -161,7 +167,17 @@ private slots:
         SheetImport import(tournamentData());
         QVERIFY(import.open(path));
         QVERIFY(!import.analyse(PupilImport::allClasses()));
-        QVERIFY(!import.readData(PupilImport::allClasses(), true));
+        bool asked = false;
+        import.setHooks({.confirmDeleteExisting = [&asked] {
+            asked = true;
+            return true;
+        }});
+        const PupilImport::ReadResult read = import.readData(PupilImport::allClasses(), true);
+        QVERIFY(!read.changed);
+        QVERIFY(!asked);
+        QCOMPARE(read.report.outcome, CommandResult::Outcome::Refused);
+        QVERIFY(prompter.shown().isEmpty());
+        prompter.show(read.report);
         QCOMPARE(prompter.texts(),
             QStringList({"Die Datei \"kaputt.csv\" kann nicht eingelesen werden:\r\n\r\nZeile 32: Ein Anführungszeichen "
                          "wird bis zum Ende der Datei nicht geschlossen.\r\n\r\nEs wurden keine Daten geändert."}));
@@ -175,14 +191,18 @@ private slots:
         SheetImport import(tournamentData());
         QVERIFY(import.open(path));
         QVERIFY(!import.mapping().canStart());
-        QVERIFY(!import.readData(PupilImport::allClasses(), true));
+        import.setHooks({.confirmDeleteExisting = [] { return true; }});
+        const PupilImport::ReadResult refused = import.readData(PupilImport::allClasses(), true);
+        QVERIFY(!refused.changed);
+        QCOMPARE(refused.report.outcome, CommandResult::Outcome::Refused);
+        prompter.show(refused.report);
         QCOMPARE(prompter.texts(), QStringList({"Ordnen Sie dem Feld Vorname eine Spalte zu."}));
+        QCOMPARE(prompter.last().kind, QStringLiteral("message"));
         QCOMPARE(participants().size(), 1);
 
         // The teacher gives the column its field, and the import runs.
-        prompter.clear();
         import.mapping().setField(1, ColumnMapping::Field::FirstName);
-        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        QVERIFY(import.readData(PupilImport::allClasses(), false).changed);
         QCOMPARE(participants().last(), QStringList({"Kraus", "Evi", "", "M", "0"}));
     }
 
@@ -198,7 +218,7 @@ private slots:
         SheetImport import(tournamentData());
         QVERIFY(import.open(path));
         QCOMPARE(import.sample().size(), 20);
-        QVERIFY(import.importFile(PupilImport::allClasses()));
+        QVERIFY(import.importFile(PupilImport::allClasses()).succeeded());
         QCOMPARE(import.counters().inserted, 44);
         QCOMPARE(import.skippedLines(), QStringList({"Zeile 30 (Kind30): ohne Vorname"}));
         QVERIFY(prompter.shown().isEmpty());
@@ -218,32 +238,43 @@ private slots:
         QVERIFY(!import.mapping().canStart());
         QString error;
         QVERIFY(import.mapping().applyOverrides("A=Name, B=Vorname, C=Klasse", import.header(), &error));
-        QVERIFY(import.readData(PupilImport::allClasses(), false));
+        const PupilImport::ReadResult read = import.readData(PupilImport::allClasses(), false);
+        QVERIFY(read.changed);
+        prompter.show(read.report);
         QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({2, 0, 0})}));
         QCOMPARE(participants().mid(1),
             QList<QStringList>({{"Müller", "Jörg", "4a", "M", "0"}, {"Weiß", "Änne", "4b", "M", "0"}}));
     }
 
+    // The decision is taken once, after the file is read; no decision deletes nothing.
     void deletesTheParticipantsThereWhenConfirmed_data()
     {
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QVariant>("decision"); // none: no hook
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("yes") << true << QStringList {"Kraus"};
-        QTest::newRow("no") << false << QStringList {"Alt", "Kraus"};
+        QTest::newRow("yes") << QVariant(true) << QStringList {"Kraus"};
+        QTest::newRow("no") << QVariant(false) << QStringList {"Alt", "Kraus"};
+        QTest::newRow("no hook") << QVariant() << QStringList {"Alt", "Kraus"};
     }
 
     void deletesTheParticipantsThereWhenConfirmed()
     {
-        QFETCH(bool, yes);
+        QFETCH(QVariant, decision);
         QFETCH(QStringList, names);
         const QString path = writeList("liste.csv", "Nachname,Vorname\nKraus,Eva\n");
         ScriptedPrompter prompter;
-        prompter.answer(yes);
         SheetImport import(tournamentData());
         QVERIFY(import.open(path));
-        QVERIFY(import.readData(PupilImport::allClasses(), true));
-        QCOMPARE(prompter.texts().first(),
-            QString("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?"));
+        int asked = 0;
+        if (decision.isValid()) {
+            import.setHooks({.confirmDeleteExisting = [&] {
+                ++asked;
+                return decision.toBool();
+            }});
+        }
+        const PupilImport::ReadResult read = import.readData(PupilImport::allClasses(), true);
+        QVERIFY(read.changed);
+        QCOMPARE(asked, decision.isValid() ? 1 : 0);
+        QVERIFY(prompter.shown().isEmpty());
         QStringList stored;
         for (const QStringList& row : participants())
             stored << row.first();

@@ -9,6 +9,7 @@
 #include "support/Tournament.h"
 #include "TestConfig.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -142,6 +143,38 @@ private slots:
         SheetImportDialog later(tournamentData());
         QVERIFY(later.openFile(next));
         QCOMPARE(choosers(&later), QStringList({"Name", "Vorname", "nicht einlesen", "Klasse"}));
+    }
+
+    // " vorhandene Daten löschen" asks once the list is read, with No for Enter; No keeps the
+    // participant there.
+    void deleteExistingIsAsked_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("yes") << true << QStringList {"Kraus,Eva,"};
+        QTest::newRow("no") << false << QStringList {"Alt,Anna,3a", "Kraus,Eva,"};
+    }
+
+    void deleteExistingIsAsked()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, expected);
+        QVERIFY(Tournament::add(tournamentData().table(), "Alt", "Anna", {{"Klasse", "3a"}}));
+        ScriptedPrompter prompter;
+        prompter.answer(yes);
+        SheetImportDialog window(tournamentData());
+        window.show();
+        QVERIFY(window.openFile(writeList("liste.csv", "Name;Vorname\nKraus;Eva\n")));
+        QTest::mouseClick(child<QCheckBox>(&window, "deleteExistingCheck"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "readButton"), Qt::LeftButton);
+        QCOMPARE(prompter.texts(),
+            QStringList({"Möchten Sie alle bereits in Kartothek vorhandenen Daten vor dem Einlesen wirklich löschen?",
+                PupilImport::summary({1, 0, 0})}));
+        QCOMPARE(prompter.shown().first().title, QStringLiteral("Kartothek"));
+        QCOMPARE(prompter.shown().first().defaultAnswer, std::optional(Prompter::Answer::No));
+        QCOMPARE(prompter.beeps(), 2);
+        QVERIFY(!prompter.busy());
+        QCOMPARE(names(), expected);
     }
 
     // A workbook of several sheets offers them; another sheet brings its own header and mapping.

@@ -77,8 +77,10 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
     connect(m_reading.readButton, &QPushButton::clicked, this, &ImportDialog::readData);
     connect(m_reading.closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    const PupilImport::Progress progress = ImportParts::barProgress(m_reading.progressBar);
-    m_import.setHooks({[this] { return CharsetDialog::run(this); }, progress.start, progress.step, progress.end});
+    m_import.setHooks({
+        .askCodePage = [this] { return CharsetDialog::run(this); },
+        .import = ImportParts::importHooks(m_reading.progressBar),
+    });
 }
 
 bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
@@ -131,7 +133,10 @@ void ImportDialog::chooseFile()
 
 void ImportDialog::readData()
 {
-    if (m_import.readData(m_importFile, m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked()))
+    const PupilImport::ReadResult read = m_import.readData(
+        m_importFile, m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked());
+    prompter().show(read.report);
+    if (read.changed)
         m_changed = true;
     m_reading.deleteExistingCheck->setEnabled(true);
     showSkipped();

@@ -1,6 +1,7 @@
 #include "ImportParts.h"
 
 #include "import/gui/SkippedList.h"
+#include "platform/Prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,19 @@ PupilImport::Progress barProgress(QProgressBar* bar)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         },
         [bar] { bar->hide(); },
+    };
+}
+
+PupilImport::Hooks importHooks(QProgressBar* bar)
+{
+    return {
+        [] {
+            return prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor "
+                                                      "dem Einlesen wirklich löschen?"),
+                QStringLiteral("Kartothek"), Prompter::Answer::No, true, Prompter::Icon::Question);
+        },
+        [](bool working) { prompter().setBusy(working); },
+        barProgress(bar),
     };
 }
 

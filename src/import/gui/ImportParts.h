@@ -51,4 +51,8 @@ QLabel* stepLabel(const QString& text, QWidget* parent);
 // Moves `bar` while an import runs, shown only meanwhile.
 PupilImport::Progress barProgress(QProgressBar* bar);
 
+// What both windows do for "Daten einlesen": ask before the participants there are deleted,
+// show the hourglass while the import runs, and move `bar`.
+PupilImport::Hooks importHooks(QProgressBar* bar);
+
 } // namespace ImportParts

@@ -116,7 +116,7 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     });
     connect(m_reading.classFilter, &QComboBox::activated, this, &SheetImportDialog::analyse);
 
-    m_import.setProgress(ImportParts::barProgress(m_reading.progressBar));
+    m_import.setHooks(ImportParts::importHooks(m_reading.progressBar));
 }
 
 SheetImportDialog::~SheetImportDialog()
@@ -280,7 +280,10 @@ void SheetImportDialog::readData()
         return;
     ProgramSettings::rememberColumnMapping(namePattern(m_import.file()),
         m_import.mapping().describe(m_import.header(), true));
-    if (m_import.readData(m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked()))
+    const PupilImport::ReadResult read
+        = m_import.readData(m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked());
+    prompter().show(read.report);
+    if (read.changed)
         m_changed = true;
     m_reading.deleteExistingCheck->setEnabled(true);
     m_reading.skippedList->setFolder(m_folder);
