@@ -7,10 +7,20 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+ArchiveProgress stepLines()
+{
+    ArchiveProgress progress;
+    progress.step = &CliCommands::showStep;
+    return progress;
+}
+} // namespace
 
 int BackupCommands::backup(const QStringList& arguments)
 {
@@ -31,8 +41,10 @@ int BackupCommands::backup(const QStringList& arguments)
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
         return 1;
     }
-    DatabaseBackup command(tournamentData().session(), {});
-    return command.run(database, target) == BackupArchive::Outcome::Written ? 0 : 1;
+    DatabaseBackup command(tournamentData().session(), stepLines());
+    const DatabaseBackup::Result result = command.run(database, target);
+    prompter().show(result.report);
+    return result.outcome == BackupArchive::Outcome::Written ? 0 : 1;
 }
 
 int BackupCommands::restore(const QStringList& arguments)

@@ -294,7 +294,8 @@ private slots:
         ScriptedPrompter prompter;
         prompter.answer(confirmed ? m_confirm : 101);
         Session session;
-        ArchiveProgress progress{{}, [] { return true; }};
+        ArchiveProgress progress;
+        progress.cancelled = [] { return true; };
         const DatabaseRestore::Outcome outcome = DatabaseRestore(session, progress).run(archive);
         QCOMPARE(outcome, confirmed ? DatabaseRestore::Outcome::Cancelled : DatabaseRestore::Outcome::Declined);
         if (confirmed) {

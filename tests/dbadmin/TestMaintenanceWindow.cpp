@@ -3,6 +3,7 @@
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/RecordingShell.h"
@@ -58,6 +59,7 @@ private slots:
     {
         QDir(dataFolder()).removeRecursively();
         QDir(archiveFolder()).removeRecursively();
+        Clock::setFixed({});
     }
 
     void pagesFollowTheDatabaseAndTheProgramState_data()
@@ -101,17 +103,42 @@ private slots:
 
     void backupButtonWritesTheArchive()
     {
+        Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(14, 32)));
         ScriptedPrompter prompter;
         const QString archive = archiveFolder() + "sicherung.zip";
         prompter.answer(archive);
         MaintenanceWindow window(tournamentData());
         window.show();
         QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
+        const ScriptedPrompter::Shown save = prompter.shown().first();
+        QCOMPARE(save.kind, QString("save"));
+        QCOMPARE(save.title, QString("Sicherungsdatei speichern unter"));
+        QCOMPARE(save.text, dataFolder() + "Backup/PD_Turnier_20240510_1432.zip");
+        QCOMPARE(save.instruction, QString("KWS Sicherungsdatei (*.zip)"));
+        QVERIFY(QFileInfo(dataFolder() + "Backup").isDir());
         QVERIFY(QFileInfo(archive).isFile());
+        QCOMPARE(prompter.waitMessages(), QStringList{"Sicherungsdatei wird geprüft"});
+        QVERIFY(!prompter.waitVisible());
+        QVERIFY(!prompter.busy());
+        QCOMPARE(prompter.last().kind, QString("task"));
         QCOMPARE(prompter.last().instruction, QString("Datensicherung durchgeführt"));
         QVERIFY(button(window, "backupPage", "backupButton")->isEnabled());
         QVERIFY(window.findChild<QPushButton*>("closeButton")->isEnabled());
         QVERIFY(!button(window, "backupPage", "abortButton")->isVisible());
+    }
+
+    void aCancelledSaveDialogBacksUpNothing()
+    {
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        prompter.cancelNext();
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(QDir(dataFolder() + "Backup").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(shell.urls, QList<QUrl>());
+        QVERIFY(button(window, "backupPage", "backupButton")->isEnabled());
     }
 
     void abortStopsTheBackupAndOpensTheFolder()
