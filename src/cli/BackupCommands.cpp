@@ -63,8 +63,11 @@ int BackupCommands::restore(const QStringList& arguments)
     ProgramEnvironment& env = programEnvironment();
     if (!env.checkDataFolder() || !env.checkAdminPassword())
         return 1;
-    DatabaseRestore command(tournamentData().session(), {});
-    if (command.run(file, DatabaseRestore::Confirmation::Given) != DatabaseRestore::Outcome::Restored)
+    DatabaseRestore command(tournamentData().session(), stepLines());
+    // The command line is the confirmation.
+    const DatabaseRestore::Result result = command.run(file, DatabaseRestore::given());
+    prompter().show(result.report);
+    if (result.outcome != DatabaseRestore::Outcome::Restored)
         return 1;
     if (!command.oldCopy().isEmpty())
         QTextStream(stdout) << QStringLiteral("Die bisherige Datenbank \"") << command.database()

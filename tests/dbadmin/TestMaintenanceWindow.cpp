@@ -188,8 +188,44 @@ private slots:
         QCOMPARE(open.text, dataFolder() + "_Backup/");
         QCOMPARE(open.instruction, QString("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
                                            "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
+        const ScriptedPrompter::Shown question = prompter.shown().at(1);
+        QCOMPARE(question.title, QString("Pedalo"));
+        QCOMPARE(question.icon, Prompter::Icon::Warning);
+        QCOMPARE(question.instruction, QString("Datenbank aus Sicherungsdatei wiederherstellen?"));
+        QCOMPARE(question.buttons, QStringList({"Datenbank wiederherstellen", "Abbrechen"}));
+        QCOMPARE(question.text,
+            "Die ausgewählte Sicherungsdatei \"sicherung.kwz\" enthält die Datenbank mit dem Namen:<BR><BR><B>Turnier"
+            "</B><BR><BR>Möchten Sie diese Datenbank im aktuellen Datenordner wiederherstellen?<BR><BR><B>"
+                + QDir::toNativeSeparators(dataFolder())
+                + "</B><BR><BR>Die Datenbank wird aus der Sicherungsdatei ausgelesen und in den Datenordner "
+                  "kopiert.<BR><BR>Falls im Datenordner bereits eine Datenbank mit dem gleichen Namen vorhanden ist, "
+                  "wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
+        QCOMPARE(prompter.waitMessages(), QStringList{"Die wiederhergestellte Datenbank wird geprüft"});
+        QVERIFY(!prompter.waitVisible());
+        QVERIFY(!prompter.busy());
         QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
         QVERIFY(QFileInfo(Tournament::folder("Turnier") + "/turnierdaten.dat").isFile());
+    }
+
+    // "Abbrechen" is the default answer: Enter on the question restores nothing.
+    void theRestoreQuestionDefaultsToCancel()
+    {
+        Session session;
+        const QString archive = archiveFolder() + "sicherung.zip";
+        QCOMPARE(BackupArchive::write(archive, dataFolder(), "Turnier", "KWPedalo", session, {}).outcome,
+            BackupArchive::Outcome::Written);
+        Tournament::insertRow("Turnier", "Nach der Sicherung");
+        const int rows = Tournament::countRows(Tournament::folder("Turnier"));
+        ScriptedPrompter prompter;
+        prompter.answer(archive);
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QTest::mouseClick(button(window, "restorePage", "restoreButton"), Qt::LeftButton);
+        QCOMPARE(prompter.shown().size(), 2);
+        QCOMPARE(prompter.last().instruction, QString("Datenbank aus Sicherungsdatei wiederherstellen?"));
+        QVERIFY(!prompter.busy());
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), rows);
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turnier"});
     }
 
     void theCheckBoxIsKeptOnlyWhenClosedWithTheButton_data()

@@ -1,7 +1,6 @@
 #include "MaintenanceWindow.h"
 
 #include "data/TournamentData.h"
-#include "dbadmin/DatabaseRestore.h"
 #include "dbadmin/gui/BackupWindowCommands.h"
 #include "dbadmin/gui/DataFolderPage.h"
 #include "dbadmin/gui/PasswordPage.h"
@@ -239,11 +238,11 @@ void MaintenanceWindow::restore()
 {
     if (!programEnvironment().checkAdminPassword())
         return;
-    const QString file = DatabaseRestore::chooseFile();
+    const QString file = BackupWindowCommands::chooseRestoreFile();
     if (file.isEmpty())
         return;
     setRunning(true);
-    DatabaseRestore(m_data.session(), progress()).run(file);
+    BackupWindowCommands::restore(m_data.session(), progress(), file);
     setRunning(false);
     refreshPages();
 }
