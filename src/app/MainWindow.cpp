@@ -7,7 +7,7 @@
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "dbadmin/BackupMarker.h"
-#include "dbadmin/DatabaseBackup.h"
+#include "dbadmin/gui/BackupWindowCommands.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
@@ -403,7 +403,9 @@ void MainWindow::remindOfBackup()
     if (!backUp)
         return;
     m_data.closeDatabase();
-    DatabaseBackup(m_data.session(), {}).run(database);
+    const QString archive = BackupWindowCommands::chooseArchive(database);
+    if (!archive.isEmpty())
+        BackupWindowCommands::backUp(m_data.session(), {}, database, archive);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

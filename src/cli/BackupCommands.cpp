@@ -7,10 +7,20 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+ArchiveProgress stepLines()
+{
+    ArchiveProgress progress;
+    progress.step = &CliCommands::showStep;
+    return progress;
+}
+} // namespace
 
 int BackupCommands::backup(const QStringList& arguments)
 {
@@ -31,8 +41,10 @@ int BackupCommands::backup(const QStringList& arguments)
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
         return 1;
     }
-    DatabaseBackup command(tournamentData().session(), {});
-    return command.run(database, target) == BackupArchive::Outcome::Written ? 0 : 1;
+    DatabaseBackup command(tournamentData().session(), stepLines());
+    const DatabaseBackup::Result result = command.run(database, target);
+    prompter().show(result.report);
+    return result.outcome == BackupArchive::Outcome::Written ? 0 : 1;
 }
 
 int BackupCommands::restore(const QStringList& arguments)
@@ -51,8 +63,11 @@ int BackupCommands::restore(const QStringList& arguments)
     ProgramEnvironment& env = programEnvironment();
     if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.checkAdminPassword()))
         return 1;
-    DatabaseRestore command(tournamentData().session(), {});
-    if (command.run(file, DatabaseRestore::Confirmation::Given) != DatabaseRestore::Outcome::Restored)
+    DatabaseRestore command(tournamentData().session(), stepLines());
+    // The command line is the confirmation.
+    const DatabaseRestore::Result result = command.run(file, DatabaseRestore::given());
+    prompter().show(result.report);
+    if (result.outcome != DatabaseRestore::Outcome::Restored)
         return 1;
     if (!command.oldCopy().isEmpty())
         QTextStream(stdout) << QStringLiteral("Die bisherige Datenbank \"") << command.database()

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "print/ListCatalog.h"
 #include "print/ListPrint.h"
 #include "print/ResultExport.h"
@@ -46,6 +47,11 @@ QString CliCommands::usage()
 void CliCommands::error(const QString& text)
 {
     QTextStream(stderr) << text << Qt::endl;
+}
+
+void CliCommands::showStep(const QString& text)
+{
+    prompter().showWait(text);
 }
 
 QString CliCommands::option(const QStringList& arguments, const QString& name)

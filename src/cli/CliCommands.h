@@ -20,6 +20,8 @@ public:
     // The arguments that are neither options nor the values of options.
     static QStringList positional(const QStringList& arguments);
     static void error(const QString& text);
+    // A step of a long command, where a window would show it in its wait window: a line on stderr.
+    static void showStep(const QString& text);
     // Whether the data folder holds a database of that name; false after saying so.
     static bool databaseFound(const QString& name);
     // For a command on the one database of --db: 0 when the arguments hold nothing but options,

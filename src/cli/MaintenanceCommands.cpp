@@ -4,7 +4,7 @@
 #include "data/TournamentData.h"
 #include "dbadmin/DatabaseRepair.h"
 #include "platform/Console.h"
-
+#include "platform/Prompter.h"
 
 int MaintenanceCommands::password(const QStringList& arguments)
 {
@@ -33,5 +33,8 @@ int MaintenanceCommands::repair(const QStringList& arguments)
 {
     if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
-    return DatabaseRepair(tournamentData()).repair(CliCommands::option(arguments, QStringLiteral("--db"))) ? 0 : 1;
+    const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
+    const CommandResult result = DatabaseRepair(tournamentData()).repair(database, &CliCommands::showStep);
+    prompter().show(result);
+    return result.succeeded() ? 0 : 1;
 }

@@ -7,7 +7,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,20 +70,25 @@ QString DatabaseFiles::engineBackupDatabaseName(const QString& description)
     return cleaned;
 }
 
-bool DatabaseFiles::restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder)
+CommandResult DatabaseFiles::restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder,
+    const std::function<void(const QString& text)>& step)
 {
     if (!QFileInfo(file).isFile())
-        return false;
+        return CommandResult::failed({});
     const std::optional<BackupFile::Info> info = BackupFile::read(file, session);
     if (!info) {
-        prompter().message(QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
-        return false;
+        CommandResult result;
+        result.outcome = CommandResult::Outcome::Refused;
+        return result.tell(CommandResult::Notice::Kind::Message,
+            QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
     }
     const QString folder = dataFolder + engineBackupDatabaseName(info->description);
-    prompter().showWait(QStringLiteral("Wiederherstellung der Datenbank"));
-    const bool restored = ensureFolder(folder) && BackupFile::restore(file, session, folder);
-    prompter().hideWait();
-    if (!restored)
-        prompter().message(QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
-    return restored;
+    if (step)
+        step(QStringLiteral("Wiederherstellung der Datenbank"));
+    if (ensureFolder(folder) && BackupFile::restore(file, session, folder))
+        return CommandResult::done();
+    CommandResult result;
+    result.outcome = CommandResult::Outcome::Failed;
+    return result.tell(
+        CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
 }

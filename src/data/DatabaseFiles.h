@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/CommandResult.h"
+
 #include <QString>
+
+#include <functional>
 
 class Session;
 
@@ -23,7 +27,9 @@ public:
 
     // The folder an engine backup restores into, named by its description up to the first "#".
     static QString engineBackupDatabaseName(const QString& description);
-    // Restores the engine backup `file` into its database folder below `dataFolder` and tells the
-    // user when that failed. Tables of the same name in that folder are replaced.
-    static bool restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder);
+    // Restores the engine backup `file` into its database folder below `dataFolder`; the result
+    // says why when that failed. Tables of the same name in that folder are replaced. `step` gets
+    // the text of the wait window while the tables are written; the caller hides it afterwards.
+    static CommandResult restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder,
+        const std::function<void(const QString& text)>& step);
 };

@@ -2,7 +2,6 @@
 
 #include "data/DatabaseFiles.h"
 #include "dbadmin/ZipReader.h"
-#include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -192,9 +191,9 @@ BackupArchive::Result BackupArchive::write(const QString& archive, const QString
         return fail(cancelled ? Outcome::Cancelled : Outcome::Failed, describeArchiveError(zip));
     }
     zip = nullptr;
-    prompter().showWait(QStringLiteral("Sicherungsdatei wird geprüft"));
+    if (progress.step)
+        progress.step(QStringLiteral("Sicherungsdatei wird geprüft"));
     const bool tested = test(temporary, &result.error);
-    prompter().hideWait();
     if (!tested) {
         reserved.remove();
         result.outcome = Outcome::TestFailed;

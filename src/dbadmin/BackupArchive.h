@@ -9,11 +9,13 @@
 class Session;
 
 // What a long archive operation shows and asks while it runs: the percentages of the current
-// file and of the whole, and whether the user asked to stop.
+// file and of the whole, whether the user asked to stop, and the text of a step that shows no
+// percentages (the caller's wait window; the caller hides it when the operation has returned).
 struct ArchiveProgress
 {
     std::function<void(int filePercent, int overallPercent)> show;
     std::function<bool()> cancelled;
+    std::function<void(const QString& text)> step;
 };
 
 // The program's backup archive: a standard zip file (deflate, Zip64 only where sizes need it)

@@ -2,9 +2,7 @@
 
 #include "dbadmin/BackupMarker.h"
 #include "environment/ProgramEnvironment.h"
-#include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,51 +13,47 @@ DatabaseBackup::DatabaseBackup(Session& session, ArchiveProgress progress)
 {
 }
 
-std::optional<BackupArchive::Outcome> DatabaseBackup::run(const QString& database, const QString& target)
+DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QString& archive)
 {
     const ProgramEnvironment& env = programEnvironment();
     m_storedFiles = 0;
-    m_archive = target.isEmpty() ? chooseArchive(database) : target;
-    if (m_archive.isEmpty())
-        return std::nullopt;
+    m_archive = archive;
     // File times are the real clock's, so the marker is too.
     const QDateTime startedAt = QDateTime::currentDateTime();
-    BackupArchive::Result result;
-    {
-        BusyCursor busy;
-        result = BackupArchive::write(m_archive, env.dataFolder(), database, env.programId, m_session, m_progress);
-    }
-    m_storedFiles = result.storedFiles;
-    switch (result.outcome) {
+    const BackupArchive::Result written
+        = BackupArchive::write(m_archive, env.dataFolder(), database, env.programId, m_session, m_progress);
+    m_storedFiles = written.storedFiles;
+    Result result;
+    result.outcome = written.outcome;
+    CommandResult& report = result.report;
+    switch (written.outcome) {
     case BackupArchive::Outcome::Failed:
-        prompter().error(result.error);
+        report.outcome = CommandResult::Outcome::Failed;
+        report.tell(CommandResult::Notice::Kind::Error, written.error);
         break;
     case BackupArchive::Outcome::TestFailed:
-        prompter().error(QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien"));
-        report(true);
+        report.outcome = CommandResult::Outcome::Failed;
+        report.tell(
+            CommandResult::Notice::Kind::Error, QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien"));
+        report.tell(reportDialog(true));
         break;
     case BackupArchive::Outcome::Written:
         BackupMarker::recordBackup(env.dataFolder() + database, startedAt);
-        report(false);
+        report.tell(reportDialog(false));
         break;
     case BackupArchive::Outcome::Cancelled:
+        report.outcome = CommandResult::Outcome::Cancelled;
+        report.tell(reportDialog(true));
+        break;
     case BackupArchive::Outcome::NothingStored:
-        report(true);
+        report.outcome = CommandResult::Outcome::Refused;
+        report.tell(reportDialog(true));
         break;
     }
-    return result.outcome;
+    return result;
 }
 
-QString DatabaseBackup::chooseArchive(const QString& database)
-{
-    const ProgramEnvironment& env = programEnvironment();
-    const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
-    ensureFolder(folder);
-    return prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
-        folder + BackupArchive::suggestedFileName(database, Clock::now()), QStringLiteral("KWS Sicherungsdatei (*.zip)"));
-}
-
-void DatabaseBackup::report(bool aborted) const
+Prompter::TaskDialog DatabaseBackup::reportDialog(bool aborted) const
 {
     Prompter::TaskDialog dialog;
     dialog.title = programEnvironment().programName;
@@ -80,5 +74,5 @@ void DatabaseBackup::report(bool aborted) const
             + QStringLiteral("</b><br><br>(Die Sicherungsdatei enthält ") + QString::number(m_storedFiles)
             + QStringLiteral(" Einzeldateien)");
     }
-    prompter().taskDialog(dialog);
+    return dialog;
 }

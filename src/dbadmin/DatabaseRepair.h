@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/CommandResult.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TournamentData;
 
@@ -11,22 +15,20 @@ class TournamentData;
 class DatabaseRepair
 {
 public:
-    enum class Deletion { Deleted, NotConfirmed, Failed };
-
     explicit DatabaseRepair(TournamentData& data);
 
     // The databases of the data folder (ProgramEnvironment::databaseFolders) without those whose
     // names begin with "_" (moved-aside copies, work folders), which are not offered for repair.
     static QStringList databases(const QString& dataFolder);
 
-    // Asks whether to repair; "Abbrechen" is the default.
-    static bool confirmRepair(const QString& database);
     // Rebuilds the table twice and then compacts it. A failed step does not stop the next one,
-    // and the report is the same either way; true when every step succeeded.
-    bool repair(const QString& database);
-    // Asks for the administrator password and a confirmation, then moves the database folder
-    // into the trash. A folder that could not be deleted (in use, no permission, gone) is told.
-    Deletion remove(const QString& database);
+    // and the report is the same either way; Done when every step succeeded. `step` gets the
+    // wait text of each step; the caller hides the wait window afterwards.
+    CommandResult repair(const QString& database, const std::function<void(const QString& text)>& step);
+    // Moves the database folder into the trash, once the caller has had the administrator
+    // password given and the deletion confirmed. A folder that could not be deleted (in use, no
+    // permission, gone) is told.
+    CommandResult remove(const QString& database);
 
 private:
     TournamentData& m_data;

@@ -5,7 +5,6 @@
 #include "dbadmin/ZipReader.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,31 @@ int percent(qint64 done, qint64 total)
 {
     return total > 0 ? int(done * 100 / total) : 100;
 }
+
+CommandResult::Outcome commandOutcome(DatabaseRestore::Outcome outcome)
+{
+    switch (outcome) {
+    case DatabaseRestore::Outcome::Restored:
+        return CommandResult::Outcome::Done;
+    case DatabaseRestore::Outcome::Declined:
+    case DatabaseRestore::Outcome::Cancelled:
+        return CommandResult::Outcome::Cancelled;
+    case DatabaseRestore::Outcome::NotUsable:
+    case DatabaseRestore::Outcome::WrongComment:
+    case DatabaseRestore::Outcome::Refused:
+    case DatabaseRestore::Outcome::Damaged:
+        return CommandResult::Outcome::Refused;
+    case DatabaseRestore::Outcome::Failed:
+        break;
+    }
+    return CommandResult::Outcome::Failed;
+}
 } // namespace
+
+DatabaseRestore::Confirmation DatabaseRestore::given()
+{
+    return [](const QString&, const QString&) { return true; };
+}
 
 DatabaseRestore::DatabaseRestore(Session& session, ArchiveProgress progress)
     : m_session(session)
@@ -30,31 +53,25 @@ DatabaseRestore::DatabaseRestore(Session& session, ArchiveProgress progress)
 {
 }
 
-QString DatabaseRestore::chooseFile()
-{
-    const ProgramEnvironment& env = programEnvironment();
-    QString folder = env.backupFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = env.dataFolder() + QStringLiteral("Backup/");
-    if (!QFileInfo(folder).isDir())
-        folder = env.dataFolder() + QStringLiteral("_Backup/");
-    return prompter().chooseOpenFile(QStringLiteral("KWS Sicherungsdatei auswählen"), folder,
-        QStringLiteral("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
-                       "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
-}
-
-DatabaseRestore::Outcome DatabaseRestore::run(const QString& file, Confirmation confirmation)
+DatabaseRestore::Result DatabaseRestore::run(const QString& file, const Confirmation& confirmation)
 {
     m_database.clear();
     m_oldCopy.clear();
-    if (QFileInfo(file).suffix().toUpper() == QLatin1String("BKP"))
-        return DatabaseFiles::restoreEngineBackup(m_session, file, programEnvironment().dataFolder())
-            ? Outcome::Restored
-            : Outcome::Failed;
-    return restoreArchive(file, confirmation);
+    m_report = {};
+    Result result;
+    if (QFileInfo(file).suffix().toUpper() == QLatin1String("BKP")) {
+        result.report
+            = DatabaseFiles::restoreEngineBackup(m_session, file, programEnvironment().dataFolder(), m_progress.step);
+        result.outcome = result.report.succeeded() ? Outcome::Restored : Outcome::Failed;
+        return result;
+    }
+    result.outcome = restoreArchive(file, confirmation);
+    result.report = m_report;
+    result.report.outcome = commandOutcome(result.outcome);
+    return result;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, Confirmation confirmation)
+DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, const Confirmation& confirmation)
 {
     const ProgramEnvironment& env = programEnvironment();
     ZipReader reader(file);
@@ -63,10 +80,10 @@ DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, Co
     m_database = first.contains(QLatin1Char('/')) ? first.section(QLatin1Char('/'), 0, 0) : QString();
     if (m_database.isEmpty() || !ProgramEnvironment::databaseNameProblem(m_database).isEmpty()) {
         m_database.clear();
-        prompter().message(notUsable());
+        m_report.tell(CommandResult::Notice::Kind::Message, notUsable());
         return Outcome::NotUsable;
     }
-    if (confirmation == Confirmation::Ask && !confirm(file, m_database))
+    if (!confirmation(file, m_database))
         return Outcome::Declined;
     if (reader.comment() != env.programId) {
         Prompter::TaskDialog dialog;
@@ -75,7 +92,7 @@ DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, Co
         dialog.content = QStringLiteral("Die ausgewählte Sicherungsdatei enthält keine gültigen Daten, oder wurde mit "
                                         "einer anderen Programmversion erstellt.");
         dialog.icon = Prompter::Icon::Information;
-        prompter().taskDialog(dialog);
+        m_report.tell(dialog);
         return Outcome::WrongComment;
     }
     if (const Outcome checked = checkEntries(reader); checked != Outcome::Restored)
@@ -84,62 +101,41 @@ DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, Co
     // Inside the data folder, so that the final rename stays on one volume; the leading dot keeps
     // the name apart from every database name.
     QTemporaryDir work(env.dataFolder() + QStringLiteral(".Wiederherstellung-XXXXXX"));
-    if (!work.isValid()) {
-        prompter().error(QStringLiteral("Im Datenordner kann kein Arbeitsordner angelegt werden. Es wurde nichts "
-                                        "wiederhergestellt."));
-        return Outcome::Failed;
-    }
-    Outcome outcome = Outcome::Failed;
-    {
-        BusyCursor busy;
-        outcome = extract(reader, work.path());
-    }
+    if (!work.isValid())
+        return fail(Outcome::Failed, QStringLiteral("Im Datenordner kann kein Arbeitsordner angelegt werden. Es wurde "
+                                                    "nichts wiederhergestellt."));
+    Outcome outcome = extract(reader, work.path());
     if (outcome == Outcome::Restored)
         outcome = checkTables(work.path() + QLatin1Char('/') + m_database);
     if (outcome == Outcome::Restored)
         outcome = putInPlace(work.path() + QLatin1Char('/') + m_database);
     if (outcome == Outcome::Restored || outcome == Outcome::Cancelled)
-        report(outcome == Outcome::Cancelled);
+        m_report.tell(reportDialog(outcome == Outcome::Cancelled));
     return outcome;
 }
 
-bool DatabaseRestore::confirm(const QString& file, const QString& database) const
+DatabaseRestore::Outcome DatabaseRestore::fail(Outcome outcome, const QString& error)
 {
-    Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
-    dialog.icon = Prompter::Icon::Warning;
-    dialog.commandLinks = true;
-    dialog.instruction = QStringLiteral("Datenbank aus Sicherungsdatei wiederherstellen?");
-    dialog.content = QStringLiteral("Die ausgewählte Sicherungsdatei \"") + QFileInfo(file).fileName()
-        + QStringLiteral("\" enthält die Datenbank mit dem Namen:<BR><BR><B>") + database
-        + QStringLiteral("</B><BR><BR>Möchten Sie diese Datenbank im aktuellen Datenordner wiederherstellen?<BR><BR><B>")
-        + QDir::toNativeSeparators(programEnvironment().dataFolder())
-        + QStringLiteral("</B><BR><BR>Die Datenbank wird aus der Sicherungsdatei ausgelesen und in den Datenordner "
-                         "kopiert.<BR><BR>Falls im Datenordner bereits eine Datenbank mit dem gleichen Namen "
-                         "vorhanden ist, wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
-    const int restore = dialog.addButton(QStringLiteral("Datenbank wiederherstellen"));
-    dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
-    return prompter().taskDialog(dialog) == restore;
+    m_report.tell(CommandResult::Notice::Kind::Error, error);
+    return outcome;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::checkEntries(ZipReader& reader) const
+DatabaseRestore::Outcome DatabaseRestore::checkEntries(ZipReader& reader)
 {
     qint64 total = 0;
     for (int i = 0; i < reader.count(); ++i) {
         const ZipReader::Entry entry = reader.entry(i);
         if (const QString problem = RestoreEntryRules::entryProblem(entry.name, m_database, entry.symbolicLink);
-            !problem.isEmpty()) {
-            prompter().error(QStringLiteral("Die ausgewählte Sicherungsdatei enthält einen unzulässigen Eintrag (")
-                + problem + QStringLiteral(") und wird nicht wiederhergestellt:\r\n\r\n") + entry.name);
-            return Outcome::Refused;
-        }
+            !problem.isEmpty())
+            return fail(Outcome::Refused,
+                QStringLiteral("Die ausgewählte Sicherungsdatei enthält einen unzulässigen Eintrag (") + problem
+                    + QStringLiteral(") und wird nicht wiederhergestellt:\r\n\r\n") + entry.name);
         total += std::max<qint64>(entry.size, 0);
         if (RestoreEntryRules::isImplausible(entry.size, entry.compressedSize)
-            || total > RestoreEntryRules::MaximumTotalSize) {
-            prompter().error(QStringLiteral("Die ausgewählte Sicherungsdatei ist ungewöhnlich groß oder ungewöhnlich "
-                                            "stark gepackt und wird nicht wiederhergestellt."));
-            return Outcome::Refused;
-        }
+            || total > RestoreEntryRules::MaximumTotalSize)
+            return fail(Outcome::Refused,
+                QStringLiteral("Die ausgewählte Sicherungsdatei ist ungewöhnlich groß oder ungewöhnlich stark gepackt "
+                               "und wird nicht wiederhergestellt."));
     }
     return Outcome::Restored;
 }
@@ -157,11 +153,10 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
         const bool folderEntry = entry.name.endsWith(QLatin1Char('/'));
         QFile output(path);
         if (!target.mkpath(folderEntry ? entry.name : QFileInfo(entry.name).path())
-            || (!folderEntry && !output.open(QIODevice::WriteOnly))) {
-            prompter().error(QStringLiteral("Die Datei %1 kann nicht angelegt werden. Es wurde nichts wiederhergestellt.")
-                                 .arg(QDir::toNativeSeparators(path)));
-            return Outcome::Failed;
-        }
+            || (!folderEntry && !output.open(QIODevice::WriteOnly)))
+            return fail(Outcome::Failed,
+                QStringLiteral("Die Datei %1 kann nicht angelegt werden. Es wurde nichts wiederhergestellt.")
+                    .arg(QDir::toNativeSeparators(path)));
         if (folderEntry)
             continue;
         qint64 written = 0;
@@ -181,11 +176,10 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
         });
         if (cancelled)
             return Outcome::Cancelled;
-        if (!read || writeFailed || written != entry.size || !output.flush()) {
-            prompter().error(QStringLiteral("Die Sicherungsdatei kann nicht vollständig gelesen werden (") + entry.name
-                + QStringLiteral("). Es wurde nichts wiederhergestellt.\r\n\r\n") + reader.error());
-            return Outcome::Failed;
-        }
+        if (!read || writeFailed || written != entry.size || !output.flush())
+            return fail(Outcome::Failed,
+                QStringLiteral("Die Sicherungsdatei kann nicht vollständig gelesen werden (") + entry.name
+                    + QStringLiteral("). Es wurde nichts wiederhergestellt.\r\n\r\n") + reader.error());
         doneBefore += written;
     }
     if (m_progress.show)
@@ -193,10 +187,11 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
     return Outcome::Restored;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder) const
+DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
 {
     const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden);
-    prompter().showWait(QStringLiteral("Die wiederhergestellte Datenbank wird geprüft"));
+    if (m_progress.step)
+        m_progress.step(QStringLiteral("Die wiederhergestellte Datenbank wird geprüft"));
     DatabaseFiles::TableCheck check = DatabaseFiles::TableCheck::Sound;
     QString problem;
     for (const QString& table : tables) {
@@ -204,22 +199,21 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder) con
         if (check != DatabaseFiles::TableCheck::Sound)
             break;
     }
-    prompter().hideWait();
     switch (check) {
     case DatabaseFiles::TableCheck::Sound:
-        return Outcome::Restored;
+        break;
     case DatabaseFiles::TableCheck::PasswordMissing:
-        prompter().error(QStringLiteral("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne "
-                                        "das gültige Kennwort kann sie nicht geprüft und nicht wiederhergestellt "
-                                        "werden. Die Datenbank im Datenordner bleibt unverändert."));
-        break;
+        return fail(Outcome::Damaged,
+            QStringLiteral("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                           "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
+                           "Datenordner bleibt unverändert."));
     case DatabaseFiles::TableCheck::Damaged:
-        prompter().error(QStringLiteral("Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht "
-                                        "wiederhergestellt. Die Datenbank im Datenordner bleibt unverändert.\r\n\r\n")
-            + problem);
-        break;
+        return fail(Outcome::Damaged,
+            QStringLiteral("Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht wiederhergestellt. Die "
+                           "Datenbank im Datenordner bleibt unverändert.\r\n\r\n")
+                + problem);
     }
-    return Outcome::Damaged;
+    return Outcome::Restored;
 }
 
 DatabaseRestore::Outcome DatabaseRestore::putInPlace(const QString& restored)
@@ -233,26 +227,26 @@ DatabaseRestore::Outcome DatabaseRestore::putInPlace(const QString& restored)
         // A second restore within the same minute keeps the first old copy too.
         for (int n = 2; QFileInfo::exists(dataFolder + aside); ++n)
             aside = stamp + QLatin1Char('_') + QString::number(n);
-        if (!data.rename(m_database, aside)) {
-            prompter().error(QStringLiteral("Die vorhandene Datenbank \"") + m_database
-                + QStringLiteral("\" kann nicht umbenannt werden; vielleicht wird sie noch benutzt. Es wurde nichts "
-                                 "wiederhergestellt."));
-            return Outcome::Failed;
-        }
+        if (!data.rename(m_database, aside))
+            return fail(Outcome::Failed,
+                QStringLiteral("Die vorhandene Datenbank \"") + m_database
+                    + QStringLiteral("\" kann nicht umbenannt werden; vielleicht wird sie noch benutzt. Es wurde "
+                                     "nichts wiederhergestellt."));
         m_oldCopy = aside;
     }
     if (!QDir().rename(restored, current)) {
         if (!m_oldCopy.isEmpty())
             data.rename(m_oldCopy, m_database);
         m_oldCopy.clear();
-        prompter().error(QStringLiteral("Die Datenbank \"") + m_database
-            + QStringLiteral("\" kann nicht in den Datenordner gestellt werden. Es wurde nichts wiederhergestellt."));
-        return Outcome::Failed;
+        return fail(Outcome::Failed,
+            QStringLiteral("Die Datenbank \"") + m_database
+                + QStringLiteral("\" kann nicht in den Datenordner gestellt werden. Es wurde nichts "
+                                 "wiederhergestellt."));
     }
     return Outcome::Restored;
 }
 
-void DatabaseRestore::report(bool cancelled) const
+Prompter::TaskDialog DatabaseRestore::reportDialog(bool cancelled) const
 {
     Prompter::TaskDialog dialog;
     dialog.title = programEnvironment().programName;
@@ -270,5 +264,5 @@ void DatabaseRestore::report(bool cancelled) const
                              "Datenordner:<br><br>")
             + QDir::toNativeSeparators(programEnvironment().dataFolder());
     }
-    prompter().taskDialog(dialog);
+    return dialog;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "dbadmin/BackupArchive.h"
+#include "platform/CommandResult.h"
 
 #include <QString>
+
+#include <functional>
 
 class Session;
 class ZipReader;
@@ -12,35 +15,43 @@ class ZipReader;
 // one database folder, no links, sizes within bounds), extracted into a temporary folder inside
 // the data folder, its tables checked, and only then put in place; the database it replaces is
 // moved aside under its name + "_Alt_" + the time. Whatever fails or is cancelled before that
-// leaves the data folder as it was.
+// leaves the data folder as it was. The progress's step gets the texts of the wait window.
 class DatabaseRestore
 {
 public:
     enum class Outcome { Restored, NotUsable, Declined, WrongComment, Refused, Damaged, Cancelled, Failed };
-    // The command line's arguments are the confirmation; the window asks.
-    enum class Confirmation { Ask, Given };
+    struct Result
+    {
+        Outcome outcome = Outcome::Failed;
+        CommandResult report;
+    };
+    // Whether the archive `file` is to restore `database`, decided once the archive has named it
+    // and before anything is extracted: the window asks, the command line's arguments have
+    // decided it before (given()).
+    using Confirmation = std::function<bool(const QString& file, const QString& database)>;
+    static Confirmation given();
 
     DatabaseRestore(Session& session, ArchiveProgress progress);
 
-    // The open dialog for a backup file, starting in the backup folder; empty when cancelled.
-    static QString chooseFile();
-    Outcome run(const QString& file, Confirmation confirmation = Confirmation::Ask);
+    // Restores from `file` (a path, never empty). An engine backup needs no confirmation.
+    Result run(const QString& file, const Confirmation& confirmation);
     // The database named by the archive, and where the database it replaced was moved to (empty
     // when there was none).
     QString database() const { return m_database; }
     QString oldCopy() const { return m_oldCopy; }
 
 private:
-    Outcome restoreArchive(const QString& file, Confirmation confirmation);
-    bool confirm(const QString& file, const QString& database) const;
-    Outcome checkEntries(ZipReader& reader) const;
+    Outcome restoreArchive(const QString& file, const Confirmation& confirmation);
+    Outcome checkEntries(ZipReader& reader);
     Outcome extract(ZipReader& reader, const QString& folder);
-    Outcome checkTables(const QString& folder) const;
+    Outcome checkTables(const QString& folder);
     Outcome putInPlace(const QString& restored);
-    void report(bool cancelled) const;
+    Outcome fail(Outcome outcome, const QString& error);
+    Prompter::TaskDialog reportDialog(bool cancelled) const;
 
     Session& m_session;
     ArchiveProgress m_progress;
     QString m_database;
     QString m_oldCopy;
+    CommandResult m_report;
 };

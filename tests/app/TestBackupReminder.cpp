@@ -69,7 +69,10 @@ private slots:
         QVERIFY(ProgramSettings::save());
         ScriptedPrompter prompter;
         if (backedUp)
-            QVERIFY(DatabaseBackup(tournamentData().session(), {}).run("Sportfest", archiveFolder() + "vorher.zip"));
+            QCOMPARE(DatabaseBackup(tournamentData().session(), {})
+                         .run("Sportfest", archiveFolder() + "vorher.zip")
+                         .outcome,
+                BackupArchive::Outcome::Written);
         if (changedAfter)
             Tournament::insertRow("Sportfest", "Biber");
 

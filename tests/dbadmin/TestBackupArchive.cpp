@@ -4,7 +4,6 @@
 #include "dbadmin/DatabaseBackup.h"
 #include "dbadmin/ZipReader.h"
 #include "environment/ProgramEnvironment.h"
-#include "platform/Clock.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
@@ -89,7 +88,6 @@ private slots:
         QDir(dataFolder()).removeRecursively();
         QDir(archiveFolder()).removeRecursively();
         QDir().mkpath(archiveFolder());
-        Clock::setFixed({});
     }
 
     void suggestedNameHasDatabaseAndMinute()
@@ -186,11 +184,12 @@ private slots:
         writeFile(Tournament::folder("Turnier") + "/PDF/gross.pdf", randomBytes(4 * 1024 * 1024));
         bool cancel = !whileWriting;
         int shown = 0;
-        ArchiveProgress progress{[&](int, int overall) {
-                                     ++shown;
-                                     cancel = overall > 0;
-                                 },
-                                 [&] { return cancel; }};
+        ArchiveProgress progress;
+        progress.show = [&](int, int overall) {
+            ++shown;
+            cancel = overall > 0;
+        };
+        progress.cancelled = [&] { return cancel; };
         const QString archive = archiveFolder() + "abbruch.zip";
         QCOMPARE(backup("Turnier", archive, progress).outcome, BackupArchive::Outcome::Cancelled);
         QCOMPARE(shown > 0, whileWriting);
@@ -204,12 +203,12 @@ private slots:
         int lastFile = -1;
         int lastOverall = -1;
         bool overallNeverFalls = true;
-        ArchiveProgress progress{[&](int file, int overall) {
-                                     overallNeverFalls = overallNeverFalls && overall >= lastOverall;
-                                     lastFile = file;
-                                     lastOverall = overall;
-                                 },
-                                 {}};
+        ArchiveProgress progress;
+        progress.show = [&](int file, int overall) {
+            overallNeverFalls = overallNeverFalls && overall >= lastOverall;
+            lastFile = file;
+            lastOverall = overall;
+        };
         QCOMPARE(backup("Turnier", archiveFolder() + "a.zip", progress).outcome, BackupArchive::Outcome::Written);
         QVERIFY(overallNeverFalls);
         QCOMPARE(lastOverall, 100);
@@ -283,30 +282,33 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    void theCommandAsksForTheFileAndReports()
+    // The command writes the file it is given and shows nothing itself: the steps go to the
+    // caller's wait window and the report into the result.
+    void theCommandWritesTheGivenFileAndReports()
     {
-        Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(14, 32)));
         Tournament::create("Turnier 2024");
         writeFile(Tournament::folder("Turnier 2024") + "/PDF/a.pdf", "%PDF-1.4");
         ScriptedPrompter prompter;
         const QString chosen = archiveFolder() + "Gewählt.zip";
-        prompter.answer(chosen);
+        QStringList steps;
+        ArchiveProgress progress;
+        progress.step = [&steps](const QString& text) { steps << text; };
         Session session;
-        DatabaseBackup command(session, {});
-        QCOMPARE(command.run("Turnier 2024"), std::optional(BackupArchive::Outcome::Written));
+        DatabaseBackup command(session, progress);
+        const DatabaseBackup::Result result = command.run("Turnier 2024", chosen);
+        QCOMPARE(result.outcome, BackupArchive::Outcome::Written);
+        QCOMPARE(steps, QStringList{"Sicherungsdatei wird geprüft"});
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(prompter.waitWindowsCreated(), 0);
+        QVERIFY(!prompter.busy());
 
-        const ScriptedPrompter::Shown save = prompter.shown().first();
-        QCOMPARE(save.kind, QString("save"));
-        QCOMPARE(save.title, QString("Sicherungsdatei speichern unter"));
-        QCOMPARE(save.text, dataFolder() + "Backup/PD_Turnier 2024_20240510_1432.zip");
-        QVERIFY(QFileInfo(dataFolder() + "Backup").isDir());
-        QCOMPARE(prompter.waitMessage(), QString("Sicherungsdatei wird geprüft"));
-        QVERIFY(!prompter.waitVisible());
-        const ScriptedPrompter::Shown report = prompter.last();
-        QCOMPARE(report.kind, QString("task"));
-        QCOMPARE(report.instruction, QString("Datensicherung durchgeführt"));
-        QCOMPARE(report.icon, Prompter::Icon::Information);
-        QCOMPARE(report.text,
+        QCOMPARE(result.report.outcome, CommandResult::Outcome::Done);
+        QCOMPARE(result.report.notices.size(), 1);
+        const CommandResult::Notice report = result.report.notices.first();
+        QCOMPARE(report.kind, CommandResult::Notice::Kind::Dialog);
+        QCOMPARE(report.dialog.instruction, QString("Datensicherung durchgeführt"));
+        QCOMPARE(report.dialog.icon, Prompter::Icon::Information);
+        QCOMPARE(report.dialog.content,
             "Eine Sicherungsdatei mit dem Namen<br><br><b>Gewählt.zip</b><br><br>wurde in folgendem Ordner "
             "gespeichert:<br><br><b>"
                 + QDir::toNativeSeparators(archiveFolder())
@@ -314,27 +316,19 @@ private slots:
         QVERIFY(QFileInfo(chosen).isFile());
     }
 
-    void theCommandStopsWhenTheDialogIsCancelled()
-    {
-        Tournament::create("Turnier");
-        ScriptedPrompter prompter;
-        prompter.cancelNext();
-        Session session;
-        QCOMPARE(DatabaseBackup(session, {}).run("Turnier"), std::nullopt);
-        QCOMPARE(prompter.shown().size(), 1);
-    }
-
     void nothingToStoreIsReportedAsAborted()
     {
         QDir().mkpath(dataFolder() + "Leer");
         writeFile(dataFolder() + "Leer/notes.odt", "odt");
-        ScriptedPrompter prompter;
         Session session;
-        QCOMPARE(DatabaseBackup(session, {}).run("Leer", archiveFolder() + "leer.zip"),
-            std::optional(BackupArchive::Outcome::NothingStored));
-        QCOMPARE(prompter.last().instruction, QString("Fehler: Datensicherung abgebrochen"));
-        QCOMPARE(prompter.last().icon, Prompter::Icon::Warning);
-        QCOMPARE(prompter.last().text,
+        const DatabaseBackup::Result result = DatabaseBackup(session, {}).run("Leer", archiveFolder() + "leer.zip");
+        QCOMPARE(result.outcome, BackupArchive::Outcome::NothingStored);
+        QVERIFY(!result.report.succeeded());
+        QCOMPARE(result.report.notices.size(), 1);
+        const Prompter::TaskDialog report = result.report.notices.last().dialog;
+        QCOMPARE(report.instruction, QString("Fehler: Datensicherung abgebrochen"));
+        QCOMPARE(report.icon, Prompter::Icon::Warning);
+        QCOMPARE(report.content,
             QString("Die Datensicherung wurde abgebrochen. Es wurde keine vollständige Sicherungsdatei erstellt.<br><br>"
                     "Bitte wiederholen Sie den Vorgang oder öffnen Sie den Datenordner im Windows-Explorer und "
                     "sichern Sie die Dateien von Hand"));

@@ -27,7 +27,8 @@ struct ArchiveEntry
 Q_DECLARE_METATYPE(ArchiveEntry)
 
 // Restoring backups: our own archives round trip, other archives are refused before anything in
-// the data folder changes, and engine backups take their folder from their description.
+// the data folder changes, and engine backups take their folder from their description. The
+// command shows nothing itself: what it has to say is in its result.
 class TestDatabaseRestore : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ class TestDatabaseRestore : public QObject
     using Entry = ArchiveEntry;
 
     IsolatedHome* m_home = nullptr;
-    int m_confirm = 100; // "Datenbank wiederherstellen"
+    ScriptedPrompter* m_prompter = nullptr;
 
     static QString dataFolder() { return programEnvironment().dataFolder(); }
     QString archiveFolder() const { return m_home->path() + "/Sicherung/"; }
@@ -91,11 +92,19 @@ class TestDatabaseRestore : public QObject
         return result.outcome == BackupArchive::Outcome::Written ? archive : QString();
     }
 
-    DatabaseRestore::Outcome restore(const QString& file, ScriptedPrompter& prompter, const ArchiveProgress& progress = {})
+    static DatabaseRestore::Result restore(const QString& file, const ArchiveProgress& progress = {})
     {
-        prompter.answer(m_confirm);
         Session session;
-        return DatabaseRestore(session, progress).run(file);
+        return DatabaseRestore(session, progress).run(file, DatabaseRestore::given());
+    }
+
+    // What the last notice says: the text of a message or error, the content of a dialog.
+    static QString lastSaid(const CommandResult& report)
+    {
+        if (report.notices.isEmpty())
+            return {};
+        const CommandResult::Notice& notice = report.notices.last();
+        return notice.kind == CommandResult::Notice::Kind::Dialog ? notice.dialog.content : notice.text;
     }
 
 private slots:
@@ -111,12 +120,18 @@ private slots:
     {
         QDir().mkpath(archiveFolder());
         QDir().mkpath(dataFolder());
+        m_prompter = new ScriptedPrompter;
     }
     void cleanup()
     {
+        const QStringList shown = m_prompter->texts();
+        const int waitWindows = m_prompter->waitWindowsCreated();
+        delete m_prompter;
         QDir(dataFolder()).removeRecursively();
         QDir(archiveFolder()).removeRecursively();
         Clock::setFixed({});
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(waitWindows, 0);
     }
 
     void ourArchiveComesBackAndTheOldFolderIsKept_data()
@@ -140,14 +155,25 @@ private slots:
         QVERIFY(!archive.isEmpty());
         Tournament::insertRow("Turnier 2024", "Nach der Sicherung");
 
-        ScriptedPrompter prompter;
-        QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::Restored);
-        const ScriptedPrompter::Shown question = prompter.shown().first();
-        QCOMPARE(question.instruction, QString("Datenbank aus Sicherungsdatei wiederherstellen?"));
-        QCOMPARE(question.buttons, QStringList({"Datenbank wiederherstellen", "Abbrechen"}));
-        QVERIFY(question.text.startsWith("Die ausgewählte Sicherungsdatei \"" + archiveName
-            + "\" enthält die Datenbank mit dem Namen:<BR><BR><B>Turnier 2024</B><BR><BR>"));
-        QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
+        QStringList asked;
+        Session session;
+        const DatabaseRestore::Result result
+            = DatabaseRestore(session, {}).run(archive, [&asked](const QString& file, const QString& database) {
+                  asked << file << database;
+                  return true;
+              });
+        QCOMPARE(result.outcome, DatabaseRestore::Outcome::Restored);
+        QCOMPARE(asked, QStringList({archive, "Turnier 2024"}));
+        QCOMPARE(result.report.outcome, CommandResult::Outcome::Done);
+        QCOMPARE(result.report.notices.size(), 1);
+        const Prompter::TaskDialog report = result.report.notices.first().dialog;
+        QCOMPARE(report.instruction, QString("Wiederherstellung durchgeführt"));
+        QCOMPARE(report.icon, Prompter::Icon::Information);
+        QCOMPARE(report.content,
+            "Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende Datenbank im "
+            "aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Datenbank auswählen</i>  können Sie "
+            "jetzt die Datenbank auswählen und öffnen.<br><br>Datenordner:<br><br>"
+                + QDir::toNativeSeparators(dataFolder()));
 
         QCOMPARE(Tournament::countRows(Tournament::folder("Turnier 2024")), 1);
         QVERIFY(QFileInfo(Tournament::folder("Turnier 2024") + "/PDF/a.pdf").isFile());
@@ -161,11 +187,9 @@ private slots:
         Tournament::create("Turnier");
         const QString archive = backupOf("Turnier");
         QDir(Tournament::folder("Turnier")).removeRecursively();
-        ScriptedPrompter prompter;
         Session session;
         DatabaseRestore command(session, {});
-        prompter.answer(m_confirm);
-        QCOMPARE(command.run(archive), DatabaseRestore::Outcome::Restored);
+        QCOMPARE(command.run(archive, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
         QCOMPARE(command.oldCopy(), QString());
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turnier"});
     }
@@ -193,8 +217,7 @@ private slots:
         }
         const QString archive = backupOf("Turnier");
         QDir(Tournament::folder("Turnier")).removeRecursively();
-        ScriptedPrompter prompter;
-        QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::Restored);
+        QCOMPARE(restore(archive).outcome, DatabaseRestore::Outcome::Restored);
         QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), 3);
     }
 
@@ -259,9 +282,10 @@ private slots:
         makeArchive(archive, entries, comment);
         const QStringList before = dataFolderState();
 
-        ScriptedPrompter prompter;
-        QCOMPARE(int(restore(archive, prompter)), outcome);
-        QVERIFY2(prompter.last().text.startsWith(said), qPrintable(prompter.last().text));
+        const DatabaseRestore::Result result = restore(archive);
+        QCOMPARE(int(result.outcome), outcome);
+        QVERIFY2(lastSaid(result.report).startsWith(said), qPrintable(result.report.text()));
+        QCOMPARE(result.report.outcome, CommandResult::Outcome::Refused);
         QCOMPARE(dataFolderState(), before);
     }
 
@@ -272,9 +296,11 @@ private slots:
         QFile file(archive);
         QVERIFY(file.resize(file.size() - 30));
         const QStringList before = dataFolderState();
-        ScriptedPrompter prompter;
-        QCOMPARE(restore(archive, prompter), DatabaseRestore::Outcome::NotUsable);
-        QCOMPARE(prompter.last().text, QString("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten."));
+        const DatabaseRestore::Result result = restore(archive);
+        QCOMPARE(result.outcome, DatabaseRestore::Outcome::NotUsable);
+        QCOMPARE(result.report.notices.size(), 1);
+        QCOMPARE(result.report.notices.first().kind, CommandResult::Notice::Kind::Message);
+        QCOMPARE(lastSaid(result.report), QString("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten."));
         QCOMPARE(dataFolderState(), before);
     }
 
@@ -291,16 +317,22 @@ private slots:
         const QString archive = backupOf("Turnier");
         Tournament::insertRow("Turnier", "Nach der Sicherung");
         const QStringList before = dataFolderState();
-        ScriptedPrompter prompter;
-        prompter.answer(confirmed ? m_confirm : 101);
         Session session;
-        ArchiveProgress progress{{}, [] { return true; }};
-        const DatabaseRestore::Outcome outcome = DatabaseRestore(session, progress).run(archive);
-        QCOMPARE(outcome, confirmed ? DatabaseRestore::Outcome::Cancelled : DatabaseRestore::Outcome::Declined);
+        ArchiveProgress progress;
+        progress.cancelled = [] { return true; };
+        const DatabaseRestore::Result result
+            = DatabaseRestore(session, progress).run(archive, [confirmed](const QString&, const QString&) {
+                  return confirmed;
+              });
+        QCOMPARE(result.outcome, confirmed ? DatabaseRestore::Outcome::Cancelled : DatabaseRestore::Outcome::Declined);
+        QCOMPARE(result.report.outcome, CommandResult::Outcome::Cancelled);
         if (confirmed) {
-            QCOMPARE(prompter.last().instruction, QString("Wiederherstellung abgebrochen"));
-            QCOMPARE(prompter.last().text,
+            QCOMPARE(result.report.notices.size(), 1);
+            QCOMPARE(result.report.notices.first().dialog.instruction, QString("Wiederherstellung abgebrochen"));
+            QCOMPARE(lastSaid(result.report),
                 QString("Die Datensicherung wurde nicht vollständig wiederhergstellt und kann nicht verwendet werden."));
+        } else {
+            QCOMPARE(result.report.notices.size(), 0);
         }
         QCOMPARE(dataFolderState(), before);
     }
@@ -324,10 +356,16 @@ private slots:
         Session session;
         const QString file = archiveFolder() + "turnier.BKP";
         QVERIFY(BackupFile::write(file, session, Tournament::folder("Quelle"), {"turnierdaten"}, description));
-        ScriptedPrompter prompter;
-        QCOMPARE(DatabaseRestore(session, {}).run(file), DatabaseRestore::Outcome::Restored);
+        QStringList steps;
+        ArchiveProgress progress;
+        progress.step = [&steps](const QString& text) { steps << text; };
+        // An engine backup is not asked about.
+        const DatabaseRestore::Confirmation refuse = [](const QString&, const QString&) { return false; };
+        const DatabaseRestore::Result result = DatabaseRestore(session, progress).run(file, refuse);
+        QCOMPARE(result.outcome, DatabaseRestore::Outcome::Restored);
+        QVERIFY(result.report.succeeded());
         QCOMPARE(Tournament::countRows(dataFolder() + folder), 1);
-        QCOMPARE(prompter.waitMessage(), QString("Wiederherstellung der Datenbank"));
+        QCOMPARE(steps, QStringList{"Wiederherstellung der Datenbank"});
     }
 
     void aProtectedDatabaseNeedsItsPassword_data()
@@ -355,17 +393,16 @@ private slots:
             BackupArchive::Outcome::Written);
         const QStringList before = dataFolderState();
 
-        ScriptedPrompter prompter;
-        prompter.answer(m_confirm);
         Session session;
         if (!known.isEmpty())
             session.addPassword(known);
         int asked = 0;
         session.setPasswordRequest([&](const QString&) { return asked++ == 0 ? typed : QString(); });
-        const DatabaseRestore::Outcome outcome = DatabaseRestore(session, {}).run(archive);
-        QCOMPARE(outcome, restored ? DatabaseRestore::Outcome::Restored : DatabaseRestore::Outcome::Damaged);
+        const DatabaseRestore::Result result = DatabaseRestore(session, {}).run(archive, DatabaseRestore::given());
+        QCOMPARE(result.outcome, restored ? DatabaseRestore::Outcome::Restored : DatabaseRestore::Outcome::Damaged);
         if (!restored) {
-            QCOMPARE(prompter.last().text,
+            QCOMPARE(result.report.notices.last().kind, CommandResult::Notice::Kind::Error);
+            QCOMPARE(lastSaid(result.report),
                 QString("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
                         "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
                         "Datenordner bleibt unverändert."));
@@ -381,10 +418,11 @@ private slots:
         bytes.write("keine Sicherung");
         bytes.close();
         const QStringList before = dataFolderState();
-        ScriptedPrompter prompter;
         Session session;
-        QCOMPARE(DatabaseRestore(session, {}).run(file), DatabaseRestore::Outcome::Failed);
-        QCOMPARE(prompter.last().text, QString("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        const DatabaseRestore::Result result = DatabaseRestore(session, {}).run(file, DatabaseRestore::given());
+        QCOMPARE(result.outcome, DatabaseRestore::Outcome::Failed);
+        QVERIFY(!result.report.succeeded());
+        QCOMPARE(result.report.text(), QString("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
         QCOMPARE(dataFolderState(), before);
     }
 };

@@ -3,6 +3,7 @@
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/RecordingShell.h"
@@ -58,6 +59,7 @@ private slots:
     {
         QDir(dataFolder()).removeRecursively();
         QDir(archiveFolder()).removeRecursively();
+        Clock::setFixed({});
     }
 
     void pagesFollowTheDatabaseAndTheProgramState_data()
@@ -101,17 +103,42 @@ private slots:
 
     void backupButtonWritesTheArchive()
     {
+        Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(14, 32)));
         ScriptedPrompter prompter;
         const QString archive = archiveFolder() + "sicherung.zip";
         prompter.answer(archive);
         MaintenanceWindow window(tournamentData());
         window.show();
         QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
+        const ScriptedPrompter::Shown save = prompter.shown().first();
+        QCOMPARE(save.kind, QString("save"));
+        QCOMPARE(save.title, QString("Sicherungsdatei speichern unter"));
+        QCOMPARE(save.text, dataFolder() + "Backup/PD_Turnier_20240510_1432.zip");
+        QCOMPARE(save.instruction, QString("KWS Sicherungsdatei (*.zip)"));
+        QVERIFY(QFileInfo(dataFolder() + "Backup").isDir());
         QVERIFY(QFileInfo(archive).isFile());
+        QCOMPARE(prompter.waitMessages(), QStringList{"Sicherungsdatei wird geprüft"});
+        QVERIFY(!prompter.waitVisible());
+        QVERIFY(!prompter.busy());
+        QCOMPARE(prompter.last().kind, QString("task"));
         QCOMPARE(prompter.last().instruction, QString("Datensicherung durchgeführt"));
         QVERIFY(button(window, "backupPage", "backupButton")->isEnabled());
         QVERIFY(window.findChild<QPushButton*>("closeButton")->isEnabled());
         QVERIFY(!button(window, "backupPage", "abortButton")->isVisible());
+    }
+
+    void aCancelledSaveDialogBacksUpNothing()
+    {
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        prompter.cancelNext();
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(QDir(dataFolder() + "Backup").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(shell.urls, QList<QUrl>());
+        QVERIFY(button(window, "backupPage", "backupButton")->isEnabled());
     }
 
     void abortStopsTheBackupAndOpensTheFolder()
@@ -161,8 +188,44 @@ private slots:
         QCOMPARE(open.text, dataFolder() + "_Backup/");
         QCOMPARE(open.instruction, QString("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
                                            "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
+        const ScriptedPrompter::Shown question = prompter.shown().at(1);
+        QCOMPARE(question.title, QString("Pedalo"));
+        QCOMPARE(question.icon, Prompter::Icon::Warning);
+        QCOMPARE(question.instruction, QString("Datenbank aus Sicherungsdatei wiederherstellen?"));
+        QCOMPARE(question.buttons, QStringList({"Datenbank wiederherstellen", "Abbrechen"}));
+        QCOMPARE(question.text,
+            "Die ausgewählte Sicherungsdatei \"sicherung.kwz\" enthält die Datenbank mit dem Namen:<BR><BR><B>Turnier"
+            "</B><BR><BR>Möchten Sie diese Datenbank im aktuellen Datenordner wiederherstellen?<BR><BR><B>"
+                + QDir::toNativeSeparators(dataFolder())
+                + "</B><BR><BR>Die Datenbank wird aus der Sicherungsdatei ausgelesen und in den Datenordner "
+                  "kopiert.<BR><BR>Falls im Datenordner bereits eine Datenbank mit dem gleichen Namen vorhanden ist, "
+                  "wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
+        QCOMPARE(prompter.waitMessages(), QStringList{"Die wiederhergestellte Datenbank wird geprüft"});
+        QVERIFY(!prompter.waitVisible());
+        QVERIFY(!prompter.busy());
         QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
         QVERIFY(QFileInfo(Tournament::folder("Turnier") + "/turnierdaten.dat").isFile());
+    }
+
+    // "Abbrechen" is the default answer: Enter on the question restores nothing.
+    void theRestoreQuestionDefaultsToCancel()
+    {
+        Session session;
+        const QString archive = archiveFolder() + "sicherung.zip";
+        QCOMPARE(BackupArchive::write(archive, dataFolder(), "Turnier", "KWPedalo", session, {}).outcome,
+            BackupArchive::Outcome::Written);
+        Tournament::insertRow("Turnier", "Nach der Sicherung");
+        const int rows = Tournament::countRows(Tournament::folder("Turnier"));
+        ScriptedPrompter prompter;
+        prompter.answer(archive);
+        MaintenanceWindow window(tournamentData());
+        window.show();
+        QTest::mouseClick(button(window, "restorePage", "restoreButton"), Qt::LeftButton);
+        QCOMPARE(prompter.shown().size(), 2);
+        QCOMPARE(prompter.last().instruction, QString("Datenbank aus Sicherungsdatei wiederherstellen?"));
+        QVERIFY(!prompter.busy());
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), rows);
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turnier"});
     }
 
     void theCheckBoxIsKeptOnlyWhenClosedWithTheButton_data()

@@ -277,7 +277,7 @@ private slots:
 
         Session session;
         session.setPasswordRequest([](const QString&) { return QString("Rad2026"); });
-        QCOMPARE(DatabaseRestore(session, {}).run(archive, DatabaseRestore::Confirmation::Given),
+        QCOMPARE(DatabaseRestore(session, {}).run(archive, DatabaseRestore::given()).outcome,
             DatabaseRestore::Outcome::Restored);
         forgetPasswords();
         prompter.clear();

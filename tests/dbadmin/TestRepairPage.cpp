@@ -160,7 +160,8 @@ private slots:
         QCOMPARE(tournamentData().table().recordCount(), salvaged);
     }
 
-    void aFolderWithoutTableIsToldTwiceAndStillReported()
+    // Nothing to repair is said once, and never reported as a repair done.
+    void aFolderWithoutTableIsToldOnceAndNotReportedAsRepaired()
     {
         QDir().mkpath(dataFolder() + "Leer");
         ScriptedPrompter prompter;
@@ -169,8 +170,9 @@ private slots:
         w.select("Leer");
         QTest::mouseClick(w.repair, Qt::LeftButton);
         const QString missing("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden");
-        QCOMPARE(prompter.texts().count(missing), 2);
-        QCOMPARE(prompter.last().instruction, QString("Datenbankreparatur durchgeführt"));
+        QCOMPARE(prompter.texts().count(missing), 1);
+        QCOMPARE(prompter.last().text, missing);
+        QVERIFY(!QFileInfo::exists(dataFolder() + "Leer/turnierdaten.dat"));
     }
 
     void repairNotConfirmedChangesNothing()

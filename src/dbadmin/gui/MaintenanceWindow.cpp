@@ -1,8 +1,7 @@
 #include "MaintenanceWindow.h"
 
 #include "data/TournamentData.h"
-#include "dbadmin/DatabaseBackup.h"
-#include "dbadmin/DatabaseRestore.h"
+#include "dbadmin/gui/BackupWindowCommands.h"
 #include "dbadmin/gui/DataFolderPage.h"
 #include "dbadmin/gui/PasswordPage.h"
 #include "dbadmin/gui/RepairPage.h"
@@ -192,17 +191,19 @@ void MaintenanceWindow::openDatabaseFolder()
 
 ArchiveProgress MaintenanceWindow::progress()
 {
-    return {[this](int file, int overall) {
-                for (const ProgressWidgets* widgets : {&m_backupProgress, &m_restoreProgress}) {
-                    widgets->file->setValue(file);
-                    widgets->overall->setValue(overall);
-                }
-            },
-        [this] {
-            // Lets the click on "Abbrechen" through while the archive is written or read.
-            QApplication::processEvents();
-            return m_abort;
-        }};
+    ArchiveProgress progress;
+    progress.show = [this](int file, int overall) {
+        for (const ProgressWidgets* widgets : {&m_backupProgress, &m_restoreProgress}) {
+            widgets->file->setValue(file);
+            widgets->overall->setValue(overall);
+        }
+    };
+    progress.cancelled = [this] {
+        // Lets the click on "Abbrechen" through while the archive is written or read.
+        QApplication::processEvents();
+        return m_abort;
+    };
+    return progress;
 }
 
 void MaintenanceWindow::setRunning(bool running)
@@ -222,14 +223,14 @@ void MaintenanceWindow::setRunning(bool running)
 
 void MaintenanceWindow::backup()
 {
-    const QString archive = DatabaseBackup::chooseArchive(m_database);
+    const QString archive = BackupWindowCommands::chooseArchive(m_database);
     if (archive.isEmpty())
         return;
     setRunning(true);
-    const std::optional<BackupArchive::Outcome> outcome
-        = DatabaseBackup(m_data.session(), progress()).run(m_database, archive);
+    const BackupArchive::Outcome outcome
+        = BackupWindowCommands::backUp(m_data.session(), progress(), m_database, archive).outcome;
     setRunning(false);
-    if (outcome && outcome != BackupArchive::Outcome::Written && outcome != BackupArchive::Outcome::Failed)
+    if (outcome != BackupArchive::Outcome::Written && outcome != BackupArchive::Outcome::Failed)
         openDatabaseFolder();
 }
 
@@ -237,11 +238,11 @@ void MaintenanceWindow::restore()
 {
     if (!prompter().passes(programEnvironment().checkAdminPassword()))
         return;
-    const QString file = DatabaseRestore::chooseFile();
+    const QString file = BackupWindowCommands::chooseRestoreFile();
     if (file.isEmpty())
         return;
     setRunning(true);
-    DatabaseRestore(m_data.session(), progress()).run(file);
+    BackupWindowCommands::restore(m_data.session(), progress(), file);
     setRunning(false);
     refreshPages();
 }

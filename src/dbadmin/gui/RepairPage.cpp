@@ -1,7 +1,9 @@
 #include "RepairPage.h"
 
+#include "data/TournamentData.h"
 #include "dbadmin/DatabaseRepair.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/Prompter.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +12,41 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+// Asks with `confirm` and "Abbrechen", the latter the default; true for `confirm`.
+bool confirmed(Prompter::TaskDialog question, const QString& confirm)
+{
+    const int confirmButton = question.addButton(confirm);
+    question.defaultButton = question.addButton(QStringLiteral("Abbrechen"));
+    return prompter().taskDialog(question) == confirmButton;
+}
+
+bool confirmRepair(const QString& database)
+{
+    prompter().beep();
+    Prompter::TaskDialog dialog = TournamentData::notice(QStringLiteral("Datenbank reparieren?"),
+        QStringLiteral("<b>Datenbank: ") + database.toHtmlEscaped() + QStringLiteral("</b><br><br>")
+            + QStringLiteral("Die Reparaturfunktion kann Fehler in den Datenbankdateien reparieren oder nach "
+                             "Programmupdates erforderliche Änderungen vornehmen.<br><br>")
+            + QStringLiteral("Sie können diese Reparaturfunktion jederzeit ausführen und beliebig oft wiederholen.<br><br>")
+            + QStringLiteral("Bei großen Datenbanken kann der Vorgang einige Minuten dauern."),
+        Prompter::Icon::Question);
+    dialog.title.prepend(QLatin1Char(' '));
+    dialog.commandLinks = true;
+    return confirmed(dialog, QStringLiteral("Reparaturfunktion starten"));
+}
+
+bool confirmDeletion(const QString& database)
+{
+    return confirmed(TournamentData::notice(QStringLiteral("Datenbank löschen?"),
+                         QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
+                             + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
+                             + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
+                         Prompter::Icon::Question),
+        QStringLiteral("Datenbank löschen"));
+}
+} // namespace
 
 RepairPage::RepairPage(TournamentData& data, QWidget* parent)
     : QWidget(parent)
@@ -78,12 +115,15 @@ void RepairPage::selectionChanged()
 
 void RepairPage::repair()
 {
-    if (m_selection.isEmpty() || !DatabaseRepair::confirmRepair(m_selection))
+    if (m_selection.isEmpty() || !confirmRepair(m_selection))
         return;
     m_repairButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
     emit running(true);
-    DatabaseRepair(m_data).repair(m_selection);
+    const CommandResult result
+        = DatabaseRepair(m_data).repair(m_selection, [](const QString& text) { prompter().showWait(text); });
+    prompter().hideWait();
+    prompter().show(result);
     emit running(false);
     m_repairButton->setEnabled(true);
     m_deleteButton->setEnabled(true);
@@ -91,12 +131,11 @@ void RepairPage::repair()
 
 void RepairPage::remove()
 {
-    if (m_selection.isEmpty())
+    if (m_selection.isEmpty() || !prompter().passes(programEnvironment().checkAdminPassword()) || !confirmDeletion(m_selection))
         return;
-    const DatabaseRepair::Deletion deletion = DatabaseRepair(m_data).remove(m_selection);
-    if (deletion == DatabaseRepair::Deletion::NotConfirmed)
-        return;
-    if (deletion == DatabaseRepair::Deletion::Failed)
+    const CommandResult result = DatabaseRepair(m_data).remove(m_selection);
+    prompter().show(result);
+    if (!result.succeeded())
         emit deletionFailed();
     fill();
 }

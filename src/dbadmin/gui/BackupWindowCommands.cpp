@@ -1,0 +1,88 @@
+#include "BackupWindowCommands.h"
+
+#include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+QString BackupWindowCommands::chooseArchive(const QString& database)
+{
+    const ProgramEnvironment& env = programEnvironment();
+    const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
+    ensureFolder(folder);
+    return prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
+        folder + BackupArchive::suggestedFileName(database, Clock::now()), QStringLiteral("KWS Sicherungsdatei (*.zip)"));
+}
+
+DatabaseBackup::Result BackupWindowCommands::backUp(
+    Session& session, ArchiveProgress progress, const QString& database, const QString& archive)
+{
+    progress.step = [](const QString& text) { prompter().showWait(text); };
+    DatabaseBackup::Result result;
+    {
+        BusyCursor busy;
+        result = DatabaseBackup(session, std::move(progress)).run(database, archive);
+        prompter().hideWait();
+    }
+    prompter().show(result.report);
+    return result;
+}
+
+QString BackupWindowCommands::chooseRestoreFile()
+{
+    const ProgramEnvironment& env = programEnvironment();
+    QString folder = env.backupFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = env.dataFolder() + QStringLiteral("Backup/");
+    if (!QFileInfo(folder).isDir())
+        folder = env.dataFolder() + QStringLiteral("_Backup/");
+    return prompter().chooseOpenFile(QStringLiteral("KWS Sicherungsdatei auswählen"), folder,
+        QStringLiteral("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
+                       "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
+}
+
+bool BackupWindowCommands::confirmRestore(const QString& file, const QString& database)
+{
+    Prompter::TaskDialog dialog;
+    dialog.title = programEnvironment().programName;
+    dialog.icon = Prompter::Icon::Warning;
+    dialog.commandLinks = true;
+    dialog.instruction = QStringLiteral("Datenbank aus Sicherungsdatei wiederherstellen?");
+    dialog.content = QStringLiteral("Die ausgewählte Sicherungsdatei \"") + QFileInfo(file).fileName()
+        + QStringLiteral("\" enthält die Datenbank mit dem Namen:<BR><BR><B>") + database
+        + QStringLiteral("</B><BR><BR>Möchten Sie diese Datenbank im aktuellen Datenordner wiederherstellen?<BR><BR><B>")
+        + QDir::toNativeSeparators(programEnvironment().dataFolder())
+        + QStringLiteral("</B><BR><BR>Die Datenbank wird aus der Sicherungsdatei ausgelesen und in den Datenordner "
+                         "kopiert.<BR><BR>Falls im Datenordner bereits eine Datenbank mit dem gleichen Namen "
+                         "vorhanden ist, wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
+    const int restore = dialog.addButton(QStringLiteral("Datenbank wiederherstellen"));
+    dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
+    return prompter().taskDialog(dialog) == restore;
+}
+
+DatabaseRestore::Result BackupWindowCommands::restore(Session& session, ArchiveProgress progress, const QString& file)
+{
+    // The hourglass shows while the archive is extracted: not over the question before it, nor
+    // beside the wait window of the check after it.
+    std::optional<BusyCursor> busy;
+    progress.step = [&busy](const QString& text) {
+        busy.reset();
+        prompter().showWait(text);
+    };
+    const DatabaseRestore::Confirmation confirmation = [&busy](const QString& archive, const QString& database) {
+        if (!confirmRestore(archive, database))
+            return false;
+        busy.emplace();
+        return true;
+    };
+    const DatabaseRestore::Result result = DatabaseRestore(session, std::move(progress)).run(file, confirmation);
+    busy.reset();
+    prompter().hideWait();
+    prompter().show(result.report);
+    return result;
+}
