@@ -2,12 +2,19 @@
 
 #include "data/engine/Session.h"
 #include "data/ParticipantTable.h"
+#include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+TournamentData& tournamentData()
+{
+    static TournamentData data;
+    return data;
+}
 
 void BenchTournament::setUpEnvironment(const QString& dataFolder)
 {

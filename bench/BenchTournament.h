@@ -2,6 +2,11 @@
 
 #include <QString>
 
+class TournamentData;
+
+// The tournament data a benchmark works on, as the program has one for its run.
+TournamentData& tournamentData();
+
 // The setting every benchmark works in: a program environment whose data folder is a temporary
 // folder, and empty tournaments in it.
 class BenchTournament

@@ -81,9 +81,11 @@ Figures measure(int rows, const QString& folder)
     const ListEntry& entry = *ListCatalog::find(QStringLiteral("Auswertung nach Altersgruppen"));
     createTournament(QStringLiteral("Turnier%1").arg(rows), rows);
     Figures figures {};
-    figures.firstPage = BenchHarness::medianMs([&] { ListPrint::prepare(tournamentData(), entry)->generateNextPage(); });
-    figures.prepare = BenchHarness::medianMs([&] { ListPrint::prepare(tournamentData(), entry)->generateAll(); });
-    const auto generator = ListPrint::prepare(tournamentData(), entry);
+    CommandResult prepared;
+    figures.firstPage
+        = BenchHarness::medianMs([&] { ListPrint::prepare(tournamentData(), entry, prepared)->generateNextPage(); });
+    figures.prepare = BenchHarness::medianMs([&] { ListPrint::prepare(tournamentData(), entry, prepared)->generateAll(); });
+    const auto generator = ListPrint::prepare(tournamentData(), entry, prepared);
     generator->generateAll();
     const QString pdf = folder + QStringLiteral("/liste.pdf");
     figures.pdf = BenchHarness::medianMs([&] { ReportPainter::writePdf(generator->prepared(), pdf); });

@@ -35,8 +35,9 @@ int main(int argc, char* argv[])
     const QString folder = dataFolder + name;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    ParticipantTable::createFile(folder, tournamentData().session());
-    TournamentSettings& settings = tournamentData().settings();
+    TournamentData data;
+    ParticipantTable::createFile(folder, data.session());
+    TournamentSettings& settings = data.settings();
     settings.iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
     settings.setDateAndYear(QStringLiteral("18.06.2026"));
     settings.organizer = QStringLiteral("Grundschule am Lindenplatz");
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
     if (!settings.save())
         return 1;
     env.databaseName = name;
-    if (!tournamentData().openDatabase(false).succeeded())
+    if (!data.openDatabase(false).succeeded())
         return 1;
 
     const QStringList girls = {"Emma", "Mia", "Hannah", "Sofia", "Lea", "Emilia", "Marie", "Lina", "Zoë", "Ida"};
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
                                   "Schulz", "Hoffmann", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder",
                                   "Neumann", "Schwarz", "Zimmermann", "Braun", "Krüger", "Hofmann", "Hartmann", "Lange"};
     QRandomGenerator random(2026);
-    Table& table = tournamentData().table();
+    Table& table = data.table();
     int number = 0;
     for (const char* className : {"3a", "3b", "4a", "4b"}) {
         const int year = className[0] == '3' ? 2017 : 2016;
@@ -78,7 +79,7 @@ int main(int argc, char* argv[])
                 return 1;
         }
     }
-    tournamentData().closeDatabase();
+    data.closeDatabase();
     QTextStream(stdout) << folder << Qt::endl;
     setPrompter(nullptr);
     return 0;

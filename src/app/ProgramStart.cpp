@@ -35,8 +35,9 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     env.build();
     qtPrompter.setTitle(env.programName);
     env.setPasswordRequest(&PrompterAnswers::password);
-    tournamentData().setHooks(
-        {&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
+    // The tournament of this run, from the first window to the last.
+    TournamentData data;
+    data.setHooks({&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
     QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
     if (!prompter().passes(env.checkProgramPassword())) {
@@ -50,7 +51,7 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
 
     int exitCode = 0;
     {
-        MainWindow main(tournamentData(), env);
+        MainWindow main(data, env);
         qtPrompter.setMainWindow(&main);
         const bool started = main.start();
         splash.reset();

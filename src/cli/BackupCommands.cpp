@@ -22,7 +22,7 @@ ArchiveProgress stepLines()
 }
 } // namespace
 
-int BackupCommands::backup(const QStringList& arguments)
+int BackupCommands::backup(TournamentData& data, const QStringList& arguments)
 {
     if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
@@ -41,13 +41,13 @@ int BackupCommands::backup(const QStringList& arguments)
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
         return 1;
     }
-    DatabaseBackup command(tournamentData().session(), stepLines());
+    DatabaseBackup command(data.session(), stepLines());
     const DatabaseBackup::Result result = command.run(database, target);
     prompter().show(result.report);
     return result.outcome == BackupArchive::Outcome::Written ? 0 : 1;
 }
 
-int BackupCommands::restore(const QStringList& arguments)
+int BackupCommands::restore(TournamentData& data, const QStringList& arguments)
 {
     const QStringList files = CliCommands::positional(arguments);
     const QString suffix = files.size() == 1 ? QFileInfo(files.first()).suffix().toLower() : QString();
@@ -63,7 +63,7 @@ int BackupCommands::restore(const QStringList& arguments)
     ProgramEnvironment& env = programEnvironment();
     if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.checkAdminPassword()))
         return 1;
-    DatabaseRestore command(tournamentData().session(), stepLines());
+    DatabaseRestore command(data.session(), stepLines());
     // The command line is the confirmation.
     const DatabaseRestore::Result result = command.run(file, DatabaseRestore::given());
     prompter().show(result.report);

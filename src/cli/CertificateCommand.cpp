@@ -36,15 +36,15 @@ int CliCommands::certificates(const QStringList& arguments)
         form += QStringLiteral(".fr3");
     const QString path = QFileInfo(form).isFile()
         ? form
-        : CertificatePrint::findTemplate(form, tournamentData().databaseFolder(), programEnvironment().formsFolder());
+        : CertificatePrint::findTemplate(form, m_data.databaseFolder(), programEnvironment().formsFolder());
     QString failure;
     QStringList notes;
     std::optional<std::vector<CertificatePage>> pages;
     if (path.isEmpty())
         failure = QStringLiteral("Das Formular \"%1\" wurde nicht gefunden.").arg(form);
     else
-        pages = CertificatePrint::prepare(tournamentData(), path, selection, &failure, &notes);
-    tournamentData().closeDatabase();
+        pages = CertificatePrint::prepare(m_data, path, selection, &failure, &notes);
+    m_data.closeDatabase();
     for (const QString& note : std::as_const(notes))
         error(note);
     if (!pages || !CertificateRenderer::writePdf(*pages, pdf, programEnvironment().programName, &failure)) {

@@ -88,17 +88,25 @@ const QList<CliArguments::Command>& CliArguments::commands()
         {"backup", "", "sichert ein Turnier als Zip-Archiv",
          {databaseOption, {"to", "DATEI.zip", "das Archiv (sonst im Sicherungsordner)"}},
          "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n",
-         [](CliCommands&, const QStringList& arguments) { return BackupCommands::backup(arguments); }},
+         [](CliCommands& commands, const QStringList& arguments) {
+             return BackupCommands::backup(commands.data(), arguments);
+         }},
         {"restore", "DATEI.zip|DATEI.kwz|DATEI.bkp", "holt ein gesichertes Turnier zurück", {},
          "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
-         [](CliCommands&, const QStringList& arguments) { return BackupCommands::restore(arguments); }},
+         [](CliCommands& commands, const QStringList& arguments) {
+             return BackupCommands::restore(commands.data(), arguments);
+         }},
         {"password", "", "setzt, ändert oder löscht das Kennwort eines Turniers",
          {databaseOption, {"clear", nullptr, "den Kennwortschutz entfernen"}},
          "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n",
-         [](CliCommands&, const QStringList& arguments) { return MaintenanceCommands::password(arguments); }},
+         [](CliCommands& commands, const QStringList& arguments) {
+             return MaintenanceCommands::password(commands.data(), arguments);
+         }},
         {"repair", "", "führt die drei Reparaturschritte an einem Turnier aus", {databaseOption},
          "  pedalo-cli [--data-folder DIR] repair --db NAME\n",
-         [](CliCommands&, const QStringList& arguments) { return MaintenanceCommands::repair(arguments); }},
+         [](CliCommands& commands, const QStringList& arguments) {
+             return MaintenanceCommands::repair(commands.data(), arguments);
+         }},
         {"passwd", "admin|program", "setzt oder löscht ein Zugangskennwort",
          {{"clear", nullptr, "das Kennwort löschen"}},
          "  pedalo-cli passwd admin|program [--clear]\n",

@@ -27,8 +27,9 @@
 #include <QDir>
 #include <QTextStream>
 
-CliCommands::CliCommands(CliPrompter& prompter)
+CliCommands::CliCommands(CliPrompter& prompter, TournamentData& data)
     : m_prompter(prompter)
+    , m_data(data)
 {
 }
 
@@ -181,7 +182,7 @@ int CliCommands::create(const QStringList& arguments)
         return 1;
     }
     // The command line is the confirmation, and no folder of that name exists to be overwritten.
-    return prompter().passes(tournamentData().createDatabase(name, date)) ? 0 : 1;
+    return prompter().passes(m_data.createDatabase(name, date)) ? 0 : 1;
 }
 
 bool CliCommands::databaseFound(const QString& name)
@@ -208,13 +209,13 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
     return 0;
 }
 
-bool CliCommands::openDatabase(const QStringList& arguments)
+bool CliCommands::openDatabase(TournamentData& data, const QStringList& arguments)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
     if (!databaseFound(name))
         return false;
     programEnvironment().databaseName = name;
-    return prompter().passes(tournamentData().openDatabase(false));
+    return prompter().passes(data.openDatabase(false));
 }
 
 // Refused before the database is opened, so that nothing at all is written.
@@ -241,19 +242,19 @@ int CliCommands::import(const QStringList& arguments)
         return 1;
     }
     if (!prompter().passes(programEnvironment().checkAdminPassword()) || !openDatabase(arguments)
-        || !prompter().passes(tournamentData().checkWritable()))
+        || !prompter().passes(m_data.checkWritable()))
         return 1;
     const QString className = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
     if (SheetFile::isSheetFile(file)) {
-        const int exitCode = CliSheetImport::run({file, option(arguments, QStringLiteral("--sheet")),
+        const int exitCode = CliSheetImport::run(m_data, {file, option(arguments, QStringLiteral("--sheet")),
                                                      option(arguments, QStringLiteral("--map")),
                                                      className.isEmpty() ? PupilImport::allClasses() : className, replace},
             m_prompter);
-        tournamentData().closeDatabase();
+        m_data.closeDatabase();
         return exitCode;
     }
-    DBaseImport import(tournamentData());
+    DBaseImport import(m_data);
     import.setHooks({
         .askCodePage = [charset] {
             return charset == QLatin1String("ansi") ? DBaseReader::CodePage::Ansi : DBaseReader::CodePage::Oem;
@@ -269,7 +270,7 @@ int CliCommands::import(const QStringList& arguments)
     // Below the summary, so that whoever reads the output knows whom to add by hand.
     for (const QString& line : import.skippedLines())
         error(line);
-    tournamentData().closeDatabase();
+    m_data.closeDatabase();
     return import.completed() ? 0 : 1;
 }
 
@@ -284,23 +285,23 @@ int CliCommands::recalc(const QStringList& arguments)
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
     if (!prompter().passes(programEnvironment().checkAdminPassword()) || !openDatabase(arguments)
-        || !prompter().passes(tournamentData().checkWritable()))
+        || !prompter().passes(m_data.checkWritable()))
         return 1;
     if (!date.isEmpty()) {
-        TournamentSettings& pedalo = tournamentData().settings();
+        TournamentSettings& pedalo = m_data.settings();
         pedalo.setDateAndYear(date);
         QString failure;
         if (!pedalo.save(&failure)) {
             error(failure);
-            tournamentData().closeDatabase();
+            m_data.closeDatabase();
             return 1;
         }
     }
     QString failure;
-    const bool completed = tournamentData().recalculateAll(&failure);
+    const bool completed = m_data.recalculateAll(&failure);
     if (!failure.isEmpty())
         error(failure);
-    tournamentData().closeDatabase();
+    m_data.closeDatabase();
     if (completed)
         prompter().message(TournamentData::recalculationDone());
     return completed ? 0 : 1;
@@ -318,16 +319,16 @@ int CliCommands::print(const QStringList& arguments)
     if (!outputAllowed(pdf) || !openDatabase(arguments))
         return 1;
     CommandResult prepared;
-    const auto generator = ListPrint::prepare(tournamentData(), *entry, prepared);
+    const auto generator = ListPrint::prepare(m_data, *entry, prepared);
     m_prompter.show(prepared);
     if (!generator) {
-        tournamentData().closeDatabase();
+        m_data.closeDatabase();
         return 1;
     }
     generator->generateAll();
     QString failure;
     const bool written = ReportPainter::writePdf(generator->prepared(), pdf, &failure);
-    tournamentData().closeDatabase();
+    m_data.closeDatabase();
     if (!written)
         error(failure);
     return written ? 0 : 1;
@@ -343,8 +344,8 @@ int CliCommands::exportCsv(const QStringList& arguments)
     if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
     // The command line that names the file is the decision to replace it.
-    const ResultExport::Result result = ResultExport::write(tournamentData(), csv, ResultExport::Existing::Replace);
-    tournamentData().closeDatabase();
+    const ResultExport::Result result = ResultExport::write(m_data, csv, ResultExport::Existing::Replace);
+    m_data.closeDatabase();
     if (!result.written)
         error(result.message);
     return result.written ? 0 : 1;

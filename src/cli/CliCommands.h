@@ -4,13 +4,17 @@
 #include <QStringList>
 
 class CliPrompter;
+class TournamentData;
 
 // The commands of pedalo-cli. Each returns the process exit code: 0 done, 1 failed (the reason
 // went to stderr), 2 wrong usage.
 class CliCommands
 {
 public:
-    explicit CliCommands(CliPrompter& prompter);
+    CliCommands(CliPrompter& prompter, TournamentData& data);
+
+    // The tournament the commands work on.
+    TournamentData& data() { return m_data; }
 
     int run(const QStringList& commandLine);
     static QString usage();
@@ -29,7 +33,8 @@ public:
     // database exists; otherwise the exit code to end with, after saying why.
     static int checkDatabaseCommand(const QStringList& arguments);
     // Opens the database named by --db; false after saying why.
-    static bool openDatabase(const QStringList& arguments);
+    static bool openDatabase(TournamentData& data, const QStringList& arguments);
+    bool openDatabase(const QStringList& arguments) { return openDatabase(m_data, arguments); }
 
     // The commands the command table runs.
     int databases();
@@ -48,4 +53,5 @@ private:
     static QDate dateOption(const QStringList& arguments);
 
     CliPrompter& m_prompter;
+    TournamentData& m_data;
 };

@@ -6,11 +6,11 @@
 
 #include <QTextStream>
 
-int CliSheetImport::run(const Options& options, CliPrompter& prompter)
+int CliSheetImport::run(TournamentData& data, const Options& options, CliPrompter& prompter)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    SheetImport import(tournamentData());
+    SheetImport import(data);
     if (!import.open(options.file, options.sheet)) {
         err << SheetImport::unreadableMessage(options.file, import.errorString()) << Qt::endl;
         return 1;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CliPrompter;
+class TournamentData;
 
 // "import" of a CSV, Excel or OpenDocument pupil list on the open database: the mapping found
 // from the header, corrected by --map, and what the import will do go to stdout before it runs;
@@ -20,5 +21,5 @@ public:
     };
 
     // The exit code: 0 done, 1 failed, 2 a --map that names no column or field.
-    static int run(const Options& options, CliPrompter& prompter);
+    static int run(TournamentData& data, const Options& options, CliPrompter& prompter);
 };

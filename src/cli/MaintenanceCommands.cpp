@@ -6,16 +6,16 @@
 #include "platform/Console.h"
 #include "platform/Prompter.h"
 
-int MaintenanceCommands::password(const QStringList& arguments)
+int MaintenanceCommands::password(TournamentData& data, const QStringList& arguments)
 {
     if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
     // Opening first asks for the present password (if any) before the new one, and refuses a
     // database that could only be read.
-    if (!CliCommands::openDatabase(arguments))
+    if (!CliCommands::openDatabase(data, arguments))
         return 1;
-    const bool writable = prompter().passes(tournamentData().checkWritable());
-    tournamentData().closeDatabase();
+    const bool writable = prompter().passes(data.checkWritable());
+    data.closeDatabase();
     if (!writable)
         return 1;
     QString password;
@@ -26,15 +26,15 @@ int MaintenanceCommands::password(const QStringList& arguments)
             return 1;
         }
     }
-    return prompter().passes(tournamentData().setDatabasePassword(password)) ? 0 : 1;
+    return prompter().passes(data.setDatabasePassword(password)) ? 0 : 1;
 }
 
-int MaintenanceCommands::repair(const QStringList& arguments)
+int MaintenanceCommands::repair(TournamentData& data, const QStringList& arguments)
 {
     if (const int refused = CliCommands::checkDatabaseCommand(arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
-    const CommandResult result = DatabaseRepair(tournamentData()).repair(database, &CliCommands::showStep);
+    const CommandResult result = DatabaseRepair(data).repair(database, &CliCommands::showStep);
     prompter().show(result);
     return result.succeeded() ? 0 : 1;
 }

@@ -2,13 +2,15 @@
 
 #include <QStringList>
 
+class TournamentData;
+
 // pedalo-cli password and repair: the maintenance of one database, as the maintenance window
 // does it, with the administrator password guarding both. Each returns the exit code (0 done,
 // 1 failed, 2 wrong usage).
 class MaintenanceCommands
 {
 public:
-    static int password(const QStringList& arguments);
+    static int password(TournamentData& data, const QStringList& arguments);
     // The three repair steps without the question before them; 1 when a step failed.
-    static int repair(const QStringList& arguments);
+    static int repair(TournamentData& data, const QStringList& arguments);
 };

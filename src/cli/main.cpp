@@ -23,14 +23,15 @@ int main(int argc, char* argv[])
         env.build();
         prompter.setTitle(env.programName);
         env.setPasswordRequest([&prompter](const QString& title) { return prompter.password(title, QString()); });
-        tournamentData().setHooks({[&prompter](bool) { return prompter.retryOnLock(); },
+        TournamentData data;
+        data.setHooks({[&prompter](bool) { return prompter.retryOnLock(); },
             [&prompter](const CommandResult& result) { prompter.show(result); },
             [&prompter](const QString& title, const QString& database) {
                 return prompter.databasePassword(title, database);
             }});
         QStringList arguments = app.arguments();
         arguments.removeFirst();
-        exitCode = CliCommands(prompter).run(arguments);
+        exitCode = CliCommands(prompter, data).run(arguments);
     } catch (...) {
         // A failure no command caught ends the run as a failed one, with its reason on one line.
         QString reason = FailureText::command(std::current_exception());

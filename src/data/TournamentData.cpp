@@ -613,9 +613,3 @@ QString TournamentData::askSessionPassword(const QString& filePath)
     return m_hooks.databasePassword(QStringLiteral("Datenbankkennwort"), programEnvironment().databaseName)
         .value_or(QString());
 }
-
-TournamentData& tournamentData()
-{
-    static TournamentData module;
-    return module;
-}

@@ -192,6 +192,3 @@ private:
     QStringList m_schools;
     QStringList m_groups;
 };
-
-// The tournament data of this program run.
-TournamentData& tournamentData();

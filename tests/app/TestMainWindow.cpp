@@ -10,6 +10,7 @@
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QApplication>
 #include <QDir>

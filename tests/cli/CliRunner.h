@@ -5,6 +5,7 @@
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "TestConfig.h"
+#include "support/Tournament.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     env.build();
     env.setDataFolder(arguments.at(1));
     env.databaseName = arguments.at(2);
-    TournamentData& data = tournamentData();
+    TournamentData data;
     data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
     if (!data.openDatabase(false).succeeded())
         return 1;

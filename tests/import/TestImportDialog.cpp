@@ -11,6 +11,7 @@
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -7,6 +7,7 @@
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QApplication>
 #include <QDir>

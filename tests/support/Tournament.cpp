@@ -13,6 +13,12 @@
 
 #include <QDir>
 
+TournamentData& tournamentData()
+{
+    static TournamentData data;
+    return data;
+}
+
 QString Tournament::folder(const QString& name)
 {
     return programEnvironment().dataFolder() + name;

@@ -4,6 +4,10 @@
 #include <QVariantHash>
 
 class Table;
+class TournamentData;
+
+// The tournament data the tests share, as the program has one for its run.
+TournamentData& tournamentData();
 
 // Test tournaments: a database folder in the current data folder with an empty participant table
 // and a settings file, and participants posted through the table like every save.
