@@ -5,6 +5,7 @@
 #include "BenchTournament.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
+#include "data/ParticipantCommands.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -112,7 +113,7 @@ void measure(int rows)
 
     const double update = once([&] { plainUpdate(baselineFolder); });
     tournamentData().settings().year = 2027;
-    const double recalculation = once([] { tournamentData().recalculateAll(); });
+    const double recalculation = once([] { ParticipantCommands(tournamentData()).recalculateAll(); });
     BenchHarness::report(QStringLiteral("RecalculateAll") + label, recalculation, QStringLiteral("one UPDATE pass"),
                          update, 3.0);
 

@@ -1,5 +1,6 @@
 #include "DataCommands.h"
 
+#include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -98,7 +99,7 @@ void DataCommands::recalculate()
     prompter().showWait(QString());
     emit displayChanged();
     QString failure;
-    const bool completed = m_data.recalculateAll(&failure);
+    const bool completed = ParticipantCommands(m_data).recalculateAll(&failure);
     prompter().hideWait();
     Participants& table = m_data.participants();
     table.refresh();
@@ -106,7 +107,7 @@ void DataCommands::recalculate()
     emit displayChanged();
     // A walk that stopped early (the user gave up waiting for a lock, or an error) is not reported done.
     if (completed)
-        prompter().message(TournamentData::recalculationDone());
+        prompter().message(ParticipantCommands::recalculationDone());
     if (!failure.isEmpty())
         prompter().error(failure);
 }
@@ -119,7 +120,7 @@ void DataCommands::clearClass()
     if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;
-    const bool cleared = m_data.clearClass(className, &error);
+    const bool cleared = ParticipantCommands(m_data).clearClass(className, &error);
     m_data.participants().refresh();
     // Without a message the user gave up waiting for another station and knows it.
     if (!cleared && !error.isEmpty())
@@ -135,7 +136,7 @@ void DataCommands::clearAllResults()
     bool cleared = false;
     {
         BusyCursor busy;
-        cleared = m_data.clearAllResults(&error);
+        cleared = ParticipantCommands(m_data).clearAllResults(&error);
         prompter().beep();
     }
     m_data.participants().refresh();

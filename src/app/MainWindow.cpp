@@ -3,6 +3,7 @@
 #include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
 #include "app/WindowPlacement.h"
+#include "data/ParticipantCommands.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -255,7 +256,7 @@ void MainWindow::setSortOrder(QAction* entry)
     bool sorted = false;
     {
         const QScopedValueRollback changingView(m_changingView, true);
-        sorted = m_data.sortParticipants(entry->data().toString(), &error);
+        sorted = ParticipantCommands(m_data).sortParticipants(entry->data().toString(), &error);
     }
     if (!sorted) {
         // The grid keeps its order, and the menu ticks that order again.
@@ -277,17 +278,17 @@ void MainWindow::searchParticipant()
     if (!m_searchDialog->run())
         return;
     const QString text = m_searchDialog->searchText();
-    switch (m_data.findParticipant(text, true)) {
-    case TournamentData::SearchResult::Found:
+    switch (ParticipantCommands(m_data).findParticipant(text, true)) {
+    case ParticipantCommands::SearchResult::Found:
         updateDisplay();
         // From the data sheet, the search only moves the sheet to the participant.
         if (!m_dataSheetWindow || !m_dataSheetWindow->isVisible())
             emit resultsRequested();
         break;
-    case TournamentData::SearchResult::NotFound:
+    case ParticipantCommands::SearchResult::NotFound:
         prompter().message(QStringLiteral("Schüler ") + text + QStringLiteral(" nicht gefunden"));
         break;
-    case TournamentData::SearchResult::InvalidValue:
+    case ParticipantCommands::SearchResult::InvalidValue:
         prompter().message(QStringLiteral("ungültiger Suchwert"));
         break;
     }

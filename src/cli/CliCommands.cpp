@@ -5,6 +5,7 @@
 #include "cli/CliSheetImport.h"
 #include "cli/LockWait.h"
 #include "data/ManagedFiles.h"
+#include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -298,12 +299,12 @@ int CliCommands::recalc(const QStringList& arguments)
         }
     }
     QString failure;
-    const bool completed = m_data.recalculateAll(&failure);
+    const bool completed = ParticipantCommands(m_data).recalculateAll(&failure);
     if (!failure.isEmpty())
         error(failure);
     m_data.closeDatabase();
     if (completed)
-        prompter().message(TournamentData::recalculationDone());
+        prompter().message(ParticipantCommands::recalculationDone());
     return completed ? 0 : 1;
 }
 

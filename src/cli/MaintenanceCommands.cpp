@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "dbadmin/DatabaseRepair.h"
 #include "platform/Console.h"
 #include "platform/Prompter.h"
@@ -26,7 +27,7 @@ int MaintenanceCommands::password(TournamentData& data, const QStringList& argum
             return 1;
         }
     }
-    return prompter().passes(data.setDatabasePassword(password)) ? 0 : 1;
+    return prompter().passes(TournamentMaintenance(data).setDatabasePassword(password)) ? 0 : 1;
 }
 
 int MaintenanceCommands::repair(TournamentData& data, const QStringList& arguments)

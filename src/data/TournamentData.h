@@ -85,57 +85,10 @@ public:
     void loadClasses();
     void loadSchools();
     void loadGroups();
-    // Rebuilds (format, repair with a damaged file's salvage, missing fields, locale, indexes) or
-    // compacts the table of a database folder; the database is closed first and stays closed.
-    // Failed with the engine's message when the step failed, Refused for a folder without a
-    // table file.
-    CommandResult rebuildTable(const QString& folder);
-    CommandResult optimizeDatabase(const QString& folder);
-    // Protects the current database's table with the password, changes it, or (empty) removes
-    // it, with the password of this run as the old one. The database is closed first and stays
-    // closed. The result says how it ended; the table keeps its old password when it failed.
-    CommandResult setDatabasePassword(const QString& password);
-    static QString passwordChanged() { return QStringLiteral("Das Datenbank-Kennwort wurde geändert."); }
-    static QString passwordChangeFailed() { return QStringLiteral("Fehler beim Ändern des Datenbank-Kennworts"); }
-    // Saves every record under the current filter again, so that its group and sums follow the
-    // current rules and tournament year. False when another station's lock was not waited for, a
-    // record could not be put into edit state or saved, or the database failed; then what to tell
-    // the user is in *failure. Without a tournament year (settings file missing or damaged)
-    // nothing is saved.
-    bool recalculateAll(QString* failure = nullptr);
-    static QString missingYearMessage()
-    {
-        return QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein gültiges "
-                              "Turnierdatum gespeichert, ohne Turnierjahr können die Altersgruppen nicht bestimmt "
-                              "werden. Bitte geben Sie das Turnierdatum an.");
-    }
+
+
     // The certificate template the program brings along, written into the forms folder.
     static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }
-    // What the recalculation command says once every record was saved again.
-    static QString recalculationDone() { return QStringLiteral("Neuberechnung wurde durchgeführt."); }
-
-    enum class SearchResult { Found, NotFound, InvalidValue };
-    // Moves to the first participant whose name begins with the text in any case, else to the one
-    // with that start number (with `numberPrefix`, the first whose start number begins with it). A
-    // text that is no start number is an invalid value; `error` then holds the engine's message.
-    SearchResult findParticipant(const QString& text, bool numberPrefix, QString* error = nullptr);
-    // Clears the results of the current participant (points, sums, times) and saves the record.
-    // False when that failed; `error` then holds what to tell the user, and stays empty when the
-    // record could not be put into edit state (the report hook has told why).
-    bool clearCurrentResults(QString* error);
-    // Deletes every participant of the class, also outside the current filter; an empty class
-    // means the participants without one. The participant table is not refreshed. While another
-    // station holds the lock the user is asked whether to try again; one who gives up gets false
-    // with an empty `error`.
-    bool clearClass(const QString& className, QString* error);
-    // Empties every result and the values derived from them; names, classes and groups stay. The
-    // participant table is not refreshed. A lock is handled as in clearClass().
-    bool clearAllResults(QString* error);
-
-    // Shows the participants in the order of the index (empty: by start number) from the first
-    // on. False with the engine's message in `error` when they could not be read so; the order
-    // then stays as it was.
-    bool sortParticipants(const QString& indexName, QString* error);
 
     // A task dialog with the program's name as title, still to be shown.
     static Prompter::TaskDialog notice(const QString& instruction, const QString& content, Prompter::Icon icon);
@@ -143,6 +96,8 @@ public:
     // Another station holds the lock: whether to try again, as the front end's hook decides. For
     // the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
+    // Whether the engine's error is another station's lock on the record or the table.
+    static bool isLock(const EngineError& error);
 
     // The rows of a list to be printed or exported, all at once; empty with the engine's message
     // in `error` when the query could not run.
@@ -166,20 +121,12 @@ private:
     void report(const CommandResult& result) const;
 
     CommandResult openFolder(bool exclusive);
-    // The walk of recalculateAll(); engine errors of the database as a whole are thrown on.
-    bool saveEveryRecord(QString* failure);
-    // Whether a failed save is about that record alone, so that the others can still be saved.
-    static bool concernsOneRecord(const EngineError& error);
-    // Runs a statement on the whole table, asking to try again while another station holds the
-    // lock; false when it failed (the engine's message in *error) or the user gave up waiting.
-    bool execute(const QString& sql, const QVariantList& params, QString* error);
     QStringList distinctValues(const QString& field);
     Prompter::TaskDialog openFailure(const QString& databaseName) const;
     Prompter::TaskDialog readOnlyNotice(const QString& databaseName) const;
     void installDefaultCertificate();
     // The first participant's date, for settings without one; the returned dialog asks to recalculate.
     Prompter::TaskDialog takeDateFromFirstRecord();
-    static bool isLock(const EngineError& error);
     Table::ErrorAction askRetryOnLock(const EngineError& error);
     void warnRecordChanged();
 

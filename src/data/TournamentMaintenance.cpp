@@ -1,6 +1,6 @@
-// The maintenance operations of TournamentData on a database's table file: rebuild, optimize and
-// the password. Kept apart from opening and editing, which share nothing with them.
-#include "TournamentData.h"
+#include "TournamentMaintenance.h"
+
+#include "data/TournamentData.h"
 
 #include "data/engine/EngineError.h"
 #include "data/engine/TableMaintenance.h"
@@ -11,7 +11,12 @@
 
 #include <QFileInfo>
 
-CommandResult TournamentData::rebuildTable(const QString& folder)
+TournamentMaintenance::TournamentMaintenance(TournamentData& data)
+    : m_data(data)
+{
+}
+
+CommandResult TournamentMaintenance::rebuildTable(const QString& folder)
 {
     if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
         CommandResult missing;
@@ -19,34 +24,36 @@ CommandResult TournamentData::rebuildTable(const QString& folder)
         return missing.tell(CommandResult::Notice::Kind::Message,
             QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"), true);
     }
-    closeDatabase();
+    m_data.closeDatabase();
     makeFolderWritable(folder);
     try {
-        return ParticipantTable::rebuild(folder, m_session) ? CommandResult::done() : CommandResult::failed(QString());
+        return ParticipantTable::rebuild(folder, m_data.session()) ? CommandResult::done()
+                                                                   : CommandResult::failed(QString());
     } catch (const EngineError& failure) {
         return CommandResult::failed(failure.message());
     }
 }
 
-CommandResult TournamentData::optimizeDatabase(const QString& folder)
+CommandResult TournamentMaintenance::optimizeDatabase(const QString& folder)
 {
-    closeDatabase();
+    m_data.closeDatabase();
     try {
-        return ParticipantTable::optimize(folder, m_session) ? CommandResult::done() : CommandResult::failed(QString());
+        return ParticipantTable::optimize(folder, m_data.session()) ? CommandResult::done()
+                                                                    : CommandResult::failed(QString());
     } catch (const EngineError& failure) {
         return CommandResult::failed(failure.message());
     }
 }
 
-CommandResult TournamentData::setDatabasePassword(const QString& password)
+CommandResult TournamentMaintenance::setDatabasePassword(const QString& password)
 {
     const ProgramEnvironment& env = programEnvironment();
-    closeDatabase();
+    m_data.closeDatabase();
     if (!env.databasePassword.isEmpty())
-        m_session.addPassword(env.databasePassword);
+        m_data.session().addPassword(env.databasePassword);
     bool changed = false;
     try {
-        TableMaintenance table(m_session, databaseFolder(), ParticipantTable::tableName());
+        TableMaintenance table(m_data.session(), m_data.databaseFolder(), ParticipantTable::tableName());
         if (table.exists()) {
             TableMaintenance::Properties properties;
             properties.locale = TableMaintenance::GermanLocale;

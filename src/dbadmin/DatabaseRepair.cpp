@@ -1,6 +1,7 @@
 #include "DatabaseRepair.h"
 
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
 
@@ -29,14 +30,14 @@ CommandResult DatabaseRepair::repair(const QString& database, const std::functio
     // Each step is tried whatever the one before did: a rebuild that failed half-way may still
     // have made the table readable enough for the next one.
     show(QStringLiteral("Datenbankreparatur: Schritt 1 von 3"));
-    CommandResult steps = m_data.rebuildTable(folder);
+    CommandResult steps = TournamentMaintenance(m_data).rebuildTable(folder);
     // A folder without a table has nothing to repair.
     if (steps.outcome == CommandResult::Outcome::Refused)
         return steps;
     show(QStringLiteral("Datenbankreparatur: Schritt 2 von 3"));
-    steps.append(m_data.rebuildTable(folder));
+    steps.append(TournamentMaintenance(m_data).rebuildTable(folder));
     show(QStringLiteral("Datenbankreparatur: Schritt 3 von 3"));
-    steps.append(m_data.optimizeDatabase(folder));
+    steps.append(TournamentMaintenance(m_data).optimizeDatabase(folder));
 
     // What a failed step said is told once, before the notice that the repair is over.
     CommandResult result;

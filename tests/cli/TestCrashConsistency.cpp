@@ -3,6 +3,7 @@
 #include "data/engine/Session.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseBackup.h"
 #include "environment/ProgramEnvironment.h"
@@ -275,7 +276,7 @@ private:
         operation.input = (newPassword + "\n" + newPassword + "\n").toUtf8();
         // A run after one that finished opens the table with the new password.
         operation.databasePassword = newPassword;
-        operation.doneText = TournamentData::passwordChanged();
+        operation.doneText = TournamentMaintenance::passwordChanged();
         operation.acceptable = beforeOrComplete;
         return operation;
     }

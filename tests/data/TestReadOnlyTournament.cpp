@@ -1,4 +1,5 @@
 #include "data/engine/Connection.h"
+#include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -58,7 +59,7 @@ private:
     static bool recalculateTwoYearsLater(QString* failure)
     {
         tournamentData().settings().year = 2013;
-        const bool completed = tournamentData().recalculateAll(failure);
+        const bool completed = ParticipantCommands(tournamentData()).recalculateAll(failure);
         tournamentData().settings().year = 2011;
         return completed;
     }
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(!prompter.passes(tournamentData().checkWritable()));
         QCOMPARE(prompter.last().text, TournamentData::readOnlyRefusal());
         QString failure;
-        QVERIFY(!tournamentData().recalculateAll(&failure));
+        QVERIFY(!ParticipantCommands(tournamentData()).recalculateAll(&failure));
         QVERIFY(!failure.isEmpty());
         tournamentData().closeDatabase();
         QCOMPARE(tableFileHash("Geschützt"), before);

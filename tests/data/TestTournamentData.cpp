@@ -1,7 +1,9 @@
 #include "data/engine/Connection.h"
 #include "data/engine/TableMaintenance.h"
+#include "data/ParticipantCommands.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
@@ -160,18 +162,18 @@ private slots:
 
     void participantsAreFoundByNameOrStartNumber()
     {
-        using Result = TournamentData::SearchResult;
+        using Result = ParticipantCommands::SearchResult;
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
         Table& t = tournamentData().table();
         QString error;
-        QCOMPARE(tournamentData().findParticipant("spä", false, &error), Result::Found);
+        QCOMPARE(ParticipantCommands(tournamentData()).findParticipant("spä", false, &error), Result::Found);
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Später"));
-        QCOMPARE(tournamentData().findParticipant("1", false, &error), Result::Found);
+        QCOMPARE(ParticipantCommands(tournamentData()).findParticipant("1", false, &error), Result::Found);
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Müller"));
-        QCOMPARE(tournamentData().findParticipant("99", false, &error), Result::NotFound);
+        QCOMPARE(ParticipantCommands(tournamentData()).findParticipant("99", false, &error), Result::NotFound);
         QVERIFY(error.isEmpty());
-        QCOMPARE(tournamentData().findParticipant("xyz", true, &error), Result::InvalidValue);
+        QCOMPARE(ParticipantCommands(tournamentData()).findParticipant("xyz", true, &error), Result::InvalidValue);
         QCOMPARE(error, QStringLiteral("'xyz' ist kein gültiger Wert für das Feld 'Startnummer'"));
         QCOMPARE(t.value("Name").toString(), QStringLiteral("Müller"));
         QVERIFY(prompter.shown().isEmpty());
@@ -189,7 +191,7 @@ private slots:
         QCOMPARE(t.value("Punkte_Summe").toInt(), 3);
 
         QString error = "left over";
-        QVERIFY(tournamentData().clearCurrentResults(&error));
+        QVERIFY(ParticipantCommands(tournamentData()).clearCurrentResults(&error));
         QVERIFY(error.isEmpty());
         QCOMPARE(t.state(), Table::State::Browse);
         for (const char* field : {"A1", "Punkte_FKontrolle", "Punkte_Aufgaben", "Punkte_Summe", "Zeit_S"})
@@ -201,7 +203,7 @@ private slots:
         // A new participant without a name cannot be saved: the save reports its own error first.
         t.insert();
         QVERIFY(t.setValue("Vorname", "Nur"));
-        QVERIFY(!tournamentData().clearCurrentResults(&error));
+        QVERIFY(!ParticipantCommands(tournamentData()).clearCurrentResults(&error));
         QCOMPARE(prompter.last().kind, QStringLiteral("error"));
         QCOMPARE(error, QStringLiteral("Datenbankfehler: Die Daten konnten nicht richtig gelöscht werden."));
         t.cancel();
@@ -261,7 +263,7 @@ private slots:
         t.setIndexName("ixName");
         t.setFilter("Gruppe", "W 1");
         tournamentData().settings().year = 2013; // Anna (2002) is 11 now: group 2
-        QVERIFY(tournamentData().recalculateAll());
+        QVERIFY(ParticipantCommands(tournamentData()).recalculateAll());
         QCOMPARE(t.indexName(), QStringLiteral("ixName"));
         t.clearFilter();
         QVERIFY(t.locate("Name", {"Müller"}));
@@ -296,7 +298,7 @@ private slots:
 
         tournamentData().settings().year = 2013; // 11 years old now: group 2
         QSignalSpy refreshed(&t.dataSource(), &DataSource::dataRefreshed);
-        const bool completed = tournamentData().recalculateAll();
+        const bool completed = ParticipantCommands(tournamentData()).recalculateAll();
         tournamentData().settings().year = 2011;
         QVERIFY(completed);
         // The views follow once, not after every save.
@@ -342,7 +344,7 @@ private slots:
         QVERIFY(open("OhneJahr"));
         QCOMPARE(tournamentData().settings().year, 0);
         QString failure;
-        QVERIFY(!tournamentData().recalculateAll(&failure));
+        QVERIFY(!ParticipantCommands(tournamentData()).recalculateAll(&failure));
         QCOMPARE(failure,
             QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein "
                            "gültiges Turnierdatum gespeichert, ohne Turnierjahr können die "
@@ -377,7 +379,7 @@ private slots:
         tournamentData().table().setFilter("Gruppe", "W 1");
 
         QString error;
-        QVERIFY(tournamentData().clearClass(className, &error));
+        QVERIFY(ParticipantCommands(tournamentData()).clearClass(className, &error));
         QCOMPARE(error, QString());
         QStringList names;
         for (const QVariantList& row : tournamentData().query().select("SELECT Name FROM turnierdaten ORDER BY Name").rows)
@@ -403,7 +405,7 @@ private slots:
         QVERIFY(tournamentData().query().select(anyResult).rows.first().first().toInt() > 0);
 
         QString error;
-        QVERIFY(tournamentData().clearAllResults(&error));
+        QVERIFY(ParticipantCommands(tournamentData()).clearAllResults(&error));
         QCOMPARE(error, QString());
         QCOMPARE(tournamentData().query().select(anyResult).rows.first().first().toInt(), 0);
         const auto kept = tournamentData().query().select("SELECT count(*), count(Name), count(Vorname), count(Gruppe) "
@@ -647,7 +649,7 @@ private slots:
     void rebuildAndOptimizeCloseTheDatabase()
     {
         ScriptedPrompter prompter;
-        const CommandResult missing = tournamentData().rebuildTable(folderOf("gibt-es-nicht"));
+        const CommandResult missing = TournamentMaintenance(tournamentData()).rebuildTable(folderOf("gibt-es-nicht"));
         QCOMPARE(missing.outcome, CommandResult::Outcome::Refused);
         prompter.show(missing);
         QCOMPARE(prompter.last().text,
@@ -656,10 +658,10 @@ private slots:
 
         QVERIFY(open("Sportfest"));
         const int participants = tournamentData().table().recordCount();
-        QVERIFY(tournamentData().rebuildTable(folderOf("Sportfest")).succeeded());
+        QVERIFY(TournamentMaintenance(tournamentData()).rebuildTable(folderOf("Sportfest")).succeeded());
         QVERIFY(!tournamentData().isOpen());
         QVERIFY(!prompter.busy());
-        QVERIFY(tournamentData().optimizeDatabase(folderOf("Sportfest")).succeeded());
+        QVERIFY(TournamentMaintenance(tournamentData()).optimizeDatabase(folderOf("Sportfest")).succeeded());
         QVERIFY(open("Sportfest"));
         QCOMPARE(tournamentData().table().recordCount(), participants);
     }

@@ -1,5 +1,6 @@
 #include "data/engine/Session.h"
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
@@ -257,7 +258,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.answer("falsch");
         prompter.answer("");
-        QVERIFY(!prompter.passes(tournamentData().setDatabasePassword("neu")));
+        QVERIFY(!prompter.passes(TournamentMaintenance(tournamentData()).setDatabasePassword("neu")));
         QCOMPARE(prompter.last().text, QString("Fehler beim Ändern des Datenbank-Kennworts"));
         QCOMPARE(tableBytes(), before);
         QCOMPARE(QDir(Tournament::folder("Turnier")).entryList(QDir::Files), QStringList({"pedalo.ini", "turnierdaten.dat"}));
@@ -266,7 +267,7 @@ private slots:
     void aProtectedDatabaseComesBackFromItsBackup()
     {
         ScriptedPrompter prompter;
-        QVERIFY(prompter.passes(tournamentData().setDatabasePassword("Rad2026")));
+        QVERIFY(prompter.passes(TournamentMaintenance(tournamentData()).setDatabasePassword("Rad2026")));
         const QString archive = m_home->path() + "/turnier.zip";
         QCOMPARE(BackupArchive::write(archive, programEnvironment().dataFolder(), "Turnier", "KWPedalo",
                      tournamentData().session(), {})

@@ -1,3 +1,4 @@
+#include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "entry/gui/BoundLineEdit.h"
@@ -119,7 +120,8 @@ private:
 
     void verifySheetStored(const QString& name)
     {
-        QVERIFY(tournamentData().findParticipant(name, false, nullptr) == TournamentData::SearchResult::Found);
+        QVERIFY(ParticipantCommands(tournamentData()).findParticipant(name, false, nullptr)
+            == ParticipantCommands::SearchResult::Found);
         const QStringList fields = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl"};
         for (int i = 0; i < fields.size(); ++i)
             QCOMPARE(table().value(fields.at(i)).toString(), fullSheet().at(i));
@@ -380,7 +382,8 @@ private slots:
         }
         QVERIFY(edit("a1Edit")->hasFocus());
         QCOMPARE(table().state(), Table::State::Browse);
-        QVERIFY(tournamentData().findParticipant("Meier", false) == TournamentData::SearchResult::Found);
+        QVERIFY(ParticipantCommands(tournamentData()).findParticipant("Meier", false)
+            == ParticipantCommands::SearchResult::Found);
         QCOMPARE(table().value("A2"), stored);
         QVERIFY(m_prompter->shown().isEmpty());
     }
@@ -400,7 +403,8 @@ private slots:
         QCOMPARE(window->focusWidget()->objectName(), QStringLiteral("nextButton"));
         QTest::keyClick(window->focusWidget(), Qt::Key_Space);
         QCOMPARE(m_window->findChild<QLabel*>("nameLabel")->text(), QStringLiteral("Meier, Ben"));
-        QVERIFY(tournamentData().findParticipant("Müller", false) == TournamentData::SearchResult::Found);
+        QVERIFY(ParticipantCommands(tournamentData()).findParticipant("Müller", false)
+            == ParticipantCommands::SearchResult::Found);
         QCOMPARE(table().value("A3").toInt(), 5);
     }
 

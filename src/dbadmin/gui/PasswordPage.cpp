@@ -1,6 +1,7 @@
 #include "PasswordPage.h"
 
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "dbadmin/gui/NewPasswordDialog.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
@@ -78,7 +79,7 @@ void PasswordPage::change()
     const std::optional<QString> password = NewPasswordDialog::ask(this);
     if (!password)
         return;
-    prompter().show(m_data.setDatabasePassword(*password));
+    prompter().show(TournamentMaintenance(m_data).setDatabasePassword(*password));
     // Kept for this run even when the change failed: the next open then asks rather than tries
     // a password the table does not have.
     env.databasePassword = *password;
@@ -97,5 +98,5 @@ void PasswordPage::remove()
     dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
     if (prompter().taskDialog(dialog) != confirm)
         return;
-    prompter().show(m_data.setDatabasePassword(QString()));
+    prompter().show(TournamentMaintenance(m_data).setDatabasePassword(QString()));
 }

@@ -1,5 +1,6 @@
 #include "ResultsWindow.h"
 
+#include "data/ParticipantCommands.h"
 #include "data/Participants.h"
 #include "data/Scoring.h"
 #include "data/TournamentData.h"
@@ -226,15 +227,15 @@ void ResultsWindow::searchTypedParticipant()
     if (text.isEmpty() || !commitPending())
         return;
     QString error;
-    switch (m_data.findParticipant(text, false, &error)) {
-    case TournamentData::SearchResult::Found:
+    switch (ParticipantCommands(m_data).findParticipant(text, false, &error)) {
+    case ParticipantCommands::SearchResult::Found:
         focusFirstResult();
         break;
-    case TournamentData::SearchResult::NotFound:
+    case ParticipantCommands::SearchResult::NotFound:
         prompter().message(QStringLiteral("Schüler ") + m_searchEdit->text() + QStringLiteral(" nicht gefunden"));
         m_searchEdit->setFocus();
         break;
-    case TournamentData::SearchResult::InvalidValue:
+    case ParticipantCommands::SearchResult::InvalidValue:
         // Neither a name nor a number: the text stays for correcting.
         prompter().error(error);
         return;
@@ -257,7 +258,7 @@ void ResultsWindow::clearResults()
         return;
     showValues();
     QString error;
-    if (!m_data.clearCurrentResults(&error) && !error.isEmpty())
+    if (!ParticipantCommands(m_data).clearCurrentResults(&error) && !error.isEmpty())
         prompter().message(error);
 }
 

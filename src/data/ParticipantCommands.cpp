@@ -1,0 +1,195 @@
+#include "ParticipantCommands.h"
+
+#include "data/TournamentData.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
+
+#include <QScopeGuard>
+
+ParticipantCommands::ParticipantCommands(TournamentData& data)
+    : m_data(data)
+{
+}
+
+Table& ParticipantCommands::table()
+{
+    return m_data.table();
+}
+
+bool ParticipantCommands::recalculateAll(QString* failure)
+{
+    // Without a tournament year every age comes out negative and every group empty.
+    if (m_data.settings().year <= 0) {
+        if (failure)
+            *failure = missingYearMessage();
+        return false;
+    }
+    // By start number, the order in which the walk finds each record at once.
+    const QString index = table().indexName();
+    // The views follow once at the end, not after each of thousands of saves (each would re-read
+    // the list, the groups and the count).
+    DataSource& source = table().dataSource();
+    source.disableControls();
+    const auto followAtTheEnd = qScopeGuard([&source] { source.enableControls(); });
+    table().setIndexName(QString());
+    bool completed = false;
+    try {
+        completed = saveEveryRecord(failure);
+    } catch (const EngineError& error) {
+        if (failure)
+            *failure = error.message();
+        // The record that failed is not tried once more on the way out: the user hears it once.
+        table().cancel();
+    }
+    table().setIndexName(index);
+    return completed;
+}
+
+bool ParticipantCommands::saveEveryRecord(QString* failure)
+{
+    // The start numbers are read before anything is saved: a record whose group changes leaves
+    // a list filtered by group, and a walk of the live cursor would then skip the record after it.
+    const std::vector<qint64> startNumbers = table().keys();
+    // A record that cannot be saved is told and passed over as on any save; a failure of the
+    // database itself (write-protected, disk full) ends the walk, since every further record
+    // would fail the same way.
+    int unsaved = 0;
+    Table::Events& events = table().events();
+    const Table::ErrorHandler singleSave = events.postError;
+    events.postError = [&unsaved, &singleSave](Table& table, const EngineError& error) {
+        if (!concernsOneRecord(error))
+            return Table::ErrorAction::Fail;
+        const Table::ErrorAction action = singleSave(table, error);
+        if (action == Table::ErrorAction::Abort)
+            ++unsaved;
+        return action;
+    };
+    const auto restoreHandler = qScopeGuard([&events, &singleSave] { events.postError = singleSave; });
+    bool completed = true;
+    WriteBatch batch(m_data.database(), [this](const EngineError& error) { return m_data.retryAfterLock(error); });
+    for (const qint64 startNumber : startNumbers) {
+        // Passes over a record that is no longer in the list.
+        if (!table().moveToKey(startNumber))
+            continue;
+        if (!batch.begin() || !table().edit()) {
+            completed = false;
+            break;
+        }
+        if (!table().post())
+            table().cancel();
+        batch.saved();
+    }
+    // Explicitly, so that a failed commit of what was saved is reported.
+    batch.finish();
+    if (unsaved > 0) {
+        completed = false;
+        if (failure)
+            *failure
+                = QStringLiteral("Die Neuberechnung ist unvollständig: %1 von %2 Teilnehmern wurden nicht "
+                                 "gespeichert und sind unverändert. Bitte führen Sie die Neuberechnung erneut aus.")
+                      .arg(unsaved)
+                      .arg(startNumbers.size());
+    }
+    return completed;
+}
+
+bool ParticipantCommands::concernsOneRecord(const EngineError& error)
+{
+    switch (error.code()) {
+    case EngineError::RecordChanged:
+    case EngineError::DuplicateKey:
+    case EngineError::TableLocked:
+    case EngineError::RecordLocked:
+    case EngineError::FieldRequired:
+    case EngineError::ValueTooLong:
+    case EngineError::InvalidValue:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ParticipantCommands::SearchResult ParticipantCommands::findParticipant(
+    const QString& text, bool numberPrefix, QString* error)
+{
+    try {
+        const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;
+        const Table::LocateOptions numberOptions = numberPrefix ? Table::PartialKey : Table::LocateOptions();
+        if (table().locate(QStringLiteral("Name"), {text}, nameOptions)
+            || table().locate(QStringLiteral("Startnummer"), {text}, numberOptions))
+            return SearchResult::Found;
+        return SearchResult::NotFound;
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return SearchResult::InvalidValue;
+    }
+}
+
+bool ParticipantCommands::sortParticipants(const QString& indexName, QString* error)
+{
+    try {
+        table().setIndexName(indexName);
+        table().first();
+        return true;
+    } catch (const EngineError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+}
+
+bool ParticipantCommands::clearClass(const QString& className, QString* error)
+{
+    // An empty class stands for the participants without one, which are stored without a value.
+    return execute(QStringLiteral("DELETE FROM turnierdaten\nWHERE Klasse = ? OR (? = '' AND Klasse IS NULL)"),
+        {className, className}, error);
+}
+
+bool ParticipantCommands::clearAllResults(QString* error)
+{
+    return execute(QStringLiteral("UPDATE turnierdaten\nSET A1=Null\n, A2=Null\n, A3=Null\n, A4=Null\n"
+                                  ", A5=Null\n, A6=Null\n, A7=Null\n, A8=Null\n, Zahl=Null\n"
+                                  ", Punkte_FKontrolle=Null\n, Punkte_Aufgaben=Null\n, Zeit_Min=Null\n"
+                                  ", Zeit_S=Null\n, Punkte_Summe=Null\n, MDruck=Null"),
+        {}, error);
+}
+
+bool ParticipantCommands::execute(const QString& sql, const QVariantList& params, QString* error)
+{
+    for (;;) {
+        try {
+            m_data.query().exec(sql, params);
+            return true;
+        } catch (const EngineError& failure) {
+            // The statement runs as one transaction, so a retry after another station's lock
+            // starts it afresh, as a save does.
+            const bool locked = TournamentData::isLock(failure);
+            if (locked && m_data.retryAfterLock(failure))
+                continue;
+            if (error)
+                *error = locked ? QString() : failure.message();
+            return false;
+        }
+    }
+}
+
+bool ParticipantCommands::clearCurrentResults(QString* error)
+{
+    if (error)
+        error->clear();
+    bool cleared = false;
+    try {
+        if (table().state() == Table::State::Browse && !table().edit())
+            return false;
+        for (const char* field : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl", "Punkte_FKontrolle",
+                 "Punkte_Aufgaben", "Zeit_Min", "Zeit_S"})
+            table().setValue(QLatin1String(field), QVariant());
+        cleared = table().post();
+    } catch (const EngineError&) {
+        cleared = false;
+    }
+    if (!cleared && error)
+        *error = QStringLiteral("Datenbankfehler: Die Daten konnten nicht richtig gelöscht werden.");
+    return cleared;
+}

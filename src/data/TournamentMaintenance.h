@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/CommandResult.h"
+
+#include <QString>
+
+class TournamentData;
+
+// The maintenance of a database's table file: rebuild, optimize and the password. Kept apart from
+// opening and editing, which share nothing with it.
+class TournamentMaintenance
+{
+public:
+    explicit TournamentMaintenance(TournamentData& data);
+
+    // Rebuilds (format, repair with a damaged file's salvage, missing fields, locale, indexes) or
+    // compacts the table of a database folder; the database is closed first and stays closed.
+    // Failed with the engine's message when the step failed, Refused for a folder without a
+    // table file.
+    CommandResult rebuildTable(const QString& folder);
+    CommandResult optimizeDatabase(const QString& folder);
+    // Protects the current database's table with the password, changes it, or (empty) removes
+    // it, with the password of this run as the old one. The database is closed first and stays
+    // closed. The result says how it ended; the table keeps its old password when it failed.
+    CommandResult setDatabasePassword(const QString& password);
+    static QString passwordChanged() { return QStringLiteral("Das Datenbank-Kennwort wurde geändert."); }
+    static QString passwordChangeFailed() { return QStringLiteral("Fehler beim Ändern des Datenbank-Kennworts"); }
+
+private:
+    TournamentData& m_data;
+};
