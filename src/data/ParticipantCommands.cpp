@@ -164,7 +164,7 @@ bool ParticipantCommands::execute(const QString& sql, const QVariantList& params
         } catch (const EngineError& failure) {
             // The statement runs as one transaction, so a retry after another station's lock
             // starts it afresh, as a save does.
-            const bool locked = TournamentData::isLock(failure);
+            const bool locked = failure.isLock();
             if (locked && m_data.retryAfterLock(failure))
                 continue;
             if (error)

@@ -85,7 +85,7 @@ CommandResult TournamentData::openFolder(bool exclusive)
         } catch (const EngineError& failure) {
             closeDatabase();
             // Other stations saving keep the file busy for a moment: that is no damaged database.
-            if (isLock(failure)) {
+            if (failure.isLock()) {
                 retry = retryAfterLock(failure);
                 if (!retry)
                     env.databaseName.clear();
@@ -326,11 +326,6 @@ void TournamentData::deriveScores(Table& table)
     table.setValue(QStringLiteral("Punkte_Summe"), derived.totalPoints);
 }
 
-bool TournamentData::isLock(const EngineError& error)
-{
-    return error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
-}
-
 Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineError& error)
 {
     switch (error.code()) {
@@ -406,7 +401,7 @@ Table::ErrorAction TournamentData::rereadChanged(Table& table)
             table.refresh();
             return Table::ErrorAction::Retry;
         } catch (const EngineError& failure) {
-            if (!isLock(failure)) {
+            if (!failure.isLock()) {
                 report(CommandResult::failed(failure.message()));
                 return Table::ErrorAction::Abort;
             }

@@ -96,8 +96,6 @@ public:
     // Another station holds the lock: whether to try again, as the front end's hook decides. For
     // the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
-    // Whether the engine's error is another station's lock on the record or the table.
-    static bool isLock(const EngineError& error);
 
     // The rows of a list to be printed or exported, all at once; empty with the engine's message
     // in `error` when the query could not run.

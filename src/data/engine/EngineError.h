@@ -34,6 +34,8 @@ public:
     EngineError(int code, QString message);
 
     int code() const { return m_code; }
+    // Another station holds the record or the table: trying again later may succeed.
+    bool isLock() const { return m_code == TableLocked || m_code == RecordLocked; }
     QString message() const { return m_message; }
     const char* what() const noexcept override { return m_what.constData(); }
 

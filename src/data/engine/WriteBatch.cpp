@@ -3,13 +3,6 @@
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
 
-namespace {
-bool isLock(const EngineError& error)
-{
-    return error.code() == EngineError::TableLocked || error.code() == EngineError::RecordLocked;
-}
-} // namespace
-
 WriteBatch::WriteBatch(Database& database, LockHandler onLock, int maxMilliseconds)
     : m_database(database)
     , m_onLock(std::move(onLock))
@@ -34,7 +27,7 @@ bool WriteBatch::begin()
             m_open = true;
             m_age.start();
         } catch (const EngineError& error) {
-            if (!isLock(error))
+            if (!error.isLock())
                 throw;
             if (!m_onLock || !m_onLock(error))
                 return false;
@@ -60,7 +53,7 @@ void WriteBatch::finish()
         } catch (const EngineError& error) {
             // Readers of another station still hold the file: the batch stays open while the
             // user may wait; giving up undoes it and reports the failure.
-            if (m_database.inTransaction() && isLock(error) && m_onLock && m_onLock(error))
+            if (m_database.inTransaction() && error.isLock() && m_onLock && m_onLock(error))
                 continue;
             if (m_database.inTransaction())
                 m_database.rollback();
