@@ -7,8 +7,9 @@
 
 struct CommandResult;
 
-// Everything a non-window algorithm says to or asks of the user goes through this interface:
-// the windows implement it with Qt widgets, tests with scripted answers, the CLI without a dialog.
+// Everything the front ends (windows, pedalo-cli) say to or ask of the user goes through this
+// interface: the windows implement it with Qt widgets, tests with scripted answers, the CLI
+// without a dialog. The core never calls it: it returns a CommandResult, which show() tells.
 class Prompter
 {
 public:
