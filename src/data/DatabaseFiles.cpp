@@ -77,9 +77,7 @@ CommandResult DatabaseFiles::restoreEngineBackup(Session& session, const QString
         return CommandResult::failed({});
     const std::optional<BackupFile::Info> info = BackupFile::read(file, session);
     if (!info) {
-        CommandResult result;
-        result.outcome = CommandResult::Outcome::Refused;
-        return result.tell(CommandResult::Notice::Kind::Message,
+        return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
             QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
     }
     const QString folder = dataFolder + engineBackupDatabaseName(info->description);

@@ -155,9 +155,7 @@ CommandResult TournamentData::checkWritable() const
 {
     if (!m_participants.isOpen() || !m_participants.isReadOnly())
         return CommandResult::done();
-    CommandResult refused;
-    refused.outcome = CommandResult::Outcome::Refused;
-    return refused.tell(CommandResult::Notice::Kind::Message, readOnlyRefusal(), true);
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Message, readOnlyRefusal(), true);
 }
 
 Prompter::TaskDialog TournamentData::readOnlyNotice(const QString& databaseName) const

@@ -19,9 +19,7 @@ TournamentMaintenance::TournamentMaintenance(TournamentData& data)
 CommandResult TournamentMaintenance::rebuildTable(const QString& folder)
 {
     if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
-        CommandResult missing;
-        missing.outcome = CommandResult::Outcome::Refused;
-        return missing.tell(CommandResult::Notice::Kind::Message,
+        return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
             QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"), true);
     }
     m_data.closeDatabase();

@@ -122,9 +122,7 @@ CommandResult ProgramEnvironment::checkProgramPassword()
         return damaged;
     if (PasswordHash::verify(programPassword, typedPassword(title)))
         return CommandResult::done();
-    CommandResult refused;
-    refused.outcome = CommandResult::Outcome::Refused;
-    return refused.tell(CommandResult::Notice::Kind::Message,
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
         QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
 }
 
@@ -144,9 +142,7 @@ CommandResult ProgramEnvironment::checkAdminPassword()
         return CommandResult::done();
     }
     m_adminVerified.clear();
-    CommandResult refused;
-    refused.outcome = CommandResult::Outcome::Refused;
-    return refused.tell(statusNotice(510), true);
+    return CommandResult::refused().tell(statusNotice(510), true);
 }
 
 // No password opens a damaged entry: the user is told so instead of hearing, whatever is typed,
@@ -174,9 +170,7 @@ CommandResult ProgramEnvironment::checkDataFolder()
     ensureFolder(dataFolder());
     if (QFileInfo(dataFolder()).isDir())
         return CommandResult::done();
-    CommandResult refused;
-    refused.outcome = CommandResult::Outcome::Refused;
-    return refused.tell(statusNotice(201), true);
+    return CommandResult::refused().tell(statusNotice(201), true);
 }
 
 bool ProgramEnvironment::isFolderWritable(const QString& folder) const

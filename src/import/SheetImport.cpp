@@ -10,9 +10,7 @@ namespace {
 // Nothing is touched; the message says what to fix.
 CommandResult refusal(const QString& text)
 {
-    CommandResult result;
-    result.outcome = CommandResult::Outcome::Refused;
-    return result.tell(CommandResult::Notice::Kind::Message, text);
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Message, text);
 }
 } // namespace
 

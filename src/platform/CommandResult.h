@@ -79,6 +79,13 @@ struct CommandResult
             result.tell(Notice::Kind::Error, error);
         return result;
     }
+    // Not started; what to tell is added with tell().
+    static CommandResult refused()
+    {
+        CommandResult result;
+        result.outcome = Outcome::Refused;
+        return result;
+    }
     static CommandResult cancelled()
     {
         CommandResult result;

@@ -13,8 +13,7 @@ std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const 
         return nullptr;
     }
     if (rows->rows.isEmpty()) {
-        result = CommandResult::done(entry.emptyMessage);
-        result.outcome = CommandResult::Outcome::Refused;
+        result = CommandResult::refused().tell(CommandResult::Notice::Kind::Message, entry.emptyMessage);
         return nullptr;
     }
     result = CommandResult::done();
