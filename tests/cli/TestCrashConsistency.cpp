@@ -19,7 +19,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
+#include <csignal>
 #include <functional>
 
 // pedalo-cli killed (SIGKILL) in the middle of an operation, as when a stick is pulled or the
@@ -28,9 +30,10 @@
 // what was not done, and running the operation again completes it.
 // PEDALO_STRESS_TRIALS sets the trials per operation (20); their kills are spread evenly over the
 // time a complete run takes, so that even a few trials interrupt the operation at its start, in
-// its middle and near its end. When none of them lands between the batches of an operation that
-// commits in batches, a few more kills search for that moment; a kill between batches is hard to
-// time on a busy machine, so at least one operation must have had one, not each.
+// its middle and near its end. A batch closes by the clock, so on a fast machine a whole run may
+// fit into one or two batches and no kill can land between them. Operations that commit in
+// batches are therefore also run throttled, as on a machine many times slower: then a run has
+// many batches, and a kill in its middle must leave whole batches.
 class TestCrashConsistency : public QObject
 {
     Q_OBJECT
@@ -88,8 +91,6 @@ private:
     mutable QMap<QString, QString> m_archives;
     mutable QString m_lastBackup;
     mutable int m_backups = 0;
-    // Kills that landed between the first and the last batch, over every operation.
-    int m_killedPartway = 0;
 
     QString dataFolder() const { return m_home->path() + "/Daten"; }
     QString sourceFolder() const { return m_home->path() + "/Quelle"; }
@@ -344,16 +345,36 @@ private:
 
     enum class Landing { BeforeAnyChange, PartWay, AfterTheLastChange, AfterTheEnd };
 
+    static constexpr int runSliceMs = 20;
+    static constexpr int pauseMs = 100;
+
+    // Lets the process run for `runningMs` in slices of runSliceMs with a pause of pauseMs after
+    // each, and leaves it stopped. Its clock runs on during the pauses, so its batches close after
+    // far less work than unthrottled. False when it has not ended.
+    static bool runThrottled(QProcess& process, qint64 runningMs)
+    {
+        const auto pid = pid_t(process.processId());
+        for (qint64 ran = 0; ran < runningMs; ran += runSliceMs) {
+            if (process.waitForFinished(runSliceMs))
+                return true;
+            ::kill(pid, SIGSTOP);
+            QThread::msleep(pauseMs);
+            if (ran + runSliceMs < runningMs)
+                ::kill(pid, SIGCONT);
+        }
+        return false;
+    }
+
     // One trial on the tournament `trial`, a fresh copy of `original`: the operation killed after
-    // killAfter ms unless it ended before; what it leaves must be a state it may leave, and a second
-    // run must complete it. Says where the kill landed.
+    // running for killAfter ms (throttled or not) unless it ended before; what it leaves must be a
+    // state it may leave, and a second run must complete it. Says where the kill landed.
     void killOnce(const Operation& operation, const QString& original, const QString& trial, const State& before,
-                  const State& complete, qint64 killAfter, const QString& context, Landing* landing) const
+                  const State& complete, qint64 killAfter, bool throttled, const QString& context, Landing* landing) const
     {
         copyTournament(original, trial);
         std::unique_ptr<QProcess> process(startCli(operation, trial));
         QVERIFY(process->waitForStarted());
-        if (!process->waitForFinished(int(killAfter))) {
+        if (throttled ? !runThrottled(*process, killAfter) : !process->waitForFinished(int(killAfter))) {
             process->kill();
             QVERIFY(process->waitForFinished());
         }
@@ -432,49 +453,43 @@ private slots:
 
         int killed = 0;
         int killedPartway = 0;
-        // The latest kill that came before any change and the earliest that came after the last one.
-        qint64 tooEarly = 0;
-        qint64 tooLate = 2 * duration;
         int attempt = 0;
         const QString trial = "Versuch-" + operationName;
-        const auto killOnceAfter = [&](qint64 killAfter) {
+        const auto killOnceAfter = [&](qint64 killAfter, bool throttled) {
             Landing landing = Landing::AfterTheEnd;
-            killOnce(operation, original, trial, before, complete, killAfter,
-                     QString("%1, trial %2, killed after %3 ms").arg(operationName).arg(++attempt).arg(killAfter), &landing);
+            killOnce(operation, original, trial, before, complete, killAfter, throttled,
+                     QString("%1, trial %2, killed after %3 ms%4")
+                         .arg(operationName)
+                         .arg(++attempt)
+                         .arg(killAfter)
+                         .arg(throttled ? " of throttled running" : ""),
+                     &landing);
             if (landing != Landing::AfterTheEnd)
                 ++killed;
             if (landing == Landing::PartWay)
                 ++killedPartway;
-            if (landing == Landing::BeforeAnyChange)
-                tooEarly = qMax(tooEarly, killAfter);
-            if (landing == Landing::AfterTheLastChange || landing == Landing::AfterTheEnd)
-                tooLate = qMin(tooLate, killAfter);
         };
         for (int share = 1; share <= trials(); ++share) {
             // The middle of this trial's share of a complete run.
-            killOnceAfter(duration * (2 * share - 1) / (2 * trials()));
+            killOnceAfter(duration * (2 * share - 1) / (2 * trials()), false);
             if (QTest::currentTestFailed())
                 return;
         }
-        // A few trials may all miss the batches when the machine's load changes between the complete
-        // run and them: then kills halfway between the latest that came too early and the earliest
-        // that came too late, until one lands between batches.
-        for (int extra = 0; operation.leavesPartialStates && killedPartway == 0 && extra < 8; ++extra) {
-            killOnceAfter((tooEarly + tooLate) / 2);
+        // Throttled, the middle of a run lies between batches; a few more points of the run in case
+        // the machine's load has changed since the complete run was timed.
+        for (const int percent : {50, 35, 65, 20, 80}) {
+            if (!operation.leavesPartialStates || killedPartway > 0)
+                break;
+            killOnceAfter(duration * percent / 100, true);
             if (QTest::currentTestFailed())
                 return;
         }
         qInfo("%s: %d trials, %d killed before the end, %d of them part-way, a complete run takes %lld ms",
               qPrintable(operationName), attempt, killed, killedPartway, duration);
-        m_killedPartway += killedPartway;
         // Kills that all came too late would prove nothing.
         QVERIFY2(killed > 0, "no kill landed before the operation ended");
-    }
-
-    // Runs after the kills of every operation: the state between batches was reached.
-    void someKillLandedBetweenBatches()
-    {
-        QVERIFY2(m_killedPartway > 0, "no kill landed between the first and the last batch of any operation");
+        QVERIFY2(!operation.leavesPartialStates || killedPartway > 0,
+                 "no kill landed between the first and the last batch");
     }
 };
 
