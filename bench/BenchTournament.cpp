@@ -12,7 +12,7 @@
 
 TournamentData& tournamentData()
 {
-    static TournamentData data;
+    static TournamentData data(programEnvironment());
     return data;
 }
 

@@ -19,7 +19,7 @@ namespace {
 void createTournament(int rows)
 {
     BenchTournament::create(QStringLiteral("Urkunden"));
-    programEnvironment().databaseName = QStringLiteral("Urkunden");
+    programEnvironment().run.databaseName = QStringLiteral("Urkunden");
     tournamentData().openDatabase(false);
     tournamentData().database().startTransaction();
     for (int i = 0; i < rows; ++i) {

@@ -105,7 +105,7 @@ void measure(int rows)
     const QString baselineFolder = BenchTournament::create(QStringLiteral("Baseline%1").arg(rows));
     const double inserts = once([&] { plainInserts(baselineFolder, rows); });
     BenchTournament::create(QStringLiteral("Turnier%1").arg(rows));
-    env.databaseName = QStringLiteral("Turnier%1").arg(rows);
+    env.run.databaseName = QStringLiteral("Turnier%1").arg(rows);
     tournamentData().openDatabase(false);
     const double posting = once([&] { postWithScoring(rows); });
     BenchHarness::report(QStringLiteral("post with scoring") + label, posting, QStringLiteral("prepared INSERTs"),

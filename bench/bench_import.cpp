@@ -106,7 +106,7 @@ std::pair<Figures, Figures> round(const QString& list, int pupils, int number)
     raw.updates = timed([&] { plainUpdates(baseline, list); });
 
     BenchTournament::create(QStringLiteral("Import") + suffix);
-    programEnvironment().databaseName = QStringLiteral("Import") + suffix;
+    programEnvironment().run.databaseName = QStringLiteral("Import") + suffix;
     tournamentData().openDatabase(false);
     DBaseImport importer(tournamentData());
     imported.inserts = timed([&] { importer.importFile(list, DBaseImport::allClasses(), DBaseReader::CodePage::Oem); });

@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     programEnvironment().build();
     ProgramSettings::load();
     createTournament(QStringLiteral("Gross"));
-    programEnvironment().databaseName = QStringLiteral("Gross");
+    programEnvironment().run.databaseName = QStringLiteral("Gross");
     ProgramSettings::save();
 
     std::unique_ptr<MainWindow> window;

@@ -22,7 +22,7 @@ namespace {
 void createTournament(const QString& name, int rows)
 {
     BenchTournament::create(name);
-    programEnvironment().databaseName = name;
+    programEnvironment().run.databaseName = name;
     tournamentData().openDatabase(false);
     tournamentData().database().startTransaction();
     for (int i = 0; i < rows; ++i) {

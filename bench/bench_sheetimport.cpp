@@ -72,7 +72,7 @@ double timedImport(const std::function<int()>& import)
 {
     const QString name = QStringLiteral("Import%1").arg(++tournaments);
     BenchTournament::create(name);
-    programEnvironment().databaseName = name;
+    programEnvironment().run.databaseName = name;
     tournamentData().openDatabase(false);
     int inserted = 0;
     const double ms = BenchHarness::medianMs([&] { inserted = import(); }, 1);

@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     SilentPrompter prompter;
     setPrompter(&prompter);
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment env;
     env.build();
     const QString dataFolder = QDir(app.arguments().at(1)).absolutePath() + QLatin1Char('/');
     env.setDataFolder(dataFolder);
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     const QString folder = dataFolder + name;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    TournamentData data;
+    TournamentData data(env);
     ParticipantTable::createFile(folder, data.session());
     TournamentSettings& settings = data.settings();
     settings.iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     settings.town = QStringLiteral("Kassel");
     if (!settings.save())
         return 1;
-    env.databaseName = name;
+    env.run.databaseName = name;
     if (!data.openDatabase(false).succeeded())
         return 1;
 

@@ -1,5 +1,6 @@
 #include "AboutWindow.h"
 
+#include "app/ProgramLinks.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/gui/SmallWindow.h"
 #include "platform/Shell.h"
@@ -74,6 +75,6 @@ void AboutWindow::showForProgram(QWidget* parent, const QString& title)
 {
     const ProgramEnvironment& env = programEnvironment();
     AboutWindow window(title.isEmpty() ? env.programName : title, versionLine(env.version, env.portable),
-                       ProgramEnvironment::webAddress(), env.copyright, parent);
+        ProgramLinks::webAddress(), env.copyright, parent);
     window.exec();
 }

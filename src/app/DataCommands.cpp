@@ -93,7 +93,7 @@ bool DataCommands::confirmRecalculation()
 
 void DataCommands::recalculate()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.checkAdminPassword())
+    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.access.checkAdminPassword())
         || !confirmRecalculation())
         return;
     prompter().showWait(QString());
@@ -114,7 +114,7 @@ void DataCommands::recalculate()
 
 void DataCommands::clearClass()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.checkAdminPassword()))
+    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.access.checkAdminPassword()))
         return;
     const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
     if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
@@ -129,7 +129,7 @@ void DataCommands::clearClass()
 
 void DataCommands::clearAllResults()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.checkAdminPassword())
+    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.access.checkAdminPassword())
         || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;

@@ -120,7 +120,7 @@ bool MainWindow::start()
     setWindowTitle(m_environment.programName);
     WindowPlacement::restore(this, SettingsKeys::mainWindowPlacement);
     ProgramSettings::load();
-    if (!prompter().passes(m_environment.checkProgramPassword())) {
+    if (!prompter().passes(m_environment.access.checkProgramPassword())) {
         m_closed = true;
         return false;
     }
@@ -142,7 +142,8 @@ void MainWindow::updateDisplay()
     const bool open = m_data.isOpen();
     Participants& table = m_data.participants();
     if (open) {
-        setWindowTitle(m_environment.programName + QStringLiteral(" - [") + m_environment.databaseName + QLatin1Char(']'));
+        setWindowTitle(
+            m_environment.programName + QStringLiteral(" - [") + m_environment.run.databaseName + QLatin1Char(']'));
         m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
         m_statusPanels[3]->setText(table.isFiltered() ? QStringLiteral("Filter EIN") : QString());
     } else {
@@ -329,7 +330,8 @@ void MainWindow::showOpenedTournament()
 
 void MainWindow::showMaintenance()
 {
-    if (!prompter().passes(m_environment.checkAdminPassword()) || !prompter().passes(m_environment.checkDataFolder()))
+    if (!prompter().passes(m_environment.access.checkAdminPassword())
+        || !prompter().passes(m_environment.checkDataFolder()))
         return;
     m_data.closeDatabase();
     updateDisplay();
@@ -389,8 +391,8 @@ void MainWindow::finish()
 
 void MainWindow::remindOfBackup()
 {
-    const QString database = m_environment.databaseName;
-    if (!m_environment.autoBackup || database.isEmpty())
+    const QString database = m_environment.run.databaseName;
+    if (!m_environment.run.autoBackup || database.isEmpty())
         return;
     const QString folder = m_environment.dataFolder() + database;
     if (!QFileInfo(folder).isDir() || !BackupMarker::changedSinceBackup(folder))

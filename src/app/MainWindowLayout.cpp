@@ -3,6 +3,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/DataCommands.h"
+#include "app/ProgramLinks.h"
 #include "app/ParticipantGridModel.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
@@ -160,14 +161,15 @@ void MainWindow::buildHelpMenu()
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
     QAction* desktopIcon = m_helpMenu->addAction(QStringLiteral("Programmsymbol auf Desktop"));
     desktopIcon->setObjectName(QStringLiteral("desktopIconAction"));
-    connect(desktopIcon, &QAction::triggered, this, [this] { prompter().show(m_environment.createDesktopIcon()); });
+    connect(desktopIcon, &QAction::triggered, this,
+        [this] { prompter().show(ProgramLinks::createDesktopIcon(m_environment)); });
     QAction* updates = m_helpMenu->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
     updates->setObjectName(QStringLiteral("updatesAction"));
     connect(updates, &QAction::triggered, this, [this] {
         int ok = 0;
-        const Prompter::TaskDialog question = m_environment.updatesQuestion(&ok);
+        const Prompter::TaskDialog question = ProgramLinks::updatesQuestion(m_environment.programName, &ok);
         if (prompter().taskDialog(question) == ok)
-            Shell::instance().openUrl(QUrl(ProgramEnvironment::webAddress()));
+            Shell::instance().openUrl(QUrl(ProgramLinks::webAddress()));
     });
     m_helpMenu->addSeparator();
     QAction* about = m_helpMenu->addAction(QStringLiteral("&Info..."));

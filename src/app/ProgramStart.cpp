@@ -34,13 +34,13 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     ProgramEnvironment& env = programEnvironment();
     env.build();
     qtPrompter.setTitle(env.programName);
-    env.setPasswordRequest(&PrompterAnswers::password);
+    env.access.setRequest(&PrompterAnswers::password);
     // The tournament of this run, from the first window to the last.
-    TournamentData data;
+    TournamentData data(env);
     data.setHooks({&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
     QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
-    if (!prompter().passes(env.checkProgramPassword())) {
+    if (!prompter().passes(env.access.checkProgramPassword())) {
         setPrompter(nullptr);
         return 0;
     }

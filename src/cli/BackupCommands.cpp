@@ -30,7 +30,7 @@ int BackupCommands::backup(TournamentData& data, const QStringList& arguments)
     const ProgramEnvironment& env = programEnvironment();
     QString target = CliCommands::option(arguments, QStringLiteral("--to"));
     if (target.isEmpty()) {
-        const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
+        const QString folder = BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder());
         ensureFolder(folder);
         target = folder + BackupArchive::suggestedFileName(database, Clock::now());
     }
@@ -61,7 +61,7 @@ int BackupCommands::restore(TournamentData& data, const QStringList& arguments)
         return 1;
     }
     ProgramEnvironment& env = programEnvironment();
-    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.checkAdminPassword()))
+    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.access.checkAdminPassword()))
         return 1;
     DatabaseRestore command(data.session(), stepLines());
     // The command line is the confirmation.

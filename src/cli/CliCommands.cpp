@@ -108,7 +108,7 @@ int CliCommands::run(const QStringList& commandLine)
     }
     m_prompter.lockWait().setSeconds(*lockSeconds);
     // The access passwords guard the tool as they guard the program.
-    if (!prompter().passes(env.checkProgramPassword()))
+    if (!prompter().passes(env.access.checkProgramPassword()))
         return 1;
     const QString& command = parsed.command;
     if (command != QLatin1String("passwd")) {
@@ -176,7 +176,7 @@ int CliCommands::create(const QStringList& arguments)
         return 1;
     }
     if (!prompter().passes(programEnvironment().checkDataFolder())
-        || !prompter().passes(programEnvironment().checkAdminPassword()))
+        || !prompter().passes(programEnvironment().access.checkAdminPassword()))
         return 1;
     if (QFileInfo::exists(programEnvironment().dataFolder() + name)) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
@@ -204,7 +204,7 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& env = programEnvironment();
-    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.checkAdminPassword())
+    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.access.checkAdminPassword())
         || !databaseFound(database))
         return 1;
     return 0;
@@ -215,7 +215,7 @@ bool CliCommands::openDatabase(TournamentData& data, const QStringList& argument
     const QString name = option(arguments, QStringLiteral("--db"));
     if (!databaseFound(name))
         return false;
-    programEnvironment().databaseName = name;
+    programEnvironment().run.databaseName = name;
     return prompter().passes(data.openDatabase(false));
 }
 
@@ -242,7 +242,7 @@ int CliCommands::import(const QStringList& arguments)
         error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    if (!prompter().passes(programEnvironment().checkAdminPassword()) || !openDatabase(arguments)
+    if (!prompter().passes(programEnvironment().access.checkAdminPassword()) || !openDatabase(arguments)
         || !prompter().passes(m_data.checkWritable()))
         return 1;
     const QString className = option(arguments, QStringLiteral("--class"));
@@ -285,7 +285,7 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!prompter().passes(programEnvironment().checkAdminPassword()) || !openDatabase(arguments)
+    if (!prompter().passes(programEnvironment().access.checkAdminPassword()) || !openDatabase(arguments)
         || !prompter().passes(m_data.checkWritable()))
         return 1;
     if (!date.isEmpty()) {
@@ -360,10 +360,10 @@ int CliCommands::passwd(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& env = programEnvironment();
-    if (!prompter().passes(env.checkAdminPassword()))
+    if (!prompter().passes(env.access.checkAdminPassword()))
         return 1;
     const QString key = which.first() == QLatin1String("admin") ? QStringLiteral("PWAdmin") : QStringLiteral("PWProg");
-    IniFile access(env.programFolder() + ProgramEnvironment::accessFileName());
+    IniFile access(env.programFolder() + AccessPasswords::fileName());
     access.load();
     if (arguments.contains(QStringLiteral("--clear"))) {
         access.removeKey(QStringLiteral("Zugang"), key);

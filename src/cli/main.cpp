@@ -22,8 +22,8 @@ int main(int argc, char* argv[])
         ProgramEnvironment& env = programEnvironment();
         env.build();
         prompter.setTitle(env.programName);
-        env.setPasswordRequest([&prompter](const QString& title) { return prompter.password(title, QString()); });
-        TournamentData data;
+        env.access.setRequest([&prompter](const QString& title) { return prompter.password(title, QString()); });
+        TournamentData data(env);
         data.setHooks({[&prompter](bool) { return prompter.retryOnLock(); },
             [&prompter](const CommandResult& result) { prompter.show(result); },
             [&prompter](const QString& title, const QString& database) {

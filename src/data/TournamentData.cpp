@@ -16,8 +16,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-TournamentData::TournamentData()
+TournamentData::TournamentData(ProgramEnvironment& environment)
     : m_database(m_session)
+    , m_environment(environment)
     , m_participants(m_database, ParticipantTable::definition())
     , m_query(m_database)
 {
@@ -41,7 +42,7 @@ TournamentData::~TournamentData() = default;
 
 QString TournamentData::databaseFolder() const
 {
-    return programEnvironment().dataFolder() + programEnvironment().databaseName;
+    return m_environment.dataFolder() + m_environment.run.databaseName;
 }
 
 CommandResult TournamentData::openDatabase(bool exclusive)
@@ -56,15 +57,15 @@ CommandResult TournamentData::openDatabase(bool exclusive)
 
 CommandResult TournamentData::openFolder(bool exclusive)
 {
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_environment;
     CommandResult result = env.checkDataFolder();
     if (!result.succeeded())
         return result;
-    if (env.databaseName.isEmpty())
+    if (env.run.databaseName.isEmpty())
         return CommandResult::failed(QString(), CommandResult::Outcome::Refused);
     closeDatabase();
-    if (!env.databasePassword.isEmpty())
-        m_session.addPassword(env.databasePassword);
+    if (!env.run.databasePassword.isEmpty())
+        m_session.addPassword(env.run.databasePassword);
     makeFolderWritable(databaseFolder());
 
     m_database.disconnect();
@@ -81,18 +82,18 @@ CommandResult TournamentData::openFolder(bool exclusive)
             m_participants.open();
             result.outcome = CommandResult::Outcome::Done;
             // The password that fitted (empty for an unprotected file), never a wrong one typed before.
-            env.databasePassword = m_database.connection().password();
+            env.run.databasePassword = m_database.connection().password();
         } catch (const EngineError& failure) {
             closeDatabase();
             // Other stations saving keep the file busy for a moment: that is no damaged database.
             if (failure.isLock()) {
                 retry = retryAfterLock(failure);
                 if (!retry)
-                    env.databaseName.clear();
+                    env.run.databaseName.clear();
                 continue;
             }
-            result.tell(openFailure(env.databaseName), true);
-            env.databaseName.clear();
+            result.tell(openFailure(env.run.databaseName), true);
+            env.run.databaseName.clear();
         }
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -103,9 +104,9 @@ CommandResult TournamentData::openFolder(bool exclusive)
     if (isOpen() && pedalo.year == 0)
         result.tell(takeDateFromFirstRecord());
 
-    env.readOnly = m_participants.isOpen() && m_participants.isReadOnly();
-    if (env.readOnly)
-        result.tell(readOnlyNotice(env.databaseName), true);
+    env.run.readOnly = m_participants.isOpen() && m_participants.isReadOnly();
+    if (env.run.readOnly)
+        result.tell(readOnlyNotice(env.run.databaseName), true);
     if (isOpen()) {
         loadGroups();
         installDefaultCertificate();
@@ -113,10 +114,11 @@ CommandResult TournamentData::openFolder(bool exclusive)
     return result;
 }
 
-Prompter::TaskDialog TournamentData::notice(const QString& instruction, const QString& content, Prompter::Icon icon)
+Prompter::TaskDialog TournamentData::notice(
+    const QString& instruction, const QString& content, Prompter::Icon icon) const
 {
     Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
+    dialog.title = m_environment.programName;
     dialog.instruction = instruction;
     dialog.content = content;
     dialog.icon = icon;
@@ -129,12 +131,13 @@ Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) co
         + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
                          "anderen Gründen nicht geöffnet werden.<BR><BR>")
         + QStringLiteral("Abhilfe:<BR><BR>")
-        + QStringLiteral("• Führen Sie die Reparaturfunktion aus<BR>>   (<i>Datei>Datensicherung>Reparieren</i>)<BR><BR>")
+        + QStringLiteral(
+            "• Führen Sie die Reparaturfunktion aus<BR>>   (<i>Datei>Datensicherung>Reparieren</i>)<BR><BR>")
         + QStringLiteral("• Wählen Sie eine andere Datenbank<BR>   (<i>Datei>Wettkampf auswählen</i>)<BR><BR>")
         + QStringLiteral("• Geben Sie ein gültiges Datenbankkennwort ein<BR><BR>")
         + QStringLiteral("• Kontrollieren Sie die Netzwerkverbindungen<BR><BR>")
         + QStringLiteral("• Ändern Sie den Datenordner<BR>   (<i>Datei>Datensicherung>Speichern</i>)<BR><BR>")
-        + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(programEnvironment().dataFolder());
+        + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(m_environment.dataFolder());
     return notice(
         QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
 }
@@ -143,7 +146,7 @@ Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) co
 // simply goes without.
 void TournamentData::installDefaultCertificate()
 {
-    const QString forms = programEnvironment().formsFolder();
+    const QString forms = m_environment.formsFolder();
     if (forms.isEmpty())
         return;
     const QString file = forms + defaultCertificateFile();
@@ -181,7 +184,7 @@ Prompter::TaskDialog TournamentData::takeDateFromFirstRecord()
         pedalo.date = QDate();
     }
     Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
+    dialog.title = m_environment.programName;
     dialog.instruction = QStringLiteral("Bitte Turnierdaten aktualisieren");
     dialog.content = QStringLiteral("Turnierjahr oder Berechnungsdaten wurden nachträglich geändert.<br><br>Bitte "
                                     "führen Sie vor Auswertung und Urkundendruck die Neuberechnungsfunktion "
@@ -218,7 +221,7 @@ CommandResult TournamentData::emptyDatabase()
 CommandResult TournamentData::createDatabase(const QString& name, const QDate& date)
 {
     closeDatabase();
-    const QString folder = programEnvironment().dataFolder() + name + QLatin1Char('/');
+    const QString folder = m_environment.dataFolder() + name + QLatin1Char('/');
 
     bool written = ensureFolder(folder);
     if (written) {
@@ -426,6 +429,6 @@ QString TournamentData::askSessionPassword(const QString& filePath)
     if (!m_hooks.databasePassword)
         return {};
     // The engine keeps the answer for the session once it has opened the file with it.
-    return m_hooks.databasePassword(QStringLiteral("Datenbankkennwort"), programEnvironment().databaseName)
+    return m_hooks.databasePassword(QStringLiteral("Datenbankkennwort"), m_environment.run.databaseName)
         .value_or(QString());
 }

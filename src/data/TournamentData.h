@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class ProgramEnvironment;
+
 // The open tournament: the participant table with its events, the shared query, opening and
 // closing the current tournament database, the German messages for engine errors, the
 // distinct classes, schools and groups of the open database, and the commands that change many
@@ -26,7 +28,9 @@ class TournamentData
     Database m_database;
 
 public:
-    TournamentData();
+    // The environment gives the data folder, the database of the run and the program's name; it
+    // outlives the tournament.
+    explicit TournamentData(ProgramEnvironment& environment);
     ~TournamentData();
     TournamentData(const TournamentData&) = delete;
     TournamentData& operator=(const TournamentData&) = delete;
@@ -46,6 +50,7 @@ public:
         std::function<std::optional<QString>(const QString& title, const QString& databaseName)> databasePassword;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    ProgramEnvironment& environment() const { return m_environment; }
 
     // The participants as windows and features read and edit them; nothing there throws.
     Participants& participants() { return m_participantView; }
@@ -91,7 +96,7 @@ public:
     static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }
 
     // A task dialog with the program's name as title, still to be shown.
-    static Prompter::TaskDialog notice(const QString& instruction, const QString& content, Prompter::Icon icon);
+    Prompter::TaskDialog notice(const QString& instruction, const QString& content, Prompter::Icon icon) const;
 
     // Another station holds the lock: whether to try again, as the front end's hook decides. For
     // the data layer's batched writes.
@@ -128,6 +133,7 @@ private:
     Table::ErrorAction askRetryOnLock(const EngineError& error);
     void warnRecordChanged();
 
+    ProgramEnvironment& m_environment;
     Hooks m_hooks;
     TournamentSettings m_settings;
     Table m_participants;

@@ -47,8 +47,8 @@ CommandResult TournamentMaintenance::setDatabasePassword(const QString& password
 {
     const ProgramEnvironment& env = programEnvironment();
     m_data.closeDatabase();
-    if (!env.databasePassword.isEmpty())
-        m_data.session().addPassword(env.databasePassword);
+    if (!env.run.databasePassword.isEmpty())
+        m_data.session().addPassword(env.run.databasePassword);
     bool changed = false;
     try {
         TableMaintenance table(m_data.session(), m_data.databaseFolder(), ParticipantTable::tableName());

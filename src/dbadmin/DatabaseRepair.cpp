@@ -49,7 +49,7 @@ CommandResult DatabaseRepair::repair(const QString& database, const std::functio
         if (!told)
             result.notices.append(notice);
     }
-    return result.tell(TournamentData::notice(QStringLiteral("Datenbankreparatur durchgeführt"),
+    return result.tell(m_data.notice(QStringLiteral("Datenbankreparatur durchgeführt"),
         QStringLiteral("Soweit möglich, wurde die Datenbank <i>") + database.toHtmlEscaped()
             + QStringLiteral("</i> repariert und neu geordnet.<br><br>")
             + QStringLiteral("Beenden Sie jetzt das Programm und starten Sie es anschließend neu."),
@@ -69,8 +69,7 @@ CommandResult DatabaseRepair::remove(const QString& database)
     if (permitted && deleteFolder(folder))
         return CommandResult::done();
 
-    return CommandResult::failed({}).tell(TournamentData::notice(
-        QStringLiteral("Datenbank konnte nicht gelöscht werden"),
+    return CommandResult::failed({}).tell(m_data.notice(QStringLiteral("Datenbank konnte nicht gelöscht werden"),
         QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
             + QStringLiteral("</b> konnte nicht vollständig gelöscht werden,")
             + QStringLiteral("da sie gerade verwendet wird oder keine Berechtigung zum Löschen von Dateien vorhanden "

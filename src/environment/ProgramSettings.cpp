@@ -57,10 +57,10 @@ void ProgramSettings::load()
     QString storedFolder;
     {
         const std::unique_ptr<QSettings> settings(openUserSettings());
-        env.autoBackup = readFlag(*settings, SettingsKeys::autoBackup, true);
+        env.run.autoBackup = readFlag(*settings, SettingsKeys::autoBackup, true);
         env.dataFolderMode = dataFolderModeFromLetter(readText(*settings, SettingsKeys::dataFolderMode));
         storedFolder = readText(*settings, SettingsKeys::dataFolder);
-        env.databaseName = readText(*settings, SettingsKeys::database);
+        env.run.databaseName = readText(*settings, SettingsKeys::database);
         importFile = readText(*settings, SettingsKeys::importFile);
     }
 
@@ -69,15 +69,15 @@ void ProgramSettings::load()
         ensureFolder(env.dataFolderOf(DataFolderMode::Program));
         IniFile ini(env.iniFileName());
         ini.load();
-        env.databaseName = readText(ini, SettingsKeys::database);
+        env.run.databaseName = readText(ini, SettingsKeys::database);
         importFile = readText(ini, SettingsKeys::importFile);
         const Key& backup = SettingsKeys::autoBackup;
-        env.autoBackup = ini.readInteger(QLatin1String(backup.group), QLatin1String(backup.name), 1) != 0;
+        env.run.autoBackup = ini.readInteger(QLatin1String(backup.group), QLatin1String(backup.name), 1) != 0;
     }
     // The name becomes a folder inside the data folder; a stored name that would lead out of it
     // ("..", separators) is not opened.
-    if (!ProgramEnvironment::databaseNameProblem(env.databaseName).isEmpty())
-        env.databaseName.clear();
+    if (!ProgramEnvironment::databaseNameProblem(env.run.databaseName).isEmpty())
+        env.run.databaseName.clear();
 
     // The folder text stored counts in the other-folder mode only; a text left from an earlier
     // choice does not outweigh another mode.
@@ -171,16 +171,16 @@ bool ProgramSettings::save(QString* error)
         // The portable ini keeps the database and the import file only; a failure is not reported.
         IniFile ini(env.iniFileName());
         ini.load();
-        writeText(ini, SettingsKeys::database, env.databaseName);
+        writeText(ini, SettingsKeys::database, env.run.databaseName);
         writeText(ini, SettingsKeys::importFile, importFile);
         ini.save();
         return true;
     }
     const std::unique_ptr<QSettings> settings(openUserSettings());
-    settings->setValue(SettingsKeys::autoBackup.path(), env.autoBackup ? QStringLiteral("1") : QStringLiteral("0"));
+    settings->setValue(SettingsKeys::autoBackup.path(), env.run.autoBackup ? QStringLiteral("1") : QStringLiteral("0"));
     settings->setValue(SettingsKeys::dataFolderMode.path(), dataFolderModeLetter(env.dataFolderMode));
     settings->setValue(SettingsKeys::dataFolder.path(), storedDataFolderText());
-    settings->setValue(SettingsKeys::database.path(), env.databaseName);
+    settings->setValue(SettingsKeys::database.path(), env.run.databaseName);
     settings->setValue(SettingsKeys::importFile.path(), importFile);
     settings->sync();
     if (settings->status() != QSettings::NoError) {

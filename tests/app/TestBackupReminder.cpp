@@ -37,7 +37,7 @@ private slots:
         tournamentData().closeDatabase();
         QDir(Tournament::folder("Sportfest")).removeRecursively();
         QDir(archiveFolder()).removeRecursively();
-        programEnvironment().autoBackup = true;
+        programEnvironment().run.autoBackup = true;
     }
 
     void closingOffersABackupOfAChangedDatabase_data()
@@ -64,8 +64,8 @@ private slots:
         Tournament::create("Sportfest");
         Tournament::insertRow("Sportfest", "Adler");
         QDir().mkpath(archiveFolder());
-        programEnvironment().databaseName = "Sportfest";
-        programEnvironment().autoBackup = reminder;
+        programEnvironment().run.databaseName = "Sportfest";
+        programEnvironment().run.autoBackup = reminder;
         QVERIFY(ProgramSettings::save());
         ScriptedPrompter prompter;
         if (backedUp)

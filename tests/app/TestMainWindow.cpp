@@ -1,5 +1,6 @@
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
+#include "app/ProgramLinks.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
@@ -79,11 +80,11 @@ private slots:
         QVERIFY(window.start());
         prompter.answer(101);
         window.findChild<QAction*>("updatesAction")->trigger();
-        QCOMPARE(prompter.last().instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
+        QCOMPARE(prompter.last().instruction, "Verbindung zu " + ProgramLinks::webAddress());
         QVERIFY(shell.urls.isEmpty());
         prompter.answer(100);
         window.findChild<QAction*>("updatesAction")->trigger();
-        QCOMPARE(shell.urls, QList<QUrl> {QUrl(ProgramEnvironment::webAddress())});
+        QCOMPARE(shell.urls, QList<QUrl> {QUrl(ProgramLinks::webAddress())});
 
         window.findChild<QAction*>("desktopIconAction")->trigger();
         QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
@@ -105,7 +106,7 @@ private slots:
         {
             MainWindow window(tournamentData(), programEnvironment());
             QVERIFY(window.start());
-            programEnvironment().databaseName = "Sportfest";
+            programEnvironment().run.databaseName = "Sportfest";
             window.show();
             window.close();
         }

@@ -278,9 +278,9 @@ private slots:
         const QString name = table().value("Name").toString();
         m_prompter->answer(true);
         // Only the typed results are asked about here; the backup reminder has its own test.
-        programEnvironment().autoBackup = false;
+        programEnvironment().run.autoBackup = false;
         QVERIFY(m_window->close());
-        programEnvironment().autoBackup = true;
+        programEnvironment().run.autoBackup = true;
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         m_window.reset();
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
@@ -692,7 +692,7 @@ private slots:
 
         QVERIFY(prompter().passes(tournamentData().createDatabase("Alt", QDate(2026, 6, 1))));
         QVERIFY(!tournamentData().isOpen());
-        programEnvironment().databaseName = "Alt";
+        programEnvironment().run.databaseName = "Alt";
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         QCOMPARE(table().recordCount(), 0);
         QCOMPARE(tournamentData().settings().date, QDate(2026, 6, 1));
@@ -719,7 +719,7 @@ private slots:
         });
         m_window->selectDatabase();
         QVERIFY(tournamentData().isOpen());
-        QCOMPARE(programEnvironment().databaseName, QStringLiteral("Sportfest"));
+        QCOMPARE(programEnvironment().run.databaseName, QStringLiteral("Sportfest"));
 
         // Choosing another one opens it.
         answerNextModal([](QWidget* dialog) {

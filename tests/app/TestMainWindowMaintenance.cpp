@@ -106,11 +106,11 @@ private slots:
 
     void theCommandNeedsTheAdministrator()
     {
-        programEnvironment().adminPassword = PasswordHash::hash("gesperrt");
+        programEnvironment().access.adminPassword = PasswordHash::hash("gesperrt");
         m_prompter->clear();
         m_prompter->cancelNext();
         m_window->findChild<QAction*>("maintenanceAction")->trigger();
-        programEnvironment().adminPassword.clear();
+        programEnvironment().access.adminPassword.clear();
         QVERIFY(tournamentData().isOpen());
         QCOMPARE(m_prompter->shown().first().kind, QString("password"));
         // Refused before the database was closed: no window came up.

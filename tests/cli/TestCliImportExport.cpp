@@ -57,7 +57,7 @@ private slots:
         QFETCH(QByteArray, settings);
         const QString database = QStringLiteral("OhneJahr%1").arg(QTest::currentDataTag()).remove(' ');
         Tournament::create(database);
-        programEnvironment().databaseName = database;
+        programEnvironment().run.databaseName = database;
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         QVERIFY(
             Tournament::add(tournamentData().table(), "Berg", "Mia", {{"Geschlecht", "W"}, {"Jahrgang", 2002}}));
@@ -189,7 +189,7 @@ private slots:
     void exportAgreesWithTheResultList()
     {
         Tournament::create("Wertung");
-        programEnvironment().databaseName = "Wertung";
+        programEnvironment().run.databaseName = "Wertung";
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Ohne", "Ritt", {{"Jahrgang", 2001}}));
@@ -254,7 +254,7 @@ private slots:
             QSKIP("Needs /dev/full and bash");
         if (!QFileInfo::exists(Tournament::folder("Voll"))) {
             Tournament::create("Voll");
-            programEnvironment().databaseName = "Voll";
+            programEnvironment().run.databaseName = "Voll";
             QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
             for (int i = 0; i < 200; ++i)
                 QVERIFY(Tournament::add(tournamentData().table(), "Kraus", QString("Eva %1").arg(i),

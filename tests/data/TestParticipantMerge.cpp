@@ -44,7 +44,7 @@ private slots:
         // A fresh tournament for each test and each row of its table.
         const QString name = QString::fromLatin1(QTest::currentTestFunction()) + QString::number(++m_tournaments);
         Tournament::create(name);
-        programEnvironment().databaseName = name;
+        programEnvironment().run.databaseName = name;
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         Table& t = tournamentData().table();
         QVERIFY(Tournament::add(t, "Kraus", "Eva", {{"Klasse", "3a"}, {"Jahrgang", 2001}, {"Geschlecht", "W"}}));
@@ -106,7 +106,7 @@ private slots:
     void saveFailsWhenTheLockIsNotWaitedFor()
     {
         ScriptedPrompter prompter;
-        TournamentData other;
+        TournamentData other(programEnvironment());
         QVERIFY(prompter.passes(other.openDatabase(false)));
         other.database().startTransaction();
         {

@@ -34,7 +34,7 @@ private:
 
     static bool open(const QString& name)
     {
-        programEnvironment().databaseName = name;
+        programEnvironment().run.databaseName = name;
         return prompter().passes(tournamentData().openDatabase(false));
     }
 
@@ -85,8 +85,8 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(open("Geschützt"));
         QVERIFY(tournamentData().isOpen());
-        QVERIFY(programEnvironment().readOnly);
-        QCOMPARE(programEnvironment().databaseName, QStringLiteral("Geschützt"));
+        QVERIFY(programEnvironment().run.readOnly);
+        QCOMPARE(programEnvironment().run.databaseName, QStringLiteral("Geschützt"));
         QCOMPARE(table().recordCount(), 3);
 
         QCOMPARE(prompter.shown().size(), 1);
@@ -114,9 +114,9 @@ private slots:
         Tournament::create("Frei");
         ScriptedPrompter prompter;
         QVERIFY(open("Geschützt"));
-        QVERIFY(programEnvironment().readOnly);
+        QVERIFY(programEnvironment().run.readOnly);
         QVERIFY(open("Frei"));
-        QVERIFY(!programEnvironment().readOnly);
+        QVERIFY(!programEnvironment().run.readOnly);
         QVERIFY(prompter.passes(tournamentData().checkWritable()));
         QVERIFY(Tournament::add(table(), "Dorn", "Mia"));
     }

@@ -45,7 +45,7 @@ private slots:
 
         // Few riders, so that stations often meet on the same one.
         Tournament::create("Sportfest");
-        programEnvironment().databaseName = "Sportfest";
+        programEnvironment().run.databaseName = "Sportfest";
         {
             ScriptedPrompter prompter;
             QVERIFY(prompter.passes(tournamentData().openDatabase(false)));

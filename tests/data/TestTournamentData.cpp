@@ -32,7 +32,7 @@ private:
 
     bool open(const QString& name)
     {
-        programEnvironment().databaseName = name;
+        programEnvironment().run.databaseName = name;
         return prompter().passes(tournamentData().openDatabase(false));
     }
 
@@ -52,7 +52,7 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(!open("Leer"));
         QVERIFY(!tournamentData().isOpen());
-        QCOMPARE(programEnvironment().databaseName, QString());
+        QCOMPARE(programEnvironment().run.databaseName, QString());
         QCOMPARE(QDir(folderOf("Leer")).entryList(QDir::Files), QStringList());
         const auto shown = prompter.last();
         QCOMPARE(shown.instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
@@ -426,7 +426,7 @@ private slots:
     void emptyDatabaseRemovesEveryone()
     {
         ScriptedPrompter prompter;
-        programEnvironment().databaseName = "Sportfest";
+        programEnvironment().run.databaseName = "Sportfest";
         QVERIFY(prompter.passes(tournamentData().emptyDatabase()));
         QVERIFY(open("Sportfest"));
         QCOMPARE(tournamentData().table().recordCount(), 0);
@@ -477,7 +477,7 @@ private slots:
         QVERIFY(open("Netz"));
         addParticipant("Kurz", "Kim", {{"Klasse", "3a"}});
         addParticipant("Lang", "Lea", {{"Klasse", "3a"}});
-        TournamentData other;
+        TournamentData other(programEnvironment());
         QVERIFY(prompter.passes(other.openDatabase(false)));
         Table& mine = tournamentData().table();
         Table& theirs = other.table();
@@ -513,7 +513,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Netz"));
-        TournamentData other;
+        TournamentData other(programEnvironment());
         QVERIFY(prompter.passes(other.openDatabase(false)));
         other.database().startTransaction(); // the other station holds the write lock
 
@@ -542,7 +542,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         QVERIFY(open("Netz"));
-        TournamentData other;
+        TournamentData other(programEnvironment());
         QVERIFY(prompter.passes(other.openDatabase(false)));
         other.database().startTransaction();
 
@@ -579,7 +579,7 @@ private slots:
         QFETCH(bool, retry);
         ScriptedPrompter prompter;
         QVERIFY(open("Netz"));
-        TournamentData other;
+        TournamentData other(programEnvironment());
         QVERIFY(prompter.passes(other.openDatabase(false)));
         Table& mine = tournamentData().table();
         Table& theirs = other.table();
@@ -629,8 +629,8 @@ private slots:
     {
         createDatabase("Besetzt");
         ScriptedPrompter prompter;
-        programEnvironment().databaseName = "Besetzt";
-        TournamentData other;
+        programEnvironment().run.databaseName = "Besetzt";
+        TournamentData other(programEnvironment());
         QVERIFY(prompter.passes(other.openDatabase(true))); // holds the file until it closes
 
         prompter.answer(false);
@@ -687,7 +687,7 @@ private slots:
         prompter.clear();
         prompter.answer("Rad2026");
         QVERIFY(open("Geschuetzt"));
-        QCOMPARE(programEnvironment().databasePassword, QStringLiteral("Rad2026"));
+        QCOMPARE(programEnvironment().run.databasePassword, QStringLiteral("Rad2026"));
         tournamentData().closeDatabase();
 
         prompter.clear();

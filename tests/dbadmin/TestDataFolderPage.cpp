@@ -71,13 +71,13 @@ private slots:
     {
         ProgramEnvironment& env = programEnvironment();
         env.portable = false;
-        env.readOnly = false;
+        env.run.readOnly = false;
         env.dataFolderMode = DataFolderMode::Other;
         env.otherFolder = m_testDataFolder;
-        env.backupFolder.clear();
+        env.run.backupFolder.clear();
         env.setDataFolder(m_testDataFolder);
         Tournament::create("Turnier");
-        env.databaseName = "Turnier";
+        env.run.databaseName = "Turnier";
     }
     void cleanup() { QDir(m_testDataFolder).removeRecursively(); }
 
@@ -198,11 +198,11 @@ private slots:
         Window w;
         QTest::mouseClick(w.button("chooseBackupFolderButton"), Qt::LeftButton);
         QCOMPARE(prompter.last().title, QString("Standard-Sicherungsordner festlegen"));
-        QCOMPARE(programEnvironment().backupFolder, chosen + "/");
+        QCOMPARE(programEnvironment().run.backupFolder, chosen + "/");
         QCOMPARE(w.field("backupFolderField")->toolTip(), QDir::toNativeSeparators(chosen + "/"));
         QTest::mouseClick(w.button("openBackupFolderButton"), Qt::LeftButton);
         w.field("backupFolderField")->findChild<QAction*>("clearBackupFolderAction")->trigger();
-        QCOMPARE(programEnvironment().backupFolder, QString());
+        QCOMPARE(programEnvironment().run.backupFolder, QString());
         QTest::mouseClick(w.button("openBackupFolderButton"), Qt::LeftButton);
         QTest::mouseClick(w.button("openDataFolderButton"), Qt::LeftButton);
         QCOMPARE(shell.urls, QList<QUrl>({QUrl::fromLocalFile(chosen + "/"),

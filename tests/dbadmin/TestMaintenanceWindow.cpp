@@ -51,8 +51,8 @@ private slots:
     {
         QDir().mkpath(archiveFolder());
         Tournament::create("Turnier");
-        programEnvironment().databaseName = "Turnier";
-        programEnvironment().readOnly = false;
+        programEnvironment().run.databaseName = "Turnier";
+        programEnvironment().run.readOnly = false;
         programEnvironment().portable = false;
     }
     void cleanup()
@@ -89,8 +89,8 @@ private slots:
         QFETCH(QStringList, pages);
         QFETCH(QString, current);
         QFETCH(QString, caption);
-        programEnvironment().databaseName = database;
-        programEnvironment().readOnly = readOnly;
+        programEnvironment().run.databaseName = database;
+        programEnvironment().run.readOnly = readOnly;
         programEnvironment().portable = portable;
         MaintenanceWindow window(tournamentData());
         window.show();
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(BackupArchive::write(archive, dataFolder(), "Turnier", "KWPedalo", session, {}).outcome,
             BackupArchive::Outcome::Written);
         QDir(Tournament::folder("Turnier")).removeRecursively();
-        programEnvironment().databaseName.clear();
+        programEnvironment().run.databaseName.clear();
         ScriptedPrompter prompter;
         prompter.answer(archive);
         prompter.answer(100);
@@ -237,7 +237,7 @@ private slots:
     void theCheckBoxIsKeptOnlyWhenClosedWithTheButton()
     {
         QFETCH(bool, withButton);
-        programEnvironment().autoBackup = true;
+        programEnvironment().run.autoBackup = true;
         MaintenanceWindow window(tournamentData());
         window.show();
         auto* check = window.findChild<QCheckBox*>("autoBackupCheck");
@@ -248,7 +248,7 @@ private slots:
             QTest::mouseClick(window.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         else
             window.reject();
-        QCOMPARE(programEnvironment().autoBackup, !withButton);
+        QCOMPARE(programEnvironment().run.autoBackup, !withButton);
     }
 };
 

@@ -38,7 +38,7 @@ class TestPasswordPage : public QObject
     static void forgetPasswords()
     {
         tournamentData().session().removeAllPasswords();
-        programEnvironment().databasePassword.clear();
+        programEnvironment().run.databasePassword.clear();
     }
 
     // Opens the database with the typed answers to the password request; the participants, or -1.
@@ -46,7 +46,7 @@ class TestPasswordPage : public QObject
     {
         for (const QString& text : typed)
             prompter.answer(text);
-        programEnvironment().databaseName = "Turnier";
+        programEnvironment().run.databaseName = "Turnier";
         if (!prompter.passes(tournamentData().openDatabase(false)))
             return -1;
         const int participants = tournamentData().table().recordCount();
@@ -82,8 +82,8 @@ private slots:
         Tournament::create("Turnier");
         Tournament::insertRow("Turnier", "Adler");
         Tournament::insertRow("Turnier", "Biber");
-        programEnvironment().databaseName = "Turnier";
-        programEnvironment().readOnly = false;
+        programEnvironment().run.databaseName = "Turnier";
+        programEnvironment().run.readOnly = false;
         forgetPasswords();
     }
     void cleanup()
@@ -150,7 +150,7 @@ private slots:
         }
         QCOMPARE(prompter.last().kind, QString("message"));
         QCOMPARE(prompter.last().text, QString("Das Datenbank-Kennwort wurde geändert."));
-        QCOMPARE(programEnvironment().databasePassword, QString("Rad2026"));
+        QCOMPARE(programEnvironment().run.databasePassword, QString("Rad2026"));
         QVERIFY(!tableBytes().contains("SQLite format 3"));
         QVERIFY(!QFile::exists(tableFile() + ".neu"));
         // Within the run the password is known.
@@ -170,7 +170,7 @@ private slots:
     void aPasswordIsChangedWithTheOneOfTheRun()
     {
         Tournament::protect("Turnier", "alt");
-        programEnvironment().databasePassword = "alt";
+        programEnvironment().run.databasePassword = "alt";
         ScriptedPrompter prompter;
         {
             MaintenanceWindow window(tournamentData());
@@ -189,7 +189,7 @@ private slots:
     void bothFieldsEmptyRemoveThePassword()
     {
         Tournament::protect("Turnier", "alt");
-        programEnvironment().databasePassword = "alt";
+        programEnvironment().run.databasePassword = "alt";
         ScriptedPrompter prompter;
         {
             MaintenanceWindow window(tournamentData());
@@ -222,7 +222,7 @@ private slots:
         QFETCH(bool, removed);
         if (protectedBefore) {
             Tournament::protect("Turnier", "alt");
-            programEnvironment().databasePassword = "alt";
+            programEnvironment().run.databasePassword = "alt";
         }
         const QByteArray before = tableBytes();
         ScriptedPrompter prompter;
@@ -244,7 +244,7 @@ private slots:
             return;
         }
         QCOMPARE(prompter.last().text, QString("Das Datenbank-Kennwort wurde geändert."));
-        QCOMPARE(programEnvironment().databasePassword, QString(protectedBefore ? "alt" : ""));
+        QCOMPARE(programEnvironment().run.databasePassword, QString(protectedBefore ? "alt" : ""));
         forgetPasswords();
         prompter.clear();
         QCOMPARE(openWith(prompter, {}), 2);

@@ -85,8 +85,8 @@ private slots:
     void cleanupTestCase() { delete m_home; }
     void init()
     {
-        programEnvironment().databaseName.clear();
-        programEnvironment().readOnly = false;
+        programEnvironment().run.databaseName.clear();
+        programEnvironment().run.readOnly = false;
     }
     void cleanup()
     {
@@ -112,8 +112,8 @@ private slots:
     void afterAReadOnlyOpenNothingIsDeleted()
     {
         Tournament::create("Turnier");
-        programEnvironment().databaseName = "Turnier";
-        programEnvironment().readOnly = true;
+        programEnvironment().run.databaseName = "Turnier";
+        programEnvironment().run.readOnly = true;
         Window w;
         w.select("Turnier");
         QVERIFY(w.repair->isEnabled());
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(copy.readAll(), damaged);
         const int salvaged = Tournament::countRows(Tournament::folder("Kaputt"));
         QVERIFY2(salvaged > 1000 && salvaged < 2000, qPrintable(QString::number(salvaged)));
-        programEnvironment().databaseName = "Kaputt";
+        programEnvironment().run.databaseName = "Kaputt";
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         QCOMPARE(tournamentData().table().recordCount(), salvaged);
     }

@@ -255,7 +255,7 @@ private slots:
         const bool opened = prompter().passes(tournamentData().openDatabase(false));
         programEnvironment().setWriteProbe({});
         QVERIFY(opened);
-        QVERIFY(programEnvironment().readOnly);
+        QVERIFY(programEnvironment().run.readOnly);
         m_window = std::make_unique<DataSheetWindow>(tournamentData());
         m_window->showSheet();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

@@ -3,7 +3,6 @@
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "support/IsolatedHome.h"
-#include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -23,7 +22,7 @@ private:
 
     void writeAccessFile(const QString& admin, const QString& program)
     {
-        IniFile access(programFolder() + ProgramEnvironment::accessFileName());
+        IniFile access(programFolder() + AccessPasswords::fileName());
         if (!admin.isEmpty())
             access.writeString("Zugang", "PWAdmin", admin);
         if (!program.isEmpty())
@@ -35,7 +34,7 @@ private:
     {
         programEnvironment() = ProgramEnvironment(m_home->executable());
         programEnvironment().build();
-        programEnvironment().setPasswordRequest(&PrompterAnswers::password);
+        programEnvironment().access.setRequest(&PrompterAnswers::password);
         return programEnvironment();
     }
 
@@ -50,7 +49,7 @@ private slots:
     void cleanupTestCase() { delete m_home; }
     void cleanup()
     {
-        QFile::remove(programFolder() + ProgramEnvironment::accessFileName());
+        QFile::remove(programFolder() + AccessPasswords::fileName());
         QFile::remove(programFolder() + "setup.ini");
     }
 
@@ -126,7 +125,7 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         prompter.answer(typed);
-        QCOMPARE(prompter.passes(env.checkProgramPassword()), accepted);
+        QCOMPARE(prompter.passes(env.access.checkProgramPassword()), accepted);
         QCOMPARE(prompter.shown().size(), prompts + (accepted ? 0 : 1));
         if (prompts > 0) {
             QCOMPARE(prompter.shown().first().kind, QStringLiteral("password"));
@@ -167,9 +166,9 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         prompter.answer(right);
-        QCOMPARE(prompter.passes(env.checkProgramPassword()), admin);
+        QCOMPARE(prompter.passes(env.access.checkProgramPassword()), admin);
         if (admin)
-            QVERIFY(!prompter.passes(env.checkAdminPassword()));
+            QVERIFY(!prompter.passes(env.access.checkAdminPassword()));
         QCOMPARE(prompter.pendingAnswers(), 1);
         QCOMPARE(prompter.shown().size(), 1);
         QCOMPARE(prompter.last().kind, QStringLiteral("error"));
@@ -187,8 +186,8 @@ private slots:
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
         prompter.answer("Tournier");
-        QVERIFY(prompter.passes(env.checkProgramPassword()));
-        QVERIFY(prompter.passes(env.checkAdminPassword()));
+        QVERIFY(prompter.passes(env.access.checkProgramPassword()));
+        QVERIFY(prompter.passes(env.access.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 1);
     }
 
@@ -197,33 +196,33 @@ private slots:
         writeAccessFile(m_adminHash, QString());
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
-        QVERIFY(prompter.passes(env.checkProgramPassword()));
+        QVERIFY(prompter.passes(env.access.checkProgramPassword()));
         QVERIFY(prompter.shown().isEmpty());
 
         prompter.answer("admin-geheim");
-        QVERIFY(!prompter.passes(env.checkAdminPassword()));
+        QVERIFY(!prompter.passes(env.access.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 2);
         QCOMPARE(prompter.shown().at(0).title, QStringLiteral("Administratorkennwort"));
         QCOMPARE(prompter.shown().at(1).instruction, QStringLiteral("Kennwort ungültig"));
 
         prompter.answer("Admin-Geheim");
-        QVERIFY(prompter.passes(env.checkAdminPassword()));
+        QVERIFY(prompter.passes(env.access.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 3);
-        QVERIFY(prompter.passes(env.checkAdminPassword()));
-        QVERIFY(prompter.passes(env.checkAdminPassword()));
+        QVERIFY(prompter.passes(env.access.checkAdminPassword()));
+        QVERIFY(prompter.passes(env.access.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 3);
     }
 
     void unreadableAccessFileMeansNoLock()
     {
-        QFile file(programFolder() + ProgramEnvironment::accessFileName());
+        QFile file(programFolder() + AccessPasswords::fileName());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("\x89PNG\r\n\x1A\n\x00\x00 PWProg", 17));
         file.close();
         ProgramEnvironment& env = freshEnvironment();
         ScriptedPrompter prompter;
-        QVERIFY(prompter.passes(env.checkProgramPassword()));
-        QVERIFY(prompter.passes(env.checkAdminPassword()));
+        QVERIFY(prompter.passes(env.access.checkProgramPassword()));
+        QVERIFY(prompter.passes(env.access.checkAdminPassword()));
         QVERIFY(prompter.shown().isEmpty());
     }
 
@@ -249,12 +248,12 @@ private slots:
         QFETCH(QString, content);
         writeAccessFile(m_adminHash, QString());
         ProgramEnvironment& env = freshEnvironment();
-        env.readPasswords();
+        env.access.read();
         ScriptedPrompter prompter;
         prompter.answer("falsch");
         if (!wrongAdminPassword)
             env.setDataFolder("/proc/Pedalo/");
-        const CommandResult refused = wrongAdminPassword ? env.checkAdminPassword() : env.checkDataFolder();
+        const CommandResult refused = wrongAdminPassword ? env.access.checkAdminPassword() : env.checkDataFolder();
         QCOMPARE(refused.outcome, CommandResult::Outcome::Refused);
         prompter.show(refused);
         QCOMPARE(prompter.beeps(), 1);
@@ -279,24 +278,6 @@ private slots:
         QCOMPARE(prompter.last().instruction, QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)"));
     }
 
-    void updatesQuestion()
-    {
-        ProgramEnvironment& env = freshEnvironment();
-        int ok = 0;
-        const Prompter::TaskDialog shown = env.updatesQuestion(&ok);
-        QCOMPARE(shown.instruction, "Verbindung zu " + ProgramEnvironment::webAddress());
-        QCOMPARE(shown.content,
-            "Möchten Sie im Internet nach aktuellen Informationen und neuen Programmversionen suchen?<br><br>"
-            "(Es wird eine Verbindung zur Seite "
-                + ProgramEnvironment::webAddress() + " aufgebaut)");
-        QCOMPARE(shown.buttons.size(), 2);
-        QCOMPARE(shown.buttons.at(0).text, QStringLiteral("OK"));
-        QCOMPARE(shown.buttons.at(0).result, ok);
-        QCOMPARE(shown.buttons.at(1).text, QStringLiteral("Abbrechen"));
-        QCOMPARE(shown.defaultButton, ok);
-        QCOMPARE(shown.icon, Prompter::Icon::Question);
-    }
-
     void programFoldersAreNoDatabaseNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -311,27 +292,6 @@ private slots:
         QCOMPARE(ProgramEnvironment::databaseNameProblem(name), "Die Bezeichnung \"" + name + "\" ist für einen Ordner "
                  "des Programms reserviert und kann nicht als Name einer Datenbank verwendet werden.");
         QCOMPARE(ProgramEnvironment::databaseNameProblem(name + " 2026"), QString());
-    }
-
-    void createDesktopIcon()
-    {
-        ProgramEnvironment& env = freshEnvironment();
-        ScriptedPrompter prompter;
-        RecordingShell shell;
-        QVERIFY(prompter.passes(env.createDesktopIcon()));
-        QCOMPARE(prompter.last().instruction, QStringLiteral("Programmsymbol angelegt"));
-        QCOMPARE(prompter.last().text,
-                 QStringLiteral("Auf dem Desktop wurde ein Programmsymbol mit dem Namen <b>Pedalo</b> angelegt.<br><br>"
-                                "Zukünftig können Sie das Programm durch Klick auf dieses Symbol starten."));
-        QVERIFY(QFileInfo::exists(m_home->desktop() + "/Pedalo" + Shell::launcherSuffix()));
-
-        shell.failingWrites = 3;
-        QVERIFY(!prompter.passes(env.createDesktopIcon()));
-        QCOMPARE(prompter.shown().at(prompter.shown().size() - 2).text,
-                 "Could not create shortcut to " + m_home->executable());
-        QCOMPARE(prompter.last().instruction, QStringLiteral("Fehler"));
-        QCOMPARE(prompter.last().text, QStringLiteral("Programmsymbol auf dem Desktop konnte nicht angelegt werden."));
-        QCOMPARE(prompter.last().icon, Prompter::Icon::Error);
     }
 };
 

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(env.formsFolder(), env.dataFolder() + "Formulare/");
         QVERIFY(QFileInfo(env.formsFolder()).isDir());
         QCOMPARE(env.programId, QStringLiteral("KWPedalo"));
-        QCOMPARE(env.databaseName, QStringLiteral("Turnier 1"));
+        QCOMPARE(env.run.databaseName, QStringLiteral("Turnier 1"));
 
         QVERIFY(ProgramSettings::save());
         QCOMPARE(stored("Datei/DO"), expectedMode);
@@ -119,16 +119,16 @@ private slots:
         buildEnvironment();
         store({});
         ProgramSettings::load();
-        programEnvironment().databaseName = "Sportfest 2026";
-        programEnvironment().autoBackup = false;
+        programEnvironment().run.databaseName = "Sportfest 2026";
+        programEnvironment().run.autoBackup = false;
         ProgramSettings::importFile = "/home/lehrer/klasse5a.dbf";
         QVERIFY(ProgramSettings::save());
         QCOMPARE(stored("Programm/AutoBackup"), QStringLiteral("0"));
 
         buildEnvironment();
         ProgramSettings::load();
-        QCOMPARE(programEnvironment().databaseName, QStringLiteral("Sportfest 2026"));
-        QCOMPARE(programEnvironment().autoBackup, false);
+        QCOMPARE(programEnvironment().run.databaseName, QStringLiteral("Sportfest 2026"));
+        QCOMPARE(programEnvironment().run.autoBackup, false);
         QCOMPARE(ProgramSettings::importFile, QStringLiteral("/home/lehrer/klasse5a.dbf"));
     }
 
@@ -137,8 +137,8 @@ private slots:
         buildEnvironment();
         store({{"Programm/AutoBackup", "vielleicht"}, {"Datei/Datenbank", QStringList{"a", "b"}}});
         ProgramSettings::load();
-        QCOMPARE(programEnvironment().autoBackup, true);
-        QCOMPARE(programEnvironment().databaseName, QString());
+        QCOMPARE(programEnvironment().run.autoBackup, true);
+        QCOMPARE(programEnvironment().run.databaseName, QString());
     }
 
     void storedDatabaseNameStaysInsideTheDataFolder_data()
@@ -158,7 +158,7 @@ private slots:
         buildEnvironment();
         store({{"Datei/Datenbank", stored}});
         ProgramSettings::load();
-        QCOMPARE(programEnvironment().databaseName, expected);
+        QCOMPARE(programEnvironment().run.databaseName, expected);
     }
 
     void portableInstallation()
@@ -179,10 +179,10 @@ private slots:
         QVERIFY(env.portable);
         QCOMPARE(dataFolderModeLetter(env.dataFolderMode), QStringLiteral("P"));
         QCOMPARE(env.dataFolder(), programFolder() + "Daten/");
-        QCOMPARE(env.databaseName, QStringLiteral("Stick-Turnier"));
-        QCOMPARE(env.autoBackup, false);
+        QCOMPARE(env.run.databaseName, QStringLiteral("Stick-Turnier"));
+        QCOMPARE(env.run.autoBackup, false);
 
-        programEnvironment().databaseName = "Neu";
+        programEnvironment().run.databaseName = "Neu";
         ProgramSettings::importFile = "schueler.dbf";
         QVERIFY(ProgramSettings::save());
         IniFile written(programFolder() + "pedalo.ini");
@@ -205,8 +205,8 @@ private slots:
         garbled.close();
         buildEnvironment();
         ProgramSettings::load();
-        QCOMPARE(programEnvironment().databaseName, QString());
-        QCOMPARE(programEnvironment().autoBackup, true);
+        QCOMPARE(programEnvironment().run.databaseName, QString());
+        QCOMPARE(programEnvironment().run.autoBackup, true);
         QCOMPARE(ProgramSettings::importFile, QString());
     }
 };

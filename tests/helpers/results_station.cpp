@@ -46,8 +46,8 @@ int main(int argc, char* argv[])
     ProgramEnvironment& env = programEnvironment();
     env.build();
     env.setDataFolder(arguments.at(1));
-    env.databaseName = arguments.at(2);
-    TournamentData data;
+    env.run.databaseName = arguments.at(2);
+    TournamentData data(programEnvironment());
     data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
     if (!data.openDatabase(false).succeeded())
         return 1;

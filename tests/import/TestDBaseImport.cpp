@@ -41,7 +41,7 @@ private:
         IniFile ini(folder + "/pedalo.ini");
         ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
         QVERIFY(ini.save());
-        programEnvironment().databaseName = name;
+        programEnvironment().run.databaseName = name;
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
 
@@ -585,7 +585,7 @@ private slots:
         DBaseImport importer(tournamentData());
         QVERIFY(importer.readData(path, DBaseImport::allClasses(), false).changed);
         tournamentData().closeDatabase();
-        programEnvironment().databaseName.clear();
+        programEnvironment().run.databaseName.clear();
         for (const QString& source : {path, file("fehlt.dbf")}) {
             const PupilImport::ReadResult read = importer.readData(source, DBaseImport::allClasses(), false);
             QVERIFY(!read.changed);

@@ -83,7 +83,7 @@ private slots:
         IniFile ini(folder + "/pedalo.ini");
         ini.writeString("Pedalo", "Wettkampfdatum", "12.05.2011");
         QVERIFY(ini.save());
-        programEnvironment().databaseName = "Sportfest";
+        programEnvironment().run.databaseName = "Sportfest";
         m_list = m_home->path() + "/Klasse 4.dbf";
         QVERIFY(DBaseFixture::writeTexts(m_list, {"Name", "Vorname", "Klasse"},
             {{"Kraus", "Eva", "4a"}, {"Lenz", "Tom", "4b"}, {"Müller", "", "4a"}}));
@@ -447,13 +447,13 @@ private slots:
     {
         ScriptedPrompter prompter;
         ProgramSettings::importFile = m_list;
-        programEnvironment().adminPassword = PasswordHash::hash("geheim");
+        programEnvironment().access.adminPassword = PasswordHash::hash("geheim");
         prompter.answerPassword("falsch");
         QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Kennwort ungültig"));
         QCOMPARE(ProgramSettings::importFile, m_list);
 
-        programEnvironment().adminPassword.clear();
+        programEnvironment().access.adminPassword.clear();
         ProgramSettings::importFile = m_home->path() + "/weg.dbf";
         answerNextModal([](QWidget* modal) {
             QVERIFY(qobject_cast<ImportDialog*>(modal));

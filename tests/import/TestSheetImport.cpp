@@ -81,7 +81,7 @@ private slots:
     {
         const QString name = QStringLiteral("Turnier%1").arg(++m_databases);
         Tournament::create(name);
-        programEnvironment().databaseName = name;
+        programEnvironment().run.databaseName = name;
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         QVERIFY(Tournament::add(tournamentData().table(), "Alt", "Anna", {{"Klasse", "3a"}}));
     }

@@ -75,7 +75,7 @@ private slots:
     {
         const QString name = QStringLiteral("Turnier%1").arg(++m_databases);
         Tournament::create(name);
-        programEnvironment().databaseName = name;
+        programEnvironment().run.databaseName = name;
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
     void cleanup() { tournamentData().closeDatabase(); }

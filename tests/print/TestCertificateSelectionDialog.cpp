@@ -80,7 +80,7 @@ private slots:
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
         Tournament::create("Auswahl");
-        programEnvironment().databaseName = "Auswahl";
+        programEnvironment().run.databaseName = "Auswahl";
         ScriptedPrompter prompter;
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();

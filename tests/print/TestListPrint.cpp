@@ -57,7 +57,7 @@ private slots:
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
         Tournament::create(QStringLiteral("Turnier"));
-        programEnvironment().databaseName = QStringLiteral("Turnier");
+        programEnvironment().run.databaseName = QStringLiteral("Turnier");
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
     void cleanupTestCase()

@@ -37,7 +37,7 @@ private slots:
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
         Tournament::create(QStringLiteral("Leer"));
-        programEnvironment().databaseName = QStringLiteral("Leer");
+        programEnvironment().run.databaseName = QStringLiteral("Leer");
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
     }
     void cleanupTestCase()
@@ -271,11 +271,11 @@ private slots:
         const auto backToTheEmptyTournament = qScopeGuard([] {
             tournamentData().closeDatabase();
             QDir(Tournament::folder("Export")).removeRecursively();
-            programEnvironment().databaseName = QStringLiteral("Leer");
+            programEnvironment().run.databaseName = QStringLiteral("Leer");
             tournamentData().openDatabase(false);
         });
         Tournament::create(QStringLiteral("Export"));
-        programEnvironment().databaseName = QStringLiteral("Export");
+        programEnvironment().run.databaseName = QStringLiteral("Export");
         QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         QVERIFY(Tournament::add(table, "Zwei", "Langsam", {{"Jahrgang", 2001}, {"A1", 2}, {"Zeit_S", 21.5}}));

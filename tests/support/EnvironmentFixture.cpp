@@ -10,7 +10,7 @@ void buildProgramEnvironment(const IsolatedHome& home)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     programEnvironment() = ProgramEnvironment(home.executable());
     programEnvironment().build();
-    programEnvironment().setPasswordRequest(&PrompterAnswers::password);
+    programEnvironment().access.setRequest(&PrompterAnswers::password);
 }
 
 void buildTestEnvironment(const IsolatedHome& home)

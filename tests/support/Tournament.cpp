@@ -15,7 +15,7 @@
 
 TournamentData& tournamentData()
 {
-    static TournamentData data;
+    static TournamentData data(programEnvironment());
     return data;
 }
 
@@ -38,7 +38,7 @@ bool Tournament::createAndOpen(const QString& name)
 {
     answerThroughPrompter();
     create(name);
-    programEnvironment().databaseName = name;
+    programEnvironment().run.databaseName = name;
     return prompter().passes(tournamentData().openDatabase(false));
 }
 

@@ -13,7 +13,7 @@
 QString BackupWindowCommands::chooseArchive(const QString& database)
 {
     const ProgramEnvironment& env = programEnvironment();
-    const QString folder = BackupArchive::backupFolder(env.backupFolder, env.dataFolder());
+    const QString folder = BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder());
     ensureFolder(folder);
     return prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
         folder + BackupArchive::suggestedFileName(database, Clock::now()), QStringLiteral("KWS Sicherungsdatei (*.zip)"));
@@ -36,7 +36,7 @@ DatabaseBackup::Result BackupWindowCommands::backUp(
 QString BackupWindowCommands::chooseRestoreFile()
 {
     const ProgramEnvironment& env = programEnvironment();
-    QString folder = env.backupFolder;
+    QString folder = env.run.backupFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = env.dataFolder() + QStringLiteral("Backup/");
     if (!QFileInfo(folder).isDir())

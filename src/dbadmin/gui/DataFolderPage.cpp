@@ -173,7 +173,7 @@ void DataFolderPage::refreshFields()
 {
     const ProgramEnvironment& env = programEnvironment();
     setElided(m_dataFolderField, env.otherFolder, env.dataFolder());
-    setElided(m_backupFolderField, env.backupFolder, env.backupFolder);
+    setElided(m_backupFolderField, env.run.backupFolder, env.run.backupFolder);
 }
 
 void DataFolderPage::chooseDataFolder()
@@ -198,7 +198,7 @@ void DataFolderPage::chooseBackupFolder()
     const QString folder = prompter().chooseFolder(
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Standard-Sicherungsordner festlegen"));
     if (!folder.isEmpty())
-        programEnvironment().backupFolder = withTrailingSlash(QDir::fromNativeSeparators(folder));
+        programEnvironment().run.backupFolder = withTrailingSlash(QDir::fromNativeSeparators(folder));
     refreshFields();
 }
 
@@ -211,13 +211,13 @@ void DataFolderPage::clearDataFolder()
 
 void DataFolderPage::clearBackupFolder()
 {
-    programEnvironment().backupFolder.clear();
+    programEnvironment().run.backupFolder.clear();
     refreshFields();
 }
 
 void DataFolderPage::openDataFolder()
 {
-    if (!prompter().passes(programEnvironment().checkAdminPassword()))
+    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
         return;
     applyChoice();
     Shell::openFolder(programEnvironment().dataFolder());
@@ -226,8 +226,8 @@ void DataFolderPage::openDataFolder()
 void DataFolderPage::openBackupFolder()
 {
     const ProgramEnvironment& env = programEnvironment();
-    if (prompter().passes(programEnvironment().checkAdminPassword()))
-        Shell::openFolder(BackupArchive::backupFolder(env.backupFolder, env.dataFolder()));
+    if (prompter().passes(programEnvironment().access.checkAdminPassword()))
+        Shell::openFolder(BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder()));
 }
 
 void DataFolderPage::showHelp()

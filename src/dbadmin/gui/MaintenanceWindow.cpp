@@ -36,7 +36,7 @@ QLabel* linkLabel(const QString& text, QWidget* parent)
 MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_database(programEnvironment().databaseName)
+    , m_database(programEnvironment().run.databaseName)
 {
     const ProgramEnvironment& env = programEnvironment();
     setObjectName(QStringLiteral("maintenanceWindow"));
@@ -60,7 +60,7 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
 
     m_autoBackup = new QCheckBox(QStringLiteral("  Beim Programmende Hinweis zur Datensicherung anzeigen"), this);
     m_autoBackup->setObjectName(QStringLiteral("autoBackupCheck"));
-    m_autoBackup->setChecked(env.autoBackup);
+    m_autoBackup->setChecked(env.run.autoBackup);
     m_closeButton = new QPushButton(QStringLiteral("Schließen"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     auto* bottom = new QHBoxLayout;
@@ -164,9 +164,9 @@ void MaintenanceWindow::refreshPages()
         = !m_otherDataFolder && !m_database.isEmpty() && dataFolderExists && QFileInfo(databaseFolder()).isDir();
     m_pages->setTabVisible(m_pages->indexOf(m_backupPage), databaseExists);
     // A database that could only be opened read-only must not be replaced or re-encrypted from here.
-    m_pages->setTabVisible(m_pages->indexOf(m_restorePage), dataFolderExists && !env.readOnly);
+    m_pages->setTabVisible(m_pages->indexOf(m_restorePage), dataFolderExists && !env.run.readOnly);
     m_pages->setTabVisible(m_pages->indexOf(m_repairPage), dataFolderExists);
-    m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.readOnly);
+    m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.run.readOnly);
 }
 
 void MaintenanceWindow::pageChanged()
@@ -185,7 +185,7 @@ void MaintenanceWindow::showDatabaseFolder()
 
 void MaintenanceWindow::openDatabaseFolder()
 {
-    if (prompter().passes(programEnvironment().checkAdminPassword()))
+    if (prompter().passes(programEnvironment().access.checkAdminPassword()))
         Shell::openFolder(databaseFolder());
 }
 
@@ -236,7 +236,7 @@ void MaintenanceWindow::backup()
 
 void MaintenanceWindow::restore()
 {
-    if (!prompter().passes(programEnvironment().checkAdminPassword()))
+    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
         return;
     const QString file = BackupWindowCommands::chooseRestoreFile();
     if (file.isEmpty())
@@ -252,7 +252,7 @@ void MaintenanceWindow::accept()
     if (m_running)
         return;
     m_dataFolderPage->applyChoice();
-    programEnvironment().autoBackup = m_autoBackup->isChecked();
+    programEnvironment().run.autoBackup = m_autoBackup->isChecked();
     QDialog::accept();
 }
 

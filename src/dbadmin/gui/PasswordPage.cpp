@@ -74,7 +74,7 @@ PasswordPage::PasswordPage(TournamentData& data, const QString& database, QWidge
 void PasswordPage::change()
 {
     ProgramEnvironment& env = programEnvironment();
-    if (!prompter().passes(env.checkAdminPassword()) || m_database.isEmpty())
+    if (!prompter().passes(env.access.checkAdminPassword()) || m_database.isEmpty())
         return;
     const std::optional<QString> password = NewPasswordDialog::ask(this);
     if (!password)
@@ -82,12 +82,12 @@ void PasswordPage::change()
     prompter().show(TournamentMaintenance(m_data).setDatabasePassword(*password));
     // Kept for this run even when the change failed: the next open then asks rather than tries
     // a password the table does not have.
-    env.databasePassword = *password;
+    env.run.databasePassword = *password;
 }
 
 void PasswordPage::remove()
 {
-    if (!prompter().passes(programEnvironment().checkAdminPassword()))
+    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
         return;
     Prompter::TaskDialog dialog;
     dialog.title = programEnvironment().programName;

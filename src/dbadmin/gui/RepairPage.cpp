@@ -22,14 +22,15 @@ bool confirmed(Prompter::TaskDialog question, const QString& confirm)
     return prompter().taskDialog(question) == confirmButton;
 }
 
-bool confirmRepair(const QString& database)
+bool confirmRepair(const TournamentData& data, const QString& database)
 {
     prompter().beep();
-    Prompter::TaskDialog dialog = TournamentData::notice(QStringLiteral("Datenbank reparieren?"),
+    Prompter::TaskDialog dialog = data.notice(QStringLiteral("Datenbank reparieren?"),
         QStringLiteral("<b>Datenbank: ") + database.toHtmlEscaped() + QStringLiteral("</b><br><br>")
             + QStringLiteral("Die Reparaturfunktion kann Fehler in den Datenbankdateien reparieren oder nach "
                              "Programmupdates erforderliche Änderungen vornehmen.<br><br>")
-            + QStringLiteral("Sie können diese Reparaturfunktion jederzeit ausführen und beliebig oft wiederholen.<br><br>")
+            + QStringLiteral(
+                "Sie können diese Reparaturfunktion jederzeit ausführen und beliebig oft wiederholen.<br><br>")
             + QStringLiteral("Bei großen Datenbanken kann der Vorgang einige Minuten dauern."),
         Prompter::Icon::Question);
     dialog.title.prepend(QLatin1Char(' '));
@@ -37,9 +38,9 @@ bool confirmRepair(const QString& database)
     return confirmed(dialog, QStringLiteral("Reparaturfunktion starten"));
 }
 
-bool confirmDeletion(const QString& database)
+bool confirmDeletion(const TournamentData& data, const QString& database)
 {
-    return confirmed(TournamentData::notice(QStringLiteral("Datenbank löschen?"),
+    return confirmed(data.notice(QStringLiteral("Datenbank löschen?"),
                          QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
                              + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
                              + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
@@ -110,12 +111,12 @@ void RepairPage::selectionChanged()
     m_selection = selected.isEmpty() ? QString() : selected.first()->text(0);
     m_repairButton->setEnabled(!m_selection.isEmpty());
     // A read-only open means this program run may not change the data folder.
-    m_deleteButton->setEnabled(!m_selection.isEmpty() && !programEnvironment().readOnly);
+    m_deleteButton->setEnabled(!m_selection.isEmpty() && !programEnvironment().run.readOnly);
 }
 
 void RepairPage::repair()
 {
-    if (m_selection.isEmpty() || !confirmRepair(m_selection))
+    if (m_selection.isEmpty() || !confirmRepair(m_data, m_selection))
         return;
     m_repairButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
@@ -131,7 +132,8 @@ void RepairPage::repair()
 
 void RepairPage::remove()
 {
-    if (m_selection.isEmpty() || !prompter().passes(programEnvironment().checkAdminPassword()) || !confirmDeletion(m_selection))
+    if (m_selection.isEmpty() || !prompter().passes(programEnvironment().access.checkAdminPassword())
+        || !confirmDeletion(m_data, m_selection))
         return;
     const CommandResult result = DatabaseRepair(m_data).remove(m_selection);
     prompter().show(result);

@@ -120,7 +120,7 @@ void SelectDatabaseDialog::showDeleteHint()
 
 void SelectDatabaseDialog::newDatabase()
 {
-    if (!prompter().passes(programEnvironment().checkAdminPassword()))
+    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
         return;
     NewDatabaseDialog dialog(Clock::today(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty())
@@ -155,6 +155,6 @@ void SelectDatabaseDialog::selectDatabase(TournamentData& data, QWidget* parent)
     if (!dialog.run())
         return;
     data.closeDatabase();
-    programEnvironment().databaseName = dialog.selectedName();
+    programEnvironment().run.databaseName = dialog.selectedName();
     prompter().show(data.openDatabase(false));
 }

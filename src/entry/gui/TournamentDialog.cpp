@@ -131,7 +131,7 @@ QWidget* TournamentDialog::buildCertificatePage()
 
 void TournamentDialog::openFormsFolder()
 {
-    if (prompter().passes(programEnvironment().checkAdminPassword()))
+    if (prompter().passes(programEnvironment().access.checkAdminPassword()))
         openFolderInFileManager(programEnvironment().formsFolder());
 }
 

@@ -43,7 +43,7 @@ private slots:
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
         Tournament::create("Urkunden");
-        programEnvironment().databaseName = "Urkunden";
+        programEnvironment().run.databaseName = "Urkunden";
         ScriptedPrompter prompter;
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What this run works on, as given at the start or chosen during it: the tournament database,
+// how it is opened, and where and whether it is backed up.
+struct RunState
+{
+    QString databaseName;
+    // The password the open database was opened with, offered first when it is opened again.
+    QString databasePassword;
+    bool readOnly = false;
+    bool autoBackup = true;
+    // The folder chosen for backup archives during this run; empty for "Backup/" in the data folder.
+    QString backupFolder;
+};
