@@ -24,10 +24,10 @@ ArchiveProgress stepLines()
 
 int BackupCommands::backup(TournamentData& data, const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(arguments))
+    if (const int refused = CliCommands::checkDatabaseCommand(data.environment(), arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = data.environment();
     QString target = CliCommands::option(arguments, QStringLiteral("--to"));
     if (target.isEmpty()) {
         const QString folder = BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder());
@@ -60,7 +60,7 @@ int BackupCommands::restore(TournamentData& data, const QStringList& arguments)
         CliCommands::error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = data.environment();
     if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.access.checkAdminPassword()))
         return 1;
     DatabaseRestore command(data.session(), stepLines());

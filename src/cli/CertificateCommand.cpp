@@ -36,7 +36,7 @@ int CliCommands::certificates(const QStringList& arguments)
         form += QStringLiteral(".fr3");
     const QString path = QFileInfo(form).isFile()
         ? form
-        : CertificatePrint::findTemplate(form, m_data.databaseFolder(), programEnvironment().formsFolder());
+        : CertificatePrint::findTemplate(form, m_data.databaseFolder(), m_data.environment().formsFolder());
     QString failure;
     QStringList notes;
     std::optional<std::vector<CertificatePage>> pages;
@@ -47,7 +47,7 @@ int CliCommands::certificates(const QStringList& arguments)
     m_data.closeDatabase();
     for (const QString& note : std::as_const(notes))
         error(note);
-    if (!pages || !CertificateRenderer::writePdf(*pages, pdf, programEnvironment().programName, &failure)) {
+    if (!pages || !CertificateRenderer::writePdf(*pages, pdf, m_data.environment().programName, &failure)) {
         error(failure);
         return 1;
     }

@@ -76,7 +76,7 @@ QStringList CliCommands::positional(const QStringList& arguments)
 
 int CliCommands::run(const QStringList& commandLine)
 {
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_data.environment();
     // Asked by the bash completion: the words that may follow, one per line.
     if (commandLine.value(0) == QLatin1String("--completion-words")) {
         QTextStream(stdout) << CliArguments::completionWords(commandLine.value(1)).join(QLatin1Char('\n')) << Qt::endl;
@@ -152,10 +152,10 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!prompter().passes(programEnvironment().checkDataFolder()))
+    if (!prompter().passes(m_data.environment().checkDataFolder()))
         return 1;
     QTextStream out(stdout);
-    for (const QString& name : ProgramEnvironment::databaseFolders(programEnvironment().dataFolder()))
+    for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
         out << name << Qt::endl;
     return 0;
 }
@@ -175,10 +175,10 @@ int CliCommands::create(const QStringList& arguments)
         error(problem);
         return 1;
     }
-    if (!prompter().passes(programEnvironment().checkDataFolder())
-        || !prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(m_data.environment().checkDataFolder())
+        || !prompter().passes(m_data.environment().access.checkAdminPassword()))
         return 1;
-    if (QFileInfo::exists(programEnvironment().dataFolder() + name)) {
+    if (QFileInfo::exists(m_data.environment().dataFolder() + name)) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
         return 1;
     }
@@ -186,26 +186,25 @@ int CliCommands::create(const QStringList& arguments)
     return prompter().passes(m_data.createDatabase(name, date)) ? 0 : 1;
 }
 
-bool CliCommands::databaseFound(const QString& name)
+bool CliCommands::databaseFound(const ProgramEnvironment& environment, const QString& name)
 {
     if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty()
-        || !QFileInfo(programEnvironment().dataFolder() + name).isDir()) {
+        || !QFileInfo(environment.dataFolder() + name).isDir()) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
         return false;
     }
     return true;
 }
 
-int CliCommands::checkDatabaseCommand(const QStringList& arguments)
+int CliCommands::checkDatabaseCommand(ProgramEnvironment& environment, const QStringList& arguments)
 {
     const QString database = option(arguments, QStringLiteral("--db"));
     if (database.isEmpty() || !positional(arguments).isEmpty()) {
         error(usage());
         return 2;
     }
-    ProgramEnvironment& env = programEnvironment();
-    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.access.checkAdminPassword())
-        || !databaseFound(database))
+    if (!prompter().passes(environment.checkDataFolder()) || !prompter().passes(environment.access.checkAdminPassword())
+        || !databaseFound(environment, database))
         return 1;
     return 0;
 }
@@ -213,9 +212,9 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
 bool CliCommands::openDatabase(TournamentData& data, const QStringList& arguments)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
-    if (!databaseFound(name))
+    if (!databaseFound(data.environment(), name))
         return false;
-    programEnvironment().run.databaseName = name;
+    data.environment().run.databaseName = name;
     return prompter().passes(data.openDatabase(false));
 }
 
@@ -242,7 +241,7 @@ int CliCommands::import(const QStringList& arguments)
         error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()) || !openDatabase(arguments)
+    if (!prompter().passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
         || !prompter().passes(m_data.checkWritable()))
         return 1;
     const QString className = option(arguments, QStringLiteral("--class"));
@@ -285,7 +284,7 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()) || !openDatabase(arguments)
+    if (!prompter().passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
         || !prompter().passes(m_data.checkWritable()))
         return 1;
     if (!date.isEmpty()) {
@@ -359,7 +358,7 @@ int CliCommands::passwd(const QStringList& arguments)
         error(usage());
         return 2;
     }
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_data.environment();
     if (!prompter().passes(env.access.checkAdminPassword()))
         return 1;
     const QString key = which.first() == QLatin1String("admin") ? QStringLiteral("PWAdmin") : QStringLiteral("PWProg");

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CliPrompter;
+class ProgramEnvironment;
 class TournamentData;
 
 // The commands of pedalo-cli. Each returns the process exit code: 0 done, 1 failed (the reason
@@ -27,11 +28,11 @@ public:
     // A step of a long command, where a window would show it in its wait window: a line on stderr.
     static void showStep(const QString& text);
     // Whether the data folder holds a database of that name; false after saying so.
-    static bool databaseFound(const QString& name);
+    static bool databaseFound(const ProgramEnvironment& environment, const QString& name);
     // For a command on the one database of --db: 0 when the arguments hold nothing but options,
     // the data folder is there, the administrator password (if one is set) was given and the
     // database exists; otherwise the exit code to end with, after saying why.
-    static int checkDatabaseCommand(const QStringList& arguments);
+    static int checkDatabaseCommand(ProgramEnvironment& environment, const QStringList& arguments);
     // Opens the database named by --db; false after saying why.
     static bool openDatabase(TournamentData& data, const QStringList& arguments);
     bool openDatabase(const QStringList& arguments) { return openDatabase(m_data, arguments); }

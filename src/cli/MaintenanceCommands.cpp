@@ -9,7 +9,7 @@
 
 int MaintenanceCommands::password(TournamentData& data, const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(arguments))
+    if (const int refused = CliCommands::checkDatabaseCommand(data.environment(), arguments))
         return refused;
     // Opening first asks for the present password (if any) before the new one, and refuses a
     // database that could only be read.
@@ -32,7 +32,7 @@ int MaintenanceCommands::password(TournamentData& data, const QStringList& argum
 
 int MaintenanceCommands::repair(TournamentData& data, const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(arguments))
+    if (const int refused = CliCommands::checkDatabaseCommand(data.environment(), arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
     const CommandResult result = DatabaseRepair(data).repair(database, &CliCommands::showStep);

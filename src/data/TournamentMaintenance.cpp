@@ -45,7 +45,7 @@ CommandResult TournamentMaintenance::optimizeDatabase(const QString& folder)
 
 CommandResult TournamentMaintenance::setDatabasePassword(const QString& password)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_data.environment();
     m_data.closeDatabase();
     if (!env.run.databasePassword.isEmpty())
         m_data.session().addPassword(env.run.databasePassword);

@@ -25,7 +25,7 @@ CommandResult DatabaseRepair::repair(const QString& database, const std::functio
         if (step)
             step(text);
     };
-    const QString folder = programEnvironment().dataFolder() + database;
+    const QString folder = m_data.environment().dataFolder() + database;
     show(QString());
     // Each step is tried whatever the one before did: a rebuild that failed half-way may still
     // have made the table readable enough for the next one.
@@ -61,7 +61,7 @@ CommandResult DatabaseRepair::remove(const QString& database)
     // Without a name the folder would be the data folder itself.
     if (database.isEmpty())
         return CommandResult::failed({}, CommandResult::Outcome::Refused);
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_data.environment();
     m_data.closeDatabase();
     const QString folder = env.dataFolder() + database;
     // Without write permission the trash could take only part of the folder; nothing is tried.

@@ -36,9 +36,9 @@ QLabel* linkLabel(const QString& text, QWidget* parent)
 MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
-    , m_database(programEnvironment().run.databaseName)
+    , m_database(data.environment().run.databaseName)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_data.environment();
     setObjectName(QStringLiteral("maintenanceWindow"));
     setWindowTitle(QLatin1Char(' ') + env.programName
         + (env.portable ? QStringLiteral("  (P) - Datensicherung") : QStringLiteral(" - Datensicherung")));
@@ -153,12 +153,12 @@ MaintenanceWindow::ProgressWidgets MaintenanceWindow::makeProgress(QWidget* page
 
 QString MaintenanceWindow::databaseFolder() const
 {
-    return programEnvironment().dataFolder() + m_database;
+    return m_data.environment().dataFolder() + m_database;
 }
 
 void MaintenanceWindow::refreshPages()
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_data.environment();
     const bool dataFolderExists = QFileInfo(env.dataFolder()).isDir();
     const bool databaseExists
         = !m_otherDataFolder && !m_database.isEmpty() && dataFolderExists && QFileInfo(databaseFolder()).isDir();
@@ -185,7 +185,7 @@ void MaintenanceWindow::showDatabaseFolder()
 
 void MaintenanceWindow::openDatabaseFolder()
 {
-    if (prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (prompter().passes(m_data.environment().access.checkAdminPassword()))
         Shell::openFolder(databaseFolder());
 }
 
@@ -236,7 +236,7 @@ void MaintenanceWindow::backup()
 
 void MaintenanceWindow::restore()
 {
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
         return;
     const QString file = BackupWindowCommands::chooseRestoreFile();
     if (file.isEmpty())
@@ -252,7 +252,7 @@ void MaintenanceWindow::accept()
     if (m_running)
         return;
     m_dataFolderPage->applyChoice();
-    programEnvironment().run.autoBackup = m_autoBackup->isChecked();
+    m_data.environment().run.autoBackup = m_autoBackup->isChecked();
     QDialog::accept();
 }
 

@@ -73,7 +73,7 @@ PasswordPage::PasswordPage(TournamentData& data, const QString& database, QWidge
 
 void PasswordPage::change()
 {
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_data.environment();
     if (!prompter().passes(env.access.checkAdminPassword()) || m_database.isEmpty())
         return;
     const std::optional<QString> password = NewPasswordDialog::ask(this);
@@ -87,10 +87,10 @@ void PasswordPage::change()
 
 void PasswordPage::remove()
 {
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
         return;
     Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
+    dialog.title = m_data.environment().programName;
     dialog.icon = Prompter::Icon::Question;
     dialog.instruction = QStringLiteral("Datenbankkennwort löschen?");
     dialog.content = QStringLiteral("Anschließend können Sie die Datenbank wieder ohne Kennwort öffnen.");

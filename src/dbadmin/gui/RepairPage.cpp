@@ -96,7 +96,7 @@ void RepairPage::fill()
 {
     m_databases->clear();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString& name : DatabaseRepair::databases(programEnvironment().dataFolder()))
+    for (const QString& name : DatabaseRepair::databases(m_data.environment().dataFolder()))
         new QTreeWidgetItem(m_databases, {name});
     for (int i = 0; i < m_databases->topLevelItemCount(); ++i)
         m_databases->topLevelItem(i)->setIcon(0, folderIcon);
@@ -111,7 +111,7 @@ void RepairPage::selectionChanged()
     m_selection = selected.isEmpty() ? QString() : selected.first()->text(0);
     m_repairButton->setEnabled(!m_selection.isEmpty());
     // A read-only open means this program run may not change the data folder.
-    m_deleteButton->setEnabled(!m_selection.isEmpty() && !programEnvironment().run.readOnly);
+    m_deleteButton->setEnabled(!m_selection.isEmpty() && !m_data.environment().run.readOnly);
 }
 
 void RepairPage::repair()
@@ -132,7 +132,7 @@ void RepairPage::repair()
 
 void RepairPage::remove()
 {
-    if (m_selection.isEmpty() || !prompter().passes(programEnvironment().access.checkAdminPassword())
+    if (m_selection.isEmpty() || !prompter().passes(m_data.environment().access.checkAdminPassword())
         || !confirmDeletion(m_data, m_selection))
         return;
     const CommandResult result = DatabaseRepair(m_data).remove(m_selection);

@@ -120,7 +120,7 @@ void SelectDatabaseDialog::showDeleteHint()
 
 void SelectDatabaseDialog::newDatabase()
 {
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
         return;
     NewDatabaseDialog dialog(Clock::today(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty())
@@ -132,10 +132,10 @@ void SelectDatabaseDialog::newDatabase()
         return;
     }
     const QString question = QStringLiteral("Möchten Sie die Datenbank \"") + name + QStringLiteral(": ")
-        + programEnvironment().programName + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
+        + m_data.environment().programName + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
         + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
         + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(m_dataFolder);
-    if (prompter().question(question, programEnvironment().programName, Prompter::Answer::No, false)
+    if (prompter().question(question, m_data.environment().programName, Prompter::Answer::No, false)
         && prompter().passes(m_data.createDatabase(name, dialog.date()))) {
         m_names.append(name);
         auto* item = new QTreeWidgetItem(m_databaseList, {name});
@@ -151,10 +151,10 @@ void SelectDatabaseDialog::newDatabase()
 
 void SelectDatabaseDialog::selectDatabase(TournamentData& data, QWidget* parent)
 {
-    SelectDatabaseDialog dialog(data, programEnvironment().dataFolder(), parent);
+    SelectDatabaseDialog dialog(data, data.environment().dataFolder(), parent);
     if (!dialog.run())
         return;
     data.closeDatabase();
-    programEnvironment().run.databaseName = dialog.selectedName();
+    data.environment().run.databaseName = dialog.selectedName();
     prompter().show(data.openDatabase(false));
 }

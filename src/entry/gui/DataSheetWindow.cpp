@@ -220,7 +220,7 @@ void DataSheetWindow::deleteParticipant()
     if (m_participants.isEmpty() || !prompter().passes(m_data.checkWritable()))
         return;
     if (!prompter().question(
-            QStringLiteral("Datensatz löschen?"), programEnvironment().programName, Prompter::Answer::No, false))
+            QStringLiteral("Datensatz löschen?"), m_data.environment().programName, Prompter::Answer::No, false))
         return;
     m_participants.deleteRecord();
 }

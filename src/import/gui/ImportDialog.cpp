@@ -85,7 +85,7 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
 
 bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
 {
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(data.environment().access.checkAdminPassword()))
         return false;
     ImportDialog window(data, parent);
     const bool changed = window.run(ProgramSettings::importFile);

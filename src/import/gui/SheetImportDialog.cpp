@@ -127,7 +127,7 @@ SheetImportDialog::~SheetImportDialog()
 
 bool SheetImportDialog::importFromSheet(TournamentData& data, QWidget* parent)
 {
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(data.environment().access.checkAdminPassword()))
         return false;
     SheetImportDialog window(data, parent);
     const QString remembered = ProgramSettings::importFile;

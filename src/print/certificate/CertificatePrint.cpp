@@ -58,7 +58,7 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
         return std::nullopt;
     }
     const TournamentSettings& tournament = data.settings();
-    const ProgramEnvironment& environment = programEnvironment();
+    const ProgramEnvironment& environment = data.environment();
     CertificateVariables::Sources sources;
     sources.tournamentDate = tournament.date;
     sources.organizer = tournament.organizer;

@@ -1,5 +1,6 @@
 #include "PrintSelectionDialog.h"
 
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
@@ -48,7 +49,7 @@ PrintSelectionDialog::PrintSelectionDialog(TournamentData& data, QWidget* parent
         addNode(result ? evaluation : preparation, entry.title, List);
     }
     QTreeWidgetItem* certificates = addNode(nullptr, QStringLiteral("Urkunden"), Heading);
-    for (const QString& name : TemplateFolder::templateNames(programEnvironment().formsFolder()))
+    for (const QString& name : TemplateFolder::templateNames(m_data.environment().formsFolder()))
         addNode(certificates, name, Template);
     m_tree->expandAll();
     // The tree always shows every entry: collapsing is refused.
