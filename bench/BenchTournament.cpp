@@ -10,6 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 
+ProgramEnvironment& programEnvironment()
+{
+    static ProgramEnvironment environment;
+    return environment;
+}
+
 TournamentData& tournamentData()
 {
     static TournamentData data(programEnvironment());

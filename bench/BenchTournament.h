@@ -2,9 +2,11 @@
 
 #include <QString>
 
+class ProgramEnvironment;
 class TournamentData;
 
-// The tournament data a benchmark works on, as the program has one for its run.
+// The environment and the tournament data a benchmark works on, as the program has them for its run.
+ProgramEnvironment& programEnvironment();
 TournamentData& tournamentData();
 
 // The setting every benchmark works in: a program environment whose data folder is a temporary

@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     const double restore = BenchHarness::medianMs(
         [&] {
             removeOldCopies(dataFolder);
-            DatabaseRestore(session, {}).run(archive, DatabaseRestore::given());
+            DatabaseRestore(session, programEnvironment(), {}).run(archive, DatabaseRestore::given());
         },
         3);
     const double unzipped = BenchHarness::medianMs(

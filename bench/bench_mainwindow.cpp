@@ -64,10 +64,10 @@ int main(int argc, char* argv[])
     qputenv("HOME", QFile::encodeName(home.path()));
     programEnvironment() = ProgramEnvironment(QCoreApplication::applicationFilePath());
     programEnvironment().build();
-    ProgramSettings::load();
+    ProgramSettings(programEnvironment()).load();
     createTournament(QStringLiteral("Gross"));
     programEnvironment().run.databaseName = QStringLiteral("Gross");
-    ProgramSettings::save();
+    ProgramSettings(programEnvironment()).save();
 
     std::unique_ptr<MainWindow> window;
     const double opening = timed([&] {

@@ -71,9 +71,9 @@ void AboutWindow::openWebAddress()
     Shell::instance().openUrl(QUrl(m_webAddress));
 }
 
-void AboutWindow::showForProgram(QWidget* parent, const QString& title)
+void AboutWindow::showForProgram(const ProgramEnvironment& environment, QWidget* parent, const QString& title)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = environment;
     AboutWindow window(title.isEmpty() ? env.programName : title, versionLine(env.version, env.portable),
         ProgramLinks::webAddress(), env.copyright, parent);
     window.exec();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class ProgramEnvironment;
 class QLabel;
 
 // The about window: maker, program title, version, the maker's web address as a link, copyright.
@@ -16,7 +17,7 @@ public:
     // The version line as the window shows it; a portable installation is marked " (P)".
     static QString versionLine(const QString& version, bool portable);
     // Shows the window for this program run, modally; an empty title means the program name.
-    static void showForProgram(QWidget* parent, const QString& title = {});
+    static void showForProgram(const ProgramEnvironment& environment, QWidget* parent, const QString& title = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -118,8 +118,8 @@ bool MainWindow::start()
     connect(m_singleInstance, &SingleInstance::activationRequested, this, &MainWindow::activateFromAnotherStart);
 
     setWindowTitle(m_environment.programName);
-    WindowPlacement::restore(this, SettingsKeys::mainWindowPlacement);
-    ProgramSettings::load();
+    WindowPlacement::restore(m_environment, this, SettingsKeys::mainWindowPlacement);
+    ProgramSettings(m_environment).load();
     if (!prompter().passes(m_environment.access.checkProgramPassword())) {
         m_closed = true;
         return false;
@@ -356,9 +356,9 @@ void MainWindow::editTournamentData()
 {
     if (!prompter().passes(m_data.checkWritable()))
         return;
-    TournamentDialog dialog(this);
+    TournamentDialog dialog(m_environment, this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
-            [&dialog] { CertificateCommands::editTemplates(&dialog); });
+        [this, &dialog] { CertificateCommands::editTemplates(m_environment, &dialog); });
     QString error;
     if (dialog.run(m_data.settings()) && !m_data.settings().save(&error))
         prompter().error(error);
@@ -383,8 +383,8 @@ void MainWindow::finish()
     remindOfBackup();
     m_data.closeDatabase();
     QString error;
-    const bool settingsSaved = ProgramSettings::save(&error);
-    const bool placementSaved = WindowPlacement::save(this, SettingsKeys::mainWindowPlacement);
+    const bool settingsSaved = ProgramSettings(m_environment).save(&error);
+    const bool placementSaved = WindowPlacement::save(m_environment, this, SettingsKeys::mainWindowPlacement);
     if (!settingsSaved || !placementSaved)
         prompter().message(QStringLiteral("Fehler"));
 }
@@ -395,7 +395,7 @@ void MainWindow::remindOfBackup()
     if (!m_environment.run.autoBackup || database.isEmpty())
         return;
     const QString folder = m_environment.dataFolder() + database;
-    if (!QFileInfo(folder).isDir() || !BackupMarker::changedSinceBackup(folder))
+    if (!QFileInfo(folder).isDir() || !BackupMarker::changedSinceBackup(m_environment, folder))
         return;
     // "Ja" answers Enter here: a backup only writes a new archive, and the save dialog still asks
     // before it would replace a file, while "Nein" leaves a day's results without a copy.
@@ -406,9 +406,9 @@ void MainWindow::remindOfBackup()
     if (!backUp)
         return;
     m_data.closeDatabase();
-    const QString archive = BackupWindowCommands::chooseArchive(database);
+    const QString archive = BackupWindowCommands::chooseArchive(m_environment, database);
     if (!archive.isEmpty())
-        BackupWindowCommands::backUp(m_data.session(), {}, database, archive);
+        BackupWindowCommands::backUp(m_data, {}, database, archive);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

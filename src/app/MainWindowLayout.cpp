@@ -152,7 +152,8 @@ void MainWindow::buildExtrasMenu()
     m_extrasMenu->addSeparator();
     QAction* editTemplates = m_extrasMenu->addAction(QStringLiteral("Formulare anpassen..."));
     editTemplates->setObjectName(QStringLiteral("editTemplatesAction"));
-    connect(editTemplates, &QAction::triggered, this, [this] { CertificateCommands::editTemplates(this); });
+    connect(
+        editTemplates, &QAction::triggered, this, [this] { CertificateCommands::editTemplates(m_environment, this); });
 }
 
 void MainWindow::buildHelpMenu()
@@ -174,7 +175,7 @@ void MainWindow::buildHelpMenu()
     m_helpMenu->addSeparator();
     QAction* about = m_helpMenu->addAction(QStringLiteral("&Info..."));
     about->setObjectName(QStringLiteral("aboutAction"));
-    connect(about, &QAction::triggered, this, [this] { AboutWindow::showForProgram(this); });
+    connect(about, &QAction::triggered, this, [this] { AboutWindow::showForProgram(m_environment, this); });
 }
 
 void MainWindow::buildToolBar()

@@ -31,7 +31,7 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment env;
     env.build();
     qtPrompter.setTitle(env.programName);
     env.access.setRequest(&PrompterAnswers::password);

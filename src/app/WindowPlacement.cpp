@@ -23,10 +23,10 @@ QRect WindowPlacement::keptOnScreen(QRect window, const QRect& screen)
     return window;
 }
 
-void WindowPlacement::restore(QWidget* window, const SettingsKeys::Key& key)
+void WindowPlacement::restore(const ProgramEnvironment& environment, QWidget* window, const SettingsKeys::Key& key)
 {
-    if (!programEnvironment().portable) {
-        const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+    if (!environment.portable) {
+        const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(environment.programName));
         const QVariant stored = settings->value(key.path());
         if (stored.typeId() == QMetaType::QByteArray)
             window->restoreGeometry(stored.toByteArray());
@@ -39,11 +39,11 @@ void WindowPlacement::restore(QWidget* window, const SettingsKeys::Key& key)
         window->setGeometry(kept);
 }
 
-bool WindowPlacement::save(QWidget* window, const SettingsKeys::Key& key)
+bool WindowPlacement::save(const ProgramEnvironment& environment, QWidget* window, const SettingsKeys::Key& key)
 {
-    if (programEnvironment().portable)
+    if (environment.portable)
         return true;
-    const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+    const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(environment.programName));
     settings->setValue(key.path(), window->saveGeometry());
     settings->sync();
     return settings->status() == QSettings::NoError;

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class ProgramEnvironment;
 class QWidget;
 
 // Saves and restores a window's placement under its key in the user settings; a portable
@@ -12,7 +13,7 @@ class QWidget;
 class WindowPlacement
 {
 public:
-    static void restore(QWidget* window, const SettingsKeys::Key& key);
-    static bool save(QWidget* window, const SettingsKeys::Key& key);
+    static void restore(const ProgramEnvironment& environment, QWidget* window, const SettingsKeys::Key& key);
+    static bool save(const ProgramEnvironment& environment, QWidget* window, const SettingsKeys::Key& key);
     static QRect keptOnScreen(QRect window, const QRect& screen);
 };

@@ -41,7 +41,7 @@ int BackupCommands::backup(TournamentData& data, const QStringList& arguments)
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
         return 1;
     }
-    DatabaseBackup command(data.session(), stepLines());
+    DatabaseBackup command(data.session(), data.environment(), stepLines());
     const DatabaseBackup::Result result = command.run(database, target);
     prompter().show(result.report);
     return result.outcome == BackupArchive::Outcome::Written ? 0 : 1;
@@ -63,7 +63,7 @@ int BackupCommands::restore(TournamentData& data, const QStringList& arguments)
     ProgramEnvironment& env = data.environment();
     if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.access.checkAdminPassword()))
         return 1;
-    DatabaseRestore command(data.session(), stepLines());
+    DatabaseRestore command(data.session(), data.environment(), stepLines());
     // The command line is the confirmation.
     const DatabaseRestore::Result result = command.run(file, DatabaseRestore::given());
     prompter().show(result.report);

@@ -112,7 +112,7 @@ int CliCommands::run(const QStringList& commandLine)
         return 1;
     const QString& command = parsed.command;
     if (command != QLatin1String("passwd")) {
-        ProgramSettings::load();
+        ProgramSettings(m_data.environment()).load();
         if (!dataFolder.isEmpty()) {
             env.setDataFolder(withTrailingSlash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath())));
             env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
@@ -219,9 +219,9 @@ bool CliCommands::openDatabase(TournamentData& data, const QStringList& argument
 }
 
 // Refused before the database is opened, so that nothing at all is written.
-bool CliCommands::outputAllowed(const QString& path)
+bool CliCommands::outputAllowed(const QString& path) const
 {
-    const QString refusal = ManagedFiles::outputRefusal(path);
+    const QString refusal = ManagedFiles::outputRefusal(path, m_data.environment().dataFolder());
     if (!refusal.isEmpty())
         error(refusal);
     return refusal.isEmpty();

@@ -49,7 +49,7 @@ public:
 
 private:
     int help(const QString& command);
-    static bool outputAllowed(const QString& path);
+    bool outputAllowed(const QString& path) const;
     // The --date option as a date (today when it is not given); invalid after saying why.
     static QDate dateOption(const QStringList& arguments);
 

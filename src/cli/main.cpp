@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     setPrompter(&prompter);
     int exitCode = 1;
     try {
-        ProgramEnvironment& env = programEnvironment();
+        ProgramEnvironment env;
         env.build();
         prompter.setTitle(env.programName);
         env.access.setRequest([&prompter](const QString& title) { return prompter.password(title, QString()); });

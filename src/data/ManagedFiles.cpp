@@ -2,7 +2,6 @@
 
 #include "data/ParticipantTable.h"
 #include "data/TournamentSettings.h"
-#include "environment/ProgramEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,18 +34,18 @@ bool isTournamentFolder(const QString& folder, const QString& dataFolder)
 }
 } // namespace
 
-bool ManagedFiles::isManaged(const QString& path)
+bool ManagedFiles::isManaged(const QString& path, const QString& dataFolder)
 {
     const QString target = resolved(path);
     if (target.isEmpty())
         return false;
     const QFileInfo file(target);
     const QString folder = file.absolutePath();
-    const QString dataFolder = resolved(programEnvironment().dataFolder());
+    const QString data = resolved(dataFolder);
     const QString suffix = file.suffix().toLower();
-    if (samePath(folder, dataFolder + QStringLiteral("/Backup")))
+    if (samePath(folder, data + QStringLiteral("/Backup")))
         return suffix == QLatin1String("zip") || suffix == QLatin1String("kwz") || suffix == QLatin1String("bkp");
-    if (!isTournamentFolder(folder, dataFolder))
+    if (!isTournamentFolder(folder, data))
         return false;
     // Table files with SQLite's journals beside them ("turnierdaten.dat-journal"), kept copies of
     // damaged tables, an old index file and engine backups.
@@ -56,9 +55,9 @@ bool ManagedFiles::isManaged(const QString& path)
         || file.fileName().compare(TournamentSettings::fileName(), Qt::CaseInsensitive) == 0;
 }
 
-QString ManagedFiles::outputRefusal(const QString& path)
+QString ManagedFiles::outputRefusal(const QString& path, const QString& dataFolder)
 {
-    if (!isManaged(path))
+    if (!isManaged(path, dataFolder))
         return {};
     return QStringLiteral("Die Datei \"%1\" gehört zu den Turnierdaten des Programms und wird nicht überschrieben. "
                           "Bitte wählen Sie einen anderen Dateinamen oder Ordner.")

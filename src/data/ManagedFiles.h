@@ -10,7 +10,8 @@
 class ManagedFiles
 {
 public:
-    static bool isManaged(const QString& path);
+    // Whether `path` is one of those files, for the tournaments of `dataFolder` and any copied elsewhere.
+    static bool isManaged(const QString& path, const QString& dataFolder);
     // The German refusal for output aimed at `path`; empty when the path may be written.
-    static QString outputRefusal(const QString& path);
+    static QString outputRefusal(const QString& path, const QString& dataFolder);
 };

@@ -7,15 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-DatabaseBackup::DatabaseBackup(Session& session, ArchiveProgress progress)
+DatabaseBackup::DatabaseBackup(Session& session, ProgramEnvironment& environment, ArchiveProgress progress)
     : m_session(session)
+    , m_environment(environment)
     , m_progress(std::move(progress))
 {
 }
 
 DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QString& archive)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     m_storedFiles = 0;
     m_archive = archive;
     // File times are the real clock's, so the marker is too.
@@ -38,7 +39,7 @@ DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QStrin
         report.tell(reportDialog(true));
         break;
     case BackupArchive::Outcome::Written:
-        BackupMarker::recordBackup(env.dataFolder() + database, startedAt);
+        BackupMarker::recordBackup(m_environment, env.dataFolder() + database, startedAt);
         report.tell(reportDialog(false));
         break;
     case BackupArchive::Outcome::Cancelled:
@@ -56,7 +57,7 @@ DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QStrin
 Prompter::TaskDialog DatabaseBackup::reportDialog(bool aborted) const
 {
     Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
+    dialog.title = m_environment.programName;
     if (aborted) {
         dialog.icon = Prompter::Icon::Warning;
         dialog.instruction = abortedInstruction();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class ProgramEnvironment;
 class Session;
 
 // The backup command: writes and tests the archive the caller has chosen and says what happened.
@@ -18,7 +19,7 @@ public:
         CommandResult report;
     };
 
-    DatabaseBackup(Session& session, ArchiveProgress progress);
+    DatabaseBackup(Session& session, ProgramEnvironment& environment, ArchiveProgress progress);
 
     // Backs up `database` of the current data folder into `archive` (a path, never empty).
     Result run(const QString& database, const QString& archive);
@@ -32,6 +33,7 @@ private:
     Prompter::TaskDialog reportDialog(bool aborted) const;
 
     Session& m_session;
+    ProgramEnvironment& m_environment;
     ArchiveProgress m_progress;
     QString m_archive;
     int m_storedFiles = 0;

@@ -47,8 +47,9 @@ DatabaseRestore::Confirmation DatabaseRestore::given()
     return [](const QString&, const QString&) { return true; };
 }
 
-DatabaseRestore::DatabaseRestore(Session& session, ArchiveProgress progress)
+DatabaseRestore::DatabaseRestore(Session& session, const ProgramEnvironment& environment, ArchiveProgress progress)
     : m_session(session)
+    , m_environment(environment)
     , m_progress(std::move(progress))
 {
 }
@@ -61,7 +62,7 @@ DatabaseRestore::Result DatabaseRestore::run(const QString& file, const Confirma
     Result result;
     if (QFileInfo(file).suffix().toUpper() == QLatin1String("BKP")) {
         result.report
-            = DatabaseFiles::restoreEngineBackup(m_session, file, programEnvironment().dataFolder(), m_progress.step);
+            = DatabaseFiles::restoreEngineBackup(m_session, file, m_environment.dataFolder(), m_progress.step);
         result.outcome = result.report.succeeded() ? Outcome::Restored : Outcome::Failed;
         return result;
     }
@@ -73,7 +74,7 @@ DatabaseRestore::Result DatabaseRestore::run(const QString& file, const Confirma
 
 DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, const Confirmation& confirmation)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     ZipReader reader(file);
     // The database is the folder of the first entry.
     const QString first = reader.isOpen() && reader.count() > 0 ? reader.entry(0).name : QString();
@@ -218,7 +219,7 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
 
 DatabaseRestore::Outcome DatabaseRestore::putInPlace(const QString& restored)
 {
-    const QString dataFolder = programEnvironment().dataFolder();
+    const QString dataFolder = m_environment.dataFolder();
     const QString current = dataFolder + m_database;
     QDir data(dataFolder);
     if (QFileInfo::exists(current)) {
@@ -249,7 +250,7 @@ DatabaseRestore::Outcome DatabaseRestore::putInPlace(const QString& restored)
 Prompter::TaskDialog DatabaseRestore::reportDialog(bool cancelled) const
 {
     Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
+    dialog.title = m_environment.programName;
     dialog.icon = Prompter::Icon::Information;
     if (cancelled) {
         dialog.instruction = QStringLiteral("Wiederherstellung abgebrochen");
@@ -257,12 +258,12 @@ Prompter::TaskDialog DatabaseRestore::reportDialog(bool cancelled) const
             "Die Datensicherung wurde nicht vollständig wiederhergstellt und kann nicht verwendet werden.");
     } else {
         dialog.instruction = QStringLiteral("Wiederherstellung durchgeführt");
-        dialog.content = QStringLiteral(
-                             "Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende "
+        dialog.content
+            = QStringLiteral("Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende "
                              "Datenbank im aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Datenbank "
                              "auswählen</i>  können Sie jetzt die Datenbank auswählen und öffnen.<br><br>"
                              "Datenordner:<br><br>")
-            + QDir::toNativeSeparators(programEnvironment().dataFolder());
+            + QDir::toNativeSeparators(m_environment.dataFolder());
     }
     return dialog;
 }

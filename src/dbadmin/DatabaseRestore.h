@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ProgramEnvironment;
 class Session;
 class ZipReader;
 
@@ -31,7 +32,7 @@ public:
     using Confirmation = std::function<bool(const QString& file, const QString& database)>;
     static Confirmation given();
 
-    DatabaseRestore(Session& session, ArchiveProgress progress);
+    DatabaseRestore(Session& session, const ProgramEnvironment& environment, ArchiveProgress progress);
 
     // Restores from `file` (a path, never empty). An engine backup needs no confirmation.
     Result run(const QString& file, const Confirmation& confirmation);
@@ -50,6 +51,7 @@ private:
     Prompter::TaskDialog reportDialog(bool cancelled) const;
 
     Session& m_session;
+    const ProgramEnvironment& m_environment;
     ArchiveProgress m_progress;
     QString m_database;
     QString m_oldCopy;

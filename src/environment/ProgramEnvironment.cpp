@@ -151,9 +151,3 @@ QStringList ProgramEnvironment::databaseFolders(const QString& dataFolder)
     names.removeIf([](const QString& name) { return !databaseNameProblem(name).isEmpty(); });
     return names;
 }
-
-ProgramEnvironment& programEnvironment()
-{
-    static ProgramEnvironment environment;
-    return environment;
-}

@@ -79,6 +79,3 @@ private:
     QString m_formsFolder;
     std::function<bool(const QString& folder)> m_writeProbe;
 };
-
-// The environment of this program run.
-ProgramEnvironment& programEnvironment();

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-QString ProgramSettings::importFile;
-
 namespace {
 using SettingsKeys::Key;
 
@@ -45,23 +43,28 @@ bool folderExists(const QString& folder)
 }
 } // namespace
 
-QSettings* ProgramSettings::openUserSettings()
+ProgramSettings::ProgramSettings(ProgramEnvironment& environment)
+    : m_environment(environment)
 {
-    return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Larkwell Software"),
-                         programEnvironment().programName);
+}
+
+QSettings* ProgramSettings::openUserSettings(const QString& programName)
+{
+    return new QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Larkwell Software"), programName);
 }
 
 void ProgramSettings::load()
 {
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_environment;
     QString storedFolder;
     {
-        const std::unique_ptr<QSettings> settings(openUserSettings());
+        const std::unique_ptr<QSettings> settings(openUserSettings(env.programName));
         env.run.autoBackup = readFlag(*settings, SettingsKeys::autoBackup, true);
         env.dataFolderMode = dataFolderModeFromLetter(readText(*settings, SettingsKeys::dataFolderMode));
         storedFolder = readText(*settings, SettingsKeys::dataFolder);
         env.run.databaseName = readText(*settings, SettingsKeys::database);
-        importFile = readText(*settings, SettingsKeys::importFile);
+        env.run.importFile = readText(*settings, SettingsKeys::importFile);
     }
 
     if (env.portable) {
@@ -70,7 +73,7 @@ void ProgramSettings::load()
         IniFile ini(env.iniFileName());
         ini.load();
         env.run.databaseName = readText(ini, SettingsKeys::database);
-        importFile = readText(ini, SettingsKeys::importFile);
+        env.run.importFile = readText(ini, SettingsKeys::importFile);
         const Key& backup = SettingsKeys::autoBackup;
         env.run.autoBackup = ini.readInteger(QLatin1String(backup.group), QLatin1String(backup.name), 1) != 0;
     }
@@ -99,32 +102,32 @@ void ProgramSettings::load()
     env.programId = QStringLiteral("KWPedalo");
 }
 
-QString ProgramSettings::columnMapping(const QString& pattern)
+QString ProgramSettings::columnMapping(const QString& pattern) const
 {
     return groupValue(SettingsKeys::columnMappingGroup, pattern);
 }
 
-void ProgramSettings::rememberColumnMapping(const QString& pattern, const QString& mapping)
+void ProgramSettings::rememberColumnMapping(const QString& pattern, const QString& mapping) const
 {
     setGroupValue(SettingsKeys::columnMappingGroup, pattern, mapping);
 }
 
-QString ProgramSettings::groupValue(const char* group, const QString& name)
+QString ProgramSettings::groupValue(const char* group, const QString& name) const
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     if (env.portable) {
         IniFile ini(env.iniFileName());
         ini.load();
         return ini.readString(QLatin1String(group), name, QString());
     }
-    const std::unique_ptr<QSettings> settings(openUserSettings());
+    const std::unique_ptr<QSettings> settings(openUserSettings(env.programName));
     settings->beginGroup(QLatin1String(group));
     return settings->value(name).toString();
 }
 
-void ProgramSettings::setGroupValue(const char* group, const QString& name, const QString& value)
+void ProgramSettings::setGroupValue(const char* group, const QString& name, const QString& value) const
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     if (env.portable) {
         IniFile ini(env.iniFileName());
         ini.load();
@@ -132,14 +135,14 @@ void ProgramSettings::setGroupValue(const char* group, const QString& name, cons
         ini.save();
         return;
     }
-    const std::unique_ptr<QSettings> settings(openUserSettings());
+    const std::unique_ptr<QSettings> settings(openUserSettings(env.programName));
     settings->beginGroup(QLatin1String(group));
     settings->setValue(name, value);
 }
 
 void ProgramSettings::applyDataFolderMode(DataFolderMode mode)
 {
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_environment;
     // Another folder with none chosen would make the file system's root the data folder.
     if (mode == DataFolderMode::Other && env.otherFolder.isEmpty())
         mode = DataFolderMode::Standard;
@@ -149,9 +152,9 @@ void ProgramSettings::applyDataFolderMode(DataFolderMode mode)
     env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
 }
 
-QString ProgramSettings::storedDataFolderText()
+QString ProgramSettings::storedDataFolderText() const
 {
-    switch (programEnvironment().dataFolderMode) {
+    switch (m_environment.dataFolderMode) {
     case DataFolderMode::Standard:
         break;
     case DataFolderMode::Program:
@@ -159,29 +162,29 @@ QString ProgramSettings::storedDataFolderText()
     case DataFolderMode::Documents:
         return QStringLiteral("<Eigene Dateien>");
     case DataFolderMode::Other:
-        return programEnvironment().dataFolder();
+        return m_environment.dataFolder();
     }
     return {};
 }
 
-bool ProgramSettings::save(QString* error)
+bool ProgramSettings::save(QString* error) const
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     if (env.portable) {
         // The portable ini keeps the database and the import file only; a failure is not reported.
         IniFile ini(env.iniFileName());
         ini.load();
         writeText(ini, SettingsKeys::database, env.run.databaseName);
-        writeText(ini, SettingsKeys::importFile, importFile);
+        writeText(ini, SettingsKeys::importFile, env.run.importFile);
         ini.save();
         return true;
     }
-    const std::unique_ptr<QSettings> settings(openUserSettings());
+    const std::unique_ptr<QSettings> settings(openUserSettings(env.programName));
     settings->setValue(SettingsKeys::autoBackup.path(), env.run.autoBackup ? QStringLiteral("1") : QStringLiteral("0"));
     settings->setValue(SettingsKeys::dataFolderMode.path(), dataFolderModeLetter(env.dataFolderMode));
     settings->setValue(SettingsKeys::dataFolder.path(), storedDataFolderText());
     settings->setValue(SettingsKeys::database.path(), env.run.databaseName);
-    settings->setValue(SettingsKeys::importFile.path(), importFile);
+    settings->setValue(SettingsKeys::importFile.path(), env.run.importFile);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         if (error)

@@ -13,4 +13,6 @@ struct RunState
     bool autoBackup = true;
     // The folder chosen for backup archives during this run; empty for "Backup/" in the data folder.
     QString backupFolder;
+    // The dBase file imported last, offered again by the next import.
+    QString importFile;
 };

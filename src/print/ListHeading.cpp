@@ -1,9 +1,10 @@
 #include "ListHeading.h"
 
-#include "data/TournamentSettings.h"
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 
-ListHeading ListHeading::of(const TournamentSettings& settings)
+ListHeading ListHeading::of(const TournamentData& data)
 {
-    return {settings.date, settings.town, settings.number, settings.organizer, programEnvironment().version};
+    const TournamentSettings& settings = data.settings();
+    return {settings.date, settings.town, settings.number, settings.organizer, data.environment().version};
 }

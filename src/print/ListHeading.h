@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-class TournamentSettings;
+class TournamentData;
 
 // The tournament and program values every list prints in its page header and footer.
 struct ListHeading
@@ -14,6 +14,6 @@ struct ListHeading
     QString organizer;
     QString version;
 
-    // From a tournament's settings and the program environment.
-    static ListHeading of(const TournamentSettings& settings);
+    // From the tournament's settings and the version of the program.
+    static ListHeading of(const TournamentData& data);
 };

@@ -18,5 +18,5 @@ std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const 
     }
     result = CommandResult::done();
     return std::make_unique<ReportGenerator>(
-        ListLayouts::build(entry.kind, ListHeading::of(data.settings())), ReportData(std::move(*rows)));
+        ListLayouts::build(entry.kind, ListHeading::of(data)), ReportData(std::move(*rows)));
 }

@@ -1,6 +1,5 @@
 #include "PdfFile.h"
 
-#include "data/ManagedFiles.h"
 #include "platform/OutputFile.h"
 
 #include <QDir>
@@ -14,8 +13,6 @@ bool writePdfFile(const QString& fileName, const QString& title, const QString& 
             *error = reason;
         return false;
     };
-    if (const QString refusal = ManagedFiles::outputRefusal(fileName); !refusal.isEmpty())
-        return fail(refusal);
     OutputFile file(fileName);
     if (!file.open())
         return fail(file.errorString());

@@ -1,6 +1,7 @@
 #include "ResultExport.h"
 
 #include "data/ManagedFiles.h"
+#include "environment/ProgramEnvironment.h"
 #include "data/ParticipantTable.h"
 #include "data/Ranking.h"
 #include "data/TournamentData.h"
@@ -46,7 +47,8 @@ const ListEntry& ResultExport::list()
 
 ResultExport::Result ResultExport::write(TournamentData& data, const QString& fileName, Existing existing)
 {
-    if (const QString refusal = ManagedFiles::outputRefusal(fileName); !refusal.isEmpty())
+    if (const QString refusal = ManagedFiles::outputRefusal(fileName, data.environment().dataFolder());
+        !refusal.isEmpty())
         return failed(refusal);
     if (existing == Existing::Keep && QFileInfo::exists(fileName))
         return failed(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(fileName)

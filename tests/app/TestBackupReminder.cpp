@@ -3,6 +3,7 @@
 #include "dbadmin/DatabaseBackup.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -66,10 +67,10 @@ private slots:
         QDir().mkpath(archiveFolder());
         programEnvironment().run.databaseName = "Sportfest";
         programEnvironment().run.autoBackup = reminder;
-        QVERIFY(ProgramSettings::save());
+        QVERIFY(ProgramSettings(programEnvironment()).save());
         ScriptedPrompter prompter;
         if (backedUp)
-            QCOMPARE(DatabaseBackup(tournamentData().session(), {})
+            QCOMPARE(DatabaseBackup(tournamentData().session(), programEnvironment(), {})
                          .run("Sportfest", archiveFolder() + "vorher.zip")
                          .outcome,
                 BackupArchive::Outcome::Written);

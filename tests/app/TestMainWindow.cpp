@@ -7,6 +7,7 @@
 #include "environment/ProgramSettings.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingShell.h"
@@ -110,7 +111,7 @@ private slots:
             window.show();
             window.close();
         }
-        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(programEnvironment().programName));
         QCOMPARE(settings->value("Datei/Datenbank").toString(), QStringLiteral("Sportfest"));
         QVERIFY(settings->contains("Ansicht/frmMain"));
         QVERIFY(prompter.shown().isEmpty());

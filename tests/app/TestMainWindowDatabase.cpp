@@ -367,10 +367,10 @@ private slots:
     // Pupils read through the import window reach the count and the group filter at once.
     void importedPupilsAreShownAtOnce()
     {
-        ProgramSettings::importFile = m_home->path() + "/Klasse 4.dbf";
-        QVERIFY(DBaseFixture::writeTexts(ProgramSettings::importFile,
-                                         {"Name", "Vorname", "Klasse", "Geschlecht", "Geburtsdatum"},
-                                         {{"Kraus", "Eva", "4a", "W", "01.05.2000"}, {"Lenz", "Tom", "4b", "M", ""}}));
+        programEnvironment().run.importFile = m_home->path() + "/Klasse 4.dbf";
+        QVERIFY(DBaseFixture::writeTexts(programEnvironment().run.importFile,
+            {"Name", "Vorname", "Klasse", "Geschlecht", "Geburtsdatum"},
+            {{"Kraus", "Eva", "4a", "W", "01.05.2000"}, {"Lenz", "Tom", "4b", "M", ""}}));
         answerNextModal([](QWidget* import) {
             answerNextModal([](QWidget* characterSet) { QTest::keyClick(characterSet, Qt::Key_Return); });
             QTest::mouseClick(import->findChild<QPushButton*>("readButton"), Qt::LeftButton);

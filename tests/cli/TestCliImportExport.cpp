@@ -2,6 +2,7 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "support/DBaseFixture.h"
+#include "support/EnvironmentFixture.h"
 #include "support/Tournament.h"
 
 #include <QDir>

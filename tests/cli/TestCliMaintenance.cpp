@@ -4,6 +4,7 @@
 #include "dbadmin/BackupMarker.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/EnvironmentFixture.h"
 #include "support/Tournament.h"
 
 #include <QDir>
@@ -104,11 +105,11 @@ private slots:
     {
         Tournament::create("Marke");
         const QString folder = Tournament::folder("Marke");
-        QVERIFY(BackupMarker::changedSinceBackup(folder));
+        QVERIFY(BackupMarker::changedSinceBackup(programEnvironment(), folder));
         QCOMPARE(cli({"backup", "--db", "Marke", "--to", m_home->path() + "/marke.zip"}).exitCode, 0);
-        QVERIFY(!BackupMarker::changedSinceBackup(folder));
+        QVERIFY(!BackupMarker::changedSinceBackup(programEnvironment(), folder));
         Tournament::insertRow("Marke", "A");
-        QVERIFY(BackupMarker::changedSinceBackup(folder));
+        QVERIFY(BackupMarker::changedSinceBackup(programEnvironment(), folder));
     }
 
     void backupAndRestoreRefuse_data()

@@ -1,5 +1,4 @@
 #include "data/ManagedFiles.h"
-#include "environment/ProgramEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +15,7 @@ private:
     QTemporaryDir m_dir;
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString dataFolder() const { return path("Daten/"); }
 
     void touch(const QString& relative) const
     {
@@ -27,7 +27,6 @@ private:
 private slots:
     void initTestCase()
     {
-        programEnvironment().setDataFolder(path("Daten/"));
         touch("Daten/Turnier/turnierdaten.dat");
         touch("Daten/Turnier/pedalo.ini");
         touch("Daten/Ohne Tabelle/pedalo.ini");
@@ -69,18 +68,18 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, managed);
-        QCOMPARE(ManagedFiles::isManaged(path(file)), managed);
-        QCOMPARE(ManagedFiles::isManaged(QDir::current().relativeFilePath(path(file))), managed);
+        QCOMPARE(ManagedFiles::isManaged(path(file), dataFolder()), managed);
+        QCOMPARE(ManagedFiles::isManaged(QDir::current().relativeFilePath(path(file)), dataFolder()), managed);
     }
 
     void refusalNamesTheFile()
     {
         const QString table = path("Daten/Turnier/turnierdaten.dat");
-        QCOMPARE(ManagedFiles::outputRefusal(table),
+        QCOMPARE(ManagedFiles::outputRefusal(table, dataFolder()),
             "Die Datei \"" + QDir::toNativeSeparators(table)
                 + "\" gehört zu den Turnierdaten des Programms und "
                   "wird nicht überschrieben. Bitte wählen Sie einen anderen Dateinamen oder Ordner.");
-        QCOMPARE(ManagedFiles::outputRefusal(path("Daten/Turnier/liste.pdf")), QString());
+        QCOMPARE(ManagedFiles::outputRefusal(path("Daten/Turnier/liste.pdf"), dataFolder()), QString());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
+#include "support/EnvironmentFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 #include "support/TournamentHome.h"

@@ -294,7 +294,7 @@ private slots:
         ArchiveProgress progress;
         progress.step = [&steps](const QString& text) { steps << text; };
         Session session;
-        DatabaseBackup command(session, progress);
+        DatabaseBackup command(session, programEnvironment(), progress);
         const DatabaseBackup::Result result = command.run("Turnier 2024", chosen);
         QCOMPARE(result.outcome, BackupArchive::Outcome::Written);
         QCOMPARE(steps, QStringList{"Sicherungsdatei wird geprüft"});
@@ -321,7 +321,8 @@ private slots:
         QDir().mkpath(dataFolder() + "Leer");
         writeFile(dataFolder() + "Leer/notes.odt", "odt");
         Session session;
-        const DatabaseBackup::Result result = DatabaseBackup(session, {}).run("Leer", archiveFolder() + "leer.zip");
+        const DatabaseBackup::Result result
+            = DatabaseBackup(session, programEnvironment(), {}).run("Leer", archiveFolder() + "leer.zip");
         QCOMPARE(result.outcome, BackupArchive::Outcome::NothingStored);
         QVERIFY(!result.report.succeeded());
         QCOMPARE(result.report.notices.size(), 1);

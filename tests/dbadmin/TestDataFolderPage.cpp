@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(programEnvironment().dataFolder(), chosen + "/");
         // Stored, so that the next start uses it too.
         programEnvironment().setDataFolder(m_testDataFolder);
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         QCOMPARE(programEnvironment().dataFolder(), chosen + "/");
         QDir(chosen).removeRecursively();
     }

@@ -95,7 +95,7 @@ class TestDatabaseRestore : public QObject
     static DatabaseRestore::Result restore(const QString& file, const ArchiveProgress& progress = {})
     {
         Session session;
-        return DatabaseRestore(session, progress).run(file, DatabaseRestore::given());
+        return DatabaseRestore(session, programEnvironment(), progress).run(file, DatabaseRestore::given());
     }
 
     // What the last notice says: the text of a message or error, the content of a dialog.
@@ -158,10 +158,11 @@ private slots:
         QStringList asked;
         Session session;
         const DatabaseRestore::Result result
-            = DatabaseRestore(session, {}).run(archive, [&asked](const QString& file, const QString& database) {
-                  asked << file << database;
-                  return true;
-              });
+            = DatabaseRestore(session, programEnvironment(), {})
+                  .run(archive, [&asked](const QString& file, const QString& database) {
+                      asked << file << database;
+                      return true;
+                  });
         QCOMPARE(result.outcome, DatabaseRestore::Outcome::Restored);
         QCOMPARE(asked, QStringList({archive, "Turnier 2024"}));
         QCOMPARE(result.report.outcome, CommandResult::Outcome::Done);
@@ -188,7 +189,7 @@ private slots:
         const QString archive = backupOf("Turnier");
         QDir(Tournament::folder("Turnier")).removeRecursively();
         Session session;
-        DatabaseRestore command(session, {});
+        DatabaseRestore command(session, programEnvironment(), {});
         QCOMPARE(command.run(archive, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
         QCOMPARE(command.oldCopy(), QString());
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turnier"});
@@ -321,9 +322,8 @@ private slots:
         ArchiveProgress progress;
         progress.cancelled = [] { return true; };
         const DatabaseRestore::Result result
-            = DatabaseRestore(session, progress).run(archive, [confirmed](const QString&, const QString&) {
-                  return confirmed;
-              });
+            = DatabaseRestore(session, programEnvironment(), progress)
+                  .run(archive, [confirmed](const QString&, const QString&) { return confirmed; });
         QCOMPARE(result.outcome, confirmed ? DatabaseRestore::Outcome::Cancelled : DatabaseRestore::Outcome::Declined);
         QCOMPARE(result.report.outcome, CommandResult::Outcome::Cancelled);
         if (confirmed) {
@@ -361,7 +361,8 @@ private slots:
         progress.step = [&steps](const QString& text) { steps << text; };
         // An engine backup is not asked about.
         const DatabaseRestore::Confirmation refuse = [](const QString&, const QString&) { return false; };
-        const DatabaseRestore::Result result = DatabaseRestore(session, progress).run(file, refuse);
+        const DatabaseRestore::Result result
+            = DatabaseRestore(session, programEnvironment(), progress).run(file, refuse);
         QCOMPARE(result.outcome, DatabaseRestore::Outcome::Restored);
         QVERIFY(result.report.succeeded());
         QCOMPARE(Tournament::countRows(dataFolder() + folder), 1);
@@ -398,7 +399,8 @@ private slots:
             session.addPassword(known);
         int asked = 0;
         session.setPasswordRequest([&](const QString&) { return asked++ == 0 ? typed : QString(); });
-        const DatabaseRestore::Result result = DatabaseRestore(session, {}).run(archive, DatabaseRestore::given());
+        const DatabaseRestore::Result result
+            = DatabaseRestore(session, programEnvironment(), {}).run(archive, DatabaseRestore::given());
         QCOMPARE(result.outcome, restored ? DatabaseRestore::Outcome::Restored : DatabaseRestore::Outcome::Damaged);
         if (!restored) {
             QCOMPARE(result.report.notices.last().kind, CommandResult::Notice::Kind::Error);
@@ -419,7 +421,8 @@ private slots:
         bytes.close();
         const QStringList before = dataFolderState();
         Session session;
-        const DatabaseRestore::Result result = DatabaseRestore(session, {}).run(file, DatabaseRestore::given());
+        const DatabaseRestore::Result result
+            = DatabaseRestore(session, programEnvironment(), {}).run(file, DatabaseRestore::given());
         QCOMPARE(result.outcome, DatabaseRestore::Outcome::Failed);
         QVERIFY(!result.report.succeeded());
         QCOMPARE(result.report.text(), QString("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));

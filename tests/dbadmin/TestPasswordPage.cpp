@@ -278,7 +278,7 @@ private slots:
 
         Session session;
         session.setPasswordRequest([](const QString&) { return QString("Rad2026"); });
-        QCOMPARE(DatabaseRestore(session, {}).run(archive, DatabaseRestore::given()).outcome,
+        QCOMPARE(DatabaseRestore(session, programEnvironment(), {}).run(archive, DatabaseRestore::given()).outcome,
             DatabaseRestore::Outcome::Restored);
         forgetPasswords();
         prompter.clear();

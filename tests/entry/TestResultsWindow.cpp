@@ -480,7 +480,7 @@ private slots:
         sheet.showSheet();
         SearchDialog search;
         search.setTitle(QStringLiteral("Schüler suchen"));
-        TournamentDialog tournament;
+        TournamentDialog tournament(programEnvironment());
         QCOMPARE(unnamedControls({m_window.get(), &sheet, &search, &tournament}), QString());
         QCOMPARE(accessibleName(sheet.findChild<QComboBox*>("classBox")), QStringLiteral("Klasse"));
         sheet.close();

@@ -3,6 +3,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
@@ -52,7 +53,7 @@ private slots:
     void okCopiesTheValuesBack()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog;
+        TournamentDialog dialog(programEnvironment());
         answerNextModal([](QWidget* window) {
             auto* plz = window->findChild<QLineEdit*>("postcodeEdit");
             QCOMPARE(plz->text(), QStringLiteral("50667"));
@@ -73,7 +74,7 @@ private slots:
     void opensWithTheFocusOnItsFirstField()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog;
+        TournamentDialog dialog(programEnvironment());
         answerNextModal([](QWidget* window) {
             QVERIFY(QTest::qWaitForWindowActive(window));
             QCOMPARE(QApplication::focusWidget(), window->findChild<QLineEdit*>("organizerEdit"));
@@ -100,7 +101,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog;
+        TournamentDialog dialog(programEnvironment());
         answerNextModal([typed, date](QWidget* window) {
             QVERIFY(QTest::qWaitForWindowActive(window));
             auto* number = window->findChild<QLineEdit*>("numberEdit");
@@ -119,7 +120,7 @@ private slots:
     void cancelKeepsEverything()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog;
+        TournamentDialog dialog(programEnvironment());
         answerNextModal([](QWidget* window) {
             window->findChild<QLineEdit*>("organizerEdit")->setText("anders");
             QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
@@ -133,7 +134,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         TournamentSettings pedalo = settings();
         pedalo.date = QDate();
-        TournamentDialog dialog;
+        TournamentDialog dialog(programEnvironment());
         answerNextModal([](QWidget* window) {
             QCOMPARE(window->findChild<QDateEdit*>("dateEdit")->date(), QDate(2026, 12, 14));
             QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
@@ -151,7 +152,7 @@ private slots:
     void formsButtonAsksForTheTemplateEditor()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog;
+        TournamentDialog dialog(programEnvironment());
         QSignalSpy requests(&dialog, &TournamentDialog::editTemplatesRequested);
         bool stillOpen = false;
         answerNextModal([&](QWidget* window) {

@@ -2,6 +2,7 @@
 #include "platform/gui/PrompterAnswers.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 

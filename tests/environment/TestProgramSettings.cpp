@@ -1,6 +1,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "platform/IniFile.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ private:
 
     void store(const QMap<QString, QVariant>& values)
     {
-        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(programEnvironment().programName));
         settings->clear();
         for (auto it = values.begin(); it != values.end(); ++it)
             settings->setValue(it.key(), it.value());
@@ -30,7 +31,7 @@ private:
 
     QString stored(const QString& key)
     {
-        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings());
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(programEnvironment().programName));
         return settings->value(key).toString();
     }
 
@@ -38,7 +39,7 @@ private:
     {
         programEnvironment() = ProgramEnvironment(m_home->executable());
         programEnvironment().build();
-        ProgramSettings::importFile.clear();
+        programEnvironment().run.importFile.clear();
     }
 
 private slots:
@@ -99,7 +100,7 @@ private slots:
         buildEnvironment();
         store({{"Datei/DO", mode}, {"Datei/Datenordner", expand(storedFolder)}, {"Datei/Datenbank", "Turnier 1"}});
 
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         const ProgramEnvironment& env = programEnvironment();
         QCOMPARE(env.dataFolder(), expand(expectedFolder));
         QCOMPARE(dataFolderModeLetter(env.dataFolderMode), expectedMode);
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(env.programId, QStringLiteral("KWPedalo"));
         QCOMPARE(env.run.databaseName, QStringLiteral("Turnier 1"));
 
-        QVERIFY(ProgramSettings::save());
+        QVERIFY(ProgramSettings(programEnvironment()).save());
         QCOMPARE(stored("Datei/DO"), expectedMode);
         QCOMPARE(stored("Datei/Datenordner"), expand(savedText));
     }
@@ -118,25 +119,25 @@ private slots:
     {
         buildEnvironment();
         store({});
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         programEnvironment().run.databaseName = "Sportfest 2026";
         programEnvironment().run.autoBackup = false;
-        ProgramSettings::importFile = "/home/lehrer/klasse5a.dbf";
-        QVERIFY(ProgramSettings::save());
+        programEnvironment().run.importFile = "/home/lehrer/klasse5a.dbf";
+        QVERIFY(ProgramSettings(programEnvironment()).save());
         QCOMPARE(stored("Programm/AutoBackup"), QStringLiteral("0"));
 
         buildEnvironment();
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         QCOMPARE(programEnvironment().run.databaseName, QStringLiteral("Sportfest 2026"));
         QCOMPARE(programEnvironment().run.autoBackup, false);
-        QCOMPARE(ProgramSettings::importFile, QStringLiteral("/home/lehrer/klasse5a.dbf"));
+        QCOMPARE(programEnvironment().run.importFile, QStringLiteral("/home/lehrer/klasse5a.dbf"));
     }
 
     void wrongTypesReadAsDefaults()
     {
         buildEnvironment();
         store({{"Programm/AutoBackup", "vielleicht"}, {"Datei/Datenbank", QStringList{"a", "b"}}});
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         QCOMPARE(programEnvironment().run.autoBackup, true);
         QCOMPARE(programEnvironment().run.databaseName, QString());
     }
@@ -157,7 +158,7 @@ private slots:
         QFETCH(QString, expected);
         buildEnvironment();
         store({{"Datei/Datenbank", stored}});
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         QCOMPARE(programEnvironment().run.databaseName, expected);
     }
 
@@ -174,7 +175,7 @@ private slots:
         buildEnvironment();
         store({{"Datei/DO", "E"}, {"Datei/Datenbank", "aus der Registry"}});
 
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         const ProgramEnvironment& env = programEnvironment();
         QVERIFY(env.portable);
         QCOMPARE(dataFolderModeLetter(env.dataFolderMode), QStringLiteral("P"));
@@ -183,8 +184,8 @@ private slots:
         QCOMPARE(env.run.autoBackup, false);
 
         programEnvironment().run.databaseName = "Neu";
-        ProgramSettings::importFile = "schueler.dbf";
-        QVERIFY(ProgramSettings::save());
+        programEnvironment().run.importFile = "schueler.dbf";
+        QVERIFY(ProgramSettings(programEnvironment()).save());
         IniFile written(programFolder() + "pedalo.ini");
         QVERIFY(written.load());
         QCOMPARE(written.readString("Datei", "Datenbank"), QStringLiteral("Neu"));
@@ -204,10 +205,10 @@ private slots:
         garbled.write(QByteArray(4096, '\xFF'));
         garbled.close();
         buildEnvironment();
-        ProgramSettings::load();
+        ProgramSettings(programEnvironment()).load();
         QCOMPARE(programEnvironment().run.databaseName, QString());
         QCOMPARE(programEnvironment().run.autoBackup, true);
-        QCOMPARE(ProgramSettings::importFile, QString());
+        QCOMPARE(programEnvironment().run.importFile, QString());
     }
 };
 

@@ -43,11 +43,11 @@ int main(int argc, char* argv[])
 
     StationPrompter prompter;
     setPrompter(&prompter);
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment env;
     env.build();
     env.setDataFolder(arguments.at(1));
     env.run.databaseName = arguments.at(2);
-    TournamentData data(programEnvironment());
+    TournamentData data(env);
     data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
     if (!data.openDatabase(false).succeeded())
         return 1;

@@ -4,6 +4,7 @@
 #include "import/DBaseImport.h"
 #include "platform/IniFile.h"
 #include "support/DBaseFixture.h"
+#include "support/EnvironmentFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TournamentHome.h"
 #include "TestConfig.h"

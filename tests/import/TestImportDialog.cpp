@@ -8,6 +8,7 @@
 #include "platform/PasswordHash.h"
 #include "support/AccessibilityCheck.h"
 #include "support/DBaseFixture.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
@@ -446,21 +447,21 @@ private slots:
     void commandChecksTheAdministrator()
     {
         ScriptedPrompter prompter;
-        ProgramSettings::importFile = m_list;
+        programEnvironment().run.importFile = m_list;
         programEnvironment().access.adminPassword = PasswordHash::hash("geheim");
         prompter.answerPassword("falsch");
         QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Kennwort ungültig"));
-        QCOMPARE(ProgramSettings::importFile, m_list);
+        QCOMPARE(programEnvironment().run.importFile, m_list);
 
         programEnvironment().access.adminPassword.clear();
-        ProgramSettings::importFile = m_home->path() + "/weg.dbf";
+        programEnvironment().run.importFile = m_home->path() + "/weg.dbf";
         answerNextModal([](QWidget* modal) {
             QVERIFY(qobject_cast<ImportDialog*>(modal));
             QTest::keyClick(modal, Qt::Key_Return);
         });
         QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
-        QCOMPARE(ProgramSettings::importFile, QString());
+        QCOMPARE(programEnvironment().run.importFile, QString());
     }
 
     // A screen reader names every control, the class filter and the character set by their

@@ -2,6 +2,7 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "import/SheetImport.h"
+#include "support/EnvironmentFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 #include "support/TournamentHome.h"

@@ -4,6 +4,7 @@
 #include "environment/ProgramSettings.h"
 #include "import/gui/SheetImportDialog.h"
 #include "support/AccessibilityCheck.h"
+#include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"

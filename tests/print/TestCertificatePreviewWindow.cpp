@@ -144,7 +144,8 @@ private slots:
         QFETCH(int, participants);
         QFETCH(QString, pagesText);
         QFETCH(QColor, frame);
-        CertificatePreviewWindow preview(certificates(defaultTemplate, participants), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), certificates(defaultTemplate, participants), defaultTemplate);
         QCOMPARE(preview.windowTitle(), " Druckvorschau");
         QCOMPARE(preview.minimumSize(), QSize(550, 300));
         // Opened, it shows a whole certificate at once.
@@ -158,7 +159,7 @@ private slots:
 
     void deletingThePageShownLeavesTheOthers()
     {
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 3), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 3), defaultTemplate);
         QVERIFY(showActive(preview));
         QTest::mouseClick(preview.pageView(), Qt::LeftButton, {}, positionOf(preview, 1, "Line1") + QPoint(40, 40));
         QCOMPARE(preview.pageView()->currentPage(), 1);
@@ -176,7 +177,7 @@ private slots:
 
     void zoomButtonsStayAtTheRightEnd()
     {
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         for (int width : {700, 1100}) {
             preview.resize(width, 600);
@@ -201,7 +202,7 @@ private slots:
 
     void zoomByButtonsAndWheel()
     {
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 3), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 3), defaultTemplate);
         QVERIFY(showActive(preview));
         CertificatePageView* view = preview.pageView();
         button(preview, "zoom100Button")->click();
@@ -229,7 +230,7 @@ private slots:
 
     void escCloses()
     {
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         QTest::keyClick(&preview, Qt::Key_Escape);
         QVERIFY(!preview.isVisible());
@@ -238,7 +239,7 @@ private slots:
     void editModeSaysWhatItDoes()
     {
         ScriptedPrompter prompter;
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
         button(preview, "editButton")->click();
         QCOMPARE(prompter.shown().size(), 1);
         const ScriptedPrompter::Shown shown = prompter.last();
@@ -256,7 +257,7 @@ private slots:
 
     void checkBoxesAnswerClicksAsAGroup()
     {
-        CertificatePreviewWindow preview(formWithBoxes(), "Kreuze.fr3");
+        CertificatePreviewWindow preview(programEnvironment(), formWithBoxes(), "Kreuze.fr3");
         QVERIFY(showActive(preview));
         QTest::mouseClick(preview.pageView(), Qt::LeftButton, {}, positionOf(preview, 0, "Ja"));
         QVERIFY(object(preview, 0, "Ja")->checked);
@@ -283,7 +284,7 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, opens);
         ScriptedPrompter prompter;
-        CertificatePreviewWindow preview(formWithBoxes(), "Kreuze.fr3");
+        CertificatePreviewWindow preview(programEnvironment(), formWithBoxes(), "Kreuze.fr3");
         QVERIFY(showActive(preview));
         if (editMode)
             button(preview, "editButton")->click();
@@ -310,7 +311,7 @@ private slots:
 
     void cancelledCorrectionKeepsTheText()
     {
-        CertificatePreviewWindow preview(formWithBoxes(), "Kreuze.fr3");
+        CertificatePreviewWindow preview(programEnvironment(), formWithBoxes(), "Kreuze.fr3");
         QVERIFY(showActive(preview));
         answerNextModal([&](QWidget* dialog) {
             QTest::keyClicks(dialog->findChild<QPlainTextEdit*>("textEdit"), "xyz");
@@ -335,7 +336,7 @@ private slots:
         RecordingShell shell;
         const QString pdf = m_folder.filePath("Klasse 4b.pdf");
         prompter.answer(pdf);
-        CertificatePreviewWindow preview(certificates(form, 2), form);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(form, 2), form);
         QVERIFY(showActive(preview));
         answerNextModal([&](QWidget* dialog) {
             auto* edit = dialog->findChild<QPlainTextEdit*>("textEdit");
@@ -367,7 +368,7 @@ private slots:
         QCOMPARE(original.readAll(), before);
         // Opened again, the template makes the participant's own name.
         QCOMPARE(certificates(form, 1).at(0).objects.size(), preview.pages().at(0).objects.size());
-        CertificatePreviewWindow again(certificates(form, 1), form);
+        CertificatePreviewWindow again(programEnvironment(), certificates(form, 1), form);
         QCOMPARE(object(again, 0, "MemoName")->text, "Kim Name1");
     }
 
@@ -376,7 +377,7 @@ private slots:
         ScriptedPrompter prompter;
         RecordingShell shell;
         prompter.cancelNext();
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         button(preview, "pdfButton")->click();
         QVERIFY(!preview.isVisible());
@@ -393,7 +394,7 @@ private slots:
     {
         QFETCH(bool, confirmed);
         const QString output = m_folder.filePath(QStringLiteral("Drucker%1.pdf").arg(confirmed));
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 3), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 3), defaultTemplate);
         QVERIFY(showActive(preview));
         deleteAction(preview)->trigger();
         int dialogs = 0;
@@ -419,7 +420,7 @@ private slots:
         IsolatedHome home;
         buildTestEnvironment(home);
         programEnvironment().programName = "Pedalo";
-        CertificatePreviewWindow preview(certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         QToolButton* calibrate = button(preview, "calibrateButton");
         QCOMPARE(calibrate->text(), "Druckposition");

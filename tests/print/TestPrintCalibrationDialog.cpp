@@ -32,8 +32,8 @@ private slots:
 
     void offsetsAreTypedAndStoredForTheChosenPrinter()
     {
-        PrintCalibration::rememberOffset("Tinte", QPointF(1, 2));
-        PrintCalibrationDialog dialog({"Laser", "Tinte"}, "Laser", nullptr);
+        PrintCalibration::rememberOffset(programEnvironment(), "Tinte", QPointF(1, 2));
+        PrintCalibrationDialog dialog(programEnvironment(), {"Laser", "Tinte"}, "Laser", nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(unnamedControls({&dialog}), QString());
@@ -69,16 +69,16 @@ private slots:
         QTRY_COMPARE(testPrinter, QString("Tinte"));
         QCOMPARE(testOffset, QPointF(2.5, -1.3));
         // The test page stores nothing; Enter does.
-        QCOMPARE(PrintCalibration::offsetFor("Tinte"), QPointF(1, 2));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Tinte"), QPointF(1, 2));
         QTest::keyClick(down, Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(PrintCalibration::offsetFor("Tinte"), QPointF(2.5, -1.3));
-        QCOMPARE(PrintCalibration::offsetFor("Laser"), QPointF());
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Tinte"), QPointF(2.5, -1.3));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Laser"), QPointF());
     }
 
     void escapeStoresNothing()
     {
-        PrintCalibrationDialog dialog({"Laser"}, "Laser", nullptr);
+        PrintCalibrationDialog dialog(programEnvironment(), {"Laser"}, "Laser", nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto* right = dialog.findChild<QDoubleSpinBox*>("rightBox");
@@ -86,7 +86,7 @@ private slots:
         typeInto(right, "4");
         QTest::keyClick(right, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(PrintCalibration::offsetFor("Laser"), QPointF());
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Laser"), QPointF());
     }
 };
 

@@ -179,7 +179,7 @@ private slots:
             dialog->tree()->setCurrentItem(dialog->tree()->findItems("Bunt", Qt::MatchExactly).value(0));
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        CertificateCommands::editTemplates(nullptr);
+        CertificateCommands::editTemplates(programEnvironment(), nullptr);
         QCOMPARE(shell.urls, QList<QUrl>({QUrl::fromLocalFile(forms() + "Bunt.fr3")}));
         QCOMPARE(prompter.texts(),
                  QStringList({"Das Formular \"Bunt\" wurde mit dem Programm geöffnet, das auf diesem Computer für "
@@ -205,7 +205,7 @@ private slots:
             dialog->tree()->setCurrentItem(dialog->tree()->findItems(choice, Qt::MatchExactly).value(0));
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        CertificateCommands::editTemplates(nullptr);
+        CertificateCommands::editTemplates(programEnvironment(), nullptr);
         QVERIFY(shell.urls.isEmpty());
         QCOMPARE(prompter.texts(), QStringList());
     }
@@ -217,14 +217,14 @@ private slots:
         const QString saved = programEnvironment().formsFolder();
         programEnvironment().setFormsFolder(saved + "fehlt/");
         // Without the folder nothing is asked at all: no chooser, no message.
-        CertificateCommands::editTemplates(nullptr);
+        CertificateCommands::editTemplates(programEnvironment(), nullptr);
         QCOMPARE(prompter.texts(), QStringList());
 
         QVERIFY(QDir().mkpath(forms()));
         QFile::setPermissions(forms(), QFile::ReadOwner | QFile::ExeOwner);
         {
             const OrdinaryUser user(m_home->path());
-            CertificateCommands::editTemplates(nullptr);
+            CertificateCommands::editTemplates(programEnvironment(), nullptr);
         }
         QFile::setPermissions(forms(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         programEnvironment().setFormsFolder(saved);

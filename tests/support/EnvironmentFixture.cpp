@@ -5,6 +5,12 @@
 
 #include <QLocale>
 
+ProgramEnvironment& programEnvironment()
+{
+    static ProgramEnvironment environment;
+    return environment;
+}
+
 void buildProgramEnvironment(const IsolatedHome& home)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

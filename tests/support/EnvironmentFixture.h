@@ -2,6 +2,11 @@
 
 #include "support/IsolatedHome.h"
 
+class ProgramEnvironment;
+
+// The environment of the test program, as the program start and pedalo-cli make one for their run.
+ProgramEnvironment& programEnvironment();
+
 // Builds the program environment for a program in `home`, German locale, with the data folder
 // the program finds there itself.
 void buildProgramEnvironment(const IsolatedHome& home);

@@ -4,6 +4,7 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "support/EnvironmentFixture.h"
 #include "support/Tournament.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@ void startMainWindow(std::unique_ptr<MainWindow>& window)
 {
     tournamentData().closeDatabase();
     Tournament::answerThroughPrompter();
-    QVERIFY(ProgramSettings::save());
+    QVERIFY(ProgramSettings(programEnvironment()).save());
     window = std::make_unique<MainWindow>(tournamentData(), programEnvironment());
     QVERIFY(window->start());
     window->show();

@@ -10,6 +10,7 @@
 #include "platform/gui/PrompterAnswers.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "support/EnvironmentFixture.h"
 
 #include <QDir>
 

@@ -1,5 +1,6 @@
 #include "BackupWindowCommands.h"
 
+#include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -10,9 +11,9 @@
 
 #include <optional>
 
-QString BackupWindowCommands::chooseArchive(const QString& database)
+QString BackupWindowCommands::chooseArchive(const ProgramEnvironment& environment, const QString& database)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = environment;
     const QString folder = BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder());
     ensureFolder(folder);
     return prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
@@ -20,22 +21,22 @@ QString BackupWindowCommands::chooseArchive(const QString& database)
 }
 
 DatabaseBackup::Result BackupWindowCommands::backUp(
-    Session& session, ArchiveProgress progress, const QString& database, const QString& archive)
+    TournamentData& data, ArchiveProgress progress, const QString& database, const QString& archive)
 {
     progress.step = [](const QString& text) { prompter().showWait(text); };
     DatabaseBackup::Result result;
     {
         BusyCursor busy;
-        result = DatabaseBackup(session, std::move(progress)).run(database, archive);
+        result = DatabaseBackup(data.session(), data.environment(), std::move(progress)).run(database, archive);
         prompter().hideWait();
     }
     prompter().show(result.report);
     return result;
 }
 
-QString BackupWindowCommands::chooseRestoreFile()
+QString BackupWindowCommands::chooseRestoreFile(const ProgramEnvironment& environment)
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = environment;
     QString folder = env.run.backupFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = env.dataFolder() + QStringLiteral("Backup/");
@@ -46,17 +47,19 @@ QString BackupWindowCommands::chooseRestoreFile()
                        "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
 }
 
-bool BackupWindowCommands::confirmRestore(const QString& file, const QString& database)
+bool BackupWindowCommands::confirmRestore(
+    const ProgramEnvironment& environment, const QString& file, const QString& database)
 {
     Prompter::TaskDialog dialog;
-    dialog.title = programEnvironment().programName;
+    dialog.title = environment.programName;
     dialog.icon = Prompter::Icon::Warning;
     dialog.commandLinks = true;
     dialog.instruction = QStringLiteral("Datenbank aus Sicherungsdatei wiederherstellen?");
     dialog.content = QStringLiteral("Die ausgewählte Sicherungsdatei \"") + QFileInfo(file).fileName()
         + QStringLiteral("\" enthält die Datenbank mit dem Namen:<BR><BR><B>") + database
-        + QStringLiteral("</B><BR><BR>Möchten Sie diese Datenbank im aktuellen Datenordner wiederherstellen?<BR><BR><B>")
-        + QDir::toNativeSeparators(programEnvironment().dataFolder())
+        + QStringLiteral(
+            "</B><BR><BR>Möchten Sie diese Datenbank im aktuellen Datenordner wiederherstellen?<BR><BR><B>")
+        + QDir::toNativeSeparators(environment.dataFolder())
         + QStringLiteral("</B><BR><BR>Die Datenbank wird aus der Sicherungsdatei ausgelesen und in den Datenordner "
                          "kopiert.<BR><BR>Falls im Datenordner bereits eine Datenbank mit dem gleichen Namen "
                          "vorhanden ist, wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
@@ -65,7 +68,8 @@ bool BackupWindowCommands::confirmRestore(const QString& file, const QString& da
     return prompter().taskDialog(dialog) == restore;
 }
 
-DatabaseRestore::Result BackupWindowCommands::restore(Session& session, ArchiveProgress progress, const QString& file)
+DatabaseRestore::Result BackupWindowCommands::restore(
+    TournamentData& data, ArchiveProgress progress, const QString& file)
 {
     // The hourglass shows while the archive is extracted: not over the question before it, nor
     // beside the wait window of the check after it.
@@ -74,13 +78,14 @@ DatabaseRestore::Result BackupWindowCommands::restore(Session& session, ArchiveP
         busy.reset();
         prompter().showWait(text);
     };
-    const DatabaseRestore::Confirmation confirmation = [&busy](const QString& archive, const QString& database) {
-        if (!confirmRestore(archive, database))
+    const DatabaseRestore::Confirmation confirmation = [&busy, &data](const QString& archive, const QString& database) {
+        if (!confirmRestore(data.environment(), archive, database))
             return false;
         busy.emplace();
         return true;
     };
-    const DatabaseRestore::Result result = DatabaseRestore(session, std::move(progress)).run(file, confirmation);
+    const DatabaseRestore::Result result
+        = DatabaseRestore(data.session(), data.environment(), std::move(progress)).run(file, confirmation);
     busy.reset();
     prompter().hideWait();
     prompter().show(result.report);

@@ -25,8 +25,9 @@ QString shown(const QString& folder)
 }
 } // namespace
 
-DataFolderPage::DataFolderPage(QWidget* parent)
+DataFolderPage::DataFolderPage(ProgramEnvironment& environment, QWidget* parent)
     : QWidget(parent)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("dataFolderPage"));
     auto* explanation = new QLabel(
@@ -134,7 +135,7 @@ QLineEdit* DataFolderPage::folderField(const char* name, const QString& accessib
 
 void DataFolderPage::prepareModes()
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     // A portable installation keeps its data beside the program, on the stick it runs from.
     for (QWidget* widget : {static_cast<QWidget*>(m_otherMode), static_cast<QWidget*>(m_standardMode),
              static_cast<QWidget*>(m_documentsMode), static_cast<QWidget*>(m_dataFolderButton),
@@ -156,7 +157,7 @@ void DataFolderPage::applyChoice()
 {
     for (QRadioButton* button : std::as_const(m_modes)) {
         if (button->isChecked()) {
-            ProgramSettings::applyDataFolderMode(DataFolderMode(button->property("mode").toInt()));
+            ProgramSettings(m_environment).applyDataFolderMode(DataFolderMode(button->property("mode").toInt()));
             return;
         }
     }
@@ -171,7 +172,7 @@ void DataFolderPage::setElided(QLineEdit* field, const QString& text, const QStr
 
 void DataFolderPage::refreshFields()
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     setElided(m_dataFolderField, env.otherFolder, env.dataFolder());
     setElided(m_backupFolderField, env.run.backupFolder, env.run.backupFolder);
 }
@@ -182,15 +183,16 @@ void DataFolderPage::chooseDataFolder()
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Datenordner auswählen"));
     if (folder.isEmpty())
         return;
-    ProgramEnvironment& env = programEnvironment();
+    ProgramEnvironment& env = m_environment;
     m_otherMode->setChecked(true);
     env.otherFolder = withTrailingSlash(QDir::fromNativeSeparators(folder));
     // The settings store the data folder itself for this mode, so it must be the new one first.
     applyChoice();
     emit dataFolderChosen();
     refreshFields();
-    ProgramSettings::save();
-    ProgramSettings::load();
+    ProgramSettings settings(m_environment);
+    settings.save();
+    settings.load();
 }
 
 void DataFolderPage::chooseBackupFolder()
@@ -198,41 +200,41 @@ void DataFolderPage::chooseBackupFolder()
     const QString folder = prompter().chooseFolder(
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Standard-Sicherungsordner festlegen"));
     if (!folder.isEmpty())
-        programEnvironment().run.backupFolder = withTrailingSlash(QDir::fromNativeSeparators(folder));
+        m_environment.run.backupFolder = withTrailingSlash(QDir::fromNativeSeparators(folder));
     refreshFields();
 }
 
 void DataFolderPage::clearDataFolder()
 {
     m_standardMode->setChecked(true);
-    programEnvironment().otherFolder.clear();
+    m_environment.otherFolder.clear();
     refreshFields();
 }
 
 void DataFolderPage::clearBackupFolder()
 {
-    programEnvironment().run.backupFolder.clear();
+    m_environment.run.backupFolder.clear();
     refreshFields();
 }
 
 void DataFolderPage::openDataFolder()
 {
-    if (!prompter().passes(programEnvironment().access.checkAdminPassword()))
+    if (!prompter().passes(m_environment.access.checkAdminPassword()))
         return;
     applyChoice();
-    Shell::openFolder(programEnvironment().dataFolder());
+    Shell::openFolder(m_environment.dataFolder());
 }
 
 void DataFolderPage::openBackupFolder()
 {
-    const ProgramEnvironment& env = programEnvironment();
-    if (prompter().passes(programEnvironment().access.checkAdminPassword()))
+    const ProgramEnvironment& env = m_environment;
+    if (prompter().passes(m_environment.access.checkAdminPassword()))
         Shell::openFolder(BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder()));
 }
 
 void DataFolderPage::showHelp()
 {
-    const ProgramEnvironment& env = programEnvironment();
+    const ProgramEnvironment& env = m_environment;
     Prompter::TaskDialog dialog;
     dialog.title = env.programName;
     dialog.instruction = QStringLiteral("Datenordner auswählen");

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class ProgramEnvironment;
+class ProgramEnvironment;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -16,7 +18,7 @@ class DataFolderPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit DataFolderPage(QWidget* parent = nullptr);
+    explicit DataFolderPage(ProgramEnvironment& environment, QWidget* parent = nullptr);
 
     // The checked mode becomes the data folder, which is created.
     void applyChoice();
@@ -45,6 +47,7 @@ private:
     QRadioButton* m_portableMode = nullptr;
     QRadioButton* m_standardMode = nullptr;
     QRadioButton* m_documentsMode = nullptr;
+    ProgramEnvironment& m_environment;
     QLineEdit* m_dataFolderField = nullptr;
     QLineEdit* m_backupFolderField = nullptr;
     QPushButton* m_dataFolderButton = nullptr;

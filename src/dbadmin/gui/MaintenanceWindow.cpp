@@ -54,7 +54,7 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     m_pages->addTab(m_repairPage, QStringLiteral("Reparieren"));
     m_passwordPage = new PasswordPage(data, m_database, this);
     m_pages->addTab(m_passwordPage, QStringLiteral("Kennwort"));
-    m_dataFolderPage = new DataFolderPage(this);
+    m_dataFolderPage = new DataFolderPage(m_data.environment(), this);
     m_pages->addTab(m_dataFolderPage, QStringLiteral("Speichern"));
     layout->addWidget(m_pages, 1);
 
@@ -223,12 +223,12 @@ void MaintenanceWindow::setRunning(bool running)
 
 void MaintenanceWindow::backup()
 {
-    const QString archive = BackupWindowCommands::chooseArchive(m_database);
+    const QString archive = BackupWindowCommands::chooseArchive(m_data.environment(), m_database);
     if (archive.isEmpty())
         return;
     setRunning(true);
     const BackupArchive::Outcome outcome
-        = BackupWindowCommands::backUp(m_data.session(), progress(), m_database, archive).outcome;
+        = BackupWindowCommands::backUp(m_data, progress(), m_database, archive).outcome;
     setRunning(false);
     if (outcome != BackupArchive::Outcome::Written && outcome != BackupArchive::Outcome::Failed)
         openDatabaseFolder();
@@ -238,11 +238,11 @@ void MaintenanceWindow::restore()
 {
     if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
         return;
-    const QString file = BackupWindowCommands::chooseRestoreFile();
+    const QString file = BackupWindowCommands::chooseRestoreFile(m_data.environment());
     if (file.isEmpty())
         return;
     setRunning(true);
-    BackupWindowCommands::restore(m_data.session(), progress(), file);
+    BackupWindowCommands::restore(m_data, progress(), file);
     setRunning(false);
     refreshPages();
 }

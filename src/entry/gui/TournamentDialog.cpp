@@ -17,8 +17,9 @@
 
 using SmallWindow::arial;
 
-TournamentDialog::TournamentDialog(QWidget* parent)
+TournamentDialog::TournamentDialog(ProgramEnvironment& environment, QWidget* parent)
     : QDialog(parent)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("tournamentDialog"));
     setWindowTitle(QStringLiteral(" Turnierdaten"));
@@ -131,8 +132,8 @@ QWidget* TournamentDialog::buildCertificatePage()
 
 void TournamentDialog::openFormsFolder()
 {
-    if (prompter().passes(programEnvironment().access.checkAdminPassword()))
-        openFolderInFileManager(programEnvironment().formsFolder());
+    if (prompter().passes(m_environment.access.checkAdminPassword()))
+        openFolderInFileManager(m_environment.formsFolder());
 }
 
 bool TournamentDialog::run(TournamentSettings& settings)

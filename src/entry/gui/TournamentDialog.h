@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class DateEdit;
+class ProgramEnvironment;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,8 @@ class TournamentDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit TournamentDialog(QWidget* parent = nullptr);
+    // The environment gives the forms folder and guards it with the administrator password.
+    explicit TournamentDialog(ProgramEnvironment& environment, QWidget* parent = nullptr);
 
     // Shows the settings; on "&OK" copies the values back (the caller saves them).
     bool run(TournamentSettings& settings);
@@ -30,6 +32,7 @@ private:
     QLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const char* name);
     void openFormsFolder();
 
+    ProgramEnvironment& m_environment;
     QLineEdit* m_organizerEdit = nullptr;
     QLineEdit* m_streetEdit = nullptr;
     QLineEdit* m_postcodeEdit = nullptr;

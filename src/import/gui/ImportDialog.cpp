@@ -88,8 +88,8 @@ bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
     if (!prompter().passes(data.environment().access.checkAdminPassword()))
         return false;
     ImportDialog window(data, parent);
-    const bool changed = window.run(ProgramSettings::importFile);
-    ProgramSettings::importFile = window.importFile();
+    const bool changed = window.run(data.environment().run.importFile);
+    data.environment().run.importFile = window.importFile();
     data.loadGroups();
     return changed;
 }
@@ -145,7 +145,7 @@ void ImportDialog::readData()
 void ImportDialog::showSkipped()
 {
     const QStringList lines = m_import.skippedLines();
-    m_reading.skippedList->setFolder(m_folder);
+    m_reading.skippedList->setFolders(m_folder, m_data.environment().dataFolder());
     m_reading.skippedList->setLines(lines);
     if (!lines.isEmpty())
         resize(width(), std::max(height(), 520));

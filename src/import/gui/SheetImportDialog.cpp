@@ -130,7 +130,7 @@ bool SheetImportDialog::importFromSheet(TournamentData& data, QWidget* parent)
     if (!prompter().passes(data.environment().access.checkAdminPassword()))
         return false;
     SheetImportDialog window(data, parent);
-    const QString remembered = ProgramSettings::importFile;
+    const QString remembered = data.environment().run.importFile;
     const bool changed = window.run(remembered.isEmpty() ? QString() : QFileInfo(remembered).absolutePath());
     data.loadGroups();
     return changed;
@@ -187,7 +187,7 @@ bool SheetImportDialog::openSheet(const QString& sheetName)
         return false;
     }
     // A list named like one read before is read the way the teacher chose then.
-    const QString remembered = ProgramSettings::columnMapping(namePattern(file));
+    const QString remembered = ProgramSettings(m_data.environment()).columnMapping(namePattern(file));
     if (!remembered.isEmpty())
         m_import.mapping().applyOverrides(remembered, m_import.header(), nullptr);
     fillPreview();
@@ -278,15 +278,15 @@ void SheetImportDialog::readData()
         analyse();
     if (!m_reading.readButton->isEnabled())
         return;
-    ProgramSettings::rememberColumnMapping(namePattern(m_import.file()),
-        m_import.mapping().describe(m_import.header(), true));
+    ProgramSettings(m_data.environment())
+        .rememberColumnMapping(namePattern(m_import.file()), m_import.mapping().describe(m_import.header(), true));
     const PupilImport::ReadResult read
         = m_import.readData(m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked());
     prompter().show(read.report);
     if (read.changed)
         m_changed = true;
     m_reading.deleteExistingCheck->setEnabled(true);
-    m_reading.skippedList->setFolder(m_folder);
+    m_reading.skippedList->setFolders(m_folder, m_data.environment().dataFolder());
     m_reading.skippedList->setLines(m_import.skippedLines());
     analyse();
 }

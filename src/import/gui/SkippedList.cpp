@@ -68,7 +68,7 @@ void SkippedList::save()
         return;
     // Windows line breaks, so that every editor a school has shows one line per record.
     const QByteArray text = (m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QString error = ManagedFiles::outputRefusal(fileName);
+    QString error = ManagedFiles::outputRefusal(fileName, m_dataFolder);
     if (!error.isEmpty() || !OutputFile::write(fileName, text, &error))
         prompter().error(error);
 }

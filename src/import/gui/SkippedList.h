@@ -16,8 +16,13 @@ public:
 
     // Shows the lines, or hides the list when there are none.
     void setLines(const QStringList& lines);
-    // Where "Speichern..." proposes the file.
-    void setFolder(const QString& folder) { m_folder = folder; }
+    // Where "Speichern..." proposes the file, and the data folder whose tournament files it
+    // never overwrites.
+    void setFolders(const QString& folder, const QString& dataFolder)
+    {
+        m_folder = folder;
+        m_dataFolder = dataFolder;
+    }
 
 private:
     void copy();
@@ -28,4 +33,5 @@ private:
     QPushButton* m_saveButton = nullptr;
     QStringList m_lines;
     QString m_folder;
+    QString m_dataFolder;
 };

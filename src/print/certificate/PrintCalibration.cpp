@@ -37,9 +37,10 @@ CertificateObject line(QPointF from, QPointF to)
 }
 } // namespace
 
-QPointF PrintCalibration::offsetFor(const QString& printerName)
+QPointF PrintCalibration::offsetFor(ProgramEnvironment& environment, const QString& printerName)
 {
-    const QStringList parts = ProgramSettings::groupValue(SettingsKeys::printerOffsetGroup, settingsName(printerName))
+    const QStringList parts = ProgramSettings(environment)
+                                  .groupValue(SettingsKeys::printerOffsetGroup, settingsName(printerName))
                                   .split(QLatin1Char(';'));
     if (parts.size() != 2)
         return {};
@@ -52,12 +53,12 @@ QPointF PrintCalibration::offsetFor(const QString& printerName)
     return {clamped(x), clamped(y)};
 }
 
-void PrintCalibration::rememberOffset(const QString& printerName, QPointF offsetMm)
+void PrintCalibration::rememberOffset(ProgramEnvironment& environment, const QString& printerName, QPointF offsetMm)
 {
-    ProgramSettings::setGroupValue(SettingsKeys::printerOffsetGroup, settingsName(printerName),
-                                   QStringLiteral("%1;%2")
-                                       .arg(QString::number(clamped(offsetMm.x()), 'f', 1),
-                                            QString::number(clamped(offsetMm.y()), 'f', 1)));
+    ProgramSettings(environment)
+        .setGroupValue(SettingsKeys::printerOffsetGroup, settingsName(printerName),
+            QStringLiteral("%1;%2").arg(
+                QString::number(clamped(offsetMm.x()), 'f', 1), QString::number(clamped(offsetMm.y()), 'f', 1)));
 }
 
 CertificatePage PrintCalibration::testPage(const CertificatePage& first)

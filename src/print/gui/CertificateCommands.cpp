@@ -16,7 +16,7 @@
 void CertificateCommands::showCertificates(TournamentData& data, const QString& templateName, QWidget* parent)
 {
     const QString templateFile
-        = CertificatePrint::findTemplate(templateName, data.databaseFolder(), programEnvironment().formsFolder());
+        = CertificatePrint::findTemplate(templateName, data.databaseFolder(), data.environment().formsFolder());
     if (templateFile.isEmpty())
         return;
     CertificateSelection selection;
@@ -40,12 +40,12 @@ void CertificateCommands::showCertificates(TournamentData& data, const QString& 
     }
     if (!notes.isEmpty())
         prompter().message(notes.join(QStringLiteral("\r\n")));
-    CertificatePreviewWindow::showPages(std::move(*pages), templateFile, parent);
+    CertificatePreviewWindow::showPages(data.environment(), std::move(*pages), templateFile, parent);
 }
 
-void CertificateCommands::editTemplates(QWidget* parent)
+void CertificateCommands::editTemplates(const ProgramEnvironment& environment, QWidget* parent)
 {
-    const QString forms = programEnvironment().formsFolder();
+    const QString forms = environment.formsFolder();
     // Without the folder there is nothing to edit; a folder the user may not write to is told.
     if (!testWriteAccess(forms)) {
         if (QFileInfo(forms).isDir())

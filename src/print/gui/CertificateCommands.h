@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ProgramEnvironment;
 class QWidget;
 class TournamentData;
 
@@ -15,5 +16,5 @@ public:
     static void showCertificates(TournamentData& data, const QString& templateName, QWidget* parent);
     // Lets the user choose a template of the forms folder, which must be writable, and opens it
     // in the program the system has for it.
-    static void editTemplates(QWidget* parent);
+    static void editTemplates(const ProgramEnvironment& environment, QWidget* parent);
 };

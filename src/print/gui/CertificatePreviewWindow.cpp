@@ -1,5 +1,6 @@
 #include "CertificatePreviewWindow.h"
 
+#include "data/ManagedFiles.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -32,8 +33,9 @@ constexpr double ZoomStep = 0.1;
 }
 
 CertificatePreviewWindow::CertificatePreviewWindow(
-    std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
+    ProgramEnvironment& environment, std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
     : QDialog(parent)
+    , m_environment(environment)
     , m_pages(std::move(pages))
     , m_templateFile(templateFile)
 {
@@ -139,10 +141,10 @@ void CertificatePreviewWindow::buildToolBar(QHBoxLayout* tools)
             [this] { m_view->setZoomMode(CertificatePageView::ZoomMode::WholePage); });
 }
 
-void CertificatePreviewWindow::showPages(std::vector<CertificatePage> pages, const QString& templateFile,
-                                         QWidget* parent)
+void CertificatePreviewWindow::showPages(
+    ProgramEnvironment& environment, std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
 {
-    CertificatePreviewWindow preview(std::move(pages), templateFile, parent);
+    CertificatePreviewWindow preview(environment, std::move(pages), templateFile, parent);
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }
@@ -220,7 +222,8 @@ void CertificatePreviewWindow::print()
     printer.setFullPage(true);
     if (runPrintDialog(printer)) {
         BusyCursor busy;
-        if (!CertificateRenderer::paint(m_pages, printer, true, PrintCalibration::offsetFor(printer.printerName())))
+        if (!CertificateRenderer::paint(
+                m_pages, printer, true, PrintCalibration::offsetFor(m_environment, printer.printerName())))
             prompter().error(QStringLiteral("Die Urkunden konnten nicht gedruckt werden (Drucker \"%1\").")
                                  .arg(printer.printerName()));
     }
@@ -229,7 +232,8 @@ void CertificatePreviewWindow::print()
 
 void CertificatePreviewWindow::calibratePrintPosition()
 {
-    PrintCalibrationDialog dialog(QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(), this);
+    PrintCalibrationDialog dialog(
+        m_environment, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(), this);
     dialog.printTestPage = [this](const QString& printerName, QPointF offsetMm) {
         if (m_pages.empty())
             return;
@@ -252,11 +256,11 @@ void CertificatePreviewWindow::savePdf()
                                                        QDir(folder).filePath(QStringLiteral("Formular.pdf")),
                                                        QStringLiteral("PDF-Dateien (*.pdf)"));
     if (!fileName.isEmpty()) {
-        QString error;
+        QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
         bool written = false;
-        {
+        if (error.isEmpty()) {
             BusyCursor busy;
-            written = CertificateRenderer::writePdf(m_pages, fileName, programEnvironment().programName, &error);
+            written = CertificateRenderer::writePdf(m_pages, fileName, m_environment.programName, &error);
         }
         if (written)
             Shell::instance().openUrl(QUrl::fromLocalFile(fileName));

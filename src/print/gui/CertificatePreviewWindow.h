@@ -8,6 +8,7 @@
 #include <vector>
 
 class CertificatePageView;
+class ProgramEnvironment;
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -23,10 +24,13 @@ class CertificatePreviewWindow : public QDialog
     Q_OBJECT
 
 public:
-    CertificatePreviewWindow(std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent = nullptr);
+    // The environment gives the printers' offsets and the name written into PDF files.
+    CertificatePreviewWindow(ProgramEnvironment& environment, std::vector<CertificatePage> pages,
+        const QString& templateFile, QWidget* parent = nullptr);
 
     // Shows the window maximised and returns once it has been closed.
-    static void showPages(std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent = nullptr);
+    static void showPages(ProgramEnvironment& environment, std::vector<CertificatePage> pages,
+        const QString& templateFile, QWidget* parent = nullptr);
 
     const std::vector<CertificatePage>& pages() const { return m_pages; }
     CertificatePageView* pageView() const { return m_view; }
@@ -54,6 +58,7 @@ private:
     void zoomBy(double steps);
     void followScrolling();
 
+    ProgramEnvironment& m_environment;
     std::vector<CertificatePage> m_pages;
     QString m_templateFile;
     CertificatePageView* m_view = nullptr;

@@ -78,7 +78,8 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, QWi
     editTemplates->setObjectName(QStringLiteral("editTemplatesButton"));
     editTemplates->setToolTip(QStringLiteral("Formulare mit Formulareditor bearbeiten"));
     editTemplates->setAutoDefault(false);
-    connect(editTemplates, &QPushButton::clicked, this, [this] { CertificateCommands::editTemplates(this); });
+    connect(editTemplates, &QPushButton::clicked, this,
+        [this] { CertificateCommands::editTemplates(m_data.environment(), this); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(editTemplates);
     buttons->addStretch(1);

@@ -1,5 +1,7 @@
 #include "ListPreviewWindow.h"
 
+#include "data/ManagedFiles.h"
+#include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/TextFields.h"
 #include "print/gui/ListPrinter.h"
@@ -22,9 +24,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator, QWidget* parent)
+ListPreviewWindow::ListPreviewWindow(
+    const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent)
     : QDialog(parent)
     , setDefaultPrinter(&SystemPrinter::setDefault)
+    , m_environment(environment)
     , m_generator(std::move(generator))
 {
     setObjectName(QStringLiteral("listPreviewWindow"));
@@ -118,9 +122,10 @@ ListPreviewWindow::ListPreviewWindow(std::unique_ptr<ReportGenerator> generator,
 
 ListPreviewWindow::~ListPreviewWindow() = default;
 
-void ListPreviewWindow::showPreview(std::unique_ptr<ReportGenerator> generator, QWidget* parent)
+void ListPreviewWindow::showPreview(
+    const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent)
 {
-    ListPreviewWindow preview(std::move(generator), parent);
+    ListPreviewWindow preview(environment, std::move(generator), parent);
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }
@@ -209,9 +214,13 @@ void ListPreviewWindow::savePdf()
         QDir(folder).filePath(title + QStringLiteral(".pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (fileName.isEmpty())
         return;
+    QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
+    if (!error.isEmpty()) {
+        prompter().error(error);
+        return;
+    }
     BusyCursor busy;
     m_generator->generateAll();
-    QString error;
     if (!ReportPainter::writePdf(m_generator->prepared(), fileName, &error))
         prompter().error(error);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class ProgramEnvironment;
 class QLabel;
 class QPrinter;
 class QScrollArea;
@@ -19,11 +20,14 @@ class ListPreviewWindow : public QDialog
     Q_OBJECT
 
 public:
-    explicit ListPreviewWindow(std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
+    // The environment's data folder is kept off the PDF files it saves.
+    ListPreviewWindow(
+        const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
     ~ListPreviewWindow() override;
 
     // Shows the window maximised and returns once it has been closed.
-    static void showPreview(std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
+    static void showPreview(
+        const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
 
     ReportGenerator& generator() { return *m_generator; }
     ReportPageWidget* pageView() const { return m_page; }
@@ -50,6 +54,7 @@ private:
     void showProgress(int percent);
     void printWithDialog();
 
+    const ProgramEnvironment& m_environment;
     std::unique_ptr<ReportGenerator> m_generator;
     QScrollArea* m_scroll = nullptr;
     ReportPageWidget* m_page = nullptr;

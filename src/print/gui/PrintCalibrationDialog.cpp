@@ -24,9 +24,10 @@ QDoubleSpinBox* offsetBox(const char* name, const QString& accessibleName, QWidg
 }
 } // namespace
 
-PrintCalibrationDialog::PrintCalibrationDialog(const QStringList& printerNames, const QString& currentPrinter,
-                                               QWidget* parent)
+PrintCalibrationDialog::PrintCalibrationDialog(
+    ProgramEnvironment& environment, const QStringList& printerNames, const QString& currentPrinter, QWidget* parent)
     : QDialog(parent)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("printCalibrationDialog"));
     setWindowTitle(QStringLiteral("Druckposition einstellen"));
@@ -91,13 +92,13 @@ QPointF PrintCalibrationDialog::offsetMm() const
 void PrintCalibrationDialog::accept()
 {
     if (!printerName().isEmpty())
-        PrintCalibration::rememberOffset(printerName(), offsetMm());
+        PrintCalibration::rememberOffset(m_environment, printerName(), offsetMm());
     QDialog::accept();
 }
 
 void PrintCalibrationDialog::showOffsetOfPrinter()
 {
-    const QPointF offset = PrintCalibration::offsetFor(printerName());
+    const QPointF offset = PrintCalibration::offsetFor(m_environment, printerName());
     m_right->setValue(offset.x());
     m_down->setValue(offset.y());
 }

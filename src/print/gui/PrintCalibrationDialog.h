@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class ProgramEnvironment;
 class QComboBox;
 class QDoubleSpinBox;
 
@@ -15,7 +16,8 @@ class PrintCalibrationDialog : public QDialog
     Q_OBJECT
 
 public:
-    PrintCalibrationDialog(const QStringList& printerNames, const QString& currentPrinter, QWidget* parent = nullptr);
+    PrintCalibrationDialog(ProgramEnvironment& environment, const QStringList& printerNames,
+        const QString& currentPrinter, QWidget* parent = nullptr);
 
     QString printerName() const;
     QPointF offsetMm() const;
@@ -29,6 +31,7 @@ public:
 private:
     void showOffsetOfPrinter();
 
+    ProgramEnvironment& m_environment;
     QComboBox* m_printer = nullptr;
     QDoubleSpinBox* m_right = nullptr;
     QDoubleSpinBox* m_down = nullptr;

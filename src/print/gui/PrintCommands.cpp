@@ -1,5 +1,6 @@
 #include "PrintCommands.h"
 
+#include "data/TournamentData.h"
 #include "platform/CommandResult.h"
 #include "platform/Prompter.h"
 #include "print/gui/CertificateCommands.h"
@@ -51,7 +52,7 @@ void PrintCommands::run(TournamentData& data, ListKind kind)
     s_busy = true;
     QCoreApplication::processEvents();
     if (s_output == Output::Preview) {
-        ListPreviewWindow::showPreview(std::move(generator), s_parent);
+        ListPreviewWindow::showPreview(data.environment(), std::move(generator), s_parent);
     } else {
         generator->generateAll();
         QPrinter printer(QPrinter::HighResolution);

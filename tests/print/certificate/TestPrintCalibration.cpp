@@ -47,17 +47,17 @@ private slots:
 
     void offsetIsStoredPerPrinter()
     {
-        QCOMPARE(PrintCalibration::offsetFor("Büro/Laser"), QPointF());
-        PrintCalibration::rememberOffset("Büro/Laser", QPointF(1.5, -2.3));
-        PrintCalibration::rememberOffset("Halle\\Tinte", QPointF(0, 4));
-        PrintCalibration::rememberOffset("Zu weit", QPointF(25, -31));
-        QCOMPARE(PrintCalibration::offsetFor("Büro/Laser"), QPointF(1.5, -2.3));
-        QCOMPARE(PrintCalibration::offsetFor("Halle\\Tinte"), QPointF(0, 4));
-        QCOMPARE(PrintCalibration::offsetFor("Zu weit"), QPointF(20, -20));
-        QCOMPARE(PrintCalibration::offsetFor("Büro"), QPointF());
-        PrintCalibration::rememberOffset("Büro/Laser", QPointF(-0.7, 0));
-        QCOMPARE(PrintCalibration::offsetFor("Büro/Laser"), QPointF(-0.7, 0));
-        QCOMPARE(PrintCalibration::offsetFor("Halle\\Tinte"), QPointF(0, 4));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Büro/Laser"), QPointF());
+        PrintCalibration::rememberOffset(programEnvironment(), "Büro/Laser", QPointF(1.5, -2.3));
+        PrintCalibration::rememberOffset(programEnvironment(), "Halle\\Tinte", QPointF(0, 4));
+        PrintCalibration::rememberOffset(programEnvironment(), "Zu weit", QPointF(25, -31));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Büro/Laser"), QPointF(1.5, -2.3));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Halle\\Tinte"), QPointF(0, 4));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Zu weit"), QPointF(20, -20));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Büro"), QPointF());
+        PrintCalibration::rememberOffset(programEnvironment(), "Büro/Laser", QPointF(-0.7, 0));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Büro/Laser"), QPointF(-0.7, 0));
+        QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Halle\\Tinte"), QPointF(0, 4));
     }
 
     void offsetShiftsThePage_data()
