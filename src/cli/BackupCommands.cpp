@@ -7,24 +7,25 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
+#include "cli/CliPrompter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-ArchiveProgress stepLines()
+ArchiveProgress stepLines(CliCommands& commands)
 {
     ArchiveProgress progress;
-    progress.step = &CliCommands::showStep;
+    progress.step = [&commands](const QString& text) { commands.showStep(text); };
     return progress;
 }
 } // namespace
 
-int BackupCommands::backup(TournamentData& data, const QStringList& arguments)
+int BackupCommands::backup(CliCommands& commands, const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(data.environment(), arguments))
+    TournamentData& data = commands.data();
+    if (const int refused = commands.checkDatabaseCommand(arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
     const ProgramEnvironment& env = data.environment();
@@ -41,14 +42,15 @@ int BackupCommands::backup(TournamentData& data, const QStringList& arguments)
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
         return 1;
     }
-    DatabaseBackup command(data.session(), data.environment(), stepLines());
+    DatabaseBackup command(data.session(), data.environment(), stepLines(commands));
     const DatabaseBackup::Result result = command.run(database, target);
-    prompter().show(result.report);
+    commands.prompter().show(result.report);
     return result.outcome == BackupArchive::Outcome::Written ? 0 : 1;
 }
 
-int BackupCommands::restore(TournamentData& data, const QStringList& arguments)
+int BackupCommands::restore(CliCommands& commands, const QStringList& arguments)
 {
+    TournamentData& data = commands.data();
     const QStringList files = CliCommands::positional(arguments);
     const QString suffix = files.size() == 1 ? QFileInfo(files.first()).suffix().toLower() : QString();
     if (suffix != QLatin1String("zip") && suffix != QLatin1String("kwz") && suffix != QLatin1String("bkp")) {
@@ -61,12 +63,13 @@ int BackupCommands::restore(TournamentData& data, const QStringList& arguments)
         return 1;
     }
     ProgramEnvironment& env = data.environment();
-    if (!prompter().passes(env.checkDataFolder()) || !prompter().passes(env.access.checkAdminPassword()))
+    if (!commands.prompter().passes(env.checkDataFolder())
+        || !commands.prompter().passes(env.access.checkAdminPassword()))
         return 1;
-    DatabaseRestore command(data.session(), data.environment(), stepLines());
+    DatabaseRestore command(data.session(), data.environment(), stepLines(commands));
     // The command line is the confirmation.
     const DatabaseRestore::Result result = command.run(file, DatabaseRestore::given());
-    prompter().show(result.report);
+    commands.prompter().show(result.report);
     if (result.outcome != DatabaseRestore::Outcome::Restored)
         return 1;
     if (!command.oldCopy().isEmpty())

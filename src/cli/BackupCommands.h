@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-class TournamentData;
+class CliCommands;
 
 // pedalo-cli backup and restore: the same archives, checks and reports as the window, with the
 // command line as the answer to every question. Each returns the exit code (0 done, 1 failed, 2
@@ -10,6 +10,6 @@ class TournamentData;
 class BackupCommands
 {
 public:
-    static int backup(TournamentData& data, const QStringList& arguments);
-    static int restore(TournamentData& data, const QStringList& arguments);
+    static int backup(CliCommands& commands, const QStringList& arguments);
+    static int restore(CliCommands& commands, const QStringList& arguments);
 };

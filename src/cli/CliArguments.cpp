@@ -45,72 +45,68 @@ QString refusal(const QCommandLineParser& parser, const QStringList& arguments, 
 const QList<CliArguments::Command>& CliArguments::commands()
 {
     static const QList<Command> table = {
-        {"databases", "", "listet die Turniere des Datenordners", {},
-         "  pedalo-cli [--data-folder DIR] databases\n",
-         [](CliCommands& commands, const QStringList&) { return commands.databases(); }},
+        {"databases", "", "listet die Turniere des Datenordners", {}, "  pedalo-cli [--data-folder DIR] databases\n",
+            [](CliCommands& commands, const QStringList&) { return commands.databases(); }},
         {"new", "NAME", "legt ein neues Turnier an", {{"date", "TT.MM.JJJJ", "Turnierdatum (sonst heute)"}},
-         "  pedalo-cli [--data-folder DIR] new NAME [--date TT.MM.JJJJ]\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.create(arguments); }},
+            "  pedalo-cli [--data-folder DIR] new NAME [--date TT.MM.JJJJ]\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.create(arguments); }},
         {"import", "DATEI", "übernimmt Schülerdaten aus einer dBase-, CSV-, Excel- oder OpenDocument-Datei",
-         {databaseOption,
-          {"charset", "oem|ansi", "Zeichensatz einer dBase-Datei (sonst oem)"},
-          {"sheet", "BLATT", "Tabellenblatt einer Excel- oder OpenDocument-Datei (sonst das erste)"},
-          {"map", "SPALTE=FELD,...", "Zuordnung der Spalten ändern (FELD \"-\": nicht einlesen)"},
-          {"class", "KLASSE", "nur diese Klasse einlesen"},
-          {"replace", nullptr, "vorhandene Teilnehmer vorher löschen"}},
-         "  pedalo-cli [--data-folder DIR] import --db NAME FILE.dbf [--charset oem|ansi] [--class KLASSE] [--replace]\n"
-         "  pedalo-cli [--data-folder DIR] import --db NAME FILE.csv|.xlsx|.ods [--sheet BLATT] [--map \"Spalte=Feld,...\"]\n"
-         "             [--class KLASSE] [--replace]\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.import(arguments); }},
+            {databaseOption, {"charset", "oem|ansi", "Zeichensatz einer dBase-Datei (sonst oem)"},
+                {"sheet", "BLATT", "Tabellenblatt einer Excel- oder OpenDocument-Datei (sonst das erste)"},
+                {"map", "SPALTE=FELD,...", "Zuordnung der Spalten ändern (FELD \"-\": nicht einlesen)"},
+                {"class", "KLASSE", "nur diese Klasse einlesen"},
+                {"replace", nullptr, "vorhandene Teilnehmer vorher löschen"}},
+            "  pedalo-cli [--data-folder DIR] import --db NAME FILE.dbf [--charset oem|ansi] [--class KLASSE] "
+            "[--replace]\n"
+            "  pedalo-cli [--data-folder DIR] import --db NAME FILE.csv|.xlsx|.ods [--sheet BLATT] [--map "
+            "\"Spalte=Feld,...\"]\n"
+            "             [--class KLASSE] [--replace]\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.import(arguments); }},
         {"recalc", "", "berechnet Altersgruppen und Summen aller Teilnehmer neu",
-         {databaseOption, {"date", "TT.MM.JJJJ|JJJJ", "neues Turnierdatum oder Turnierjahr"}},
-         "  pedalo-cli [--data-folder DIR] recalc --db NAME [--date TT.MM.JJJJ|JJJJ]\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.recalc(arguments); }},
+            {databaseOption, {"date", "TT.MM.JJJJ|JJJJ", "neues Turnierdatum oder Turnierjahr"}},
+            "  pedalo-cli [--data-folder DIR] recalc --db NAME [--date TT.MM.JJJJ|JJJJ]\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.recalc(arguments); }},
         {"print", "\"LISTE\"", "schreibt eine Start- oder Ergebnisliste als PDF",
-         {databaseOption, {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
-         "  pedalo-cli [--data-folder DIR] print --db NAME \"LISTE\" --pdf DATEI.pdf\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.print(arguments); }},
+            {databaseOption, {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
+            "  pedalo-cli [--data-folder DIR] print --db NAME \"LISTE\" --pdf DATEI.pdf\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.print(arguments); }},
         {"export", "", "schreibt alle Teilnehmer mit Platz als CSV-Datei",
-         {databaseOption, {"csv", "DATEI.csv", "die CSV-Datei", true}},
-         "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.exportCsv(arguments); }},
+            {databaseOption, {"csv", "DATEI.csv", "die CSV-Datei", true}},
+            "  pedalo-cli [--data-folder DIR] export --db NAME --csv DATEI.csv\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.exportCsv(arguments); }},
         {"certificates", "", "schreibt eine Urkunde je ausgewähltem Teilnehmer als PDF",
-         {databaseOption,
-          {"template", "FORMULAR.fr3", "Urkundenvorlage (sonst \"Urkunde Pedalo.fr3\")"},
-          {"group", "GRUPPE", "nur diese Altersgruppe"},
-          {"class", "KLASSE", "nur diese Klasse"},
-          {"from", "NR", "ab dieser Startnummer"},
-          {"to", "NR", "bis zu dieser Startnummer"},
-          {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
-         "  pedalo-cli [--data-folder DIR] certificates --db NAME [--template FORMULAR.fr3] [--group GRUPPE]\n"
-         "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.certificates(arguments); }},
+            {databaseOption, {"template", "FORMULAR.fr3", "Urkundenvorlage (sonst \"Urkunde Pedalo.fr3\")"},
+                {"group", "GRUPPE", "nur diese Altersgruppe"}, {"class", "KLASSE", "nur diese Klasse"},
+                {"from", "NR", "ab dieser Startnummer"}, {"to", "NR", "bis zu dieser Startnummer"},
+                {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
+            "  pedalo-cli [--data-folder DIR] certificates --db NAME [--template FORMULAR.fr3] [--group GRUPPE]\n"
+            "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.certificates(arguments); }},
         {"backup", "", "sichert ein Turnier als Zip-Archiv",
-         {databaseOption, {"to", "DATEI.zip", "das Archiv (sonst im Sicherungsordner)"}},
-         "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n",
-         [](CliCommands& commands, const QStringList& arguments) {
-             return BackupCommands::backup(commands.data(), arguments);
-         }},
+            {databaseOption, {"to", "DATEI.zip", "das Archiv (sonst im Sicherungsordner)"}},
+            "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return BackupCommands::backup(commands, arguments);
+            }},
         {"restore", "DATEI.zip|DATEI.kwz|DATEI.bkp", "holt ein gesichertes Turnier zurück", {},
-         "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
-         [](CliCommands& commands, const QStringList& arguments) {
-             return BackupCommands::restore(commands.data(), arguments);
-         }},
+            "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return BackupCommands::restore(commands, arguments);
+            }},
         {"password", "", "setzt, ändert oder löscht das Kennwort eines Turniers",
-         {databaseOption, {"clear", nullptr, "den Kennwortschutz entfernen"}},
-         "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n",
-         [](CliCommands& commands, const QStringList& arguments) {
-             return MaintenanceCommands::password(commands.data(), arguments);
-         }},
+            {databaseOption, {"clear", nullptr, "den Kennwortschutz entfernen"}},
+            "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return MaintenanceCommands::password(commands, arguments);
+            }},
         {"repair", "", "führt die drei Reparaturschritte an einem Turnier aus", {databaseOption},
-         "  pedalo-cli [--data-folder DIR] repair --db NAME\n",
-         [](CliCommands& commands, const QStringList& arguments) {
-             return MaintenanceCommands::repair(commands.data(), arguments);
-         }},
+            "  pedalo-cli [--data-folder DIR] repair --db NAME\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return MaintenanceCommands::repair(commands, arguments);
+            }},
         {"passwd", "admin|program", "setzt oder löscht ein Zugangskennwort",
-         {{"clear", nullptr, "das Kennwort löschen"}},
-         "  pedalo-cli passwd admin|program [--clear]\n",
-         [](CliCommands& commands, const QStringList& arguments) { return commands.passwd(arguments); }},
+            {{"clear", nullptr, "das Kennwort löschen"}}, "  pedalo-cli passwd admin|program [--clear]\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.passwd(arguments); }},
         {"help", "[BEFEHL]", "zeigt die Hilfe zu einem Befehl", {}, "", nullptr},
     };
     return table;

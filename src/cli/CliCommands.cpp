@@ -53,7 +53,7 @@ void CliCommands::error(const QString& text)
 
 void CliCommands::showStep(const QString& text)
 {
-    prompter().showWait(text);
+    m_prompter.showWait(text);
 }
 
 QString CliCommands::option(const QStringList& arguments, const QString& name)
@@ -108,7 +108,7 @@ int CliCommands::run(const QStringList& commandLine)
     }
     m_prompter.lockWait().setSeconds(*lockSeconds);
     // The access passwords guard the tool as they guard the program.
-    if (!prompter().passes(env.access.checkProgramPassword()))
+    if (!m_prompter.passes(env.access.checkProgramPassword()))
         return 1;
     const QString& command = parsed.command;
     if (command != QLatin1String("passwd")) {
@@ -152,7 +152,7 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!prompter().passes(m_data.environment().checkDataFolder()))
+    if (!m_prompter.passes(m_data.environment().checkDataFolder()))
         return 1;
     QTextStream out(stdout);
     for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
@@ -175,47 +175,48 @@ int CliCommands::create(const QStringList& arguments)
         error(problem);
         return 1;
     }
-    if (!prompter().passes(m_data.environment().checkDataFolder())
-        || !prompter().passes(m_data.environment().access.checkAdminPassword()))
+    if (!m_prompter.passes(m_data.environment().checkDataFolder())
+        || !m_prompter.passes(m_data.environment().access.checkAdminPassword()))
         return 1;
     if (QFileInfo::exists(m_data.environment().dataFolder() + name)) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
         return 1;
     }
     // The command line is the confirmation, and no folder of that name exists to be overwritten.
-    return prompter().passes(m_data.createDatabase(name, date)) ? 0 : 1;
+    return m_prompter.passes(m_data.createDatabase(name, date)) ? 0 : 1;
 }
 
-bool CliCommands::databaseFound(const ProgramEnvironment& environment, const QString& name)
+bool CliCommands::databaseFound(const QString& name) const
 {
     if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty()
-        || !QFileInfo(environment.dataFolder() + name).isDir()) {
+        || !QFileInfo(m_data.environment().dataFolder() + name).isDir()) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
         return false;
     }
     return true;
 }
 
-int CliCommands::checkDatabaseCommand(ProgramEnvironment& environment, const QStringList& arguments)
+int CliCommands::checkDatabaseCommand(const QStringList& arguments)
 {
     const QString database = option(arguments, QStringLiteral("--db"));
     if (database.isEmpty() || !positional(arguments).isEmpty()) {
         error(usage());
         return 2;
     }
-    if (!prompter().passes(environment.checkDataFolder()) || !prompter().passes(environment.access.checkAdminPassword())
-        || !databaseFound(environment, database))
+    ProgramEnvironment& environment = m_data.environment();
+    if (!m_prompter.passes(environment.checkDataFolder()) || !m_prompter.passes(environment.access.checkAdminPassword())
+        || !databaseFound(database))
         return 1;
     return 0;
 }
 
-bool CliCommands::openDatabase(TournamentData& data, const QStringList& arguments)
+bool CliCommands::openDatabase(const QStringList& arguments)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
-    if (!databaseFound(data.environment(), name))
+    if (!databaseFound(name))
         return false;
-    data.environment().run.databaseName = name;
-    return prompter().passes(data.openDatabase(false));
+    m_data.environment().run.databaseName = name;
+    return m_prompter.passes(m_data.openDatabase(false));
 }
 
 // Refused before the database is opened, so that nothing at all is written.
@@ -241,8 +242,8 @@ int CliCommands::import(const QStringList& arguments)
         error(QStringLiteral("Datei \"") + files.first() + QStringLiteral("\" nicht gefunden."));
         return 1;
     }
-    if (!prompter().passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
-        || !prompter().passes(m_data.checkWritable()))
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
+        || !m_prompter.passes(m_data.checkWritable()))
         return 1;
     const QString className = option(arguments, QStringLiteral("--class"));
     const bool replace = arguments.contains(QStringLiteral("--replace"));
@@ -284,8 +285,8 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!prompter().passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
-        || !prompter().passes(m_data.checkWritable()))
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
+        || !m_prompter.passes(m_data.checkWritable()))
         return 1;
     if (!date.isEmpty()) {
         TournamentSettings& pedalo = m_data.settings();
@@ -303,7 +304,7 @@ int CliCommands::recalc(const QStringList& arguments)
         error(failure);
     m_data.closeDatabase();
     if (completed)
-        prompter().message(ParticipantCommands::recalculationDone());
+        m_prompter.message(ParticipantCommands::recalculationDone());
     return completed ? 0 : 1;
 }
 
@@ -359,7 +360,7 @@ int CliCommands::passwd(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& env = m_data.environment();
-    if (!prompter().passes(env.access.checkAdminPassword()))
+    if (!m_prompter.passes(env.access.checkAdminPassword()))
         return 1;
     const QString key = which.first() == QLatin1String("admin") ? QStringLiteral("PWAdmin") : QStringLiteral("PWProg");
     IniFile access(env.programFolder() + AccessPasswords::fileName());

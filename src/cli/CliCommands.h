@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class CliPrompter;
-class ProgramEnvironment;
 class TournamentData;
 
 // The commands of pedalo-cli. Each returns the process exit code: 0 done, 1 failed (the reason
@@ -14,8 +13,9 @@ class CliCommands
 public:
     CliCommands(CliPrompter& prompter, TournamentData& data);
 
-    // The tournament the commands work on.
+    // The tournament the commands work on, and who tells their results on the console.
     TournamentData& data() { return m_data; }
+    CliPrompter& prompter() { return m_prompter; }
 
     int run(const QStringList& commandLine);
     static QString usage();
@@ -26,16 +26,15 @@ public:
     static QStringList positional(const QStringList& arguments);
     static void error(const QString& text);
     // A step of a long command, where a window would show it in its wait window: a line on stderr.
-    static void showStep(const QString& text);
+    void showStep(const QString& text);
     // Whether the data folder holds a database of that name; false after saying so.
-    static bool databaseFound(const ProgramEnvironment& environment, const QString& name);
+    bool databaseFound(const QString& name) const;
     // For a command on the one database of --db: 0 when the arguments hold nothing but options,
     // the data folder is there, the administrator password (if one is set) was given and the
     // database exists; otherwise the exit code to end with, after saying why.
-    static int checkDatabaseCommand(ProgramEnvironment& environment, const QStringList& arguments);
+    int checkDatabaseCommand(const QStringList& arguments);
     // Opens the database named by --db; false after saying why.
-    static bool openDatabase(TournamentData& data, const QStringList& arguments);
-    bool openDatabase(const QStringList& arguments) { return openDatabase(m_data, arguments); }
+    bool openDatabase(const QStringList& arguments);
 
     // The commands the command table runs.
     int databases();

@@ -5,17 +5,18 @@
 #include "data/TournamentMaintenance.h"
 #include "dbadmin/DatabaseRepair.h"
 #include "platform/Console.h"
-#include "platform/Prompter.h"
+#include "cli/CliPrompter.h"
 
-int MaintenanceCommands::password(TournamentData& data, const QStringList& arguments)
+int MaintenanceCommands::password(CliCommands& commands, const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(data.environment(), arguments))
+    TournamentData& data = commands.data();
+    if (const int refused = commands.checkDatabaseCommand(arguments))
         return refused;
     // Opening first asks for the present password (if any) before the new one, and refuses a
     // database that could only be read.
-    if (!CliCommands::openDatabase(data, arguments))
+    if (!commands.openDatabase(arguments))
         return 1;
-    const bool writable = prompter().passes(data.checkWritable());
+    const bool writable = commands.prompter().passes(data.checkWritable());
     data.closeDatabase();
     if (!writable)
         return 1;
@@ -27,15 +28,17 @@ int MaintenanceCommands::password(TournamentData& data, const QStringList& argum
             return 1;
         }
     }
-    return prompter().passes(TournamentMaintenance(data).setDatabasePassword(password)) ? 0 : 1;
+    return commands.prompter().passes(TournamentMaintenance(data).setDatabasePassword(password)) ? 0 : 1;
 }
 
-int MaintenanceCommands::repair(TournamentData& data, const QStringList& arguments)
+int MaintenanceCommands::repair(CliCommands& commands, const QStringList& arguments)
 {
-    if (const int refused = CliCommands::checkDatabaseCommand(data.environment(), arguments))
+    TournamentData& data = commands.data();
+    if (const int refused = commands.checkDatabaseCommand(arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
-    const CommandResult result = DatabaseRepair(data).repair(database, &CliCommands::showStep);
-    prompter().show(result);
+    const CommandResult result
+        = DatabaseRepair(data).repair(database, [&commands](const QString& text) { commands.showStep(text); });
+    commands.prompter().show(result);
     return result.succeeded() ? 0 : 1;
 }

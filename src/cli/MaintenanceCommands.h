@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-class TournamentData;
+class CliCommands;
 
 // pedalo-cli password and repair: the maintenance of one database, as the maintenance window
 // does it, with the administrator password guarding both. Each returns the exit code (0 done,
@@ -10,7 +10,7 @@ class TournamentData;
 class MaintenanceCommands
 {
 public:
-    static int password(TournamentData& data, const QStringList& arguments);
+    static int password(CliCommands& commands, const QStringList& arguments);
     // The three repair steps without the question before them; 1 when a step failed.
-    static int repair(TournamentData& data, const QStringList& arguments);
+    static int repair(CliCommands& commands, const QStringList& arguments);
 };

@@ -15,8 +15,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Everything pedalo-cli tells or asks goes through this one prompter, handed to what needs it.
     CliPrompter prompter;
-    setPrompter(&prompter);
     int exitCode = 1;
     try {
         ProgramEnvironment env;
@@ -38,6 +38,5 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << reason.replace(QLatin1Char('\r'), QLatin1Char(' ')) << Qt::endl;
         exitCode = 1;
     }
-    setPrompter(nullptr);
     return exitCode;
 }
