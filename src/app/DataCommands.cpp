@@ -27,17 +27,18 @@ QString clearAllResultsQuestion()
 }
 } // namespace
 
-DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment, QWidget* window)
+DataCommands::DataCommands(TournamentData& data, ProgramEnvironment& environment, Prompter& prompter, QWidget* window)
     : QObject(window)
     , m_data(data)
     , m_environment(environment)
+    , m_prompter(prompter)
     , m_window(window)
 {
 }
 
 void DataCommands::importFromDBase()
 {
-    if (!prompter().passes(m_data.checkWritable()))
+    if (!m_prompter.passes(m_data.checkWritable()))
         return;
     ImportDialog::importFromDBase(m_data, m_window);
 }
@@ -61,19 +62,19 @@ bool DataCommands::confirmRecalculation()
     dialog.commandLinks = true;
     dialog.addButton(QStringLiteral("Neuberechnung ausführen"));
     dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
-    if (prompter().taskDialog(dialog) == 101)
+    if (m_prompter.taskDialog(dialog) == 101)
         return false;
 
     // The tournament year decides the age groups, so the date is asked for every time.
     TournamentSettings& pedalo = m_data.settings();
     const QString preset
         = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date.isValid() ? pedalo.date : Clock::today());
-    const QString answer = prompter()
-                               .input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
-                               .value_or(preset);
+    const QString answer
+        = m_prompter.input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
+              .value_or(preset);
     // A text that is no date would leave every participant without an age group.
     if (!parseDateOrYear(answer).isValid()) {
-        prompter().error(invalidDateMessage(answer));
+        m_prompter.error(invalidDateMessage(answer));
         return false;
     }
     // The groups must follow the stored date, which the next start and the command line read:
@@ -82,7 +83,7 @@ bool DataCommands::confirmRecalculation()
     changed.setDateAndYear(answer);
     QString failure;
     if (!changed.save(&failure)) {
-        prompter().error(QStringLiteral("Das Turnierdatum kann nicht gespeichert werden; die Neuberechnung wird nicht "
+        m_prompter.error(QStringLiteral("Das Turnierdatum kann nicht gespeichert werden; die Neuberechnung wird nicht "
                                         "ausgeführt.\r")
             + failure);
         return false;
@@ -93,53 +94,53 @@ bool DataCommands::confirmRecalculation()
 
 void DataCommands::recalculate()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.access.checkAdminPassword())
+    if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword())
         || !confirmRecalculation())
         return;
-    prompter().showWait(QString());
+    m_prompter.showWait(QString());
     emit displayChanged();
     QString failure;
     const bool completed = ParticipantCommands(m_data).recalculateAll(&failure);
-    prompter().hideWait();
+    m_prompter.hideWait();
     Participants& table = m_data.participants();
     table.refresh();
     table.first();
     emit displayChanged();
     // A walk that stopped early (the user gave up waiting for a lock, or an error) is not reported done.
     if (completed)
-        prompter().message(ParticipantCommands::recalculationDone());
+        m_prompter.message(ParticipantCommands::recalculationDone());
     if (!failure.isEmpty())
-        prompter().error(failure);
+        m_prompter.error(failure);
 }
 
 void DataCommands::clearClass()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.access.checkAdminPassword()))
+    if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword()))
         return;
     const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
-    if (!prompter().question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
+    if (!m_prompter.question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;
     const bool cleared = ParticipantCommands(m_data).clearClass(className, &error);
     m_data.participants().refresh();
     // Without a message the user gave up waiting for another station and knows it.
     if (!cleared && !error.isEmpty())
-        prompter().error(error);
+        m_prompter.error(error);
 }
 
 void DataCommands::clearAllResults()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !prompter().passes(m_environment.access.checkAdminPassword())
-        || !prompter().question(clearAllResultsQuestion(), QStringLiteral("Pedalo"), Prompter::Answer::No))
+    if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword())
+        || !m_prompter.question(clearAllResultsQuestion(), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;
     bool cleared = false;
     {
         BusyCursor busy;
         cleared = ParticipantCommands(m_data).clearAllResults(&error);
-        prompter().beep();
+        m_prompter.beep();
     }
     m_data.participants().refresh();
     if (!cleared && !error.isEmpty())
-        prompter().error(error);
+        m_prompter.error(error);
 }

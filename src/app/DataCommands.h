@@ -3,6 +3,7 @@
 #include <QObject>
 
 class ProgramEnvironment;
+class Prompter;
 class QWidget;
 class TournamentData;
 
@@ -15,7 +16,7 @@ class DataCommands : public QObject
 
 public:
     // The window is the parent of the dialogs the commands show.
-    DataCommands(TournamentData& data, ProgramEnvironment& environment, QWidget* window);
+    DataCommands(TournamentData& data, ProgramEnvironment& environment, Prompter& prompter, QWidget* window);
 
     void importFromDBase();
     void importFromSheet();
@@ -34,5 +35,6 @@ private:
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;
+    Prompter& m_prompter;
     QWidget* m_window;
 };

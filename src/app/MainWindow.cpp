@@ -41,17 +41,18 @@
 
 using SmallWindow::arial;
 
-MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, QWidget* parent)
+MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
     : QMainWindow(parent)
     , m_data(data)
     , m_environment(environment)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setFont(arial(12));
     setMinimumSize(500, 300);
     resize(656, 480);
 
-    m_dataCommands = new DataCommands(m_data, m_environment, this);
+    m_dataCommands = new DataCommands(m_data, m_environment, m_prompter, this);
     connect(m_dataCommands, &DataCommands::displayChanged, this, &MainWindow::updateDisplay);
     // The count and the group list follow every change of the participants, wherever it is made:
     // data sheet, results window, import or the commands here.
@@ -120,12 +121,12 @@ bool MainWindow::start()
     setWindowTitle(m_environment.programName);
     WindowPlacement::restore(m_environment, this, SettingsKeys::mainWindowPlacement);
     ProgramSettings(m_environment).load();
-    if (!prompter().passes(m_environment.access.checkProgramPassword())) {
+    if (!m_prompter.passes(m_environment.access.checkProgramPassword())) {
         m_closed = true;
         return false;
     }
     // A database that does not open is reported; the window then shows the empty frame.
-    prompter().show(m_data.openDatabase(false));
+    m_prompter.show(m_data.openDatabase(false));
     fillGroupFilter();
     updateDisplay();
     return true;
@@ -185,7 +186,7 @@ void MainWindow::reportDataFailure(const QString& message)
     if (std::exchange(m_dataFailurePending, true))
         return;
     QTimer::singleShot(0, this, [this, message] {
-        prompter().error(message);
+        m_prompter.error(message);
         m_dataFailurePending = false;
     });
 }
@@ -264,11 +265,11 @@ void MainWindow::setSortOrder(QAction* entry)
         const QString shown = m_data.participants().indexName();
         for (QAction* order : m_sortOrders->actions())
             order->setChecked(order->data().toString().compare(shown, Qt::CaseInsensitive) == 0);
-        prompter().error(QStringLiteral("Die Reihenfolge konnte nicht geändert werden.\r") + error);
+        m_prompter.error(QStringLiteral("Die Reihenfolge konnte nicht geändert werden.\r") + error);
         return;
     }
     entry->setChecked(true);
-    prompter().beep();
+    m_prompter.beep();
     updateDisplay();
 }
 
@@ -287,10 +288,10 @@ void MainWindow::searchParticipant()
             emit resultsRequested();
         break;
     case ParticipantCommands::SearchResult::NotFound:
-        prompter().message(QStringLiteral("Schüler ") + text + QStringLiteral(" nicht gefunden"));
+        m_prompter.message(QStringLiteral("Schüler ") + text + QStringLiteral(" nicht gefunden"));
         break;
     case ParticipantCommands::SearchResult::InvalidValue:
-        prompter().message(QStringLiteral("ungültiger Suchwert"));
+        m_prompter.message(QStringLiteral("ungültiger Suchwert"));
         break;
     }
 }
@@ -298,8 +299,8 @@ void MainWindow::searchParticipant()
 void MainWindow::showResults()
 {
     if (!m_data.participants().isOpen() || m_data.participants().isEmpty()) {
-        prompter().beep();
-        prompter().message(
+        m_prompter.beep();
+        m_prompter.message(
             QStringLiteral("Eingabe: Leistungen\r\n\r\nEs sind keine Schüler vorhanden, die etwas leisten können.\r\n"
                            "Bitte geben Sie zunächst Schülerdaten ein oder übernehmen Sie diese über "
                            "\"Extras>Datenimport\" aus Ihrem Schülerverwaltungsprogramm."));
@@ -310,7 +311,7 @@ void MainWindow::showResults()
 
 void MainWindow::selectDatabase()
 {
-    if (!prompter().passes(m_environment.checkDataFolder()))
+    if (!m_prompter.passes(m_environment.checkDataFolder()))
         return;
     SelectDatabaseDialog::selectDatabase(m_data, this);
     showOpenedTournament();
@@ -330,8 +331,8 @@ void MainWindow::showOpenedTournament()
 
 void MainWindow::showMaintenance()
 {
-    if (!prompter().passes(m_environment.access.checkAdminPassword())
-        || !prompter().passes(m_environment.checkDataFolder()))
+    if (!m_prompter.passes(m_environment.access.checkAdminPassword())
+        || !m_prompter.passes(m_environment.checkDataFolder()))
         return;
     m_data.closeDatabase();
     updateDisplay();
@@ -354,14 +355,14 @@ void MainWindow::printLists()
 
 void MainWindow::editTournamentData()
 {
-    if (!prompter().passes(m_data.checkWritable()))
+    if (!m_prompter.passes(m_data.checkWritable()))
         return;
     TournamentDialog dialog(m_environment, this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
         [this, &dialog] { CertificateCommands::editTemplates(m_environment, &dialog); });
     QString error;
     if (dialog.run(m_data.settings()) && !m_data.settings().save(&error))
-        prompter().error(error);
+        m_prompter.error(error);
     m_data.loadGroups();
     updateDisplay();
 }
@@ -386,7 +387,7 @@ void MainWindow::finish()
     const bool settingsSaved = ProgramSettings(m_environment).save(&error);
     const bool placementSaved = WindowPlacement::save(m_environment, this, SettingsKeys::mainWindowPlacement);
     if (!settingsSaved || !placementSaved)
-        prompter().message(QStringLiteral("Fehler"));
+        m_prompter.message(QStringLiteral("Fehler"));
 }
 
 void MainWindow::remindOfBackup()
@@ -399,7 +400,7 @@ void MainWindow::remindOfBackup()
         return;
     // "Ja" answers Enter here: a backup only writes a new archive, and the save dialog still asks
     // before it would replace a file, while "Nein" leaves a day's results without a copy.
-    const bool backUp = prompter().question(QStringLiteral("Die Datenbank \"") + database
+    const bool backUp = m_prompter.question(QStringLiteral("Die Datenbank \"") + database
             + QStringLiteral("\" wurde seit der letzten Datensicherung geändert.\r\r"
                              "Möchten Sie jetzt eine Datensicherung erstellen?"),
         m_environment.programName, Prompter::Answer::Yes);

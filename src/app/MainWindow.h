@@ -13,6 +13,7 @@ class DataCommands;
 class DataSheetWindow;
 class ParticipantGridModel;
 class ProgramEnvironment;
+class Prompter;
 class ResultsWindow;
 class SearchDialog;
 class SingleInstance;
@@ -27,7 +28,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    MainWindow(TournamentData& data, ProgramEnvironment& environment, QWidget* parent = nullptr);
+    // Everything the window and its commands ask or tell goes through `prompter`.
+    MainWindow(TournamentData& data, ProgramEnvironment& environment, Prompter& prompter, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs the creation steps: single-instance guard, placement, settings, program password,
@@ -91,6 +93,7 @@ private:
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;
+    Prompter& m_prompter;
     DataCommands* m_dataCommands = nullptr;
 
     QFrame* m_toolBar = nullptr;

@@ -129,8 +129,8 @@ void MainWindow::buildExtrasMenu()
     QMenu* import = m_extrasMenu->addMenu(QStringLiteral("Teilnehmerdaten importieren"));
     QAction* otherPrograms = import->addAction(QStringLiteral("Teilnehmer aus anderen KWS-Programmen.."));
     otherPrograms->setObjectName(QStringLiteral("importOtherProgramsAction"));
-    connect(otherPrograms, &QAction::triggered, this,
-            [] { prompter().message(DBaseImport::otherProgramsNotice()); });
+    connect(
+        otherPrograms, &QAction::triggered, this, [this] { m_prompter.message(DBaseImport::otherProgramsNotice()); });
     QAction* dbase = import->addAction(QStringLiteral("Teilnehmer aus dBase-Datei..."));
     dbase->setObjectName(QStringLiteral("importDBaseAction"));
     connect(dbase, &QAction::triggered, m_dataCommands, &DataCommands::importFromDBase);
@@ -163,13 +163,13 @@ void MainWindow::buildHelpMenu()
     QAction* desktopIcon = m_helpMenu->addAction(QStringLiteral("Programmsymbol auf Desktop"));
     desktopIcon->setObjectName(QStringLiteral("desktopIconAction"));
     connect(desktopIcon, &QAction::triggered, this,
-        [this] { prompter().show(ProgramLinks::createDesktopIcon(m_environment)); });
+        [this] { m_prompter.show(ProgramLinks::createDesktopIcon(m_environment)); });
     QAction* updates = m_helpMenu->addAction(QStringLiteral("Hilfe und &Updates im Internet..."));
     updates->setObjectName(QStringLiteral("updatesAction"));
     connect(updates, &QAction::triggered, this, [this] {
         int ok = 0;
         const Prompter::TaskDialog question = ProgramLinks::updatesQuestion(m_environment.programName, &ok);
-        if (prompter().taskDialog(question) == ok)
+        if (m_prompter.taskDialog(question) == ok)
             Shell::instance().openUrl(QUrl(ProgramLinks::webAddress()));
     });
     m_helpMenu->addSeparator();

@@ -30,17 +30,23 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
 
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
+    app.setPrompter(&qtPrompter);
 
     ProgramEnvironment env;
     env.build();
     qtPrompter.setTitle(env.programName);
-    env.access.setRequest(&PrompterAnswers::password);
+    const PrompterAnswers answers(qtPrompter);
+    env.access.setRequest([&answers](const QString& title) { return answers.password(title); });
     // The tournament of this run, from the first window to the last.
     TournamentData data(env);
-    data.setHooks({&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
+    data.setHooks({[&answers](bool recordLocked) { return answers.retryOnLock(recordLocked); },
+        [&answers](const CommandResult& result) { answers.report(result); },
+        [&answers](
+            const QString& title, const QString& database) { return answers.databasePassword(title, database); }});
     QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
-    if (!prompter().passes(env.access.checkProgramPassword())) {
+    if (!qtPrompter.passes(env.access.checkProgramPassword())) {
+        app.setPrompter(nullptr);
         setPrompter(nullptr);
         return 0;
     }
@@ -51,7 +57,7 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
 
     int exitCode = 0;
     {
-        MainWindow main(data, env);
+        MainWindow main(data, env, qtPrompter);
         qtPrompter.setMainWindow(&main);
         const bool started = main.start();
         splash.reset();
@@ -65,6 +71,7 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     }
 
     deleteFolder(env.tempFolder);
+    app.setPrompter(nullptr);
     setPrompter(nullptr);
     return exitCode;
 }

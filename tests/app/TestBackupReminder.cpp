@@ -77,7 +77,7 @@ private slots:
         if (changedAfter)
             Tournament::insertRow("Sportfest", "Biber");
 
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         QVERIFY(window.start());
         window.show();
         prompter.clear();

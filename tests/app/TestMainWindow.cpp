@@ -58,7 +58,7 @@ private slots:
     void startsAsAnEmptyFrameWithoutDatabase()
     {
         ScriptedPrompter prompter;
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         QVERIFY(window.start());
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Pedalo [Datenbank auswählen]"));
@@ -77,7 +77,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         RecordingShell shell;
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         QVERIFY(window.start());
         prompter.answer(101);
         window.findChild<QAction*>("updatesAction")->trigger();
@@ -105,7 +105,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         {
-            MainWindow window(tournamentData(), programEnvironment());
+            MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
             QVERIFY(window.start());
             programEnvironment().run.databaseName = "Sportfest";
             window.show();
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(access.save());
         ScriptedPrompter prompter;
         prompter.answer("falsch");
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         QVERIFY(!window.start());
         QCOMPARE(prompter.last().text,
                  QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
@@ -141,7 +141,7 @@ private slots:
         pedalo.organizer = "Verkehrswacht";
         pedalo.date = QDate(2011, 5, 12);
         pedalo.year = 2011;
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("numberEdit")->setText("V-17");
             QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(QDir().mkpath(blocked)); // a folder where the file should be
         tournamentData().settings() = TournamentSettings();
         tournamentData().settings().iniFileName = blocked;
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });

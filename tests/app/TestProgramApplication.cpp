@@ -82,6 +82,7 @@ private slots:
 int main(int argc, char* argv[])
 {
     ProgramApplication app(argc, argv);
+    app.setPrompter(&currentScriptedPrompter());
     TestProgramApplication test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -45,7 +45,7 @@ private slots:
         stored.close();
 
         ScriptedPrompter prompter;
-        MainWindow window(tournamentData(), programEnvironment());
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         QVERIFY(window.start());
         QCOMPARE(window.geometry().size(), QSize(700, 520));
         window.close();

@@ -35,7 +35,8 @@ private:
     {
         programEnvironment() = ProgramEnvironment(m_home->executable());
         programEnvironment().build();
-        programEnvironment().access.setRequest(&PrompterAnswers::password);
+        programEnvironment().access.setRequest(
+            [](const QString& title) { return PrompterAnswers(prompter()).password(title); });
         return programEnvironment();
     }
 

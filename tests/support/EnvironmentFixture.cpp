@@ -16,7 +16,8 @@ void buildProgramEnvironment(const IsolatedHome& home)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     programEnvironment() = ProgramEnvironment(home.executable());
     programEnvironment().build();
-    programEnvironment().access.setRequest(&PrompterAnswers::password);
+    programEnvironment().access.setRequest(
+        [](const QString& title) { return PrompterAnswers(prompter()).password(title); });
 }
 
 void buildTestEnvironment(const IsolatedHome& home)

@@ -119,3 +119,57 @@ void ScriptedPrompter::hideWait()
 {
     m_waitVisible = false;
 }
+
+namespace {
+class ForwardingPrompter : public Prompter
+{
+public:
+    void message(const QString& text) override { prompter().message(text); }
+    void error(const QString& text) override { prompter().error(text); }
+    void warning(const QString& text) override { prompter().warning(text); }
+    bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon) override
+    {
+        return prompter().question(text, caption, defaultAnswer, beep, icon);
+    }
+    int taskDialog(const TaskDialog& dialog) override { return prompter().taskDialog(dialog); }
+    std::optional<QString> password(const QString& title, const QString& text) override
+    {
+        return prompter().password(title, text);
+    }
+    std::optional<QString> databasePassword(const QString& title, const QString& database) override
+    {
+        return prompter().databasePassword(title, database);
+    }
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override
+    {
+        return prompter().input(caption, prompt, value);
+    }
+    QString chooseFolder(const QString& root, const QString& title) override
+    {
+        return prompter().chooseFolder(root, title);
+    }
+    QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return prompter().chooseOpenFile(caption, folder, filter);
+    }
+    QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) override
+    {
+        return prompter().chooseSaveFile(caption, defaultPath, filter);
+    }
+    QString chooseSaveFileUnconfirmed(
+        const QString& caption, const QString& defaultPath, const QString& filter) override
+    {
+        return prompter().chooseSaveFileUnconfirmed(caption, defaultPath, filter);
+    }
+    void showWait(const QString& message) override { prompter().showWait(message); }
+    void hideWait() override { prompter().hideWait(); }
+    void setBusy(bool busy) override { prompter().setBusy(busy); }
+    void beep() override { prompter().beep(); }
+};
+} // namespace
+
+Prompter& currentScriptedPrompter()
+{
+    static ForwardingPrompter forwarding;
+    return forwarding;
+}

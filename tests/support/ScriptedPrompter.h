@@ -82,3 +82,8 @@ private:
     int m_busyDepth = 0;
     Prompter* m_previous = nullptr;
 };
+
+// The prompter the tests hand to a window, as the program start hands its own: each call goes to
+// the scripted prompter the running test function has made (or the silent one when there is none),
+// so that a window made in initTestCase talks to the prompter of each test function.
+Prompter& currentScriptedPrompter();

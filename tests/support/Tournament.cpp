@@ -45,8 +45,12 @@ bool Tournament::createAndOpen(const QString& name)
 
 void Tournament::answerThroughPrompter()
 {
-    tournamentData().setHooks(
-        {&PrompterAnswers::retryOnLock, &PrompterAnswers::report, &PrompterAnswers::databasePassword});
+    // Asked at the time of the question: the scripted prompter of the test function that runs then.
+    tournamentData().setHooks({[](bool recordLocked) { return PrompterAnswers(prompter()).retryOnLock(recordLocked); },
+        [](const CommandResult& result) { PrompterAnswers(prompter()).report(result); },
+        [](const QString& title, const QString& database) {
+            return PrompterAnswers(prompter()).databasePassword(title, database);
+        }});
 }
 
 bool Tournament::add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values)

@@ -10,24 +10,24 @@ QString PrompterAnswers::lockQuestion(bool recordLocked)
         : QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
 }
 
-bool PrompterAnswers::retryOnLock(bool recordLocked)
+bool PrompterAnswers::retryOnLock(bool recordLocked) const
 {
     // Trying again loses nothing, so it stays the answer of Enter.
-    return prompter().question(
-        lockQuestion(recordLocked), prompter().title(), Prompter::Answer::Yes, false, Prompter::Icon::Warning);
+    return m_prompter.question(
+        lockQuestion(recordLocked), m_prompter.title(), Prompter::Answer::Yes, false, Prompter::Icon::Warning);
 }
 
-void PrompterAnswers::report(const CommandResult& result)
+void PrompterAnswers::report(const CommandResult& result) const
 {
-    prompter().show(result);
+    m_prompter.show(result);
 }
 
-std::optional<QString> PrompterAnswers::password(const QString& title)
+std::optional<QString> PrompterAnswers::password(const QString& title) const
 {
-    return prompter().password(title, QString());
+    return m_prompter.password(title, QString());
 }
 
-std::optional<QString> PrompterAnswers::databasePassword(const QString& title, const QString& database)
+std::optional<QString> PrompterAnswers::databasePassword(const QString& title, const QString& database) const
 {
-    return prompter().databasePassword(title, database);
+    return m_prompter.databasePassword(title, database);
 }
