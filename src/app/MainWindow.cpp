@@ -313,7 +313,7 @@ void MainWindow::selectDatabase()
 {
     if (!m_prompter.passes(m_environment.checkDataFolder()))
         return;
-    SelectDatabaseDialog::selectDatabase(m_data, this);
+    SelectDatabaseDialog::selectDatabase(m_data, m_prompter, this);
     showOpenedTournament();
 }
 
@@ -336,7 +336,7 @@ void MainWindow::showMaintenance()
         return;
     m_data.closeDatabase();
     updateDisplay();
-    MaintenanceWindow::showMaintenance(m_data, this);
+    MaintenanceWindow::showMaintenance(m_data, m_prompter, this);
     showOpenedTournament();
 }
 
@@ -407,9 +407,9 @@ void MainWindow::remindOfBackup()
     if (!backUp)
         return;
     m_data.closeDatabase();
-    const QString archive = BackupWindowCommands::chooseArchive(m_environment, database);
+    const QString archive = BackupWindowCommands(m_prompter).chooseArchive(m_environment, database);
     if (!archive.isEmpty())
-        BackupWindowCommands::backUp(m_data, {}, database, archive);
+        BackupWindowCommands(m_prompter).backUp(m_data, {}, database, archive);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

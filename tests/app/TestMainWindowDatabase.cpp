@@ -626,7 +626,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QDate, date);
-        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        NewDatabaseDialog dialog(currentScriptedPrompter(), QDate(2024, 5, 10));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto* dateEdit = dialog.findChild<QDateEdit*>("dateEdit");
@@ -639,7 +639,7 @@ private slots:
     void newDatabaseNameFollowsTheDate()
     {
         QCOMPARE(NewDatabaseDialog::presetName(QDate(2024, 5, 10)), QStringLiteral("Pedalo 2024_05_10"));
-        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        NewDatabaseDialog dialog(currentScriptedPrompter(), QDate(2024, 5, 10));
         auto* name = dialog.findChild<QLineEdit*>("nameEdit");
         QCOMPARE(name->maxLength(), 25);
         dialog.findChild<QDateEdit*>("dateEdit")->setDate(QDate(2025, 1, 2));
@@ -669,7 +669,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, refused);
         QCOMPARE(!ProgramEnvironment::databaseNameProblem(name).isEmpty(), refused);
-        NewDatabaseDialog dialog(QDate(2024, 5, 10));
+        NewDatabaseDialog dialog(currentScriptedPrompter(), QDate(2024, 5, 10));
         dialog.findChild<QLineEdit*>("nameEdit")->setText(name);
         m_prompter->clear();
         dialog.accept();
@@ -771,8 +771,8 @@ private slots:
         QVERIFY(groupFilter->isVisible());
         QCOMPARE(accessibleName(groupFilter), QStringLiteral("Gruppe"));
         QCOMPARE(accessibleName(m_window->findChild<QTableView*>("grid")), QStringLiteral("Teilnehmerliste"));
-        SelectDatabaseDialog select(tournamentData(), programEnvironment().dataFolder());
-        NewDatabaseDialog newDatabase(QDate(2024, 5, 10));
+        SelectDatabaseDialog select(tournamentData(), currentScriptedPrompter(), programEnvironment().dataFolder());
+        NewDatabaseDialog newDatabase(currentScriptedPrompter(), QDate(2024, 5, 10));
         SplashWindow splash(QStringLiteral("Pedalo"));
         AboutWindow about(QStringLiteral("Pedalo"), AboutWindow::versionLine("1.0.0", false),
                           QStringLiteral("https://www.larkwell-software.de/pedalo"),

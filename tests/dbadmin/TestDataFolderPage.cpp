@@ -29,7 +29,7 @@ class TestDataFolderPage : public QObject
 
     struct Window
     {
-        MaintenanceWindow window{tournamentData()};
+        MaintenanceWindow window {tournamentData(), currentScriptedPrompter()};
         QTabWidget* pages = nullptr;
 
         Window()

@@ -92,7 +92,7 @@ private slots:
         programEnvironment().run.databaseName = database;
         programEnvironment().run.readOnly = readOnly;
         programEnvironment().portable = portable;
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         QCOMPARE(visiblePages(window), pages);
         auto* tabs = window.findChild<QTabWidget*>("pages");
@@ -107,7 +107,7 @@ private slots:
         ScriptedPrompter prompter;
         const QString archive = archiveFolder() + "sicherung.zip";
         prompter.answer(archive);
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
         const ScriptedPrompter::Shown save = prompter.shown().first();
@@ -132,7 +132,7 @@ private slots:
         ScriptedPrompter prompter;
         RecordingShell shell;
         prompter.cancelNext();
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         QTest::mouseClick(button(window, "backupPage", "backupButton"), Qt::LeftButton);
         QCOMPARE(prompter.shown().size(), 1);
@@ -153,7 +153,7 @@ private slots:
         ScriptedPrompter prompter;
         RecordingShell shell;
         prompter.answer(archiveFolder() + "abbruch.zip");
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         QPushButton* abort = button(window, "backupPage", "abortButton");
         bool abortWasShown = false;
@@ -179,7 +179,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.answer(archive);
         prompter.answer(100);
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         QTest::mouseClick(button(window, "restorePage", "restoreButton"), Qt::LeftButton);
         const ScriptedPrompter::Shown open = prompter.shown().first();
@@ -218,7 +218,7 @@ private slots:
         const int rows = Tournament::countRows(Tournament::folder("Turnier"));
         ScriptedPrompter prompter;
         prompter.answer(archive);
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         QTest::mouseClick(button(window, "restorePage", "restoreButton"), Qt::LeftButton);
         QCOMPARE(prompter.shown().size(), 2);
@@ -238,7 +238,7 @@ private slots:
     {
         QFETCH(bool, withButton);
         programEnvironment().run.autoBackup = true;
-        MaintenanceWindow window(tournamentData());
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
         window.show();
         auto* check = window.findChild<QCheckBox*>("autoBackupCheck");
         QCOMPARE(check->text(), QString("  Beim Programmende Hinweis zur Datensicherung anzeigen"));

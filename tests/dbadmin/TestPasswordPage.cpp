@@ -143,7 +143,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         {
-            MaintenanceWindow window(tournamentData());
+            MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
             window.show();
             typeNewPassword("Rad2026", "Rad2026");
             click(window, "changePasswordButton");
@@ -173,7 +173,7 @@ private slots:
         programEnvironment().run.databasePassword = "alt";
         ScriptedPrompter prompter;
         {
-            MaintenanceWindow window(tournamentData());
+            MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
             window.show();
             typeNewPassword("neu", "neu");
             click(window, "changePasswordButton");
@@ -192,7 +192,7 @@ private slots:
         programEnvironment().run.databasePassword = "alt";
         ScriptedPrompter prompter;
         {
-            MaintenanceWindow window(tournamentData());
+            MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
             window.show();
             typeNewPassword("", "");
             click(window, "changePasswordButton");
@@ -229,7 +229,7 @@ private slots:
         if (answer.isValid())
             prompter.answer(answer);
         {
-            MaintenanceWindow window(tournamentData());
+            MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
             window.show();
             click(window, "removePasswordButton");
         }

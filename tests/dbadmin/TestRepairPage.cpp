@@ -25,7 +25,7 @@ class TestRepairPage : public QObject
 
     struct Window
     {
-        MaintenanceWindow window{tournamentData()};
+        MaintenanceWindow window {tournamentData(), currentScriptedPrompter()};
         QTreeWidget* tree = nullptr;
         QPushButton* repair = nullptr;
         QPushButton* remove = nullptr;

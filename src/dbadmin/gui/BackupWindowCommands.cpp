@@ -11,30 +11,31 @@
 
 #include <optional>
 
-QString BackupWindowCommands::chooseArchive(const ProgramEnvironment& environment, const QString& database)
+QString BackupWindowCommands::chooseArchive(const ProgramEnvironment& environment, const QString& database) const
 {
     const ProgramEnvironment& env = environment;
     const QString folder = BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder());
     ensureFolder(folder);
-    return prompter().chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
-        folder + BackupArchive::suggestedFileName(database, Clock::now()), QStringLiteral("KWS Sicherungsdatei (*.zip)"));
+    return m_prompter.chooseSaveFile(QStringLiteral("Sicherungsdatei speichern unter"),
+        folder + BackupArchive::suggestedFileName(database, Clock::now()),
+        QStringLiteral("KWS Sicherungsdatei (*.zip)"));
 }
 
 DatabaseBackup::Result BackupWindowCommands::backUp(
-    TournamentData& data, ArchiveProgress progress, const QString& database, const QString& archive)
+    TournamentData& data, ArchiveProgress progress, const QString& database, const QString& archive) const
 {
-    progress.step = [](const QString& text) { prompter().showWait(text); };
+    progress.step = [this](const QString& text) { m_prompter.showWait(text); };
     DatabaseBackup::Result result;
     {
         BusyCursor busy;
         result = DatabaseBackup(data.session(), data.environment(), std::move(progress)).run(database, archive);
-        prompter().hideWait();
+        m_prompter.hideWait();
     }
-    prompter().show(result.report);
+    m_prompter.show(result.report);
     return result;
 }
 
-QString BackupWindowCommands::chooseRestoreFile(const ProgramEnvironment& environment)
+QString BackupWindowCommands::chooseRestoreFile(const ProgramEnvironment& environment) const
 {
     const ProgramEnvironment& env = environment;
     QString folder = env.run.backupFolder;
@@ -42,13 +43,13 @@ QString BackupWindowCommands::chooseRestoreFile(const ProgramEnvironment& enviro
         folder = env.dataFolder() + QStringLiteral("Backup/");
     if (!QFileInfo(folder).isDir())
         folder = env.dataFolder() + QStringLiteral("_Backup/");
-    return prompter().chooseOpenFile(QStringLiteral("KWS Sicherungsdatei auswählen"), folder,
+    return m_prompter.chooseOpenFile(QStringLiteral("KWS Sicherungsdatei auswählen"), folder,
         QStringLiteral("KWS Sicherungsdatei (*.kwz *.zip *.bkp);;KWS Sicherungsdatei (*.zip);;"
                        "KWS Sicherungsdatei (*.kwz);;KWS Sicherungsdatei (*.bkp)"));
 }
 
 bool BackupWindowCommands::confirmRestore(
-    const ProgramEnvironment& environment, const QString& file, const QString& database)
+    const ProgramEnvironment& environment, const QString& file, const QString& database) const
 {
     Prompter::TaskDialog dialog;
     dialog.title = environment.programName;
@@ -65,29 +66,30 @@ bool BackupWindowCommands::confirmRestore(
                          "vorhanden ist, wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
     const int restore = dialog.addButton(QStringLiteral("Datenbank wiederherstellen"));
     dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
-    return prompter().taskDialog(dialog) == restore;
+    return m_prompter.taskDialog(dialog) == restore;
 }
 
 DatabaseRestore::Result BackupWindowCommands::restore(
-    TournamentData& data, ArchiveProgress progress, const QString& file)
+    TournamentData& data, ArchiveProgress progress, const QString& file) const
 {
     // The hourglass shows while the archive is extracted: not over the question before it, nor
     // beside the wait window of the check after it.
     std::optional<BusyCursor> busy;
-    progress.step = [&busy](const QString& text) {
+    progress.step = [this, &busy](const QString& text) {
         busy.reset();
-        prompter().showWait(text);
+        m_prompter.showWait(text);
     };
-    const DatabaseRestore::Confirmation confirmation = [&busy, &data](const QString& archive, const QString& database) {
-        if (!confirmRestore(data.environment(), archive, database))
-            return false;
-        busy.emplace();
-        return true;
-    };
+    const DatabaseRestore::Confirmation confirmation
+        = [this, &busy, &data](const QString& archive, const QString& database) {
+              if (!confirmRestore(data.environment(), archive, database))
+                  return false;
+              busy.emplace();
+              return true;
+          };
     const DatabaseRestore::Result result
         = DatabaseRestore(data.session(), data.environment(), std::move(progress)).run(file, confirmation);
     busy.reset();
-    prompter().hideWait();
-    prompter().show(result.report);
+    m_prompter.hideWait();
+    m_prompter.show(result.report);
     return result;
 }

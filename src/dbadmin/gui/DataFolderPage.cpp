@@ -25,9 +25,10 @@ QString shown(const QString& folder)
 }
 } // namespace
 
-DataFolderPage::DataFolderPage(ProgramEnvironment& environment, QWidget* parent)
+DataFolderPage::DataFolderPage(ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("dataFolderPage"));
     auto* explanation = new QLabel(
@@ -179,7 +180,7 @@ void DataFolderPage::refreshFields()
 
 void DataFolderPage::chooseDataFolder()
 {
-    const QString folder = prompter().chooseFolder(
+    const QString folder = m_prompter.chooseFolder(
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Datenordner auswählen"));
     if (folder.isEmpty())
         return;
@@ -197,8 +198,8 @@ void DataFolderPage::chooseDataFolder()
 
 void DataFolderPage::chooseBackupFolder()
 {
-    const QString folder = prompter().chooseFolder(
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("Standard-Sicherungsordner festlegen"));
+    const QString folder = m_prompter.chooseFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QStringLiteral("Standard-Sicherungsordner festlegen"));
     if (!folder.isEmpty())
         m_environment.run.backupFolder = withTrailingSlash(QDir::fromNativeSeparators(folder));
     refreshFields();
@@ -219,7 +220,7 @@ void DataFolderPage::clearBackupFolder()
 
 void DataFolderPage::openDataFolder()
 {
-    if (!prompter().passes(m_environment.access.checkAdminPassword()))
+    if (!m_prompter.passes(m_environment.access.checkAdminPassword()))
         return;
     applyChoice();
     Shell::openFolder(m_environment.dataFolder());
@@ -228,7 +229,7 @@ void DataFolderPage::openDataFolder()
 void DataFolderPage::openBackupFolder()
 {
     const ProgramEnvironment& env = m_environment;
-    if (prompter().passes(m_environment.access.checkAdminPassword()))
+    if (m_prompter.passes(m_environment.access.checkAdminPassword()))
         Shell::openFolder(BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder()));
 }
 
@@ -255,5 +256,5 @@ void DataFolderPage::showHelp()
         + QStringLiteral(" Wenn Sie unter Windows mit eingschränkten Benutzerrechten arbeiten, sollten Sie den "
                          "Standardordner verwenden")
         + QStringLiteral(" oder vom Administrator entsprechende Berechtigungen einrichten lassen.");
-    prompter().taskDialog(dialog);
+    m_prompter.taskDialog(dialog);
 }

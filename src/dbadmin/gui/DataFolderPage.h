@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ProgramEnvironment;
+class Prompter;
 class ProgramEnvironment;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +18,7 @@ class DataFolderPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit DataFolderPage(ProgramEnvironment& environment, QWidget* parent = nullptr);
+    explicit DataFolderPage(ProgramEnvironment& environment, Prompter& prompter, QWidget* parent = nullptr);
 
     // The checked mode becomes the data folder, which is created.
     void applyChoice();
@@ -42,6 +42,7 @@ private:
     void showHelp();
     static void setElided(QLineEdit* field, const QString& text, const QString& hint);
 
+    Prompter& m_prompter;
     QList<QRadioButton*> m_modes;
     QRadioButton* m_otherMode = nullptr;
     QRadioButton* m_portableMode = nullptr;

@@ -33,9 +33,10 @@ QLabel* linkLabel(const QString& text, QWidget* parent)
 }
 } // namespace
 
-MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
+MaintenanceWindow::MaintenanceWindow(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
+    , m_prompter(prompter)
     , m_database(data.environment().run.databaseName)
 {
     const ProgramEnvironment& env = m_data.environment();
@@ -50,11 +51,11 @@ MaintenanceWindow::MaintenanceWindow(TournamentData& data, QWidget* parent)
     m_restorePage = makeRestorePage();
     m_pages->addTab(m_backupPage, QStringLiteral("Sichern"));
     m_pages->addTab(m_restorePage, QStringLiteral("Wiederherstellen"));
-    m_repairPage = new RepairPage(data, this);
+    m_repairPage = new RepairPage(data, m_prompter, this);
     m_pages->addTab(m_repairPage, QStringLiteral("Reparieren"));
-    m_passwordPage = new PasswordPage(data, m_database, this);
+    m_passwordPage = new PasswordPage(data, m_prompter, m_database, this);
     m_pages->addTab(m_passwordPage, QStringLiteral("Kennwort"));
-    m_dataFolderPage = new DataFolderPage(m_data.environment(), this);
+    m_dataFolderPage = new DataFolderPage(m_data.environment(), m_prompter, this);
     m_pages->addTab(m_dataFolderPage, QStringLiteral("Speichern"));
     layout->addWidget(m_pages, 1);
 
@@ -180,12 +181,12 @@ void MaintenanceWindow::pageChanged()
 
 void MaintenanceWindow::showDatabaseFolder()
 {
-    prompter().message(QDir::toNativeSeparators(databaseFolder()));
+    m_prompter.message(QDir::toNativeSeparators(databaseFolder()));
 }
 
 void MaintenanceWindow::openDatabaseFolder()
 {
-    if (prompter().passes(m_data.environment().access.checkAdminPassword()))
+    if (m_prompter.passes(m_data.environment().access.checkAdminPassword()))
         Shell::openFolder(databaseFolder());
 }
 
@@ -223,12 +224,12 @@ void MaintenanceWindow::setRunning(bool running)
 
 void MaintenanceWindow::backup()
 {
-    const QString archive = BackupWindowCommands::chooseArchive(m_data.environment(), m_database);
+    const QString archive = BackupWindowCommands(m_prompter).chooseArchive(m_data.environment(), m_database);
     if (archive.isEmpty())
         return;
     setRunning(true);
     const BackupArchive::Outcome outcome
-        = BackupWindowCommands::backUp(m_data, progress(), m_database, archive).outcome;
+        = BackupWindowCommands(m_prompter).backUp(m_data, progress(), m_database, archive).outcome;
     setRunning(false);
     if (outcome != BackupArchive::Outcome::Written && outcome != BackupArchive::Outcome::Failed)
         openDatabaseFolder();
@@ -236,13 +237,13 @@ void MaintenanceWindow::backup()
 
 void MaintenanceWindow::restore()
 {
-    if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()))
         return;
-    const QString file = BackupWindowCommands::chooseRestoreFile(m_data.environment());
+    const QString file = BackupWindowCommands(m_prompter).chooseRestoreFile(m_data.environment());
     if (file.isEmpty())
         return;
     setRunning(true);
-    BackupWindowCommands::restore(m_data, progress(), file);
+    BackupWindowCommands(m_prompter).restore(m_data, progress(), file);
     setRunning(false);
     refreshPages();
 }
@@ -264,12 +265,12 @@ void MaintenanceWindow::reject()
     QDialog::reject();
 }
 
-void MaintenanceWindow::showMaintenance(TournamentData& data, QWidget* parent)
+void MaintenanceWindow::showMaintenance(TournamentData& data, Prompter& prompter, QWidget* parent)
 {
     data.closeDatabase();
     {
-        MaintenanceWindow window(data, parent);
+        MaintenanceWindow window(data, prompter, parent);
         window.exec();
     }
-    prompter().show(data.openDatabase(false));
+    prompter.show(data.openDatabase(false));
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -22,11 +23,11 @@ class MaintenanceWindow : public QDialog
     Q_OBJECT
 
 public:
-    MaintenanceWindow(TournamentData& data, QWidget* parent = nullptr);
+    MaintenanceWindow(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
     // The whole command: closes the open database, shows the window, and opens the current
     // database again however the window was closed.
-    static void showMaintenance(TournamentData& data, QWidget* parent);
+    static void showMaintenance(TournamentData& data, Prompter& prompter, QWidget* parent);
 
     // Closing with "Schließen" keeps the check box's choice; the close box does not.
     void accept() override;
@@ -55,6 +56,7 @@ private:
     void showDatabaseFolder();
     QString databaseFolder() const;
 
+    Prompter& m_prompter;
     TournamentData& m_data;
     QString m_database;
     bool m_abort = false;

@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NewDatabaseDialog::NewDatabaseDialog(const QDate& date, QWidget* parent)
+NewDatabaseDialog::NewDatabaseDialog(Prompter& prompter, const QDate& date, QWidget* parent)
     : QDialog(parent)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("newDatabaseDialog"));
     setWindowTitle(QStringLiteral("Neue Turnierdatenbank anlegen"));
@@ -77,7 +78,7 @@ void NewDatabaseDialog::accept()
 {
     const QString problem = m_nameEdit->text().isEmpty() ? QString() : ProgramEnvironment::databaseNameProblem(m_nameEdit->text());
     if (!problem.isEmpty()) {
-        prompter().message(problem);
+        m_prompter.message(problem);
         m_nameEdit->setFocus();
         return;
     }

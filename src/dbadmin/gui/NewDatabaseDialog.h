@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class DateEdit;
+class Prompter;
 class QLineEdit;
 
 // Names and dates a new tournament database. The name follows the date until the user types one.
@@ -12,7 +13,7 @@ class NewDatabaseDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit NewDatabaseDialog(const QDate& date, QWidget* parent = nullptr);
+    NewDatabaseDialog(Prompter& prompter, const QDate& date, QWidget* parent = nullptr);
 
     QString name() const;
     QDate date() const;
@@ -21,6 +22,7 @@ public:
     void accept() override;
 
 private:
+    Prompter& m_prompter;
     DateEdit* m_dateEdit = nullptr;
     QLineEdit* m_nameEdit = nullptr;
 };

@@ -27,9 +27,10 @@ QLabel* paragraph(const QString& text, QWidget* parent)
 }
 } // namespace
 
-PasswordPage::PasswordPage(TournamentData& data, const QString& database, QWidget* parent)
+PasswordPage::PasswordPage(TournamentData& data, Prompter& prompter, const QString& database, QWidget* parent)
     : QWidget(parent)
     , m_data(data)
+    , m_prompter(prompter)
     , m_database(database)
 {
     setObjectName(QStringLiteral("passwordPage"));
@@ -74,12 +75,12 @@ PasswordPage::PasswordPage(TournamentData& data, const QString& database, QWidge
 void PasswordPage::change()
 {
     ProgramEnvironment& env = m_data.environment();
-    if (!prompter().passes(env.access.checkAdminPassword()) || m_database.isEmpty())
+    if (!m_prompter.passes(env.access.checkAdminPassword()) || m_database.isEmpty())
         return;
     const std::optional<QString> password = NewPasswordDialog::ask(this);
     if (!password)
         return;
-    prompter().show(TournamentMaintenance(m_data).setDatabasePassword(*password));
+    m_prompter.show(TournamentMaintenance(m_data).setDatabasePassword(*password));
     // Kept for this run even when the change failed: the next open then asks rather than tries
     // a password the table does not have.
     env.run.databasePassword = *password;
@@ -87,7 +88,7 @@ void PasswordPage::change()
 
 void PasswordPage::remove()
 {
-    if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()))
         return;
     Prompter::TaskDialog dialog;
     dialog.title = m_data.environment().programName;
@@ -96,7 +97,7 @@ void PasswordPage::remove()
     dialog.content = QStringLiteral("Anschließend können Sie die Datenbank wieder ohne Kennwort öffnen.");
     const int confirm = dialog.addButton(QStringLiteral("Kennwort löschen"));
     dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
-    if (prompter().taskDialog(dialog) != confirm)
+    if (m_prompter.taskDialog(dialog) != confirm)
         return;
-    prompter().show(TournamentMaintenance(m_data).setDatabasePassword(QString()));
+    m_prompter.show(TournamentMaintenance(m_data).setDatabasePassword(QString()));
 }

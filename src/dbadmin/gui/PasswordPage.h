@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Prompter;
 class QLabel;
 class TournamentData;
 
@@ -12,12 +13,13 @@ class PasswordPage : public QWidget
     Q_OBJECT
 
 public:
-    PasswordPage(TournamentData& data, const QString& database, QWidget* parent = nullptr);
+    PasswordPage(TournamentData& data, Prompter& prompter, const QString& database, QWidget* parent = nullptr);
 
 private:
     void change();
     void remove();
 
+    Prompter& m_prompter;
     TournamentData& m_data;
     QString m_database;
 };

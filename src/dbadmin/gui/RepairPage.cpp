@@ -15,16 +15,16 @@
 
 namespace {
 // Asks with `confirm` and "Abbrechen", the latter the default; true for `confirm`.
-bool confirmed(Prompter::TaskDialog question, const QString& confirm)
+bool confirmed(Prompter& prompter, Prompter::TaskDialog question, const QString& confirm)
 {
     const int confirmButton = question.addButton(confirm);
     question.defaultButton = question.addButton(QStringLiteral("Abbrechen"));
-    return prompter().taskDialog(question) == confirmButton;
+    return prompter.taskDialog(question) == confirmButton;
 }
 
-bool confirmRepair(const TournamentData& data, const QString& database)
+bool confirmRepair(Prompter& prompter, const TournamentData& data, const QString& database)
 {
-    prompter().beep();
+    prompter.beep();
     Prompter::TaskDialog dialog = data.notice(QStringLiteral("Datenbank reparieren?"),
         QStringLiteral("<b>Datenbank: ") + database.toHtmlEscaped() + QStringLiteral("</b><br><br>")
             + QStringLiteral("Die Reparaturfunktion kann Fehler in den Datenbankdateien reparieren oder nach "
@@ -35,23 +35,25 @@ bool confirmRepair(const TournamentData& data, const QString& database)
         Prompter::Icon::Question);
     dialog.title.prepend(QLatin1Char(' '));
     dialog.commandLinks = true;
-    return confirmed(dialog, QStringLiteral("Reparaturfunktion starten"));
+    return confirmed(prompter, dialog, QStringLiteral("Reparaturfunktion starten"));
 }
 
-bool confirmDeletion(const TournamentData& data, const QString& database)
+bool confirmDeletion(Prompter& prompter, const TournamentData& data, const QString& database)
 {
-    return confirmed(data.notice(QStringLiteral("Datenbank löschen?"),
-                         QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
-                             + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
-                             + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
-                         Prompter::Icon::Question),
+    return confirmed(prompter,
+        data.notice(QStringLiteral("Datenbank löschen?"),
+            QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
+                + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
+                + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
+            Prompter::Icon::Question),
         QStringLiteral("Datenbank löschen"));
 }
 } // namespace
 
-RepairPage::RepairPage(TournamentData& data, QWidget* parent)
+RepairPage::RepairPage(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
     , m_data(data)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("repairPage"));
     auto* heading = new QLabel(QStringLiteral("<b>Datenbank reparieren / Fehler beheben</b>"), this);
@@ -116,15 +118,15 @@ void RepairPage::selectionChanged()
 
 void RepairPage::repair()
 {
-    if (m_selection.isEmpty() || !confirmRepair(m_data, m_selection))
+    if (m_selection.isEmpty() || !confirmRepair(m_prompter, m_data, m_selection))
         return;
     m_repairButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
     emit running(true);
     const CommandResult result
-        = DatabaseRepair(m_data).repair(m_selection, [](const QString& text) { prompter().showWait(text); });
-    prompter().hideWait();
-    prompter().show(result);
+        = DatabaseRepair(m_data).repair(m_selection, [this](const QString& text) { m_prompter.showWait(text); });
+    m_prompter.hideWait();
+    m_prompter.show(result);
     emit running(false);
     m_repairButton->setEnabled(true);
     m_deleteButton->setEnabled(true);
@@ -132,11 +134,11 @@ void RepairPage::repair()
 
 void RepairPage::remove()
 {
-    if (m_selection.isEmpty() || !prompter().passes(m_data.environment().access.checkAdminPassword())
-        || !confirmDeletion(m_data, m_selection))
+    if (m_selection.isEmpty() || !m_prompter.passes(m_data.environment().access.checkAdminPassword())
+        || !confirmDeletion(m_prompter, m_data, m_selection))
         return;
     const CommandResult result = DatabaseRepair(m_data).remove(m_selection);
-    prompter().show(result);
+    m_prompter.show(result);
     if (!result.succeeded())
         emit deletionFailed();
     fill();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Prompter;
 class QPushButton;
 class QTreeWidget;
 class TournamentData;
@@ -13,7 +14,7 @@ class RepairPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit RepairPage(TournamentData& data, QWidget* parent = nullptr);
+    explicit RepairPage(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
     // Lists the databases of the data folder anew; nothing is selected afterwards.
     void fill();
@@ -29,6 +30,7 @@ private:
     void repair();
     void remove();
 
+    Prompter& m_prompter;
     TournamentData& m_data;
     QString m_selection;
     QTreeWidget* m_databases = nullptr;

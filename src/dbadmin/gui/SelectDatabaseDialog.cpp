@@ -16,9 +16,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-SelectDatabaseDialog::SelectDatabaseDialog(TournamentData& data, const QString& dataFolder, QWidget* parent)
+SelectDatabaseDialog::SelectDatabaseDialog(TournamentData& data, Prompter& prompter, const QString& dataFolder, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
+    , m_prompter(prompter)
     , m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("selectDatabaseDialog"));
@@ -113,30 +114,30 @@ void SelectDatabaseDialog::confirmIfEnabled()
 
 void SelectDatabaseDialog::showDeleteHint()
 {
-    prompter().message(QStringLiteral("Datenbank löschen:\rLöschen Sie im Explorer den entsprechenden "
+    m_prompter.message(QStringLiteral("Datenbank löschen:\rLöschen Sie im Explorer den entsprechenden "
                                       "Datenordner.\r\r")
-                       + QDir::toNativeSeparators(m_dataFolder + m_selectedName));
+        + QDir::toNativeSeparators(m_dataFolder + m_selectedName));
 }
 
 void SelectDatabaseDialog::newDatabase()
 {
-    if (!prompter().passes(m_data.environment().access.checkAdminPassword()))
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()))
         return;
-    NewDatabaseDialog dialog(Clock::today(), this);
+    NewDatabaseDialog dialog(m_prompter, Clock::today(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty())
         return;
     const QString name = dialog.name();
     if (m_names.contains(name, Qt::CaseInsensitive)) {
-        prompter().message(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits.")
-                           + QStringLiteral("\r\n") + QStringLiteral("Klicken Sie auf OK um sie zu öffnen"));
+        m_prompter.message(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits.")
+            + QStringLiteral("\r\n") + QStringLiteral("Klicken Sie auf OK um sie zu öffnen"));
         return;
     }
     const QString question = QStringLiteral("Möchten Sie die Datenbank \"") + name + QStringLiteral(": ")
         + m_data.environment().programName + QStringLiteral("\" neu anlegen?") + QStringLiteral("\r")
         + QStringLiteral("(evtl. vorhandene Daten werden überschrieben)") + QStringLiteral("\r\r")
         + QStringLiteral("Datenordner:") + QStringLiteral("\r") + QDir::toNativeSeparators(m_dataFolder);
-    if (prompter().question(question, m_data.environment().programName, Prompter::Answer::No, false)
-        && prompter().passes(m_data.createDatabase(name, dialog.date()))) {
+    if (m_prompter.question(question, m_data.environment().programName, Prompter::Answer::No, false)
+        && m_prompter.passes(m_data.createDatabase(name, dialog.date()))) {
         m_names.append(name);
         auto* item = new QTreeWidgetItem(m_databaseList, {name});
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
@@ -149,12 +150,12 @@ void SelectDatabaseDialog::newDatabase()
     m_databaseList->setFocus();
 }
 
-void SelectDatabaseDialog::selectDatabase(TournamentData& data, QWidget* parent)
+void SelectDatabaseDialog::selectDatabase(TournamentData& data, Prompter& prompter, QWidget* parent)
 {
-    SelectDatabaseDialog dialog(data, data.environment().dataFolder(), parent);
+    SelectDatabaseDialog dialog(data, prompter, data.environment().dataFolder(), parent);
     if (!dialog.run())
         return;
     data.closeDatabase();
     data.environment().run.databaseName = dialog.selectedName();
-    prompter().show(data.openDatabase(false));
+    prompter.show(data.openDatabase(false));
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class Prompter;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -15,14 +16,15 @@ class SelectDatabaseDialog : public QDialog
 
 public:
     // New databases are created through `data`.
-    SelectDatabaseDialog(TournamentData& data, const QString& dataFolder, QWidget* parent = nullptr);
+    SelectDatabaseDialog(
+        TournamentData& data, Prompter& prompter, const QString& dataFolder, QWidget* parent = nullptr);
 
     // True when the user confirmed a database; selectedName() then holds it.
     bool run();
     QString selectedName() const { return m_selectedName; }
 
     // The whole command: choose, close the open database, remember the name and open it.
-    static void selectDatabase(TournamentData& data, QWidget* parent);
+    static void selectDatabase(TournamentData& data, Prompter& prompter, QWidget* parent);
 
 private:
     void fillList();
@@ -31,6 +33,7 @@ private:
     void newDatabase();
     void showDeleteHint();
 
+    Prompter& m_prompter;
     TournamentData& m_data;
     QString m_dataFolder;
     QString m_selectedName;
