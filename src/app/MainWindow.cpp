@@ -86,7 +86,7 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, Pr
 ResultsWindow* MainWindow::resultsWindow()
 {
     if (!m_resultsWindow) {
-        m_resultsWindow = new ResultsWindow(m_data, this);
+        m_resultsWindow = new ResultsWindow(m_data, m_prompter, this);
         connect(m_resultsWindow, &QDialog::finished, this, &MainWindow::followParticipants);
     }
     return m_resultsWindow;
@@ -95,7 +95,7 @@ ResultsWindow* MainWindow::resultsWindow()
 DataSheetWindow* MainWindow::dataSheetWindow()
 {
     if (!m_dataSheetWindow) {
-        m_dataSheetWindow = new DataSheetWindow(m_data, this);
+        m_dataSheetWindow = new DataSheetWindow(m_data, m_prompter, this);
         connect(m_dataSheetWindow, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
     }
     return m_dataSheetWindow;
@@ -357,7 +357,7 @@ void MainWindow::editTournamentData()
 {
     if (!m_prompter.passes(m_data.checkWritable()))
         return;
-    TournamentDialog dialog(m_environment, this);
+    TournamentDialog dialog(m_environment, m_prompter, this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
         [this, &dialog] { CertificateCommands::editTemplates(m_environment, &dialog); });
     QString error;

@@ -71,7 +71,7 @@ private slots:
         QVERIFY(Tournament::add(table(), "Becker", "Tim", {{"Klasse", "5a"}, {"Jahrgang", 2001}}));
         QVERIFY(Tournament::add(table(), "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}}));
         table().first();
-        m_window = std::make_unique<DataSheetWindow>(tournamentData());
+        m_window = std::make_unique<DataSheetWindow>(tournamentData(), currentScriptedPrompter());
         m_window->showSheet();
         // The window's keys are shortcuts, which answer only in the active window.
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(table().edit());
         QVERIFY(table().assign("Klasse", stored, nullptr));
         QVERIFY(table().post());
-        m_window = std::make_unique<DataSheetWindow>(tournamentData());
+        m_window = std::make_unique<DataSheetWindow>(tournamentData(), currentScriptedPrompter());
         m_window->showSheet();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QVERIFY(static_cast<QComboBox*>(control("classBox"))->findText(otherClass, Qt::MatchExactly) >= 0);
@@ -256,7 +256,7 @@ private slots:
         programEnvironment().setWriteProbe({});
         QVERIFY(opened);
         QVERIFY(programEnvironment().run.readOnly);
-        m_window = std::make_unique<DataSheetWindow>(tournamentData());
+        m_window = std::make_unique<DataSheetWindow>(tournamentData(), currentScriptedPrompter());
         m_window->showSheet();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_prompter->clear();

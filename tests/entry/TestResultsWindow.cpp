@@ -148,7 +148,7 @@ private slots:
         add("Meier", "Ben", "M", 2001);
         add("Schulz", "Lea", "W", 1999);
         table().first();
-        m_window = std::make_unique<ResultsWindow>(tournamentData());
+        m_window = std::make_unique<ResultsWindow>(tournamentData(), currentScriptedPrompter());
         m_window->showResults();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_prompter->clear();
@@ -476,11 +476,11 @@ private slots:
     // A screen reader names every control of the entry windows, not only its kind.
     void everyControlHasAName()
     {
-        DataSheetWindow sheet(tournamentData());
+        DataSheetWindow sheet(tournamentData(), currentScriptedPrompter());
         sheet.showSheet();
         SearchDialog search;
         search.setTitle(QStringLiteral("Schüler suchen"));
-        TournamentDialog tournament(programEnvironment());
+        TournamentDialog tournament(programEnvironment(), currentScriptedPrompter());
         QCOMPARE(unnamedControls({m_window.get(), &sheet, &search, &tournament}), QString());
         QCOMPARE(accessibleName(sheet.findChild<QComboBox*>("classBox")), QStringLiteral("Klasse"));
         sheet.close();

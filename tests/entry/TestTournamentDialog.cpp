@@ -53,7 +53,7 @@ private slots:
     void okCopiesTheValuesBack()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog(programEnvironment());
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* window) {
             auto* plz = window->findChild<QLineEdit*>("postcodeEdit");
             QCOMPARE(plz->text(), QStringLiteral("50667"));
@@ -74,7 +74,7 @@ private slots:
     void opensWithTheFocusOnItsFirstField()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog(programEnvironment());
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* window) {
             QVERIFY(QTest::qWaitForWindowActive(window));
             QCOMPARE(QApplication::focusWidget(), window->findChild<QLineEdit*>("organizerEdit"));
@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog(programEnvironment());
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([typed, date](QWidget* window) {
             QVERIFY(QTest::qWaitForWindowActive(window));
             auto* number = window->findChild<QLineEdit*>("numberEdit");
@@ -120,7 +120,7 @@ private slots:
     void cancelKeepsEverything()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog(programEnvironment());
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* window) {
             window->findChild<QLineEdit*>("organizerEdit")->setText("anders");
             QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
@@ -134,7 +134,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         TournamentSettings pedalo = settings();
         pedalo.date = QDate();
-        TournamentDialog dialog(programEnvironment());
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* window) {
             QCOMPARE(window->findChild<QDateEdit*>("dateEdit")->date(), QDate(2026, 12, 14));
             QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
@@ -152,7 +152,7 @@ private slots:
     void formsButtonAsksForTheTemplateEditor()
     {
         TournamentSettings pedalo = settings();
-        TournamentDialog dialog(programEnvironment());
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         QSignalSpy requests(&dialog, &TournamentDialog::editTemplatesRequested);
         bool stillOpen = false;
         answerNextModal([&](QWidget* window) {

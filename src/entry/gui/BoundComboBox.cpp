@@ -6,9 +6,9 @@
 #include <QCompleter>
 #include <QLineEdit>
 
-BoundComboBox::BoundComboBox(Participants& participants, const QString& field, bool editable, QWidget* parent)
+BoundComboBox::BoundComboBox(Participants& participants, Prompter& prompter, const QString& field, bool editable, QWidget* parent)
     : QComboBox(parent)
-    , BoundControl(participants, field)
+    , BoundControl(participants, prompter, field)
 {
     setObjectName(objectNameFor(field, QStringLiteral("Box")));
     setEditable(editable);

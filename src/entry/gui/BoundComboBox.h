@@ -11,7 +11,8 @@ class BoundComboBox : public QComboBox, public BoundControl
     Q_OBJECT
 
 public:
-    BoundComboBox(Participants& participants, const QString& field, bool editable, QWidget* parent = nullptr);
+    BoundComboBox(
+        Participants& participants, Prompter& prompter, const QString& field, bool editable, QWidget* parent = nullptr);
 
     void showValue() override;
 

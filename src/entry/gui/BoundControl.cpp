@@ -7,8 +7,9 @@
 
 #include <utility>
 
-BoundControl::BoundControl(Participants& participants, const QString& field)
+BoundControl::BoundControl(Participants& participants, Prompter& prompter, const QString& field)
     : m_participants(participants)
+    , m_prompter(prompter)
     , m_field(field)
 {
 }
@@ -65,7 +66,7 @@ bool BoundControl::commit()
     QString error;
     const bool accepted = m_participants.assign(m_field, typedValue(), &error);
     if (!error.isEmpty())
-        prompter().message(error);
+        m_prompter.message(error);
     m_committing = false;
     showValue();
     if (!accepted)

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class Participants;
+class Prompter;
 class QObject;
 
 // A control bound to one field of the current participant. It shows the field's value
@@ -12,7 +13,8 @@ class QObject;
 class BoundControl
 {
 public:
-    BoundControl(Participants& participants, const QString& field);
+    // A refused value is told through `prompter`.
+    BoundControl(Participants& participants, Prompter& prompter, const QString& field);
     virtual ~BoundControl() = default;
 
     // The object name of a control bound to `field`: the field name in lower camel case, then
@@ -42,6 +44,7 @@ protected:
     virtual void refused() = 0;
 
     Participants& m_participants;
+    Prompter& m_prompter;
 
 private:
     QString m_field;

@@ -6,9 +6,9 @@
 #include <QLocale>
 #include <QTimer>
 
-BoundLineEdit::BoundLineEdit(Participants& participants, const QString& field, QWidget* parent)
+BoundLineEdit::BoundLineEdit(Participants& participants, Prompter& prompter, const QString& field, QWidget* parent)
     : QLineEdit(parent)
-    , BoundControl(participants, field)
+    , BoundControl(participants, prompter, field)
 {
     setObjectName(objectNameFor(field, QStringLiteral("Edit")));
     follow(this);

@@ -11,7 +11,7 @@ class BoundLineEdit : public QLineEdit, public BoundControl
     Q_OBJECT
 
 public:
-    BoundLineEdit(Participants& participants, const QString& field, QWidget* parent = nullptr);
+    BoundLineEdit(Participants& participants, Prompter& prompter, const QString& field, QWidget* parent = nullptr);
 
     void showValue() override;
 

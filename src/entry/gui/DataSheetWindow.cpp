@@ -21,8 +21,8 @@
 
 using SmallWindow::arial;
 
-DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
-    : EntryWindow(data, QStringLiteral(" Teilnehmerdaten"), parent)
+DataSheetWindow::DataSheetWindow(TournamentData& data, Prompter& prompter, QWidget* parent)
+    : EntryWindow(data, prompter, QStringLiteral(" Teilnehmerdaten"), parent)
 {
     setObjectName(QStringLiteral("dataSheetWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -66,7 +66,7 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, QWidget* parent)
 BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QString& label, const QString& field,
                                 const QString& hint)
 {
-    auto* edit = new BoundLineEdit(m_participants, field, this);
+    auto* edit = new BoundLineEdit(m_participants, m_prompter, field, this);
     edit->setToolTip(hint);
     const int length = m_participants.fieldLength(field);
     if (length > 0)
@@ -87,7 +87,7 @@ QWidget* DataSheetWindow::buildPersonBox()
     addEdit(grid, 1, QStringLiteral("Vorname"), QStringLiteral("Vorname"), QStringLiteral("Vorname des Schülers"));
     addEdit(grid, 2, QStringLiteral("Jahrgang"), QStringLiteral("Jahrgang"),
             QStringLiteral("Geburtsjahrgang\r\n\r\n(4-stellig, z.B. 1998, 2001..)"));
-    auto* sex = new BoundComboBox(m_participants, QStringLiteral("Geschlecht"), false, this);
+    auto* sex = new BoundComboBox(m_participants, m_prompter, QStringLiteral("Geschlecht"), false, this);
     sex->addItems({QStringLiteral("M"), QStringLiteral("W")});
     sex->showValue();
     sex->setToolTip(QStringLiteral("Geschlecht\r\n\r\n (W=weiblich M=männlich)"));
@@ -103,7 +103,7 @@ QWidget* DataSheetWindow::buildAddressBox()
 {
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    m_classBox = new BoundComboBox(m_participants, QStringLiteral("Klasse"), true, this);
+    m_classBox = new BoundComboBox(m_participants, m_prompter, QStringLiteral("Klasse"), true, this);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMaxVisibleItems(14);
     m_classBox->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
@@ -117,11 +117,11 @@ QWidget* DataSheetWindow::buildAddressBox()
     addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
     auto* placeLabel = new QLabel(QStringLiteral("Wohnort"), this);
     grid->addWidget(placeLabel, 3, 0);
-    auto* plz = new BoundLineEdit(m_participants, QStringLiteral("PLZ"), this);
+    auto* plz = new BoundLineEdit(m_participants, m_prompter, QStringLiteral("PLZ"), this);
     plz->setToolTip(QStringLiteral("Postleitzahl"));
     plz->setMaxLength(m_participants.fieldLength(QStringLiteral("PLZ")));
     plz->setFixedWidth(70);
-    auto* ort = new BoundLineEdit(m_participants, QStringLiteral("Ort"), this);
+    auto* ort = new BoundLineEdit(m_participants, m_prompter, QStringLiteral("Ort"), this);
     ort->setToolTip(QStringLiteral("Wohnort"));
     ort->setMaxLength(m_participants.fieldLength(QStringLiteral("Ort")));
     // One label for two fields: the town takes it, the post code is named by its hint.
@@ -209,7 +209,7 @@ void DataSheetWindow::updateBand()
 
 void DataSheetWindow::insertParticipant()
 {
-    if (!prompter().passes(m_data.checkWritable()) || !commitPending())
+    if (!m_prompter.passes(m_data.checkWritable()) || !commitPending())
         return;
     m_participants.insert();
     m_nameEdit->setFocus();
@@ -217,9 +217,9 @@ void DataSheetWindow::insertParticipant()
 
 void DataSheetWindow::deleteParticipant()
 {
-    if (m_participants.isEmpty() || !prompter().passes(m_data.checkWritable()))
+    if (m_participants.isEmpty() || !m_prompter.passes(m_data.checkWritable()))
         return;
-    if (!prompter().question(
+    if (!m_prompter.question(
             QStringLiteral("Datensatz löschen?"), m_data.environment().programName, Prompter::Answer::No, false))
         return;
     m_participants.deleteRecord();
@@ -234,7 +234,7 @@ void DataSheetWindow::save()
 void DataSheetWindow::saveAndStartNew()
 {
     m_nameEdit->setFocus();
-    if (!prompter().passes(m_data.checkWritable()) || !commitPending())
+    if (!m_prompter.passes(m_data.checkWritable()) || !commitPending())
         return;
     if (m_participants.isEditing())
         m_participants.post();

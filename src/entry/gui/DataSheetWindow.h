@@ -2,6 +2,7 @@
 
 #include "entry/gui/EntryWindow.h"
 
+class Prompter;
 class BoundComboBox;
 class BoundLineEdit;
 class BoundLabel;
@@ -15,7 +16,7 @@ class DataSheetWindow : public EntryWindow
     Q_OBJECT
 
 public:
-    explicit DataSheetWindow(TournamentData& data, QWidget* parent = nullptr);
+    DataSheetWindow(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
     ~DataSheetWindow() override { releaseControls(); }
 
     // Shows the window with the classes of the open tournament as choices.

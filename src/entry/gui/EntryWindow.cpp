@@ -11,9 +11,10 @@
 #include <QShortcut>
 #include <QToolButton>
 
-EntryWindow::EntryWindow(TournamentData& data, const QString& caption, QWidget* parent)
+EntryWindow::EntryWindow(TournamentData& data, Prompter& prompter, const QString& caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
     , m_data(data)
+    , m_prompter(prompter)
     , m_participants(data.participants())
 {
     setWindowTitle(caption);
@@ -84,7 +85,7 @@ QToolButton* EntryWindow::navigatorButton(QBoxLayout* row, QStyle::StandardPixma
 void EntryWindow::reject()
 {
     commitPending();
-    if (!settlePendingChanges(m_participants))
+    if (!settlePendingChanges(m_participants, m_prompter))
         return;
     afterClosing();
     QDialog::reject();

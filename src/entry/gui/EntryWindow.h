@@ -11,6 +11,7 @@
 
 class BoundControl;
 class Participants;
+class Prompter;
 class QBoxLayout;
 class QFrame;
 class QToolButton;
@@ -24,7 +25,7 @@ class EntryWindow : public QDialog
     Q_OBJECT
 
 public:
-    EntryWindow(TournamentData& data, const QString& caption, QWidget* parent);
+    EntryWindow(TournamentData& data, Prompter& prompter, const QString& caption, QWidget* parent);
 
     // Hands every typed value to its field; false when one was refused.
     bool commitPending();
@@ -48,6 +49,7 @@ protected:
     virtual void afterClosing() { }
 
     TournamentData& m_data;
+    Prompter& m_prompter;
     Participants& m_participants;
 
 private:

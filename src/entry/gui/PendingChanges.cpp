@@ -3,13 +3,13 @@
 #include "data/Participants.h"
 #include "platform/Prompter.h"
 
-bool settlePendingChanges(Participants& participants)
+bool settlePendingChanges(Participants& participants, Prompter& prompter)
 {
     if (!participants.isOpen() || !participants.isEditing())
         return true;
-    prompter().beep();
-    if (prompter().question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"),
-                            Prompter::Answer::Yes, false))
+    prompter.beep();
+    if (prompter.question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"),
+            Prompter::Answer::Yes, false))
         return participants.post();
     participants.cancel();
     return true;

@@ -21,8 +21,8 @@
 
 using SmallWindow::arial;
 
-ResultsWindow::ResultsWindow(TournamentData& data, QWidget* parent)
-    : EntryWindow(data, QStringLiteral(" Leistungen"), parent)
+ResultsWindow::ResultsWindow(TournamentData& data, Prompter& prompter, QWidget* parent)
+    : EntryWindow(data, prompter, QStringLiteral(" Leistungen"), parent)
 {
     setObjectName(QStringLiteral("resultsWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -104,7 +104,7 @@ QWidget* ResultsWindow::buildEntryPanel()
     const auto addEdit = [&](const QString& caption, const QString& field, int row, int column, const QString& hint) {
         auto* label = new QLabel(caption, panel);
         grid->addWidget(label, row, column - 1);
-        auto* edit = new BoundLineEdit(m_participants, field, panel);
+        auto* edit = new BoundLineEdit(m_participants, m_prompter, field, panel);
         label->setBuddy(edit);
         edit->setToolTip(hint);
         edit->setFixedWidth(60);
@@ -232,12 +232,12 @@ void ResultsWindow::searchTypedParticipant()
         focusFirstResult();
         break;
     case ParticipantCommands::SearchResult::NotFound:
-        prompter().message(QStringLiteral("Schüler ") + m_searchEdit->text() + QStringLiteral(" nicht gefunden"));
+        m_prompter.message(QStringLiteral("Schüler ") + m_searchEdit->text() + QStringLiteral(" nicht gefunden"));
         m_searchEdit->setFocus();
         break;
     case ParticipantCommands::SearchResult::InvalidValue:
         // Neither a name nor a number: the text stays for correcting.
-        prompter().error(error);
+        m_prompter.error(error);
         return;
     }
     m_searchEdit->clear();
@@ -247,19 +247,19 @@ void ResultsWindow::searchTypedParticipant()
 // part of the results being cleared, so nothing the user still wants is lost without asking.
 void ResultsWindow::clearResults()
 {
-    if (!prompter().passes(m_data.checkWritable()))
+    if (!m_prompter.passes(m_data.checkWritable()))
         return;
-    prompter().beep();
-    if (!prompter().question(QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"")
-                                 + m_participants.value(QStringLiteral("NameVorname")).toString()
-                                 + QStringLiteral("\" wirklich löschen?") + QStringLiteral("\r\n\r\n")
-                                 + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
-                             QStringLiteral("Pedalo"), Prompter::Answer::No, false))
+    m_prompter.beep();
+    if (!m_prompter.question(QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"")
+                + m_participants.value(QStringLiteral("NameVorname")).toString()
+                + QStringLiteral("\" wirklich löschen?") + QStringLiteral("\r\n\r\n")
+                + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
+            QStringLiteral("Pedalo"), Prompter::Answer::No, false))
         return;
     showValues();
     QString error;
     if (!ParticipantCommands(m_data).clearCurrentResults(&error) && !error.isEmpty())
-        prompter().message(error);
+        m_prompter.message(error);
 }
 
 void ResultsWindow::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,7 @@
 
 #include "entry/gui/EntryWindow.h"
 
+class Prompter;
 class BoundLineEdit;
 class BoundLabel;
 class QFrame;
@@ -16,7 +17,7 @@ class ResultsWindow : public EntryWindow
     Q_OBJECT
 
 public:
-    explicit ResultsWindow(TournamentData& data, QWidget* parent = nullptr);
+    ResultsWindow(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
     ~ResultsWindow() override { releaseControls(); }
 
     bool showResults();

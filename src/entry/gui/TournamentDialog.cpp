@@ -17,9 +17,10 @@
 
 using SmallWindow::arial;
 
-TournamentDialog::TournamentDialog(ProgramEnvironment& environment, QWidget* parent)
+TournamentDialog::TournamentDialog(ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , m_environment(environment)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("tournamentDialog"));
     setWindowTitle(QStringLiteral(" Turnierdaten"));
@@ -132,7 +133,7 @@ QWidget* TournamentDialog::buildCertificatePage()
 
 void TournamentDialog::openFormsFolder()
 {
-    if (prompter().passes(m_environment.access.checkAdminPassword()))
+    if (m_prompter.passes(m_environment.access.checkAdminPassword()))
         openFolderInFileManager(m_environment.formsFolder());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class DateEdit;
 class ProgramEnvironment;
 class QGridLayout;
@@ -17,7 +18,7 @@ class TournamentDialog : public QDialog
 
 public:
     // The environment gives the forms folder and guards it with the administrator password.
-    explicit TournamentDialog(ProgramEnvironment& environment, QWidget* parent = nullptr);
+    TournamentDialog(ProgramEnvironment& environment, Prompter& prompter, QWidget* parent = nullptr);
 
     // Shows the settings; on "&OK" copies the values back (the caller saves them).
     bool run(TournamentSettings& settings);
@@ -32,6 +33,7 @@ private:
     QLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const char* name);
     void openFormsFolder();
 
+    Prompter& m_prompter;
     ProgramEnvironment& m_environment;
     QLineEdit* m_organizerEdit = nullptr;
     QLineEdit* m_streetEdit = nullptr;
