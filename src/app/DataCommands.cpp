@@ -40,12 +40,12 @@ void DataCommands::importFromDBase()
 {
     if (!m_prompter.passes(m_data.checkWritable()))
         return;
-    ImportDialog::importFromDBase(m_data, m_window);
+    ImportDialog::importFromDBase(m_data, m_prompter, m_window);
 }
 
 void DataCommands::importFromSheet()
 {
-    SheetImportDialog::importFromSheet(m_data, m_window);
+    SheetImportDialog::importFromSheet(m_data, m_prompter, m_window);
 }
 
 bool DataCommands::confirmRecalculation()

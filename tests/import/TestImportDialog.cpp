@@ -103,7 +103,7 @@ private slots:
 
     void showsEveryText()
     {
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         QCOMPARE(window.windowTitle(), QStringLiteral(" Datenimport"));
         QCOMPARE(child<QLabel>(&window, "headingLabel")->text(), QStringLiteral("Teilnehmer aus dBase-Datei einlesen"));
         QCOMPARE(child<QLabel>(&window, "explanationLabel")->text(),
@@ -148,7 +148,7 @@ private slots:
         if (withParticipant)
             QVERIFY(addParticipant());
         const QString remembered = fileExists ? m_list : m_home->path() + "/weg.dbf";
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget* modal) {
             QCOMPARE(modal, &window);
             const auto* erase = child<QCheckBox>(modal, "deleteExistingCheck");
@@ -178,7 +178,7 @@ private slots:
         QFETCH(QString, label);
         ScriptedPrompter prompter;
         prompter.answer(answer);
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget* modal) {
             QTest::mouseClick(child<QPushButton>(modal, "chooseFileButton"), Qt::LeftButton);
             QCOMPARE(child<QLabel>(modal, "fileLabel")->text(), label);
@@ -197,7 +197,7 @@ private slots:
     void readDataTwice()
     {
         ScriptedPrompter prompter;
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         bool barShown = false;
         answerNextModal([&](QWidget* modal) {
             auto* classes = child<QComboBox>(modal, "classFilter");
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
         file.close();
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget* modal) {
             answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
             QTest::mouseClick(child<QPushButton>(modal, "readButton"), Qt::LeftButton);
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(DBaseFixture::writeTexts(complete, {"Name", "Vorname", "Klasse"}, {{"Kraus", "Eva", "4a"}}));
         const QString saved = m_home->path() + "/ausgelassen.txt";
         const QString line = "Datensatz 3 (Müller, Klasse 4a): ohne Vorname";
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget* modal) {
             auto* area = child<QWidget>(modal, "skippedArea");
             auto* list = child<QPlainTextEdit>(modal, "skippedList");
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(QFile::copy(m_list, cut));
         QVERIFY(DBaseFixture::truncate(cut, 129 + 61 + 30));
         ScriptedPrompter prompter;
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget* modal) {
             QTest::mouseClick(child<QCheckBox>(modal, "deleteExistingCheck"), Qt::LeftButton);
             answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
@@ -340,7 +340,7 @@ private slots:
         prompter.answer(yes);
         bool busyWhenAsked = true;
         prompter.beforeQuestion = [&] { busyWhenAsked = prompter.busy(); };
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget* modal) {
             QTest::mouseClick(child<QCheckBox>(modal, "deleteExistingCheck"), Qt::LeftButton);
             answerCharacterSet([](QWidget* language) { QTest::keyClick(language, Qt::Key_Return); });
@@ -381,7 +381,7 @@ private slots:
         QVERIFY(addParticipant());
         ScriptedPrompter prompter;
         prompter.answer(true);
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         bool asked = false;
         answerNextModal([&](QWidget* modal) {
             QTest::mouseClick(child<QCheckBox>(modal, "deleteExistingCheck"), Qt::LeftButton);
@@ -450,7 +450,7 @@ private slots:
         programEnvironment().run.importFile = m_list;
         programEnvironment().access.adminPassword = PasswordHash::hash("geheim");
         prompter.answerPassword("falsch");
-        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
+        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), currentScriptedPrompter(), nullptr));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Kennwort ungültig"));
         QCOMPARE(programEnvironment().run.importFile, m_list);
 
@@ -460,7 +460,7 @@ private slots:
             QVERIFY(qobject_cast<ImportDialog*>(modal));
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), nullptr));
+        QVERIFY(!ImportDialog::importFromDBase(tournamentData(), currentScriptedPrompter(), nullptr));
         QCOMPARE(programEnvironment().run.importFile, QString());
     }
 
@@ -468,7 +468,7 @@ private slots:
     // labels rather than by the value they show.
     void everyControlHasAName()
     {
-        ImportDialog window(tournamentData());
+        ImportDialog window(tournamentData(), currentScriptedPrompter());
         CharsetDialog charset;
         child<QWidget>(&window, "skippedArea")->show();
         QCOMPARE(unnamedControls({&window, &charset}), QString());

@@ -89,7 +89,7 @@ private slots:
         const QString path = writeList("Klasse4a_2025.csv",
             "Familienname;Spitzname;Rufname;Lerngruppe\nM\xfcller;Jo;J\xf6rg;4a\nWei\xdf;\xc4nni;\xc4nne;4a\n");
         ScriptedPrompter prompter;
-        SheetImportDialog window(tournamentData());
+        SheetImportDialog window(tournamentData(), currentScriptedPrompter());
         window.show();
         auto* readButton = child<QPushButton>(&window, "readButton");
         QVERIFY(!readButton->isEnabled());
@@ -141,7 +141,7 @@ private slots:
 
         // Next year's list of the same kind is read as the teacher chose.
         const QString next = writeList("Klasse5a_2026.csv", "Familienname;Spitzname;Rufname;Lerngruppe\nKraus;Evi;Eva;5a\n");
-        SheetImportDialog later(tournamentData());
+        SheetImportDialog later(tournamentData(), currentScriptedPrompter());
         QVERIFY(later.openFile(next));
         QCOMPARE(choosers(&later), QStringList({"Name", "Vorname", "nicht einlesen", "Klasse"}));
     }
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(Tournament::add(tournamentData().table(), "Alt", "Anna", {{"Klasse", "3a"}}));
         ScriptedPrompter prompter;
         prompter.answer(yes);
-        SheetImportDialog window(tournamentData());
+        SheetImportDialog window(tournamentData(), currentScriptedPrompter());
         window.show();
         QVERIFY(window.openFile(writeList("liste.csv", "Name;Vorname\nKraus;Eva\n")));
         QTest::mouseClick(child<QCheckBox>(&window, "deleteExistingCheck"), Qt::LeftButton);
@@ -190,7 +190,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         ScriptedPrompter prompter;
-        SheetImportDialog window(tournamentData());
+        SheetImportDialog window(tournamentData(), currentScriptedPrompter());
         window.show();
         QVERIFY(window.openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/") + fileName));
         auto* sheets = child<QComboBox>(&window, "sheetChooser");
@@ -212,7 +212,7 @@ private slots:
     void destroyedWithTheFocusInTheClassBox()
     {
         ScriptedPrompter prompter;
-        auto* window = new SheetImportDialog(tournamentData());
+        auto* window = new SheetImportDialog(tournamentData(), currentScriptedPrompter());
         window->show();
         QApplication::setActiveWindow(window);
         QVERIFY(window->openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.ods")));
@@ -243,7 +243,7 @@ private slots:
     {
         const QString path = writeList("kaputt.xlsx", "Name;Vorname\n");
         ScriptedPrompter prompter;
-        SheetImportDialog window(tournamentData());
+        SheetImportDialog window(tournamentData(), currentScriptedPrompter());
         QVERIFY(!window.openFile(path));
         QCOMPARE(prompter.texts(),
             QStringList({"Die Datei \"kaputt.xlsx\" kann nicht eingelesen werden:\r\n\r\nDie Datei ist kein Zip-Archiv, "
@@ -254,7 +254,7 @@ private slots:
 
     void everyControlHasAName()
     {
-        SheetImportDialog window(tournamentData());
+        SheetImportDialog window(tournamentData(), currentScriptedPrompter());
         QVERIFY(window.openFile(QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.ods")));
         child<QWidget>(&window, "skippedArea")->show();
         QCOMPARE(unnamedControls({&window}), QString());

@@ -29,9 +29,10 @@ QString hint(QString text)
 }
 } // namespace
 
-ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
+ImportDialog::ImportDialog(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_data(data)
+    , m_prompter(prompter)
     , m_import(data)
 {
     setObjectName(QStringLiteral("importDialog"));
@@ -43,8 +44,8 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
             "\r\n\r\nWählen Sie die dBase-Datei als \"Quelldatei\" aus und klicken Sie auf \"Daten einlesen\".")),
         this);
 
-    m_reading = ImportParts::makeReading(QStringLiteral("Klasse"),
-        QStringLiteral(" vorhandene Daten löschen"), QStringLiteral("Daten einlesen"), this);
+    m_reading = ImportParts::makeReading(QStringLiteral("Klasse"), QStringLiteral(" vorhandene Daten löschen"),
+        QStringLiteral("Daten einlesen"), m_prompter, this);
 
     auto* steps = new QGridLayout;
     steps->setHorizontalSpacing(12);
@@ -79,15 +80,15 @@ ImportDialog::ImportDialog(TournamentData& data, QWidget* parent)
 
     m_import.setHooks({
         .askCodePage = [this] { return CharsetDialog::run(this); },
-        .import = ImportParts::importHooks(m_reading.progressBar),
+        .import = ImportParts::importHooks(m_prompter, m_reading.progressBar),
     });
 }
 
-bool ImportDialog::importFromDBase(TournamentData& data, QWidget* parent)
+bool ImportDialog::importFromDBase(TournamentData& data, Prompter& prompter, QWidget* parent)
 {
-    if (!prompter().passes(data.environment().access.checkAdminPassword()))
+    if (!prompter.passes(data.environment().access.checkAdminPassword()))
         return false;
-    ImportDialog window(data, parent);
+    ImportDialog window(data, prompter, parent);
     const bool changed = window.run(data.environment().run.importFile);
     data.environment().run.importFile = window.importFile();
     data.loadGroups();
@@ -122,8 +123,8 @@ void ImportDialog::setImportFile(const QString& file)
 void ImportDialog::chooseFile()
 {
     m_reading.readButton->setEnabled(false);
-    const QString file
-        = prompter().chooseOpenFile(QStringLiteral("Datenimport dBase-IV-Datei"), m_folder, QStringLiteral("dBase IV (*.dbf)"));
+    const QString file = m_prompter.chooseOpenFile(
+        QStringLiteral("Datenimport dBase-IV-Datei"), m_folder, QStringLiteral("dBase IV (*.dbf)"));
     setImportFile(file);
     if (!file.isEmpty()) {
         m_folder = QFileInfo(file).absolutePath();
@@ -135,7 +136,7 @@ void ImportDialog::readData()
 {
     const PupilImport::ReadResult read = m_import.readData(
         m_importFile, m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked());
-    prompter().show(read.report);
+    m_prompter.show(read.report);
     if (read.changed)
         m_changed = true;
     m_reading.deleteExistingCheck->setEnabled(true);

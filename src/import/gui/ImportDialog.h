@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class TournamentData;
 
 // " Datenimport": choose a dBase file of a school program and read its pupils into the open
@@ -14,12 +15,12 @@ class ImportDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit ImportDialog(TournamentData& data, QWidget* parent = nullptr);
+    ImportDialog(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
     // The menu command "Import aus dBase-Datei": administrator check, this window with the
     // remembered import file, which is remembered anew afterwards, and the group list reloaded.
     // True when participants may have changed; the caller refills its group filter either way.
-    static bool importFromDBase(TournamentData& data, QWidget* parent);
+    static bool importFromDBase(TournamentData& data, Prompter& prompter, QWidget* parent);
 
     // Shows the window modally for `importFile`; true when participants may have changed.
     bool run(const QString& importFile);
@@ -37,6 +38,7 @@ private:
     ImportParts::Reading m_reading;
 
     TournamentData& m_data;
+    Prompter& m_prompter;
     QString m_importFile;
     QString m_folder;
     DBaseImport m_import;

@@ -46,7 +46,7 @@ Source makeSource(const QString& heading, const QString& explanation, QWidget* p
 }
 
 Reading makeReading(const QString& classCaption, const QString& deleteCaption, const QString& readCaption,
-    QWidget* parent)
+    Prompter& prompter, QWidget* parent)
 {
     Reading parts;
     parts.classLabel = new QLabel(classCaption, parent);
@@ -75,7 +75,7 @@ Reading makeReading(const QString& classCaption, const QString& deleteCaption, c
     parts.progressBar->setSizePolicy(keepPlace);
     parts.progressBar->hide();
 
-    parts.skippedList = new SkippedList(parent);
+    parts.skippedList = new SkippedList(prompter, parent);
 
     parts.closeButton = new QPushButton(QStringLiteral("&Schließen"), parent);
     parts.closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -117,15 +117,15 @@ PupilImport::Progress barProgress(QProgressBar* bar)
     };
 }
 
-PupilImport::Hooks importHooks(QProgressBar* bar)
+PupilImport::Hooks importHooks(Prompter& prompter, QProgressBar* bar)
 {
     return {
-        [] {
-            return prompter().question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor "
-                                                      "dem Einlesen wirklich löschen?"),
+        [&prompter] {
+            return prompter.question(QStringLiteral("Möchten Sie alle bereits in Kartothek vorhandenen Daten vor "
+                                                    "dem Einlesen wirklich löschen?"),
                 QStringLiteral("Kartothek"), Prompter::Answer::No, true, Prompter::Icon::Question);
         },
-        [](bool working) { prompter().setBusy(working); },
+        [&prompter](bool working) { prompter.setBusy(working); },
         barProgress(bar),
     };
 }

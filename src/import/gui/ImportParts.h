@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Prompter;
 class SkippedList;
 
 class QCheckBox;
@@ -40,7 +41,7 @@ struct Reading
     QPushButton* closeButton = nullptr;
 };
 Reading makeReading(const QString& classCaption, const QString& deleteCaption, const QString& readCaption,
-    QWidget* parent);
+    Prompter& prompter, QWidget* parent);
 
 // Tab from the class filter through these controls to "Schließen".
 void orderTabs(const Reading& parts);
@@ -53,6 +54,6 @@ PupilImport::Progress barProgress(QProgressBar* bar);
 
 // What both windows do for "Daten einlesen": ask before the participants there are deleted,
 // show the hourglass while the import runs, and move `bar`.
-PupilImport::Hooks importHooks(QProgressBar* bar);
+PupilImport::Hooks importHooks(Prompter& prompter, QProgressBar* bar);
 
 } // namespace ImportParts

@@ -23,9 +23,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
+SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_data(data)
+    , m_prompter(prompter)
     , m_import(data)
 {
     setObjectName(QStringLiteral("sheetImportDialog"));
@@ -62,8 +63,8 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     m_countsLabel->setTextFormat(Qt::PlainText);
     m_countsLabel->setWordWrap(true);
 
-    m_reading = ImportParts::makeReading(QStringLiteral("&Klasse"),
-        QStringLiteral(" vorhandene Daten &löschen"), QStringLiteral("Daten &einlesen"), this);
+    m_reading = ImportParts::makeReading(QStringLiteral("&Klasse"), QStringLiteral(" vorhandene Daten &löschen"),
+        QStringLiteral("Daten &einlesen"), m_prompter, this);
     m_reading.readButton->setEnabled(false);
 
     auto* steps = new QGridLayout;
@@ -116,7 +117,7 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, QWidget* parent)
     });
     connect(m_reading.classFilter, &QComboBox::activated, this, &SheetImportDialog::analyse);
 
-    m_import.setHooks(ImportParts::importHooks(m_reading.progressBar));
+    m_import.setHooks(ImportParts::importHooks(m_prompter, m_reading.progressBar));
 }
 
 SheetImportDialog::~SheetImportDialog()
@@ -125,11 +126,11 @@ SheetImportDialog::~SheetImportDialog()
     m_reading.classFilter->lineEdit()->disconnect(this);
 }
 
-bool SheetImportDialog::importFromSheet(TournamentData& data, QWidget* parent)
+bool SheetImportDialog::importFromSheet(TournamentData& data, Prompter& prompter, QWidget* parent)
 {
-    if (!prompter().passes(data.environment().access.checkAdminPassword()))
+    if (!prompter.passes(data.environment().access.checkAdminPassword()))
         return false;
-    SheetImportDialog window(data, parent);
+    SheetImportDialog window(data, prompter, parent);
     const QString remembered = data.environment().run.importFile;
     const bool changed = window.run(remembered.isEmpty() ? QString() : QFileInfo(remembered).absolutePath());
     data.loadGroups();
@@ -156,8 +157,8 @@ bool SheetImportDialog::run(const QString& folder)
 
 void SheetImportDialog::chooseFile()
 {
-    const QString file = prompter().chooseOpenFile(QStringLiteral("Datenimport Tabelle"), m_folder,
-        QStringLiteral("Tabellen (*.csv *.xlsx *.ods *.txt)"));
+    const QString file = m_prompter.chooseOpenFile(
+        QStringLiteral("Datenimport Tabelle"), m_folder, QStringLiteral("Tabellen (*.csv *.xlsx *.ods *.txt)"));
     if (!file.isEmpty())
         openFile(file);
 }
@@ -183,7 +184,7 @@ bool SheetImportDialog::openSheet(const QString& sheetName)
     if (!m_opened) {
         fillPreview();
         analyse();
-        prompter().message(SheetImport::unreadableMessage(file, m_import.errorString()));
+        m_prompter.message(SheetImport::unreadableMessage(file, m_import.errorString()));
         return false;
     }
     // A list named like one read before is read the way the teacher chose then.
@@ -282,7 +283,7 @@ void SheetImportDialog::readData()
         .rememberColumnMapping(namePattern(m_import.file()), m_import.mapping().describe(m_import.header(), true));
     const PupilImport::ReadResult read
         = m_import.readData(m_reading.classFilter->currentText(), m_reading.deleteExistingCheck->isChecked());
-    prompter().show(read.report);
+    m_prompter.show(read.report);
     if (read.changed)
         m_changed = true;
     m_reading.deleteExistingCheck->setEnabled(true);

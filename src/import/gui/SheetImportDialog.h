@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class TournamentData;
 
 class QComboBox;
@@ -19,12 +20,12 @@ class SheetImportDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit SheetImportDialog(TournamentData& data, QWidget* parent = nullptr);
+    SheetImportDialog(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
     ~SheetImportDialog() override;
 
     // The menu command "Teilnehmer aus Tabelle (CSV, Excel)...": administrator check, this
     // window, the group list reloaded. True when participants may have changed.
-    static bool importFromSheet(TournamentData& data, QWidget* parent);
+    static bool importFromSheet(TournamentData& data, Prompter& prompter, QWidget* parent);
 
     // Shows the window modally, in the folder of `folder`; true when participants may have changed.
     bool run(const QString& folder);
@@ -52,6 +53,7 @@ private:
     ImportParts::Reading m_reading;
 
     TournamentData& m_data;
+    Prompter& m_prompter;
     SheetImport m_import;
     QString m_folder;
     QString m_file;

@@ -13,8 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SkippedList::SkippedList(QWidget* parent)
+SkippedList::SkippedList(Prompter& prompter, QWidget* parent)
     : QWidget(parent)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("skippedArea"));
     auto* label = new QLabel(QStringLiteral("&Ausgelassene Datensätze:"), this);
@@ -62,7 +63,7 @@ void SkippedList::copy()
 
 void SkippedList::save()
 {
-    const QString fileName = prompter().chooseSaveFile(QStringLiteral("Ausgelassene Datensätze speichern"),
+    const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Ausgelassene Datensätze speichern"),
         QDir(m_folder).filePath(QStringLiteral("Ausgelassene Datensätze.txt")), QStringLiteral("Textdateien (*.txt)"));
     if (fileName.isEmpty())
         return;
@@ -70,5 +71,5 @@ void SkippedList::save()
     const QByteArray text = (m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     QString error = ManagedFiles::outputRefusal(fileName, m_dataFolder);
     if (!error.isEmpty() || !OutputFile::write(fileName, text, &error))
-        prompter().error(error);
+        m_prompter.error(error);
 }

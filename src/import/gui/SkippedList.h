@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Prompter;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -12,7 +13,7 @@ class SkippedList : public QWidget
     Q_OBJECT
 
 public:
-    explicit SkippedList(QWidget* parent = nullptr);
+    explicit SkippedList(Prompter& prompter, QWidget* parent = nullptr);
 
     // Shows the lines, or hides the list when there are none.
     void setLines(const QStringList& lines);
@@ -31,6 +32,7 @@ private:
     QPlainTextEdit* m_list = nullptr;
     QPushButton* m_copyButton = nullptr;
     QPushButton* m_saveButton = nullptr;
+    Prompter& m_prompter;
     QStringList m_lines;
     QString m_folder;
     QString m_dataFolder;
