@@ -349,7 +349,7 @@ void MainWindow::showDataSheet()
 
 void MainWindow::printLists()
 {
-    PrintCommands::printSelection(m_data, this);
+    PrintCommands::printSelection(m_data, m_prompter, this);
     updateDisplay();
 }
 
@@ -359,7 +359,7 @@ void MainWindow::editTournamentData()
         return;
     TournamentDialog dialog(m_environment, m_prompter, this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
-        [this, &dialog] { CertificateCommands::editTemplates(m_environment, &dialog); });
+        [this, &dialog] { CertificateCommands::editTemplates(m_environment, m_prompter, &dialog); });
     QString error;
     if (dialog.run(m_data.settings()) && !m_data.settings().save(&error))
         m_prompter.error(error);

@@ -152,8 +152,8 @@ void MainWindow::buildExtrasMenu()
     m_extrasMenu->addSeparator();
     QAction* editTemplates = m_extrasMenu->addAction(QStringLiteral("Formulare anpassen..."));
     editTemplates->setObjectName(QStringLiteral("editTemplatesAction"));
-    connect(
-        editTemplates, &QAction::triggered, this, [this] { CertificateCommands::editTemplates(m_environment, this); });
+    connect(editTemplates, &QAction::triggered, this,
+        [this] { CertificateCommands::editTemplates(m_environment, m_prompter, this); });
 }
 
 void MainWindow::buildHelpMenu()

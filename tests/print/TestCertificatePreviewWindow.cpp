@@ -144,8 +144,8 @@ private slots:
         QFETCH(int, participants);
         QFETCH(QString, pagesText);
         QFETCH(QColor, frame);
-        CertificatePreviewWindow preview(
-            programEnvironment(), certificates(defaultTemplate, participants), defaultTemplate);
+        CertificatePreviewWindow preview(programEnvironment(), currentScriptedPrompter(),
+            certificates(defaultTemplate, participants), defaultTemplate);
         QCOMPARE(preview.windowTitle(), " Druckvorschau");
         QCOMPARE(preview.minimumSize(), QSize(550, 300));
         // Opened, it shows a whole certificate at once.
@@ -159,7 +159,8 @@ private slots:
 
     void deletingThePageShownLeavesTheOthers()
     {
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 3), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 3), defaultTemplate);
         QVERIFY(showActive(preview));
         QTest::mouseClick(preview.pageView(), Qt::LeftButton, {}, positionOf(preview, 1, "Line1") + QPoint(40, 40));
         QCOMPARE(preview.pageView()->currentPage(), 1);
@@ -177,7 +178,8 @@ private slots:
 
     void zoomButtonsStayAtTheRightEnd()
     {
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         for (int width : {700, 1100}) {
             preview.resize(width, 600);
@@ -202,7 +204,8 @@ private slots:
 
     void zoomByButtonsAndWheel()
     {
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 3), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 3), defaultTemplate);
         QVERIFY(showActive(preview));
         CertificatePageView* view = preview.pageView();
         button(preview, "zoom100Button")->click();
@@ -230,7 +233,8 @@ private slots:
 
     void escCloses()
     {
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         QTest::keyClick(&preview, Qt::Key_Escape);
         QVERIFY(!preview.isVisible());
@@ -239,7 +243,8 @@ private slots:
     void editModeSaysWhatItDoes()
     {
         ScriptedPrompter prompter;
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 1), defaultTemplate);
         button(preview, "editButton")->click();
         QCOMPARE(prompter.shown().size(), 1);
         const ScriptedPrompter::Shown shown = prompter.last();
@@ -257,7 +262,8 @@ private slots:
 
     void checkBoxesAnswerClicksAsAGroup()
     {
-        CertificatePreviewWindow preview(programEnvironment(), formWithBoxes(), "Kreuze.fr3");
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), formWithBoxes(), "Kreuze.fr3");
         QVERIFY(showActive(preview));
         QTest::mouseClick(preview.pageView(), Qt::LeftButton, {}, positionOf(preview, 0, "Ja"));
         QVERIFY(object(preview, 0, "Ja")->checked);
@@ -284,7 +290,8 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, opens);
         ScriptedPrompter prompter;
-        CertificatePreviewWindow preview(programEnvironment(), formWithBoxes(), "Kreuze.fr3");
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), formWithBoxes(), "Kreuze.fr3");
         QVERIFY(showActive(preview));
         if (editMode)
             button(preview, "editButton")->click();
@@ -311,7 +318,8 @@ private slots:
 
     void cancelledCorrectionKeepsTheText()
     {
-        CertificatePreviewWindow preview(programEnvironment(), formWithBoxes(), "Kreuze.fr3");
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), formWithBoxes(), "Kreuze.fr3");
         QVERIFY(showActive(preview));
         answerNextModal([&](QWidget* dialog) {
             QTest::keyClicks(dialog->findChild<QPlainTextEdit*>("textEdit"), "xyz");
@@ -336,7 +344,7 @@ private slots:
         RecordingShell shell;
         const QString pdf = m_folder.filePath("Klasse 4b.pdf");
         prompter.answer(pdf);
-        CertificatePreviewWindow preview(programEnvironment(), certificates(form, 2), form);
+        CertificatePreviewWindow preview(programEnvironment(), currentScriptedPrompter(), certificates(form, 2), form);
         QVERIFY(showActive(preview));
         answerNextModal([&](QWidget* dialog) {
             auto* edit = dialog->findChild<QPlainTextEdit*>("textEdit");
@@ -368,7 +376,7 @@ private slots:
         QCOMPARE(original.readAll(), before);
         // Opened again, the template makes the participant's own name.
         QCOMPARE(certificates(form, 1).at(0).objects.size(), preview.pages().at(0).objects.size());
-        CertificatePreviewWindow again(programEnvironment(), certificates(form, 1), form);
+        CertificatePreviewWindow again(programEnvironment(), currentScriptedPrompter(), certificates(form, 1), form);
         QCOMPARE(object(again, 0, "MemoName")->text, "Kim Name1");
     }
 
@@ -377,7 +385,8 @@ private slots:
         ScriptedPrompter prompter;
         RecordingShell shell;
         prompter.cancelNext();
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         button(preview, "pdfButton")->click();
         QVERIFY(!preview.isVisible());
@@ -394,7 +403,8 @@ private slots:
     {
         QFETCH(bool, confirmed);
         const QString output = m_folder.filePath(QStringLiteral("Drucker%1.pdf").arg(confirmed));
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 3), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 3), defaultTemplate);
         QVERIFY(showActive(preview));
         deleteAction(preview)->trigger();
         int dialogs = 0;
@@ -420,7 +430,8 @@ private slots:
         IsolatedHome home;
         buildTestEnvironment(home);
         programEnvironment().programName = "Pedalo";
-        CertificatePreviewWindow preview(programEnvironment(), certificates(defaultTemplate, 1), defaultTemplate);
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(defaultTemplate, 1), defaultTemplate);
         QVERIFY(showActive(preview));
         QToolButton* calibrate = button(preview, "calibrateButton");
         QCOMPARE(calibrate->text(), "Druckposition");

@@ -96,7 +96,7 @@ private slots:
 
     void listsOfferEveryoneFirst()
     {
-        CertificateSelectionDialog dialog(tournamentData());
+        CertificateSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         dialog.setHeading("Urkunden drucken");
         QWidget* focus = nullptr;
         QString unnamed = "(not shown)";
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QString, school);
         QFETCH(QString, expected);
-        CertificateSelectionDialog dialog(tournamentData());
+        CertificateSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget*) {
             dialog.findChild<QComboBox*>("classList")->setCurrentText(className);
             dialog.findChild<QComboBox*>("sexList")->setCurrentIndex(sex);
@@ -163,7 +163,7 @@ private slots:
 
     void closingCancels()
     {
-        CertificateSelectionDialog dialog(tournamentData());
+        CertificateSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget*) { dialog.close(); });
         QVERIFY(!dialog.run());
         QVERIFY(!dialog.findChild<QPushButton*>("cancelButton"));
@@ -190,7 +190,7 @@ private slots:
         chooseParticipant("Becker");
         const QString number = tournamentData().table().value("Startnummer").toString();
         QVERIFY(!number.isEmpty());
-        CertificateSelectionDialog dialog(tournamentData());
+        CertificateSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget*) {
             edit(dialog, "fromEdit")->setText(from);
             edit(dialog, "toEdit")->setText(to);
@@ -204,7 +204,7 @@ private slots:
     void formsButtonOpensTheTemplateChooser()
     {
         ScriptedPrompter prompter;
-        CertificateSelectionDialog dialog(tournamentData());
+        CertificateSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         QString chooser;
         answerNextModal([&](QWidget*) {
             auto* button = dialog.findChild<QPushButton*>("editTemplatesButton");
@@ -244,7 +244,8 @@ private slots:
             });
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        PrintCommands::printList(tournamentData(), "Urkunde Pedalo.fr3", PrintCommands::Output::Printer);
+        PrintCommands::printList(
+            tournamentData(), currentScriptedPrompter(), "Urkunde Pedalo.fr3", PrintCommands::Output::Printer);
         QCOMPARE(heading, "Urkunden drucken");
         QCOMPARE(shownNames, QStringList({"Ida Adler"}));
         QCOMPARE(templatePanel, "Formular:  Urkunde Pedalo.fr3");
@@ -268,7 +269,8 @@ private slots:
                           [&](QWidget* window) { shownNames = names(*qobject_cast<CertificatePreviewWindow*>(window)); });
             modal->findChild<QPushButton*>("okButton")->click();
         });
-        PrintCommands::printList(tournamentData(), "Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
+        PrintCommands::printList(
+            tournamentData(), currentScriptedPrompter(), "Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
         QFile::remove(own);
         // Without a participant band: one certificate, for the first participant of the order.
         QCOMPARE(shownNames.size(), 1);
@@ -283,7 +285,8 @@ private slots:
             dialog->findChild<QLineEdit*>("fromEdit")->setText("900");
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        PrintCommands::printList(tournamentData(), "Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
+        PrintCommands::printList(
+            tournamentData(), currentScriptedPrompter(), "Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), QStringList({"Keine zur Auswahl passenden Daten vorhanden."}));
     }
 
@@ -300,7 +303,8 @@ private slots:
             }
         });
         watch.start();
-        PrintCommands::printList(tournamentData(), "Fehlt.fr3", PrintCommands::Output::Preview);
+        PrintCommands::printList(
+            tournamentData(), currentScriptedPrompter(), "Fehlt.fr3", PrintCommands::Output::Preview);
         watch.stop();
         QVERIFY(!modalShown);
         QCOMPARE(prompter.texts(), QStringList());

@@ -96,7 +96,7 @@ private slots:
         QFETCH(int, riders);
         QFETCH(QString, pages);
         QFETCH(bool, paging);
-        ListPreviewWindow preview(programEnvironment(), resultList(riders));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(riders));
         preview.show();
         QCOMPARE(preview.windowTitle(), " Druckvorschau");
         QVERIFY(!button(preview, "printButton")->isVisible());
@@ -112,7 +112,7 @@ private slots:
 
     void firstPageShowsBeforeTheRestIsGenerated()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(200));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(200));
         preview.show();
         QCoreApplication::processEvents();
         QVERIFY(preview.generator().pageCount() >= 1);
@@ -123,7 +123,7 @@ private slots:
 
     void paging()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(120));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(120));
         preview.show();
         generateAll(preview);
         ReportPageWidget* view = preview.pageView();
@@ -140,7 +140,7 @@ private slots:
 
     void zoom()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         preview.resize(800, 600);
         preview.show();
         generateAll(preview);
@@ -183,7 +183,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, key);
         QFETCH(int, to);
-        ListPreviewWindow preview(programEnvironment(), resultList(120));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(120));
         QVERIFY(showActive(preview));
         QCOMPARE(QApplication::focusWidget(), preview.findChild<QScrollArea*>());
         preview.pageView()->setPageNumber(from);
@@ -204,7 +204,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, zoom);
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         QVERIFY(showActive(preview));
         preview.pageView()->setZoom(100);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -215,7 +215,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         prompter.cancelNext();
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         int dialogs = 0;
         preview.runPrintDialog = [&](QPrinter&) { return ++dialogs == 0; };
         QVERIFY(showActive(preview));
@@ -229,7 +229,7 @@ private slots:
 
     void tabReachesTheToolbar()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(120));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(120));
         QVERIFY(showActive(preview));
         QWidget* page = QApplication::focusWidget();
         QStringList reached;
@@ -244,7 +244,7 @@ private slots:
 
     void escapeCloses()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         preview.show();
         QVERIFY(preview.isVisible());
         QTest::keyClick(preview.pageView(), Qt::Key_Escape);
@@ -255,7 +255,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("druck.pdf");
-        ListPreviewWindow preview(programEnvironment(), resultList(120));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(120));
         QStringList defaults;
         preview.setDefaultPrinter = [&](const QString& name) { defaults.append(name); };
         preview.runPrintDialog = [&](QPrinter& printer) {
@@ -272,7 +272,7 @@ private slots:
 
     void cancelledPrintDialogPrintsNothing()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         int dialogs = 0;
         preview.runPrintDialog = [&](QPrinter&) { return ++dialogs == 0; };
         preview.show();
@@ -287,7 +287,7 @@ private slots:
         const QString file = dir.filePath("liste.pdf");
         ScriptedPrompter prompter;
         prompter.answer(file);
-        ListPreviewWindow preview(programEnvironment(), resultList(70));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(70));
         preview.show();
         button(preview, "pdfButton")->setVisible(true);
         button(preview, "pdfButton")->click();
@@ -302,7 +302,7 @@ private slots:
         ScriptedPrompter prompter;
         const QString file = m_home->path() + "/fehlt/liste.pdf";
         prompter.answer(file);
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         preview.savePdf();
         QCOMPARE(prompter.last().kind, "error");
         QVERIFY2(prompter.last().text.startsWith("Die Datei \"" + file + "\" konnte nicht geschrieben werden. Sie "
@@ -321,7 +321,7 @@ private slots:
         file.close();
         ScriptedPrompter prompter;
         prompter.answer(table);
-        ListPreviewWindow preview(programEnvironment(), resultList(3));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
         preview.savePdf();
         QCOMPARE(prompter.last().kind, "error");
         QCOMPARE(prompter.last().text, "Die Datei \"" + QDir::toNativeSeparators(table) + "\" gehört zu den "
@@ -335,12 +335,12 @@ private slots:
     // icon included.
     void everyControlHasAName()
     {
-        ListPreviewWindow preview(programEnvironment(), resultList(120));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(120));
         QVERIFY(showActive(preview));
         QVERIFY(button(preview, "nextPageButton")->isVisible());
         QCOMPARE(accessibleName(button(preview, "nextPageButton")), QStringLiteral("nächste Seite"));
         QCOMPARE(accessibleName(button(preview, "wholePageButton")), QStringLiteral("Zoom: ganze Seite"));
-        PrintSelectionDialog selection(tournamentData());
+        PrintSelectionDialog selection(tournamentData(), currentScriptedPrompter());
         QCOMPARE(unnamedControls({&preview, &selection}), QString());
     }
 };

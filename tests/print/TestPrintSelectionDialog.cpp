@@ -48,7 +48,7 @@ private slots:
 
     void treeHoldsTheListsUnderTheirHeadings()
     {
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         QCOMPARE(dialog.windowTitle(), "Drucken");
         QTreeWidget* tree = dialog.tree();
         QCOMPARE(tree->topLevelItemCount(), 3);
@@ -85,7 +85,7 @@ private slots:
     {
         QFETCH(QString, current);
         QFETCH(QString, selection);
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         dialog.tree()->setCurrentItem(node(dialog, current));
         QCOMPARE(dialog.selection(), selection);
         QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->isEnabled(), !selection.isEmpty());
@@ -100,7 +100,7 @@ private slots:
             QFile file(forms + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         for (const QString& name : added)
             QFile::remove(forms + name);
         QTreeWidgetItem* certificates = node(dialog, "Urkunden");
@@ -117,7 +117,7 @@ private slots:
         const QString forms = programEnvironment().formsFolder();
         QTemporaryDir empty;
         programEnvironment().setFormsFolder(empty.path());
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         programEnvironment().setFormsFolder(forms);
         QTreeWidgetItem* certificates = node(dialog, "Urkunden");
         QCOMPARE(certificates->childCount(), 0);
@@ -125,13 +125,14 @@ private slots:
         QCOMPARE(dialog.selection(), "Urkunden");
         QVERIFY(dialog.findChild<QToolButton*>("previewButton")->isEnabled());
         ScriptedPrompter prompter;
-        PrintCommands::printList(tournamentData(), dialog.selection(), PrintCommands::Output::Preview);
+        PrintCommands::printList(
+            tournamentData(), currentScriptedPrompter(), dialog.selection(), PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), QStringList());
     }
 
     void emptyTournamentOffersNoStartNumber()
     {
-        CertificateSelectionDialog dialog(tournamentData());
+        CertificateSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget*) { QTest::mouseClick(dialog.findChild<QLineEdit*>("fromEdit"), Qt::LeftButton); });
         QVERIFY(!dialog.run());
         QCOMPARE(dialog.findChild<QLineEdit*>("fromEdit")->text(), QString());
@@ -155,7 +156,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, result);
         QFETCH(bool, preview);
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget*) {
             QTreeWidgetItem* item = node(dialog, "Auswertung nach Klassen");
             dialog.tree()->setCurrentItem(item);
@@ -175,7 +176,7 @@ private slots:
 
     void enterOnAHeadingKeepsTheDialogOpen()
     {
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         bool stillOpen = false;
         answerNextModal([&](QWidget*) {
             dialog.tree()->setCurrentItem(node(dialog, "Turnierauswertung"));
@@ -191,7 +192,7 @@ private slots:
         QWidget parent;
         parent.setGeometry(30, 20, 600, 500);
         parent.show();
-        PrintSelectionDialog dialog(tournamentData(), &parent);
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter(), &parent);
         QPoint centre;
         answerNextModal([&](QWidget*) { centre = dialog.frameGeometry().center(); });
         dialog.run();
@@ -200,7 +201,7 @@ private slots:
 
     void nothingChosenCancels()
     {
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         answerNextModal([&](QWidget*) { dialog.accept(); });
         QVERIFY(!dialog.run());
     }
@@ -221,10 +222,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         ScriptedPrompter prompter;
-        PrintCommands::printList(tournamentData(), text, PrintCommands::Output::Preview);
+        PrintCommands::printList(tournamentData(), currentScriptedPrompter(), text, PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), messages);
         QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Preview);
-        PrintCommands::printList(tournamentData(), text, PrintCommands::Output::Printer);
+        PrintCommands::printList(tournamentData(), currentScriptedPrompter(), text, PrintCommands::Output::Printer);
         QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Printer);
     }
 
@@ -299,7 +300,7 @@ private slots:
         ScriptedPrompter prompter;
         for (const QVariant& answer : answers)
             prompter.answer(answer.typeId() == QMetaType::QString ? QVariant(path) : answer);
-        PrintSelectionDialog dialog(tournamentData());
+        PrintSelectionDialog dialog(tournamentData(), currentScriptedPrompter());
         bool stillOpen = false;
         answerNextModal([&](QWidget*) {
             dialog.tree()->setCurrentItem(node(dialog, "Teilnehmerliste nach Namen"));

@@ -65,7 +65,7 @@ private slots:
 
     void foldersComeFirstAndOpenOnDemand()
     {
-        TemplateChooserDialog dialog;
+        TemplateChooserDialog dialog(currentScriptedPrompter());
         dialog.setRootFolder(forms());
         QStringList before;
         QStringList after;
@@ -110,7 +110,7 @@ private slots:
     {
         QFETCH(QStringList, path);
         QFETCH(QString, fileName);
-        TemplateChooserDialog dialog;
+        TemplateChooserDialog dialog(currentScriptedPrompter());
         dialog.setRootFolder(forms());
         bool okEnabled = false;
         answerNextModal([&](QWidget*) {
@@ -139,7 +139,7 @@ private slots:
 
     void preselectedFolderIsOpened()
     {
-        TemplateChooserDialog dialog;
+        TemplateChooserDialog dialog(currentScriptedPrompter());
         dialog.setRootFolder(forms());
         QString current;
         bool expanded = false;
@@ -156,7 +156,7 @@ private slots:
     void missingFormsFolderSaysSo()
     {
         ScriptedPrompter prompter;
-        TemplateChooserDialog dialog;
+        TemplateChooserDialog dialog(currentScriptedPrompter());
         dialog.setRootFolder(forms() + "fehlt");
         int items = -1;
         answerNextModal([&](QWidget*) { items = dialog.tree()->topLevelItemCount(); });
@@ -179,7 +179,7 @@ private slots:
             dialog->tree()->setCurrentItem(dialog->tree()->findItems("Bunt", Qt::MatchExactly).value(0));
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        CertificateCommands::editTemplates(programEnvironment(), nullptr);
+        CertificateCommands::editTemplates(programEnvironment(), currentScriptedPrompter(), nullptr);
         QCOMPARE(shell.urls, QList<QUrl>({QUrl::fromLocalFile(forms() + "Bunt.fr3")}));
         QCOMPARE(prompter.texts(),
                  QStringList({"Das Formular \"Bunt\" wurde mit dem Programm geöffnet, das auf diesem Computer für "
@@ -205,7 +205,7 @@ private slots:
             dialog->tree()->setCurrentItem(dialog->tree()->findItems(choice, Qt::MatchExactly).value(0));
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        CertificateCommands::editTemplates(programEnvironment(), nullptr);
+        CertificateCommands::editTemplates(programEnvironment(), currentScriptedPrompter(), nullptr);
         QVERIFY(shell.urls.isEmpty());
         QCOMPARE(prompter.texts(), QStringList());
     }
@@ -217,14 +217,14 @@ private slots:
         const QString saved = programEnvironment().formsFolder();
         programEnvironment().setFormsFolder(saved + "fehlt/");
         // Without the folder nothing is asked at all: no chooser, no message.
-        CertificateCommands::editTemplates(programEnvironment(), nullptr);
+        CertificateCommands::editTemplates(programEnvironment(), currentScriptedPrompter(), nullptr);
         QCOMPARE(prompter.texts(), QStringList());
 
         QVERIFY(QDir().mkpath(forms()));
         QFile::setPermissions(forms(), QFile::ReadOwner | QFile::ExeOwner);
         {
             const OrdinaryUser user(m_home->path());
-            CertificateCommands::editTemplates(programEnvironment(), nullptr);
+            CertificateCommands::editTemplates(programEnvironment(), currentScriptedPrompter(), nullptr);
         }
         QFile::setPermissions(forms(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         programEnvironment().setFormsFolder(saved);

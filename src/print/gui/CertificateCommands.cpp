@@ -13,7 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-void CertificateCommands::showCertificates(TournamentData& data, const QString& templateName, QWidget* parent)
+void CertificateCommands::showCertificates(
+    TournamentData& data, Prompter& prompter, const QString& templateName, QWidget* parent)
 {
     const QString templateFile
         = CertificatePrint::findTemplate(templateName, data.databaseFolder(), data.environment().formsFolder());
@@ -21,7 +22,7 @@ void CertificateCommands::showCertificates(TournamentData& data, const QString& 
         return;
     CertificateSelection selection;
     {
-        CertificateSelectionDialog dialog(data, parent);
+        CertificateSelectionDialog dialog(data, prompter, parent);
         dialog.setHeading(QStringLiteral("Urkunden drucken"));
         if (!dialog.run())
             return;
@@ -35,24 +36,24 @@ void CertificateCommands::showCertificates(TournamentData& data, const QString& 
         pages = CertificatePrint::prepare(data, templateFile, selection, &error, &notes);
     }
     if (!pages) {
-        prompter().message(error);
+        prompter.message(error);
         return;
     }
     if (!notes.isEmpty())
-        prompter().message(notes.join(QStringLiteral("\r\n")));
-    CertificatePreviewWindow::showPages(data.environment(), std::move(*pages), templateFile, parent);
+        prompter.message(notes.join(QStringLiteral("\r\n")));
+    CertificatePreviewWindow::showPages(data.environment(), prompter, std::move(*pages), templateFile, parent);
 }
 
-void CertificateCommands::editTemplates(const ProgramEnvironment& environment, QWidget* parent)
+void CertificateCommands::editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
 {
     const QString forms = environment.formsFolder();
     // Without the folder there is nothing to edit; a folder the user may not write to is told.
     if (!testWriteAccess(forms)) {
         if (QFileInfo(forms).isDir())
-            prompter().taskDialog(accessDeniedNotice(forms));
+            prompter.taskDialog(accessDeniedNotice(forms));
         return;
     }
-    TemplateChooserDialog chooser(parent);
+    TemplateChooserDialog chooser(prompter, parent);
     chooser.setRootFolder(forms);
     if (!chooser.run())
         return;
@@ -61,11 +62,11 @@ void CertificateCommands::editTemplates(const ProgramEnvironment& environment, Q
         return;
     const QString shown = QDir::toNativeSeparators(chosen.absoluteFilePath());
     if (Shell::instance().openUrl(QUrl::fromLocalFile(chosen.absoluteFilePath())))
-        prompter().message(QStringLiteral("Das Formular \"%1\" wurde mit dem Programm geöffnet, das auf diesem Computer "
-                                          "für Formulardateien (*.fr3) eingerichtet ist.\r\n\r\n%2")
-                               .arg(chosen.completeBaseName(), shown));
+        prompter.message(QStringLiteral("Das Formular \"%1\" wurde mit dem Programm geöffnet, das auf diesem Computer "
+                                        "für Formulardateien (*.fr3) eingerichtet ist.\r\n\r\n%2")
+                             .arg(chosen.completeBaseName(), shown));
     else
-        prompter().message(QStringLiteral("Für Formulardateien (*.fr3) ist auf diesem Computer kein Programm "
-                                          "eingerichtet.\r\n\r\nDas Formular liegt hier:\r\n%1")
-                               .arg(shown));
+        prompter.message(QStringLiteral("Für Formulardateien (*.fr3) ist auf diesem Computer kein Programm "
+                                        "eingerichtet.\r\n\r\nDas Formular liegt hier:\r\n%1")
+                             .arg(shown));
 }

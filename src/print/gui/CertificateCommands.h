@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Prompter;
 class ProgramEnvironment;
 class QWidget;
 class TournamentData;
@@ -13,8 +14,9 @@ class CertificateCommands
 public:
     // Looks for the template in the database folder, then in the forms folder (nothing happens
     // when neither has it), asks which participants get a certificate and shows their pages.
-    static void showCertificates(TournamentData& data, const QString& templateName, QWidget* parent);
+    static void showCertificates(
+        TournamentData& data, Prompter& prompter, const QString& templateName, QWidget* parent);
     // Lets the user choose a template of the forms folder, which must be writable, and opens it
     // in the program the system has for it.
-    static void editTemplates(const ProgramEnvironment& environment, QWidget* parent);
+    static void editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent);
 };

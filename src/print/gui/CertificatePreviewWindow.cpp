@@ -32,10 +32,11 @@ namespace {
 constexpr double ZoomStep = 0.1;
 }
 
-CertificatePreviewWindow::CertificatePreviewWindow(
-    ProgramEnvironment& environment, std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
+CertificatePreviewWindow::CertificatePreviewWindow(ProgramEnvironment& environment, Prompter& prompter,
+    std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
     : QDialog(parent)
     , m_environment(environment)
+    , m_prompter(prompter)
     , m_pages(std::move(pages))
     , m_templateFile(templateFile)
 {
@@ -141,10 +142,10 @@ void CertificatePreviewWindow::buildToolBar(QHBoxLayout* tools)
             [this] { m_view->setZoomMode(CertificatePageView::ZoomMode::WholePage); });
 }
 
-void CertificatePreviewWindow::showPages(
-    ProgramEnvironment& environment, std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
+void CertificatePreviewWindow::showPages(ProgramEnvironment& environment, Prompter& prompter,
+    std::vector<CertificatePage> pages, const QString& templateFile, QWidget* parent)
 {
-    CertificatePreviewWindow preview(environment, std::move(pages), templateFile, parent);
+    CertificatePreviewWindow preview(environment, prompter, std::move(pages), templateFile, parent);
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }
@@ -185,7 +186,7 @@ void CertificatePreviewWindow::setEditMode(bool on)
         "Ausdruckergebnis vornehmen, indem Sie direkt in der Druckvorschau Texte anklicken und ändern.<br><br>Diese "
         "Änderung gilt nur für den nachfolgenden Druck und wird nicht gespeichert.");
     dialog.icon = Prompter::Icon::Information;
-    prompter().taskDialog(dialog);
+    m_prompter.taskDialog(dialog);
 }
 
 // Check boxes answer a click in any mode; texts in the edit mode or with Ctrl alone held.
@@ -224,7 +225,7 @@ void CertificatePreviewWindow::print()
         BusyCursor busy;
         if (!CertificateRenderer::paint(
                 m_pages, printer, true, PrintCalibration::offsetFor(m_environment, printer.printerName())))
-            prompter().error(QStringLiteral("Die Urkunden konnten nicht gedruckt werden (Drucker \"%1\").")
+            m_prompter.error(QStringLiteral("Die Urkunden konnten nicht gedruckt werden (Drucker \"%1\").")
                                  .arg(printer.printerName()));
     }
     close();
@@ -243,7 +244,7 @@ void CertificatePreviewWindow::calibratePrintPosition()
         printer.setFullPage(true);
         BusyCursor busy;
         if (!CertificateRenderer::paint({PrintCalibration::testPage(m_pages.front())}, printer, true, offsetMm))
-            prompter().error(
+            m_prompter.error(
                 QStringLiteral("Die Testseite konnte nicht gedruckt werden (Drucker \"%1\").").arg(printerName));
     };
     dialog.exec();
@@ -252,9 +253,8 @@ void CertificatePreviewWindow::calibratePrintPosition()
 void CertificatePreviewWindow::savePdf()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString fileName = prompter().chooseSaveFile(QStringLiteral("Formular als PDF-Datei speichern"),
-                                                       QDir(folder).filePath(QStringLiteral("Formular.pdf")),
-                                                       QStringLiteral("PDF-Dateien (*.pdf)"));
+    const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Formular als PDF-Datei speichern"),
+        QDir(folder).filePath(QStringLiteral("Formular.pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (!fileName.isEmpty()) {
         QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
         bool written = false;
@@ -265,7 +265,7 @@ void CertificatePreviewWindow::savePdf()
         if (written)
             Shell::instance().openUrl(QUrl::fromLocalFile(fileName));
         else
-            prompter().error(error);
+            m_prompter.error(error);
     }
     close();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class Prompter;
 class CertificatePageView;
 class ProgramEnvironment;
 class QAction;
@@ -25,11 +26,11 @@ class CertificatePreviewWindow : public QDialog
 
 public:
     // The environment gives the printers' offsets and the name written into PDF files.
-    CertificatePreviewWindow(ProgramEnvironment& environment, std::vector<CertificatePage> pages,
+    CertificatePreviewWindow(ProgramEnvironment& environment, Prompter& prompter, std::vector<CertificatePage> pages,
         const QString& templateFile, QWidget* parent = nullptr);
 
     // Shows the window maximised and returns once it has been closed.
-    static void showPages(ProgramEnvironment& environment, std::vector<CertificatePage> pages,
+    static void showPages(ProgramEnvironment& environment, Prompter& prompter, std::vector<CertificatePage> pages,
         const QString& templateFile, QWidget* parent = nullptr);
 
     const std::vector<CertificatePage>& pages() const { return m_pages; }
@@ -59,6 +60,7 @@ private:
     void followScrolling();
 
     ProgramEnvironment& m_environment;
+    Prompter& m_prompter;
     std::vector<CertificatePage> m_pages;
     QString m_templateFile;
     CertificatePageView* m_view = nullptr;

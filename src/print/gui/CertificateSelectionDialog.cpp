@@ -18,9 +18,10 @@ namespace {
 const QString everyone = QStringLiteral("<Alle>");
 }
 
-CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, QWidget* parent)
+CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("certificateSelectionDialog"));
     setWindowTitle(QStringLiteral(" Drucken"));
@@ -79,7 +80,7 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, QWi
     editTemplates->setToolTip(QStringLiteral("Formulare mit Formulareditor bearbeiten"));
     editTemplates->setAutoDefault(false);
     connect(editTemplates, &QPushButton::clicked, this,
-        [this] { CertificateCommands::editTemplates(m_data.environment(), this); });
+        [this] { CertificateCommands::editTemplates(m_data.environment(), m_prompter, this); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(editTemplates);
     buttons->addStretch(1);

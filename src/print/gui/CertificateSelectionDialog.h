@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,7 @@ class CertificateSelectionDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CertificateSelectionDialog(TournamentData& data, QWidget* parent = nullptr);
+    CertificateSelectionDialog(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
     void setHeading(const QString& heading);
     // Fills the lists from the open tournament and shows the dialog; true when closed with "&OK".
@@ -32,6 +33,7 @@ private:
     void proposeStartNumber();
 
     TournamentData& m_data;
+    Prompter& m_prompter;
     QLabel* m_heading = nullptr;
     QComboBox* m_groupList = nullptr;
     QComboBox* m_sexList = nullptr;

@@ -25,10 +25,12 @@
 #include <QToolButton>
 
 ListPreviewWindow::ListPreviewWindow(
-    const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent)
+    const ProgramEnvironment& environment, Prompter& prompter, std::unique_ptr<ReportGenerator> generator,
+    QWidget* parent)
     : QDialog(parent)
     , setDefaultPrinter(&SystemPrinter::setDefault)
     , m_environment(environment)
+    , m_prompter(prompter)
     , m_generator(std::move(generator))
 {
     setObjectName(QStringLiteral("listPreviewWindow"));
@@ -122,10 +124,10 @@ ListPreviewWindow::ListPreviewWindow(
 
 ListPreviewWindow::~ListPreviewWindow() = default;
 
-void ListPreviewWindow::showPreview(
-    const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent)
+void ListPreviewWindow::showPreview(const ProgramEnvironment& environment, Prompter& prompter,
+    std::unique_ptr<ReportGenerator> generator, QWidget* parent)
 {
-    ListPreviewWindow preview(environment, std::move(generator), parent);
+    ListPreviewWindow preview(environment, prompter, std::move(generator), parent);
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }
@@ -190,7 +192,7 @@ void ListPreviewWindow::showProgress(int percent)
 bool ListPreviewWindow::printPages(QPrinter& printer, int copies)
 {
     m_generator->generateAll();
-    return ListPrinter::print(m_generator->prepared(), printer, copies);
+    return ListPrinter::print(m_prompter, m_generator->prepared(), printer, copies);
 }
 
 void ListPreviewWindow::printWithDialog()
@@ -210,19 +212,19 @@ void ListPreviewWindow::savePdf()
 {
     const QString title = m_generator->prepared().title;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString fileName = prompter().chooseSaveFile(QStringLiteral("Liste als PDF-Datei speichern"),
+    const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Liste als PDF-Datei speichern"),
         QDir(folder).filePath(title + QStringLiteral(".pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (fileName.isEmpty())
         return;
     QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
     if (!error.isEmpty()) {
-        prompter().error(error);
+        m_prompter.error(error);
         return;
     }
     BusyCursor busy;
     m_generator->generateAll();
     if (!ReportPainter::writePdf(m_generator->prepared(), fileName, &error))
-        prompter().error(error);
+        m_prompter.error(error);
 }
 
 void ListPreviewWindow::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ProgramEnvironment;
+class Prompter;
 class QLabel;
 class QPrinter;
 class QScrollArea;
@@ -21,13 +22,13 @@ class ListPreviewWindow : public QDialog
 
 public:
     // The environment's data folder is kept off the PDF files it saves.
-    ListPreviewWindow(
-        const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
+    ListPreviewWindow(const ProgramEnvironment& environment, Prompter& prompter,
+        std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
     ~ListPreviewWindow() override;
 
     // Shows the window maximised and returns once it has been closed.
-    static void showPreview(
-        const ProgramEnvironment& environment, std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
+    static void showPreview(const ProgramEnvironment& environment, Prompter& prompter,
+        std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
 
     ReportGenerator& generator() { return *m_generator; }
     ReportPageWidget* pageView() const { return m_page; }
@@ -55,6 +56,7 @@ private:
     void printWithDialog();
 
     const ProgramEnvironment& m_environment;
+    Prompter& m_prompter;
     std::unique_ptr<ReportGenerator> m_generator;
     QScrollArea* m_scroll = nullptr;
     ReportPageWidget* m_page = nullptr;

@@ -5,7 +5,7 @@
 
 #include <QPrinter>
 
-bool ListPrinter::print(const PreparedReport& report, QPrinter& printer, int copies)
+bool ListPrinter::print(Prompter& prompter, const PreparedReport& report, QPrinter& printer, int copies)
 {
     printer.setDocName(report.title);
     printer.setFullPage(true);
@@ -13,7 +13,7 @@ bool ListPrinter::print(const PreparedReport& report, QPrinter& printer, int cop
     printer.setCopyCount(1);
     if (ReportPainter::paint(report, printer, copies))
         return true;
-    prompter().error(
+    prompter.error(
         QStringLiteral("Die Liste konnte nicht gedruckt werden (Drucker \"%1\").").arg(printer.printerName()));
     return false;
 }

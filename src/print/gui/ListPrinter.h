@@ -2,6 +2,7 @@
 
 #include "print/report/PreparedReport.h"
 
+class Prompter;
 class QPrinter;
 
 // Sends prepared list pages to a printer, each page once per copy, and tells the user when
@@ -9,5 +10,5 @@ class QPrinter;
 class ListPrinter
 {
 public:
-    static bool print(const PreparedReport& report, QPrinter& printer, int copies = 1);
+    static bool print(Prompter& prompter, const PreparedReport& report, QPrinter& printer, int copies = 1);
 };

@@ -12,33 +12,33 @@
 #include <QCoreApplication>
 #include <QPrinter>
 
-void PrintCommands::printSelection(TournamentData& data, QWidget* parent)
+void PrintCommands::printSelection(TournamentData& data, Prompter& prompter, QWidget* parent)
 {
     QString selection;
     Output output = Output::Printer;
     {
-        PrintSelectionDialog dialog(data, parent);
+        PrintSelectionDialog dialog(data, prompter, parent);
         if (!dialog.run())
             return;
         selection = dialog.selection();
         output = dialog.previewWanted() ? Output::Preview : Output::Printer;
     }
     s_parent = parent;
-    printList(data, selection, output);
+    printList(data, prompter, selection, output);
     s_parent = nullptr;
 }
 
-void PrintCommands::printList(TournamentData& data, const QString& title, Output output)
+void PrintCommands::printList(TournamentData& data, Prompter& prompter, const QString& title, Output output)
 {
     s_output = output;
     QCoreApplication::processEvents();
     if (const ListEntry* entry = ListCatalog::find(title))
-        run(data, entry->kind);
+        run(data, prompter, entry->kind);
     else if (title.contains(QLatin1String(".fr3")))
-        CertificateCommands::showCertificates(data, title, s_parent);
+        CertificateCommands::showCertificates(data, prompter, title, s_parent);
 }
 
-void PrintCommands::run(TournamentData& data, ListKind kind)
+void PrintCommands::run(TournamentData& data, Prompter& prompter, ListKind kind)
 {
     // A list still being generated (a preview open) is not interrupted by a second one, which
     // is not even queried.
@@ -46,17 +46,17 @@ void PrintCommands::run(TournamentData& data, ListKind kind)
         return;
     CommandResult prepared;
     std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(data, ListCatalog::entry(kind), prepared);
-    prompter().show(prepared);
+    prompter.show(prepared);
     if (!generator)
         return;
     s_busy = true;
     QCoreApplication::processEvents();
     if (s_output == Output::Preview) {
-        ListPreviewWindow::showPreview(data.environment(), std::move(generator), s_parent);
+        ListPreviewWindow::showPreview(data.environment(), prompter, std::move(generator), s_parent);
     } else {
         generator->generateAll();
         QPrinter printer(QPrinter::HighResolution);
-        ListPrinter::print(generator->prepared(), printer);
+        ListPrinter::print(prompter, generator->prepared(), printer);
     }
     s_busy = false;
 }

@@ -19,9 +19,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-PrintSelectionDialog::PrintSelectionDialog(TournamentData& data, QWidget* parent)
+PrintSelectionDialog::PrintSelectionDialog(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("printSelectionDialog"));
     setWindowTitle(QStringLiteral("Drucken"));
@@ -139,14 +140,14 @@ void PrintSelectionDialog::closeWith(bool preview)
 void PrintSelectionDialog::exportCsv()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString fileName = prompter().chooseSaveFileUnconfirmed(QStringLiteral("Export als CSV-Datei speichern"),
+    const QString fileName = m_prompter.chooseSaveFileUnconfirmed(QStringLiteral("Export als CSV-Datei speichern"),
         QDir(folder).filePath(ResultExport::list().title + QStringLiteral(".csv")),
         QStringLiteral("CSV-Dateien (*.csv)"));
     if (fileName.isEmpty())
         return;
     ResultExport::Existing existing = ResultExport::Existing::Keep;
     if (QFileInfo::exists(fileName)) {
-        if (!prompter().question(QStringLiteral("Die Datei \"") + QDir::toNativeSeparators(fileName)
+        if (!m_prompter.question(QStringLiteral("Die Datei \"") + QDir::toNativeSeparators(fileName)
                     + QStringLiteral("\" existiert bereits.\rMöchten Sie sie überschreiben?"),
                 QStringLiteral("Export als CSV"), Prompter::Answer::No))
             return;
@@ -155,7 +156,7 @@ void PrintSelectionDialog::exportCsv()
     BusyCursor busy;
     const ResultExport::Result result = ResultExport::write(m_data, fileName, existing);
     if (!result.written)
-        prompter().error(result.message);
+        m_prompter.error(result.message);
 }
 
 // Enter on a list previews it, as a double click does. On a heading it does nothing rather than

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,7 +22,7 @@ public:
         Template
     };
 
-    explicit PrintSelectionDialog(TournamentData& data, QWidget* parent = nullptr);
+    PrintSelectionDialog(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
     // True when closed with "Drucken", "Vorschau", a double click or Enter while something is chosen.
     bool run();
@@ -42,6 +43,7 @@ private:
     void exportCsv();
 
     TournamentData& m_data;
+    Prompter& m_prompter;
     QTreeWidget* m_tree = nullptr;
     QToolButton* m_previewButton = nullptr;
     QToolButton* m_printButton = nullptr;

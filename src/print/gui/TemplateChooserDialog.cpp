@@ -10,8 +10,9 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-TemplateChooserDialog::TemplateChooserDialog(QWidget* parent)
+TemplateChooserDialog::TemplateChooserDialog(Prompter& prompter, QWidget* parent)
     : QDialog(parent)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("templateChooserDialog"));
     setWindowTitle(QStringLiteral("Formular auswählen"));
@@ -61,8 +62,8 @@ bool TemplateChooserDialog::run(const QString& preselect)
     m_okButton->setEnabled(false);
     m_fileName.clear();
     if (!QFileInfo(m_rootFolder).isDir()) {
-        prompter().beep();
-        prompter().message(QStringLiteral(
+        m_prompter.beep();
+        m_prompter.message(QStringLiteral(
             "Fehler 202:\rDer ausgewählte Formularordner wurde nicht gefunden.\rBitte kontrollieren Sie die "
             "Eintragungen unter \"Programmeinstellungen\" oder die Netzwerkverbindung."));
     }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Prompter;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -20,7 +21,7 @@ public:
         Placeholder
     };
 
-    explicit TemplateChooserDialog(QWidget* parent = nullptr);
+    explicit TemplateChooserDialog(Prompter& prompter, QWidget* parent = nullptr);
 
     void setRootFolder(const QString& folder);
     // Shows the dialog with the template or folder named `preselect` chosen, if there is one;
@@ -37,6 +38,7 @@ private:
     QString folderOf(QTreeWidgetItem* item) const;
     void choose(QTreeWidgetItem* item);
 
+    Prompter& m_prompter;
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_okButton = nullptr;
     QString m_rootFolder;
