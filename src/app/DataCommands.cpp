@@ -136,7 +136,7 @@ void DataCommands::clearAllResults()
     QString error;
     bool cleared = false;
     {
-        BusyCursor busy;
+        BusyCursor busy(m_prompter);
         cleared = ParticipantCommands(m_data).clearAllResults(&error);
         m_prompter.beep();
     }

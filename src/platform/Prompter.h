@@ -102,8 +102,15 @@ void setPrompter(Prompter* prompter);
 class BusyCursor
 {
 public:
-    BusyCursor() { prompter().setBusy(true); }
-    ~BusyCursor() { prompter().setBusy(false); }
+    explicit BusyCursor(Prompter& prompter)
+        : m_prompter(prompter)
+    {
+        m_prompter.setBusy(true);
+    }
+    ~BusyCursor() { m_prompter.setBusy(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Prompter& m_prompter;
 };

@@ -27,7 +27,7 @@ DatabaseBackup::Result BackupWindowCommands::backUp(
     progress.step = [this](const QString& text) { m_prompter.showWait(text); };
     DatabaseBackup::Result result;
     {
-        BusyCursor busy;
+        BusyCursor busy(m_prompter);
         result = DatabaseBackup(data.session(), data.environment(), std::move(progress)).run(database, archive);
         m_prompter.hideWait();
     }
@@ -83,7 +83,7 @@ DatabaseRestore::Result BackupWindowCommands::restore(
         = [this, &busy, &data](const QString& archive, const QString& database) {
               if (!confirmRestore(data.environment(), archive, database))
                   return false;
-              busy.emplace();
+              busy.emplace(m_prompter);
               return true;
           };
     const DatabaseRestore::Result result

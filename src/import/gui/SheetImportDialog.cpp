@@ -261,7 +261,7 @@ void SheetImportDialog::analyse()
         m_reading.readButton->setEnabled(false);
         return;
     }
-    BusyCursor busy;
+    BusyCursor busy(m_prompter);
     if (!m_import.analyse(m_reading.classFilter->currentText())) {
         m_countsLabel->setText(QStringLiteral("Die Datei kann nicht eingelesen werden: ") + m_import.errorString());
         m_reading.readButton->setEnabled(false);

@@ -32,7 +32,7 @@ void CertificateCommands::showCertificates(
     QStringList notes;
     std::optional<std::vector<CertificatePage>> pages;
     {
-        BusyCursor busy;
+        BusyCursor busy(prompter);
         pages = CertificatePrint::prepare(data, templateFile, selection, &error, &notes);
     }
     if (!pages) {

@@ -222,7 +222,7 @@ void CertificatePreviewWindow::print()
     printer.setDocName(QFileInfo(m_templateFile).completeBaseName());
     printer.setFullPage(true);
     if (runPrintDialog(printer)) {
-        BusyCursor busy;
+        BusyCursor busy(m_prompter);
         if (!CertificateRenderer::paint(
                 m_pages, printer, true, PrintCalibration::offsetFor(m_environment, printer.printerName())))
             m_prompter.error(QStringLiteral("Die Urkunden konnten nicht gedruckt werden (Drucker \"%1\").")
@@ -242,7 +242,7 @@ void CertificatePreviewWindow::calibratePrintPosition()
         printer.setPrinterName(printerName);
         printer.setDocName(QStringLiteral("Testseite"));
         printer.setFullPage(true);
-        BusyCursor busy;
+        BusyCursor busy(m_prompter);
         if (!CertificateRenderer::paint({PrintCalibration::testPage(m_pages.front())}, printer, true, offsetMm))
             m_prompter.error(
                 QStringLiteral("Die Testseite konnte nicht gedruckt werden (Drucker \"%1\").").arg(printerName));
@@ -259,7 +259,7 @@ void CertificatePreviewWindow::savePdf()
         QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
         bool written = false;
         if (error.isEmpty()) {
-            BusyCursor busy;
+            BusyCursor busy(m_prompter);
             written = CertificateRenderer::writePdf(m_pages, fileName, m_environment.programName, &error);
         }
         if (written)

@@ -201,7 +201,7 @@ void ListPreviewWindow::printWithDialog()
     const QString before = printer.printerName();
     if (!runPrintDialog(printer))
         return;
-    BusyCursor busy;
+    BusyCursor busy(m_prompter);
     if (printer.printerName() != before && printer.outputFormat() == QPrinter::NativeFormat)
         setDefaultPrinter(printer.printerName());
     const int copies = qMax(1, printer.copyCount());
@@ -221,7 +221,7 @@ void ListPreviewWindow::savePdf()
         m_prompter.error(error);
         return;
     }
-    BusyCursor busy;
+    BusyCursor busy(m_prompter);
     m_generator->generateAll();
     if (!ReportPainter::writePdf(m_generator->prepared(), fileName, &error))
         m_prompter.error(error);

@@ -153,7 +153,7 @@ void PrintSelectionDialog::exportCsv()
             return;
         existing = ResultExport::Existing::Replace;
     }
-    BusyCursor busy;
+    BusyCursor busy(m_prompter);
     const ResultExport::Result result = ResultExport::write(m_data, fileName, existing);
     if (!result.written)
         m_prompter.error(result.message);
