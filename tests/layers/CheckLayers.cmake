@@ -9,11 +9,21 @@ file(READ ${COMPILE_COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")
 
-# The compiler call of `source`, with the source and the object file left out.
+# The compiler call of `source`, with the source and the object file left out. A unity build
+# compiles the source inside a batch file of its library, with the library's command line.
 function(command_for source out)
     foreach(i RANGE ${last})
         string(JSON file GET "${commands}" ${i} file)
+        set(compiles_source FALSE)
         if(file MATCHES "/src/${source}$")
+            set(compiles_source TRUE)
+        elseif(file MATCHES "/Unity/unity_[0-9]+_cxx\\.cxx$" AND EXISTS "${file}")
+            file(STRINGS "${file}" batch_includes REGEX "/src/${source}\"$")
+            if(batch_includes)
+                set(compiles_source TRUE)
+            endif()
+        endif()
+        if(compiles_source)
             string(JSON command GET "${commands}" ${i} command)
             separate_arguments(arguments UNIX_COMMAND "${command}")
             set(kept)
