@@ -6,6 +6,7 @@
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Paths.h"
+#include "platform/SilentPrompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,12 @@ ProgramEnvironment& programEnvironment()
 {
     static ProgramEnvironment environment;
     return environment;
+}
+
+Prompter& silentPrompter()
+{
+    static SilentPrompter prompter;
+    return prompter;
 }
 
 TournamentData& tournamentData()

@@ -9,7 +9,6 @@
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
 #include "environment/ProgramEnvironment.h"
-#include "platform/SilentPrompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,8 +54,6 @@ void removeOldCopies(const QString& dataFolder)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    SilentPrompter silent;
-    setPrompter(&silent);
     QTemporaryDir root;
     BenchTournament::setUpEnvironment(root.path() + QStringLiteral("/Daten"));
     const QString dataFolder = programEnvironment().dataFolder();
@@ -97,7 +94,7 @@ int main(int argc, char* argv[])
             run(unzip, {QStringLiteral("-q"), QStringLiteral("-o"), theirs, QStringLiteral("-d"), elsewhere}, root.path());
         },
         3);
-    BenchHarness::report(QStringLiteral("restore 100,000 participants"), restore, QStringLiteral("unzip"), unzipped, 1.5);
-    setPrompter(nullptr);
+    BenchHarness::report(
+        QStringLiteral("restore 100,000 participants"), restore, QStringLiteral("unzip"), unzipped, 1.5);
     return 0;
 }

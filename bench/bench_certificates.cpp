@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     // From the command to the first page on screen: every page is prepared before the window opens.
     const double preview = BenchHarness::medianMs([&] {
         auto prepared = CertificatePrint::prepare(tournamentData(), form, CertificateSelection(), nullptr);
-        CertificatePreviewWindow window(programEnvironment(), prompter(), std::move(*prepared), form);
+        CertificatePreviewWindow window(programEnvironment(), silentPrompter(), std::move(*prepared), form);
         window.resize(1280, 900);
         window.show();
         window.grab();

@@ -8,7 +8,6 @@
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
-#include "platform/SilentPrompter.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -24,8 +23,6 @@ int main(int argc, char* argv[])
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    SilentPrompter prompter;
-    setPrompter(&prompter);
     ProgramEnvironment env;
     env.build();
     const QString dataFolder = QDir(app.arguments().at(1)).absolutePath() + QLatin1Char('/');
@@ -81,6 +78,5 @@ int main(int argc, char* argv[])
     }
     data.closeDatabase();
     QTextStream(stdout) << folder << Qt::endl;
-    setPrompter(nullptr);
     return 0;
 }

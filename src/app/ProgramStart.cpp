@@ -29,7 +29,6 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
         QCoreApplication::installTranslator(&qtTranslations);
 
     QtPrompter qtPrompter;
-    setPrompter(&qtPrompter);
     app.setPrompter(&qtPrompter);
 
     ProgramEnvironment env;
@@ -47,7 +46,6 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
     if (!qtPrompter.passes(env.access.checkProgramPassword())) {
         app.setPrompter(nullptr);
-        setPrompter(nullptr);
         return 0;
     }
 
@@ -72,6 +70,5 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
 
     deleteFolder(env.tempFolder);
     app.setPrompter(nullptr);
-    setPrompter(nullptr);
     return exitCode;
 }

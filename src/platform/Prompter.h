@@ -94,10 +94,6 @@ private:
     QString m_title = QStringLiteral("KWS-Programm");
 };
 
-// The prompter the program currently talks through.
-Prompter& prompter();
-void setPrompter(Prompter* prompter);
-
 // Shows the hourglass while a block of work runs.
 class BusyCursor
 {

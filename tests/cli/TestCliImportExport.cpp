@@ -3,6 +3,7 @@
 #include "data/engine/Session.h"
 #include "support/DBaseFixture.h"
 #include "support/EnvironmentFixture.h"
+#include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
 #include <QDir>

@@ -42,7 +42,6 @@ int main(int argc, char* argv[])
     QRandomGenerator random(arguments.at(5).toUInt());
 
     StationPrompter prompter;
-    setPrompter(&prompter);
     ProgramEnvironment env;
     env.build();
     env.setDataFolder(arguments.at(1));
@@ -81,6 +80,5 @@ int main(int argc, char* argv[])
             table.cancel();
     }
     data.closeDatabase();
-    setPrompter(nullptr);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "environment/ProgramEnvironment.h"
 #include "platform/gui/PrompterAnswers.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QLocale>
 

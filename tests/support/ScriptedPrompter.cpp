@@ -1,14 +1,30 @@
 #include "ScriptedPrompter.h"
 
-ScriptedPrompter::ScriptedPrompter()
-    : m_previous(&prompter())
+#include "platform/SilentPrompter.h"
+
+namespace {
+// The innermost scripted prompter alive; the one it was made within comes back when it goes.
+ScriptedPrompter* currentScripted = nullptr;
+} // namespace
+
+Prompter& prompter()
 {
-    setPrompter(this);
+    if (!currentScripted) {
+        static SilentPrompter silent;
+        return silent;
+    }
+    return *currentScripted;
+}
+
+ScriptedPrompter::ScriptedPrompter()
+    : m_previous(currentScripted)
+{
+    currentScripted = this;
 }
 
 ScriptedPrompter::~ScriptedPrompter()
 {
-    setPrompter(m_previous);
+    currentScripted = m_previous;
 }
 
 QStringList ScriptedPrompter::texts() const

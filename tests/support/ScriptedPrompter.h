@@ -80,8 +80,11 @@ private:
     int m_waitWindowsCreated = 0;
     int m_beeps = 0;
     int m_busyDepth = 0;
-    Prompter* m_previous = nullptr;
+    ScriptedPrompter* m_previous = nullptr;
 };
+
+// The scripted prompter the running test function has made; a silent one when there is none.
+Prompter& prompter();
 
 // The prompter the tests hand to a window, as the program start hands its own: each call goes to
 // the scripted prompter the running test function has made (or the silent one when there is none),

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "support/EnvironmentFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 
