@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<MainWindow> window;
     const double opening = timed([&] {
-        window = std::make_unique<MainWindow>(tournamentData(), programEnvironment(), prompter());
+        window = std::make_unique<MainWindow>(tournamentData(), programEnvironment(), silentPrompter());
         window->start();
         window->resize(900, 700);
         window->show();
