@@ -74,7 +74,8 @@ int main(int argc, char* argv[])
     const long held = BenchHarness::residentKb() - before;
     const double figure = BenchHarness::medianMs([&] {
         const auto prepared = CertificatePrint::prepare(tournamentData(), form, CertificateSelection(), nullptr);
-        CertificateRenderer::writePdf(*prepared, pdf, QStringLiteral("Pedalo"), nullptr);
+        CertificateRenderer::writePdf(
+            *prepared, pdf, programEnvironment().dataFolder(), QStringLiteral("Pedalo"), nullptr);
     });
     const double firstPage = BenchHarness::medianMs([&] {
         CertificateSelection one;

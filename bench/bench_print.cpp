@@ -88,7 +88,8 @@ Figures measure(int rows, const QString& folder)
     const auto generator = ListPrint::prepare(tournamentData(), entry, prepared);
     generator->generateAll();
     const QString pdf = folder + QStringLiteral("/liste.pdf");
-    figures.pdf = BenchHarness::medianMs([&] { ReportPainter::writePdf(generator->prepared(), pdf); });
+    figures.pdf = BenchHarness::medianMs(
+        [&] { ReportPainter::writePdf(generator->prepared(), pdf, programEnvironment().dataFolder()); });
     figures.baseline = BenchHarness::medianMs([&] { drawStraight(generator->prepared(), pdf); });
     tournamentData().closeDatabase();
     const QString label = QStringLiteral(" (%1 participants, %2 pages)").arg(rows).arg(generator->pageCount());

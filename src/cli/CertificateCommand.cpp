@@ -47,7 +47,9 @@ int CliCommands::certificates(const QStringList& arguments)
     m_data.closeDatabase();
     for (const QString& note : std::as_const(notes))
         error(note);
-    if (!pages || !CertificateRenderer::writePdf(*pages, pdf, m_data.environment().programName, &failure)) {
+    if (!pages
+        || !CertificateRenderer::writePdf(
+            *pages, pdf, m_data.environment().dataFolder(), m_data.environment().programName, &failure)) {
         error(failure);
         return 1;
     }

@@ -328,7 +328,8 @@ int CliCommands::print(const QStringList& arguments)
     }
     generator->generateAll();
     QString failure;
-    const bool written = ReportPainter::writePdf(generator->prepared(), pdf, &failure);
+    const bool written
+        = ReportPainter::writePdf(generator->prepared(), pdf, m_data.environment().dataFolder(), &failure);
     m_data.closeDatabase();
     if (!written)
         error(failure);

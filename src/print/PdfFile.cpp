@@ -1,11 +1,12 @@
 #include "PdfFile.h"
 
+#include "data/ManagedFiles.h"
 #include "platform/OutputFile.h"
 
 #include <QDir>
 #include <QPdfWriter>
 
-bool writePdfFile(const QString& fileName, const QString& title, const QString& creator,
+bool writePdfFile(const QString& fileName, const QString& dataFolder, const QString& title, const QString& creator,
                   const std::function<bool(QPdfWriter& writer)>& paint, QString* error)
 {
     const auto fail = [error](const QString& reason) {
@@ -13,6 +14,8 @@ bool writePdfFile(const QString& fileName, const QString& title, const QString& 
             *error = reason;
         return false;
     };
+    if (const QString refusal = ManagedFiles::outputRefusal(fileName, dataFolder); !refusal.isEmpty())
+        return fail(refusal);
     OutputFile file(fileName);
     if (!file.open())
         return fail(file.errorString());

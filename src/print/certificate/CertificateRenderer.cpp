@@ -300,8 +300,9 @@ bool CertificateRenderer::paint(const std::vector<CertificatePage>& pages, QPage
 }
 
 bool CertificateRenderer::writePdf(const std::vector<CertificatePage>& pages, const QString& fileName,
-                                   const QString& creator, QString* error)
+    const QString& dataFolder, const QString& creator, QString* error)
 {
-    return writePdfFile(fileName, QString(), creator,
-                        [&pages](QPdfWriter& writer) { return paint(pages, writer, true); }, error);
+    return writePdfFile(
+        fileName, dataFolder, QString(), creator, [&pages](QPdfWriter& writer) { return paint(pages, writer, true); },
+        error);
 }

@@ -47,7 +47,8 @@ public:
     static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing,
                       QPointF offsetMm = {});
     // Writes the pages as a PDF file with the fonts embedded; the file is written beside the
-    // target and put in its place once complete. False with a German reason in *error.
-    static bool writePdf(const std::vector<CertificatePage>& pages, const QString& fileName, const QString& creator,
-                         QString* error);
+    // target and put in its place once complete. A file of the tournaments of `dataFolder` is
+    // refused. False with a German reason in *error.
+    static bool writePdf(const std::vector<CertificatePage>& pages, const QString& fileName, const QString& dataFolder,
+        const QString& creator, QString* error);
 };

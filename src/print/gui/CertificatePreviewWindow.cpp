@@ -1,6 +1,5 @@
 #include "CertificatePreviewWindow.h"
 
-#include "data/ManagedFiles.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -256,11 +255,12 @@ void CertificatePreviewWindow::savePdf()
     const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Formular als PDF-Datei speichern"),
         QDir(folder).filePath(QStringLiteral("Formular.pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (!fileName.isEmpty()) {
-        QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
+        QString error;
         bool written = false;
-        if (error.isEmpty()) {
+        {
             BusyCursor busy(m_prompter);
-            written = CertificateRenderer::writePdf(m_pages, fileName, m_environment.programName, &error);
+            written = CertificateRenderer::writePdf(
+                m_pages, fileName, m_environment.dataFolder(), m_environment.programName, &error);
         }
         if (written)
             Shell::instance().openUrl(QUrl::fromLocalFile(fileName));

@@ -1,6 +1,5 @@
 #include "ListPreviewWindow.h"
 
-#include "data/ManagedFiles.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/TextFields.h"
@@ -216,14 +215,10 @@ void ListPreviewWindow::savePdf()
         QDir(folder).filePath(title + QStringLiteral(".pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (fileName.isEmpty())
         return;
-    QString error = ManagedFiles::outputRefusal(fileName, m_environment.dataFolder());
-    if (!error.isEmpty()) {
-        m_prompter.error(error);
-        return;
-    }
     BusyCursor busy(m_prompter);
     m_generator->generateAll();
-    if (!ReportPainter::writePdf(m_generator->prepared(), fileName, &error))
+    QString error;
+    if (!ReportPainter::writePdf(m_generator->prepared(), fileName, m_environment.dataFolder(), &error))
         m_prompter.error(error);
 }
 

@@ -59,8 +59,10 @@ bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& devic
     return painter.end();
 }
 
-bool ReportPainter::writePdf(const PreparedReport& report, const QString& fileName, QString* error)
+bool ReportPainter::writePdf(
+    const PreparedReport& report, const QString& fileName, const QString& dataFolder, QString* error)
 {
-    return writePdfFile(fileName, report.title, QStringLiteral("Pedalo"),
-                        [&report](QPdfWriter& writer) { return paint(report, writer); }, error);
+    return writePdfFile(
+        fileName, dataFolder, report.title, QStringLiteral("Pedalo"),
+        [&report](QPdfWriter& writer) { return paint(report, writer); }, error);
 }

@@ -13,6 +13,8 @@ public:
     static void paintPage(QPainter& painter, const ReportPage& page, double dotsPerMm);
     // Every page `copies` times; false when the device cannot be painted on.
     static bool paint(const PreparedReport& report, QPagedPaintDevice& device, int copies = 1);
-    // Writes the report as a PDF file; false with *error when the file cannot be written.
-    static bool writePdf(const PreparedReport& report, const QString& fileName, QString* error = nullptr);
+    // Writes the report as a PDF file; false with *error when the file cannot be written or is one
+    // of the tournaments' own files in `dataFolder`.
+    static bool writePdf(
+        const PreparedReport& report, const QString& fileName, const QString& dataFolder, QString* error = nullptr);
 };

@@ -335,14 +335,26 @@ private slots:
         const auto form = CertificateTemplate::load(defaultTemplate(), &error);
         const auto pages = prepare(*form, {pupil("Adler"), pupil("Becker")});
         const QString pdf = m_folder.filePath("Urkunden.pdf");
-        QVERIFY2(CertificateRenderer::writePdf(pages, pdf, "Pedalo", &error), qPrintable(error));
+        QVERIFY2(CertificateRenderer::writePdf(pages, pdf, m_folder.path(), "Pedalo", &error), qPrintable(error));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         QVERIFY(content.startsWith("%PDF"));
         QCOMPARE(content.count("/Type /Page\n") + content.count("/Type /Page\r") + content.count("/Type /Page "), 2);
-        QVERIFY(!CertificateRenderer::writePdf(pages, m_folder.filePath("fehlt/Urkunden.pdf"), "Pedalo", &error));
+        QVERIFY(!CertificateRenderer::writePdf(
+            pages, m_folder.filePath("fehlt/Urkunden.pdf"), m_folder.path(), "Pedalo", &error));
         QVERIFY2(error.startsWith("Die Datei \"" + QDir::toNativeSeparators(m_folder.filePath("fehlt/Urkunden.pdf"))), qPrintable(error));
+
+        // A tournament's table file is never replaced by certificates, whichever window aims at it.
+        QVERIFY(QDir(m_folder.path()).mkpath("Turnier"));
+        QFile table(m_folder.filePath("Turnier/turnierdaten.dat"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("Tabelle");
+        table.close();
+        QVERIFY(!CertificateRenderer::writePdf(pages, table.fileName(), m_folder.path(), "Pedalo", &error));
+        QVERIFY2(error.contains("gehört zu den Turnierdaten des Programms"), qPrintable(error));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QCOMPARE(table.readAll(), QByteArray("Tabelle"));
     }
 };
 
