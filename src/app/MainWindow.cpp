@@ -23,7 +23,6 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "print/gui/CertificateCommands.h"
-#include "print/gui/PrintCommands.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -46,6 +45,7 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, Pr
     , m_data(data)
     , m_environment(environment)
     , m_prompter(prompter)
+    , m_printCommands(data, prompter, this)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setFont(arial(12));
@@ -349,7 +349,7 @@ void MainWindow::showDataSheet()
 
 void MainWindow::printLists()
 {
-    PrintCommands::printSelection(m_data, m_prompter, this);
+    m_printCommands.printSelection();
     updateDisplay();
 }
 

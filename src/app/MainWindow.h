@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/gui/PrintCommands.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -95,6 +97,7 @@ private:
     ProgramEnvironment& m_environment;
     Prompter& m_prompter;
     DataCommands* m_dataCommands = nullptr;
+    PrintCommands m_printCommands;
 
     QFrame* m_toolBar = nullptr;
     QFrame* m_infoBar = nullptr;

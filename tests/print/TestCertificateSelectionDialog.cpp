@@ -244,8 +244,8 @@ private slots:
             });
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        PrintCommands::printList(
-            tournamentData(), currentScriptedPrompter(), "Urkunde Pedalo.fr3", PrintCommands::Output::Printer);
+        PrintCommands(tournamentData(), currentScriptedPrompter())
+            .printList("Urkunde Pedalo.fr3", PrintCommands::Output::Printer);
         QCOMPARE(heading, "Urkunden drucken");
         QCOMPARE(shownNames, QStringList({"Ida Adler"}));
         QCOMPARE(templatePanel, "Formular:  Urkunde Pedalo.fr3");
@@ -269,8 +269,8 @@ private slots:
                           [&](QWidget* window) { shownNames = names(*qobject_cast<CertificatePreviewWindow*>(window)); });
             modal->findChild<QPushButton*>("okButton")->click();
         });
-        PrintCommands::printList(
-            tournamentData(), currentScriptedPrompter(), "Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
+        PrintCommands(tournamentData(), currentScriptedPrompter())
+            .printList("Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
         QFile::remove(own);
         // Without a participant band: one certificate, for the first participant of the order.
         QCOMPARE(shownNames.size(), 1);
@@ -285,8 +285,8 @@ private slots:
             dialog->findChild<QLineEdit*>("fromEdit")->setText("900");
             dialog->findChild<QPushButton*>("okButton")->click();
         });
-        PrintCommands::printList(
-            tournamentData(), currentScriptedPrompter(), "Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
+        PrintCommands(tournamentData(), currentScriptedPrompter())
+            .printList("Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), QStringList({"Keine zur Auswahl passenden Daten vorhanden."}));
     }
 
@@ -303,8 +303,8 @@ private slots:
             }
         });
         watch.start();
-        PrintCommands::printList(
-            tournamentData(), currentScriptedPrompter(), "Fehlt.fr3", PrintCommands::Output::Preview);
+        PrintCommands(tournamentData(), currentScriptedPrompter())
+            .printList("Fehlt.fr3", PrintCommands::Output::Preview);
         watch.stop();
         QVERIFY(!modalShown);
         QCOMPARE(prompter.texts(), QStringList());

@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(dialog.selection(), "Urkunden");
         QVERIFY(dialog.findChild<QToolButton*>("previewButton")->isEnabled());
         ScriptedPrompter prompter;
-        PrintCommands::printList(
-            tournamentData(), currentScriptedPrompter(), dialog.selection(), PrintCommands::Output::Preview);
+        PrintCommands(tournamentData(), currentScriptedPrompter())
+            .printList(dialog.selection(), PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), QStringList());
     }
 
@@ -222,11 +222,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         ScriptedPrompter prompter;
-        PrintCommands::printList(tournamentData(), currentScriptedPrompter(), text, PrintCommands::Output::Preview);
+        PrintCommands commands(tournamentData(), currentScriptedPrompter());
+        commands.printList(text, PrintCommands::Output::Preview);
         QCOMPARE(prompter.texts(), messages);
-        QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Preview);
-        PrintCommands::printList(tournamentData(), currentScriptedPrompter(), text, PrintCommands::Output::Printer);
-        QCOMPARE(PrintCommands::lastOutput(), PrintCommands::Output::Printer);
+        QCOMPARE(commands.lastOutput(), PrintCommands::Output::Preview);
+        commands.printList(text, PrintCommands::Output::Printer);
+        QCOMPARE(commands.lastOutput(), PrintCommands::Output::Printer);
     }
 
     // The export writes the file pedalo-cli export writes: the result list by age groups with its

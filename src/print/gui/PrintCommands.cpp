@@ -12,51 +12,55 @@
 #include <QCoreApplication>
 #include <QPrinter>
 
-void PrintCommands::printSelection(TournamentData& data, Prompter& prompter, QWidget* parent)
+PrintCommands::PrintCommands(TournamentData& data, Prompter& prompter, QWidget* parent)
+    : m_data(data)
+    , m_prompter(prompter)
+    , m_parent(parent)
+{
+}
+
+void PrintCommands::printSelection()
 {
     QString selection;
     Output output = Output::Printer;
     {
-        PrintSelectionDialog dialog(data, prompter, parent);
+        PrintSelectionDialog dialog(m_data, m_prompter, m_parent);
         if (!dialog.run())
             return;
         selection = dialog.selection();
         output = dialog.previewWanted() ? Output::Preview : Output::Printer;
     }
-    s_parent = parent;
-    printList(data, prompter, selection, output);
-    s_parent = nullptr;
+    printList(selection, output);
 }
 
-void PrintCommands::printList(TournamentData& data, Prompter& prompter, const QString& title, Output output)
+void PrintCommands::printList(const QString& title, Output output)
 {
-    s_output = output;
+    m_output = output;
     QCoreApplication::processEvents();
     if (const ListEntry* entry = ListCatalog::find(title))
-        run(data, prompter, entry->kind);
+        run(entry->kind);
     else if (title.contains(QLatin1String(".fr3")))
-        CertificateCommands::showCertificates(data, prompter, title, s_parent);
+        CertificateCommands::showCertificates(m_data, m_prompter, title, m_parent);
 }
 
-void PrintCommands::run(TournamentData& data, Prompter& prompter, ListKind kind)
+void PrintCommands::run(ListKind kind)
 {
-    // A list still being generated (a preview open) is not interrupted by a second one, which
-    // is not even queried.
-    if (s_busy)
+    // The second list is not even queried.
+    if (m_busy)
         return;
     CommandResult prepared;
-    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(data, ListCatalog::entry(kind), prepared);
-    prompter.show(prepared);
+    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(m_data, ListCatalog::entry(kind), prepared);
+    m_prompter.show(prepared);
     if (!generator)
         return;
-    s_busy = true;
+    m_busy = true;
     QCoreApplication::processEvents();
-    if (s_output == Output::Preview) {
-        ListPreviewWindow::showPreview(data.environment(), prompter, std::move(generator), s_parent);
+    if (m_output == Output::Preview) {
+        ListPreviewWindow::showPreview(m_data.environment(), m_prompter, std::move(generator), m_parent);
     } else {
         generator->generateAll();
         QPrinter printer(QPrinter::HighResolution);
-        ListPrinter::print(prompter, generator->prepared(), printer);
+        ListPrinter::print(m_prompter, generator->prepared(), printer);
     }
-    s_busy = false;
+    m_busy = false;
 }
