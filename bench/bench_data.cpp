@@ -123,7 +123,7 @@ void measure(int rows)
         tournamentData().table().first();
     });
     BenchHarness::reportAbsolute(QStringLiteral("open up to first record") + label, opening, 100);
-    const double groups = BenchHarness::medianMs([] { tournamentData().loadGroups(); });
+    const double groups = BenchHarness::medianMs([] { tournamentData().lists().loadGroups(); });
     BenchHarness::reportAbsolute(QStringLiteral("LoadGruppen") + label, groups, 100);
     tournamentData().closeDatabase();
 }

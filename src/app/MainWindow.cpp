@@ -163,7 +163,7 @@ void MainWindow::updateDisplay()
     m_groupFilter->setVisible(open);
     m_groupLabel->setVisible(open);
     if (open && m_groupFilter->count() < 2) {
-        m_data.loadGroups();
+        m_data.lists().loadGroups();
         fillGroupFilter();
     }
 }
@@ -193,11 +193,11 @@ void MainWindow::reportDataFailure(const QString& message)
 
 void MainWindow::reloadGroups()
 {
-    m_data.loadGroups();
+    m_data.lists().loadGroups();
     QStringList shown;
     for (int i = 1; i < m_groupFilter->count(); ++i)
         shown.append(m_groupFilter->itemText(i));
-    if (shown != m_data.groups())
+    if (shown != m_data.lists().groups())
         fillGroupFilter();
 }
 
@@ -206,7 +206,7 @@ void MainWindow::fillGroupFilter()
     m_fillingGroupFilter = true;
     const QString text = m_groupFilter->currentText();
     m_groupFilter->clear();
-    m_groupFilter->addItems(m_data.groups());
+    m_groupFilter->addItems(m_data.lists().groups());
     m_groupFilter->insertItem(0, QStringLiteral("<alle>"));
     m_groupFilter->setEditText(m_groupFilterText.isEmpty() ? QStringLiteral("<alle>") : text);
     m_fillingGroupFilter = false;
@@ -324,7 +324,7 @@ void MainWindow::showOpenedTournament()
     m_groupFilterText.clear();
     if (m_data.participants().isOpen())
         m_data.participants().clearFilter();
-    m_data.loadGroups();
+    m_data.lists().loadGroups();
     fillGroupFilter();
     updateDisplay();
 }
@@ -343,7 +343,7 @@ void MainWindow::showMaintenance()
 void MainWindow::showDataSheet()
 {
     dataSheetWindow()->showSheet();
-    m_data.loadGroups();
+    m_data.lists().loadGroups();
     fillGroupFilter();
 }
 
@@ -363,7 +363,7 @@ void MainWindow::editTournamentData()
     QString error;
     if (dialog.run(m_data.settings()) && !m_data.settings().save(&error))
         m_prompter.error(error);
-    m_data.loadGroups();
+    m_data.lists().loadGroups();
     updateDisplay();
 }
 

@@ -21,6 +21,7 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
     , m_environment(environment)
     , m_participants(m_database, ParticipantTable::definition())
     , m_query(m_database)
+    , m_lists(m_database, m_query)
 {
     Table::Events& events = m_participants.events();
     events.newRecord = [this](Table& table) { setStartValues(table); };
@@ -108,7 +109,7 @@ CommandResult TournamentData::openFolder(bool exclusive)
     if (env.run.readOnly)
         result.tell(readOnlyNotice(env.run.databaseName), true);
     if (isOpen()) {
-        loadGroups();
+        m_lists.loadGroups();
         installDefaultCertificate();
     }
     return result;
@@ -248,58 +249,6 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
         return failed.tell(CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Anlegen der Datenbank"));
     }
     return CommandResult::done();
-}
-
-QStringList TournamentData::distinctValues(const QString& field)
-{
-    QStringList values;
-    if (!m_database.isConnected())
-        return values;
-    // The field name comes from the fixed table definition, never from outside.
-    const QString column = TableDefinition::quoted(field);
-    try {
-        const ListRows result
-            = m_query.select(QStringLiteral("SELECT %1\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
-        for (const QVariantList& row : result.rows) {
-            const QString value = row.value(0).toString();
-            if (!value.isEmpty())
-                values.append(value);
-        }
-    } catch (const EngineError&) {
-        // The list keeps what was read before the error.
-    }
-    return values;
-}
-
-void TournamentData::loadClasses()
-{
-    m_classes = distinctValues(QStringLiteral("Klasse"));
-}
-
-void TournamentData::loadSchools()
-{
-    m_schools = distinctValues(QStringLiteral("Schule"));
-}
-
-void TournamentData::loadGroups()
-{
-    m_groups = distinctValues(QStringLiteral("Gruppe"));
-}
-
-std::optional<ListRows> TournamentData::loadList(const QString& sql, QString* error) const
-{
-    return loadList(sql, {}, error);
-}
-
-std::optional<ListRows> TournamentData::loadList(const QString& sql, const QVariantList& params, QString* error) const
-{
-    try {
-        return m_query.select(sql, params);
-    } catch (const EngineError& failure) {
-        if (error)
-            *error = failure.message();
-        return std::nullopt;
-    }
 }
 
 void TournamentData::moveToFirstParticipant()

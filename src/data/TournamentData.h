@@ -5,6 +5,7 @@
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
 #include "data/Participants.h"
+#include "data/TournamentLists.h"
 #include "data/TournamentSettings.h"
 #include "platform/CommandResult.h"
 
@@ -16,11 +17,10 @@
 class ProgramEnvironment;
 
 // The open tournament: the participant table with its events, the shared query, opening and
-// closing the current tournament database, the German messages for engine errors, the
-// distinct classes, schools and groups of the open database, and the commands that change many
-// participants at once. Engine errors end here: callers get a bool or a result and the message.
-// Nothing here asks or shows anything: commands return a CommandResult, and what the engine
-// needs to know while a save runs comes from the hooks the front end hands in.
+// closing the current tournament database, the German messages for engine errors, and the
+// commands that change many participants at once; its lists are TournamentLists. Engine errors end here: callers get a
+// bool or a result and the message. Nothing here asks or shows anything: commands return a CommandResult, and what the
+// engine needs to know while a save runs comes from the hooks the front end hands in.
 class TournamentData
 {
     // Declared first: the table and the query are built on them.
@@ -57,10 +57,9 @@ public:
     // The engine's table behind them, for the data layer and its tests.
     Table& table() { return m_participants; }
     const Query& query() const { return m_query; }
-    // The distinct values of the open database, as last loaded.
-    const QStringList& classes() const { return m_classes; }
-    const QStringList& schools() const { return m_schools; }
-    const QStringList& groups() const { return m_groups; }
+    // The classes, schools and groups to choose from, and the rows of lists to print.
+    TournamentLists& lists() { return m_lists; }
+    const TournamentLists& lists() const { return m_lists; }
 
     // The settings file of the open tournament (date, organizer, …), as last loaded or saved.
     TournamentSettings& settings() { return m_settings; }
@@ -87,10 +86,6 @@ public:
     // Writes a new database folder's table file and settings with the given date; an old table
     // file in that folder is replaced, so the caller asks first. The new database is not opened.
     CommandResult createDatabase(const QString& name, const QDate& date);
-    void loadClasses();
-    void loadSchools();
-    void loadGroups();
-
 
     // The certificate template the program brings along, written into the forms folder.
     static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }
@@ -102,10 +97,6 @@ public:
     // the data layer's batched writes.
     bool retryAfterLock(const EngineError& error);
 
-    // The rows of a list to be printed or exported, all at once; empty with the engine's message
-    // in `error` when the query could not run.
-    std::optional<ListRows> loadList(const QString& sql, QString* error = nullptr) const;
-    std::optional<ListRows> loadList(const QString& sql, const QVariantList& params, QString* error) const;
     // Moves the participant table of an open database to its first record, so that every view
     // starts there after a bulk change. A table that cannot be read stays where it is; the views
     // show what they can.
@@ -124,7 +115,6 @@ private:
     void report(const CommandResult& result) const;
 
     CommandResult openFolder(bool exclusive);
-    QStringList distinctValues(const QString& field);
     Prompter::TaskDialog openFailure(const QString& databaseName) const;
     Prompter::TaskDialog readOnlyNotice(const QString& databaseName) const;
     void installDefaultCertificate();
@@ -139,7 +129,5 @@ private:
     Table m_participants;
     Participants m_participantView{m_participants};
     Query m_query;
-    QStringList m_classes;
-    QStringList m_schools;
-    QStringList m_groups;
+    TournamentLists m_lists;
 };

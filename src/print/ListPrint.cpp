@@ -7,7 +7,7 @@
 std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const ListEntry& entry, CommandResult& result)
 {
     QString error;
-    std::optional<ListRows> rows = data.loadList(ListCatalog::sql(entry), &error);
+    std::optional<ListRows> rows = data.lists().load(ListCatalog::sql(entry), &error);
     if (!rows) {
         result = CommandResult::failed(QStringLiteral("Die Teilnehmerdaten konnten nicht gelesen werden.\r") + error);
         return nullptr;

@@ -55,7 +55,7 @@ ResultExport::Result ResultExport::write(TournamentData& data, const QString& fi
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
     QString failure;
     // The same query and the same ranking as the printed result list, so the places agree.
-    const std::optional<ListRows> loaded = data.loadList(ListCatalog::sql(list()), &failure);
+    const std::optional<ListRows> loaded = data.lists().load(ListCatalog::sql(list()), &failure);
     if (!loaded)
         return failed(failure);
     QStringList fields;

@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(m_prompter->last().title, QStringLiteral("Pedalo"));
         QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
         QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten").rows.first().first().toInt(), 3);
-        QVERIFY(!tournamentData().groups().contains("M 3"));
+        QVERIFY(!tournamentData().lists().groups().contains("M 3"));
         QCOMPARE(filterBox()->findText("M 3"), -1);
     }
 

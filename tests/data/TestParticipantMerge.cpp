@@ -20,7 +20,7 @@ private:
     static QStringList stored()
     {
         QStringList rows;
-        const std::optional<ListRows> result = tournamentData().loadList(
+        const std::optional<ListRows> result = tournamentData().lists().load(
             "SELECT Name, Vorname, Klasse, Geschlecht, Jahrgang FROM turnierdaten ORDER BY Startnummer");
         for (const QVariantList& row : result->rows) {
             QStringList cells;

@@ -215,12 +215,12 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(open("Sportfest"));
         addParticipant("Zander", "Paul", {{"Klasse", "4b"}, {"Jahrgang", 2000}});
-        tournamentData().loadClasses();
-        tournamentData().loadSchools();
-        tournamentData().loadGroups();
-        QCOMPARE(tournamentData().classes(), QStringList({"4b", "5a"}));
-        QCOMPARE(tournamentData().schools(), QStringList());
-        QCOMPARE(tournamentData().groups(), QStringList({"M ", "M 2", "W 1"}));
+        tournamentData().lists().loadClasses();
+        tournamentData().lists().loadSchools();
+        tournamentData().lists().loadGroups();
+        QCOMPARE(tournamentData().lists().classes(), QStringList({"4b", "5a"}));
+        QCOMPARE(tournamentData().lists().schools(), QStringList());
+        QCOMPARE(tournamentData().lists().groups(), QStringList({"M ", "M 2", "W 1"}));
     }
 
     void listRowsOrTheEnginesMessage()
@@ -229,13 +229,13 @@ private slots:
         QVERIFY(open("Sportfest"));
         QString error;
         const std::optional<ListRows> rows
-            = tournamentData().loadList("SELECT Name, Klasse FROM turnierdaten WHERE Name = 'Zander'", &error);
+            = tournamentData().lists().load("SELECT Name, Klasse FROM turnierdaten WHERE Name = 'Zander'", &error);
         QVERIFY(rows);
         QCOMPARE(rows->rows.size(), 1);
         QCOMPARE(rows->value(0, "Klasse").toString(), QStringLiteral("4b"));
         QVERIFY(error.isEmpty());
 
-        QVERIFY(!tournamentData().loadList("SELECT Gibtsnicht FROM turnierdaten", &error));
+        QVERIFY(!tournamentData().lists().load("SELECT Gibtsnicht FROM turnierdaten", &error));
         QCOMPARE(error, QStringLiteral("Die Datenbank hat einen Befehl nicht ausgeführt (Fehlercode 1).\rBitte "
                                        "starten Sie das Programm neu. Tritt der Fehler wieder auf, führen Sie die "
                                        "Reparaturfunktion aus (Datei>Datensicherung>Reparieren)."));

@@ -57,7 +57,7 @@ private:
 
     static QList<QVariantList> allRecords()
     {
-        const auto rows = tournamentData().loadList("SELECT * FROM turnierdaten ORDER BY Startnummer");
+        const auto rows = tournamentData().lists().load("SELECT * FROM turnierdaten ORDER BY Startnummer");
         return rows ? rows->rows : QList<QVariantList>();
     }
 
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(items(dialog, "schoolList"), QStringList({"<Alle>", "Am See", "Nord"}));
         QCOMPARE(items(dialog, "sexList"), QStringList({"<Alle>", "Jungen", "Mädchen"}));
         QCOMPARE(items(dialog, "groupList").first(), "<Alle>");
-        QCOMPARE(items(dialog, "groupList").size(), tournamentData().groups().size() + 1);
+        QCOMPARE(items(dialog, "groupList").size(), tournamentData().lists().groups().size() + 1);
         QCOMPARE(focus, dialog.findChild<QComboBox*>("classList"));
         QCOMPARE(unnamed, QString());
         for (const char* name : {"groupList", "sexList", "classList", "schoolList"})

@@ -188,9 +188,9 @@ QWidget* DataSheetWindow::buildButtons()
 bool DataSheetWindow::showSheet()
 {
     if (m_data.isOpen() && m_classBox->count() < 2)
-        m_data.loadClasses();
+        m_data.lists().loadClasses();
     m_classBox->clear();
-    m_classBox->addItems(m_data.classes());
+    m_classBox->addItems(m_data.lists().classes());
     m_classBox->showValue();
     showCentred();
     updateBand();

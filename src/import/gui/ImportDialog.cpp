@@ -91,7 +91,7 @@ bool ImportDialog::importFromDBase(TournamentData& data, Prompter& prompter, QWi
     ImportDialog window(data, prompter, parent);
     const bool changed = window.run(data.environment().run.importFile);
     data.environment().run.importFile = window.importFile();
-    data.loadGroups();
+    data.lists().loadGroups();
     return changed;
 }
 

@@ -133,7 +133,7 @@ bool SheetImportDialog::importFromSheet(TournamentData& data, Prompter& prompter
     SheetImportDialog window(data, prompter, parent);
     const QString remembered = data.environment().run.importFile;
     const bool changed = window.run(remembered.isEmpty() ? QString() : QFileInfo(remembered).absolutePath());
-    data.loadGroups();
+    data.lists().loadGroups();
     return changed;
 }
 

@@ -49,7 +49,7 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
     if (!form)
         return std::nullopt;
     const Batch batch = batchQuery(selection);
-    const auto participants = data.loadList(batch.sql, batch.params, error);
+    const auto participants = data.lists().load(batch.sql, batch.params, error);
     if (!participants)
         return std::nullopt;
     if (participants->rows.isEmpty()) {

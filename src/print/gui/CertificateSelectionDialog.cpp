@@ -129,12 +129,12 @@ void CertificateSelectionDialog::fillList(QComboBox* list, const QStringList& va
 
 bool CertificateSelectionDialog::run()
 {
-    m_data.loadClasses();
-    m_data.loadSchools();
-    m_data.loadGroups();
-    fillList(m_classList, m_data.classes());
-    fillList(m_schoolList, m_data.schools());
-    fillList(m_groupList, m_data.groups());
+    m_data.lists().loadClasses();
+    m_data.lists().loadSchools();
+    m_data.lists().loadGroups();
+    fillList(m_classList, m_data.lists().classes());
+    fillList(m_schoolList, m_data.lists().schools());
+    fillList(m_groupList, m_data.lists().groups());
     for (QComboBox* list : {m_groupList, m_sexList, m_classList, m_schoolList})
         list->setCurrentIndex(0);
     m_classList->setFocus();
