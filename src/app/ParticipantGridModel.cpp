@@ -14,7 +14,7 @@ ParticipantGridModel::ParticipantGridModel(Participants& participants, QObject* 
     connect(&m_retryTimer, &QTimer::timeout, this, &ParticipantGridModel::retryReading);
     connect(&participants, &Participants::dataRefreshed, this, &ParticipantGridModel::reset);
     connect(&participants, &Participants::recordMoved, this, [this] { emit currentRowChanged(currentRow()); });
-    connect(&participants, &Participants::fieldChanged, this, [this] {
+    connect(&participants.editor(), &ParticipantEditor::fieldChanged, this, [this] {
         const int row = currentRow();
         if (row >= 0 && row < m_rows)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -55,7 +55,7 @@ void ParticipantGridModel::reset()
 
 int ParticipantGridModel::currentRow() const
 {
-    if (!m_participants.isOpen() || m_participants.state() == Participants::State::Insert)
+    if (!m_participants.isOpen() || m_participants.editor().state() == ParticipantEditor::State::Insert)
         return -1;
     return m_participants.row();
 }

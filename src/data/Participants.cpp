@@ -10,8 +10,6 @@ Participants::Participants(Table& table, QObject* parent)
 {
     DataSource& source = table.dataSource();
     connect(&source, &DataSource::recordMoved, this, &Participants::recordMoved);
-    connect(&source, &DataSource::fieldChanged, this, &Participants::fieldChanged);
-    connect(&source, &DataSource::stateChanged, this, &Participants::stateChanged);
     connect(&source, &DataSource::dataRefreshed, this, &Participants::dataRefreshed);
 }
 
@@ -43,21 +41,6 @@ bool Participants::isReadOnly() const
     return m_table.isReadOnly();
 }
 
-Participants::State Participants::state() const
-{
-    switch (m_table.state()) {
-    case Table::State::Inactive:
-        return State::Inactive;
-    case Table::State::Browse:
-        return State::Browse;
-    case Table::State::Edit:
-        return State::Edit;
-    case Table::State::Insert:
-        return State::Insert;
-    }
-    return State::Inactive;
-}
-
 QString Participants::indexName() const
 {
     return m_table.indexName();
@@ -66,12 +49,6 @@ QString Participants::indexName() const
 bool Participants::isFiltered() const
 {
     return m_table.isFiltered();
-}
-
-int Participants::fieldLength(const QString& field) const
-{
-    const FieldDef* definition = m_table.definition().field(field);
-    return definition && definition->isText() ? definition->length : 0;
 }
 
 QVariant Participants::value(const QString& field) const
@@ -141,51 +118,6 @@ bool Participants::setFilter(const QString& field, const QVariant& value)
 bool Participants::clearFilter()
 {
     return guardedRead([this] { m_table.clearFilter(); });
-}
-
-bool Participants::edit()
-{
-    bool editing = false;
-    guardedCommand([&] { editing = m_table.edit(); });
-    return editing;
-}
-
-bool Participants::insert()
-{
-    return guardedCommand([this] { m_table.insert(); }) && m_table.state() == Table::State::Insert;
-}
-
-bool Participants::post()
-{
-    bool saved = false;
-    guardedCommand([&] { saved = m_table.post(); });
-    return saved;
-}
-
-void Participants::cancel()
-{
-    guardedCommand([this] { m_table.cancel(); });
-}
-
-bool Participants::deleteRecord()
-{
-    bool deleted = false;
-    guardedCommand([&] { deleted = m_table.deleteRecord(); });
-    return deleted;
-}
-
-bool Participants::assign(const QString& field, const QVariant& value, QString* error)
-{
-    bool accepted = false;
-    // An engine refusal is the caller's to show, beside the input it refused.
-    try {
-        accepted = m_table.assign(field, value, error);
-    } catch (...) {
-        m_lastError = FailureText::reason(std::current_exception());
-        if (error)
-            *error = m_lastError;
-    }
-    return accepted;
 }
 
 void Participants::disableControls()

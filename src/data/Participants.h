@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ParticipantEditor.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -9,7 +11,7 @@
 class Table;
 
 // The participant table as windows and features see it: a cursor over the participants in the
-// current order and filter, the fields of the current one, and its edit and insert states.
+// current order and filter and the fields of the current one; editor() edits them.
 //
 // Nothing here throws. A call the engine refuses returns false (or an empty value), leaves the
 // cursor where it was and its German reason in lastError(), and says so through failed(), which
@@ -21,25 +23,15 @@ class Participants : public QObject
     Q_OBJECT
 
 public:
-    enum class State
-    {
-        Inactive,
-        Browse,
-        Edit,
-        Insert
-    };
-
     explicit Participants(Table& table, QObject* parent = nullptr);
 
     bool isOpen() const;
     bool isReadOnly() const;
-    State state() const;
-    // In edit or insert state: typed values wait to be saved.
-    bool isEditing() const { return state() == State::Edit || state() == State::Insert; }
     QString indexName() const;
     bool isFiltered() const;
-    // The number of characters a text field holds; 0 for other fields.
-    int fieldLength(const QString& field) const;
+    // Edit, insert, save and delete the current participant.
+    ParticipantEditor& editor() { return m_editor; }
+    const ParticipantEditor& editor() const { return m_editor; }
 
     // A field of the current participant; null when there is none.
     QVariant value(const QString& field) const;
@@ -60,17 +52,6 @@ public:
     bool setFilter(const QString& field, const QVariant& value);
     bool clearFilter();
 
-    // False when the participant cannot be edited; giving up on another station's lock and a
-    // record changed by another station (told through the tournament data's hooks) end here too.
-    bool edit();
-    bool insert();
-    bool post();
-    void cancel();
-    bool deleteRecord();
-    // Hands a value to a field of the participant being edited; false when it was refused, with
-    // the reason (the engine's or the field's own check) in `error`.
-    bool assign(const QString& field, const QVariant& value, QString* error);
-
     // The reason of the last failed call.
     QString lastError() const { return m_lastError; }
     // Whether the latest read failed, so that its empty value means nothing.
@@ -84,16 +65,14 @@ public:
 signals:
     // The cursor is on another participant, or the current one was re-read.
     void recordMoved();
-    // A field of the current participant got a new value while editing.
-    void fieldChanged(const QString& field);
-    // The table changed between inactive, browse, edit and insert.
-    void stateChanged();
     // The set or order of participants changed (open, save, delete, refresh, order, filter).
     void dataRefreshed();
     // A call failed; `message` is German and ready to show.
     void failed(const QString& message);
 
 private:
+    friend class ParticipantEditor;
+
     enum class Access
     {
         Read,
@@ -108,4 +87,5 @@ private:
     Table& m_table;
     QString m_lastError;
     bool m_readFailing = false;
+    ParticipantEditor m_editor {m_table, *this};
 };

@@ -136,15 +136,15 @@ private slots:
         Participants& participants = tournamentData().participants();
         QVERIFY(table().locate("Name", {"Albers"}));
         table().setIndexName(QStringLiteral("ixName"));
-        QVERIFY(participants.edit());
+        QVERIFY(participants.editor().edit());
         QString refusal;
-        QVERIFY(participants.assign("Name", "Zuse", &refusal));
+        QVERIFY(participants.editor().assign("Name", "Zuse", &refusal));
         // The other station takes the database right after this save was written.
-        const auto connection = connect(&participants, &Participants::stateChanged, this, [this] {
+        const auto connection = connect(&participants.editor(), &ParticipantEditor::stateChanged, this, [this] {
             if (!m_station)
                 lockAsAnotherStation();
         });
-        QVERIFY(participants.post());
+        QVERIFY(participants.editor().post());
         disconnect(connection);
         QCOMPARE(grid()->rowCount(), 5);
         QCOMPARE(shownAfterEvents(), QStringList{lockedReading()});

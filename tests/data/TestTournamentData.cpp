@@ -123,7 +123,7 @@ private slots:
         QString refusal;
         QVERIFY(!t.setValue("A4", 11, &refusal));
         QCOMPARE(refusal, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
-        QVERIFY(!tournamentData().participants().assign("A4", 12, &refusal));
+        QVERIFY(!tournamentData().participants().editor().assign("A4", 12, &refusal));
         QCOMPARE(refusal, QStringLiteral("Fehler: ungültige Punktzahl im Feld \"S-Gasse\" (max. 10 FP)"));
         QCOMPARE(t.value("A4").toInt(), 10);
         QCOMPARE(t.state(), Table::State::Edit);

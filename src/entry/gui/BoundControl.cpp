@@ -31,14 +31,15 @@ void BoundControl::follow(QObject* control)
 {
     QObject::connect(&m_participants, &Participants::recordMoved, control, [this] { showValue(); });
     QObject::connect(&m_participants, &Participants::dataRefreshed, control, [this] { showValue(); });
-    QObject::connect(&m_participants, &Participants::stateChanged, control, [this] {
+    QObject::connect(&m_participants.editor(), &ParticipantEditor::stateChanged, control, [this] {
         if (!m_typed)
             showValue();
     });
-    QObject::connect(&m_participants, &Participants::fieldChanged, control, [this](const QString& changed) {
-        if (changed.compare(m_field, Qt::CaseInsensitive) == 0 && !m_committing)
-            showValue();
-    });
+    QObject::connect(
+        &m_participants.editor(), &ParticipantEditor::fieldChanged, control, [this](const QString& changed) {
+            if (changed.compare(m_field, Qt::CaseInsensitive) == 0 && !m_committing)
+                showValue();
+        });
 }
 
 bool BoundControl::startEdit()
@@ -50,7 +51,8 @@ bool BoundControl::startEdit()
         return false;
     }
     const bool wasTyped = std::exchange(m_typed, true);
-    if (!wasTyped && m_participants.state() == Participants::State::Browse && !m_participants.edit()) {
+    if (!wasTyped && m_participants.editor().state() == ParticipantEditor::State::Browse
+        && !m_participants.editor().edit()) {
         showValue();
         return false;
     }
@@ -64,7 +66,7 @@ bool BoundControl::commit()
         return true;
     m_committing = true;
     QString error;
-    const bool accepted = m_participants.assign(m_field, typedValue(), &error);
+    const bool accepted = m_participants.editor().assign(m_field, typedValue(), &error);
     if (!error.isEmpty())
         m_prompter.message(error);
     m_committing = false;

@@ -9,8 +9,8 @@ BoundLabel::BoundLabel(Participants& participants, const QString& field, QWidget
 {
     connect(&participants, &Participants::recordMoved, this, &BoundLabel::showValue);
     connect(&participants, &Participants::dataRefreshed, this, &BoundLabel::showValue);
-    connect(&participants, &Participants::stateChanged, this, &BoundLabel::showValue);
-    connect(&participants, &Participants::fieldChanged, this, &BoundLabel::showValue);
+    connect(&participants.editor(), &ParticipantEditor::stateChanged, this, &BoundLabel::showValue);
+    connect(&participants.editor(), &ParticipantEditor::fieldChanged, this, &BoundLabel::showValue);
     showValue();
 }
 

@@ -58,9 +58,9 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, Prompter& prompter, QWidg
                     {Qt::Key_F9, [this] { save(); }}});
 
     connect(&m_participants, &Participants::recordMoved, this, &DataSheetWindow::updateBand);
-    connect(&m_participants, &Participants::fieldChanged, this, &DataSheetWindow::updateBand);
+    connect(&m_editor, &ParticipantEditor::fieldChanged, this, &DataSheetWindow::updateBand);
     connect(&m_participants, &Participants::dataRefreshed, this, &DataSheetWindow::updateBand);
-    connect(&m_participants, &Participants::stateChanged, this, &DataSheetWindow::updateBand);
+    connect(&m_editor, &ParticipantEditor::stateChanged, this, &DataSheetWindow::updateBand);
 }
 
 BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QString& label, const QString& field,
@@ -68,7 +68,7 @@ BoundLineEdit* DataSheetWindow::addEdit(QGridLayout* grid, int row, const QStrin
 {
     auto* edit = new BoundLineEdit(m_participants, m_prompter, field, this);
     edit->setToolTip(hint);
-    const int length = m_participants.fieldLength(field);
+    const int length = m_editor.fieldLength(field);
     if (length > 0)
         edit->setMaxLength(length);
     auto* caption = new QLabel(label, this);
@@ -119,11 +119,11 @@ QWidget* DataSheetWindow::buildAddressBox()
     grid->addWidget(placeLabel, 3, 0);
     auto* plz = new BoundLineEdit(m_participants, m_prompter, QStringLiteral("PLZ"), this);
     plz->setToolTip(QStringLiteral("Postleitzahl"));
-    plz->setMaxLength(m_participants.fieldLength(QStringLiteral("PLZ")));
+    plz->setMaxLength(m_editor.fieldLength(QStringLiteral("PLZ")));
     plz->setFixedWidth(70);
     auto* ort = new BoundLineEdit(m_participants, m_prompter, QStringLiteral("Ort"), this);
     ort->setToolTip(QStringLiteral("Wohnort"));
-    ort->setMaxLength(m_participants.fieldLength(QStringLiteral("Ort")));
+    ort->setMaxLength(m_editor.fieldLength(QStringLiteral("Ort")));
     // One label for two fields: the town takes it, the post code is named by its hint.
     placeLabel->setBuddy(ort);
     plz->setAccessibleName(plz->toolTip());
@@ -160,13 +160,13 @@ QWidget* DataSheetWindow::buildButtons()
     connect(navigatorButton(QStyle::SP_DialogSaveButton, "postButton", QStringLiteral("Daten Speichern F9")),
             &QToolButton::clicked, this, [this] {
                 if (commitPending())
-                    m_participants.post();
+                    m_editor.post();
             });
     connect(navigatorButton(QStyle::SP_DialogCancelButton, "cancelEditButton", QStringLiteral("Bearbeiten abbrechen")),
-            &QToolButton::clicked, this, [this] {
-                m_participants.cancel();
-                showValues();
-            });
+        &QToolButton::clicked, this, [this] {
+            m_editor.cancel();
+            showValues();
+        });
     auto* search = new QPushButton(QStringLiteral("Suchen F7"), row);
     search->setObjectName(QStringLiteral("searchButton"));
     search->setToolTip(QStringLiteral("Schüler suchen F7"));
@@ -211,7 +211,7 @@ void DataSheetWindow::insertParticipant()
 {
     if (!m_prompter.passes(m_data.checkWritable()) || !commitPending())
         return;
-    m_participants.insert();
+    m_editor.insert();
     m_nameEdit->setFocus();
 }
 
@@ -222,13 +222,13 @@ void DataSheetWindow::deleteParticipant()
     if (!m_prompter.question(
             QStringLiteral("Datensatz löschen?"), m_data.environment().programName, Prompter::Answer::No, false))
         return;
-    m_participants.deleteRecord();
+    m_editor.deleteRecord();
 }
 
 void DataSheetWindow::save()
 {
-    if (commitPending() && m_participants.state() == Participants::State::Edit)
-        m_participants.post();
+    if (commitPending() && m_editor.state() == ParticipantEditor::State::Edit)
+        m_editor.post();
 }
 
 void DataSheetWindow::saveAndStartNew()
@@ -236,10 +236,10 @@ void DataSheetWindow::saveAndStartNew()
     m_nameEdit->setFocus();
     if (!m_prompter.passes(m_data.checkWritable()) || !commitPending())
         return;
-    if (m_participants.isEditing())
-        m_participants.post();
-    if (m_participants.state() == Participants::State::Browse)
-        m_participants.insert();
+    if (m_editor.isEditing())
+        m_editor.post();
+    if (m_editor.state() == ParticipantEditor::State::Browse)
+        m_editor.insert();
     m_nameEdit->setFocus();
 }
 

@@ -16,6 +16,7 @@ EntryWindow::EntryWindow(TournamentData& data, Prompter& prompter, const QString
     , m_data(data)
     , m_prompter(prompter)
     , m_participants(data.participants())
+    , m_editor(m_participants.editor())
 {
     setWindowTitle(caption);
     setModal(false);

@@ -10,6 +10,7 @@
 #include <utility>
 
 class BoundControl;
+class ParticipantEditor;
 class Participants;
 class Prompter;
 class QBoxLayout;
@@ -51,6 +52,7 @@ protected:
     TournamentData& m_data;
     Prompter& m_prompter;
     Participants& m_participants;
+    ParticipantEditor& m_editor;
 
 private:
     QList<BoundControl*> m_controls;

@@ -5,12 +5,12 @@
 
 bool settlePendingChanges(Participants& participants, Prompter& prompter)
 {
-    if (!participants.isOpen() || !participants.isEditing())
+    if (!participants.isOpen() || !participants.editor().isEditing())
         return true;
     prompter.beep();
     if (prompter.question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"),
             Prompter::Answer::Yes, false))
-        return participants.post();
-    participants.cancel();
+        return participants.editor().post();
+    participants.editor().cancel();
     return true;
 }

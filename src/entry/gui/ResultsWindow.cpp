@@ -37,10 +37,10 @@ ResultsWindow::ResultsWindow(TournamentData& data, Prompter& prompter, QWidget* 
                     {Qt::Key_PageUp, [this] { turnSheet(false); }}});
 
     connect(&m_participants, &Participants::recordMoved, this, &ResultsWindow::updateBand);
-    connect(&m_participants, &Participants::fieldChanged, this, &ResultsWindow::updateBand);
+    connect(&m_editor, &ParticipantEditor::fieldChanged, this, &ResultsWindow::updateBand);
     connect(&m_participants, &Participants::dataRefreshed, this, &ResultsWindow::updateBand);
-    connect(&m_participants, &Participants::stateChanged, this,
-            [this] { m_saveButton->setEnabled(m_participants.isEditing()); });
+    connect(
+        &m_editor, &ParticipantEditor::stateChanged, this, [this] { m_saveButton->setEnabled(m_editor.isEditing()); });
 }
 
 void ResultsWindow::buildBand()
@@ -200,8 +200,8 @@ void ResultsWindow::save()
 {
     if (!commitPending())
         return;
-    if (m_participants.isEditing())
-        m_participants.post();
+    if (m_editor.isEditing())
+        m_editor.post();
 }
 
 bool ResultsWindow::moveToParticipant(bool forward)
