@@ -74,7 +74,7 @@ CommandResult DatabaseFiles::restoreEngineBackup(Session& session, const QString
     const std::function<void(const QString& text)>& step)
 {
     if (!QFileInfo(file).isFile())
-        return CommandResult::failed({});
+        return CommandResult::failed();
     const std::optional<BackupFile::Info> info = BackupFile::read(file, session);
     if (!info) {
         return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,

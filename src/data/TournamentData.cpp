@@ -52,7 +52,7 @@ CommandResult TournamentData::openDatabase(bool exclusive)
         return openFolder(exclusive);
     } catch (const EngineError&) {
         // Only closing the database opened before can fail outside the opening itself.
-        return CommandResult::failed(QString());
+        return CommandResult::failed();
     }
 }
 
@@ -63,7 +63,7 @@ CommandResult TournamentData::openFolder(bool exclusive)
     if (!result.succeeded())
         return result;
     if (env.run.databaseName.isEmpty())
-        return CommandResult::failed(QString(), CommandResult::Outcome::Refused);
+        return CommandResult::refused();
     closeDatabase();
     if (!env.run.databasePassword.isEmpty())
         m_session.addPassword(env.run.databasePassword);
@@ -243,11 +243,9 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
             written = false;
         }
     }
-    if (!written) {
-        CommandResult failed;
-        failed.outcome = CommandResult::Outcome::Failed;
-        return failed.tell(CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Anlegen der Datenbank"));
-    }
+    if (!written)
+        return CommandResult::failed().tell(
+            CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Anlegen der Datenbank"));
     return CommandResult::done();
 }
 

@@ -25,8 +25,7 @@ CommandResult TournamentMaintenance::rebuildTable(const QString& folder)
     m_data.closeDatabase();
     makeFolderWritable(folder);
     try {
-        return ParticipantTable::rebuild(folder, m_data.session()) ? CommandResult::done()
-                                                                   : CommandResult::failed(QString());
+        return ParticipantTable::rebuild(folder, m_data.session()) ? CommandResult::done() : CommandResult::failed();
     } catch (const EngineError& failure) {
         return CommandResult::failed(failure.message());
     }
@@ -36,8 +35,7 @@ CommandResult TournamentMaintenance::optimizeDatabase(const QString& folder)
 {
     m_data.closeDatabase();
     try {
-        return ParticipantTable::optimize(folder, m_data.session()) ? CommandResult::done()
-                                                                    : CommandResult::failed(QString());
+        return ParticipantTable::optimize(folder, m_data.session()) ? CommandResult::done() : CommandResult::failed();
     } catch (const EngineError& failure) {
         return CommandResult::failed(failure.message());
     }

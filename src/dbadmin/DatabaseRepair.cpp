@@ -60,7 +60,7 @@ CommandResult DatabaseRepair::remove(const QString& database)
 {
     // Without a name the folder would be the data folder itself.
     if (database.isEmpty())
-        return CommandResult::failed({}, CommandResult::Outcome::Refused);
+        return CommandResult::refused();
     ProgramEnvironment& env = m_data.environment();
     m_data.closeDatabase();
     const QString folder = env.dataFolder() + database;
@@ -69,7 +69,7 @@ CommandResult DatabaseRepair::remove(const QString& database)
     if (permitted && deleteFolder(folder))
         return CommandResult::done();
 
-    return CommandResult::failed({}).tell(m_data.notice(QStringLiteral("Datenbank konnte nicht gelöscht werden"),
+    return CommandResult::failed().tell(m_data.notice(QStringLiteral("Datenbank konnte nicht gelöscht werden"),
         QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
             + QStringLiteral("</b> konnte nicht vollständig gelöscht werden,")
             + QStringLiteral("da sie gerade verwendet wird oder keine Berechtigung zum Löschen von Dateien vorhanden "

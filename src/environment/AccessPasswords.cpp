@@ -67,12 +67,12 @@ CommandResult AccessPasswords::damagedEntryRefusal(
 {
     if (!PasswordHash::isDamaged(stored))
         return CommandResult::done();
-    return CommandResult::failed(QStringLiteral("Das ") + title + QStringLiteral(" in der Zugangsdatei \"")
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Error,
+        QStringLiteral("Das ") + title + QStringLiteral(" in der Zugangsdatei \"")
             + QDir::toNativeSeparators(m_programFolder + fileName())
             + QStringLiteral("\" ist beschädigt; kein Kennwort wird angenommen.\rZum Zurücksetzen entfernt ein "
                              "Administrator den Eintrag \"")
-            + key + QStringLiteral("\" aus dieser Datei (dazu sind Schreibrechte für den Programmordner nötig)."),
-        CommandResult::Outcome::Refused);
+            + key + QStringLiteral("\" aus dieser Datei (dazu sind Schreibrechte für den Programmordner nötig)."));
 }
 
 QString AccessPasswords::typedPassword(const QString& title) const

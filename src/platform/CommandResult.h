@@ -71,10 +71,11 @@ struct CommandResult
             result.tell(Notice::Kind::Message, message);
         return result;
     }
-    static CommandResult failed(const QString& error, Outcome outcome = Outcome::Failed)
+    // Without an error, nothing is added: the failure was told already, or is told with tell().
+    static CommandResult failed(const QString& error = {})
     {
         CommandResult result;
-        result.outcome = outcome;
+        result.outcome = Outcome::Failed;
         if (!error.isEmpty())
             result.tell(Notice::Kind::Error, error);
         return result;

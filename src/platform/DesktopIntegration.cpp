@@ -71,7 +71,7 @@ CommandResult createShortcut(const QString& targetFile, const QString& workingFo
 {
 #ifdef Q_OS_WIN
     if (FAILED(CoInitialize(nullptr))) {
-        return CommandResult::failed(QString()).tell(
+        return CommandResult::failed().tell(
             CommandResult::Notice::Kind::Message, QStringLiteral("Could not initialize OLE COM Library"));
     }
     struct ComRelease
@@ -90,7 +90,7 @@ CommandResult createShortcut(const QString& targetFile, const QString& workingFo
     const ShortcutPlace place = shortcutPlace(location);
     QString folder = place.folder.isEmpty() ? desktop : place.folder;
     if (folder.isEmpty()) {
-        return CommandResult::failed(QString()).tell(
+        return CommandResult::failed().tell(
             CommandResult::Notice::Kind::Message, QStringLiteral("Could not determine where to create new shortcut!"));
     }
 

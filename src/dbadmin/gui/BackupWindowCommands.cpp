@@ -1,6 +1,7 @@
 #include "BackupWindowCommands.h"
 
 #include "data/TournamentData.h"
+#include "dbadmin/BackupArchive.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -38,9 +39,8 @@ DatabaseBackup::Result BackupWindowCommands::backUp(
 QString BackupWindowCommands::chooseRestoreFile(const ProgramEnvironment& environment) const
 {
     const ProgramEnvironment& env = environment;
-    QString folder = env.run.backupFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = env.dataFolder() + QStringLiteral("Backup/");
+    QString folder = BackupArchive::backupFolder(env.run.backupFolder, env.dataFolder());
+    // Where neither exists, the data folder's other backup folder.
     if (!QFileInfo(folder).isDir())
         folder = env.dataFolder() + QStringLiteral("_Backup/");
     return m_prompter.chooseOpenFile(QStringLiteral("KWS Sicherungsdatei auswählen"), folder,
