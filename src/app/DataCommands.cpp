@@ -1,5 +1,6 @@
 #include "DataCommands.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
@@ -117,7 +118,7 @@ void DataCommands::clearClass()
 {
     if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword()))
         return;
-    const QString className = m_data.participants().value(QStringLiteral("Klasse")).toString();
+    const QString className = m_data.participants().value(ParticipantColumn::className).toString();
     if (!m_prompter.question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;

@@ -3,6 +3,7 @@
 #include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
 #include "app/WindowPlacement.h"
+#include "data/ParticipantColumn.h"
 #include "data/ParticipantCommands.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
@@ -225,7 +226,7 @@ void MainWindow::filterByGroup(const QString& text)
         if (m_groupFilterText.isEmpty())
             table.clearFilter();
         else
-            table.setFilter(QStringLiteral("Gruppe"), m_groupFilterText);
+            table.setFilter(ParticipantColumn::group, m_groupFilterText);
     }
     updateDisplay();
 }

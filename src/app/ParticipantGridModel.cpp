@@ -1,5 +1,6 @@
 #include "ParticipantGridModel.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/Participants.h"
 
 #include <QFont>
@@ -25,14 +26,14 @@ ParticipantGridModel::ParticipantGridModel(Participants& participants, QObject* 
 const QList<ParticipantGridModel::Column>& ParticipantGridModel::columns()
 {
     static const QList<Column> list = {
-        {QStringLiteral("Startnummer"), QStringLiteral("Start-Nr."), 70, Qt::AlignCenter},
-        {QStringLiteral("NameVorname"), QStringLiteral("Name"), 238, Qt::AlignLeft | Qt::AlignVCenter},
-        {QStringLiteral("Klasse"), QStringLiteral("Klasse"), 55, Qt::AlignCenter},
-        {QStringLiteral("Gruppe"), QStringLiteral("Gruppe"), 50, Qt::AlignCenter},
-        {QStringLiteral("Punkte_FKontrolle"), QStringLiteral("FK"), 43, Qt::AlignCenter},
-        {QStringLiteral("Punkte_Aufgaben"), QStringLiteral("WF"), 45, Qt::AlignCenter},
-        {QStringLiteral("Zeit_S"), QStringLiteral("Zeit (s)"), 64, Qt::AlignCenter},
-        {QStringLiteral("Punkte_Summe"), QStringLiteral("Fehlerpunkte"), 70, Qt::AlignCenter},
+        {ParticipantColumn::startNumber, QStringLiteral("Start-Nr."), 70, Qt::AlignCenter},
+        {ParticipantColumn::fullName, QStringLiteral("Name"), 238, Qt::AlignLeft | Qt::AlignVCenter},
+        {ParticipantColumn::className, QStringLiteral("Klasse"), 55, Qt::AlignCenter},
+        {ParticipantColumn::group, QStringLiteral("Gruppe"), 50, Qt::AlignCenter},
+        {ParticipantColumn::bicycleCheckPoints, QStringLiteral("FK"), 43, Qt::AlignCenter},
+        {ParticipantColumn::taskPoints, QStringLiteral("WF"), 45, Qt::AlignCenter},
+        {ParticipantColumn::timeSeconds, QStringLiteral("Zeit (s)"), 64, Qt::AlignCenter},
+        {ParticipantColumn::totalPoints, QStringLiteral("Fehlerpunkte"), 70, Qt::AlignCenter},
     };
     return list;
 }
@@ -74,7 +75,7 @@ QString ParticipantGridModel::displayText(const QString& field, const QVariant& 
 {
     if (value.isNull())
         return {};
-    if (field == QLatin1String("Zeit_S"))
+    if (field == ParticipantColumn::timeSeconds)
         return QLocale().toString(value.toDouble(), 'f', 2);
     return value.toString();
 }

@@ -1,5 +1,6 @@
 #include "ParticipantCommands.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/TournamentData.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
@@ -115,8 +116,8 @@ ParticipantCommands::SearchResult ParticipantCommands::findParticipant(
     try {
         const Table::LocateOptions nameOptions = Table::CaseInsensitive | Table::PartialKey;
         const Table::LocateOptions numberOptions = numberPrefix ? Table::PartialKey : Table::LocateOptions();
-        if (table().locate(QStringLiteral("Name"), {text}, nameOptions)
-            || table().locate(QStringLiteral("Startnummer"), {text}, numberOptions))
+        if (table().locate(ParticipantColumn::surname, {text}, nameOptions)
+            || table().locate(ParticipantColumn::startNumber, {text}, numberOptions))
             return SearchResult::Found;
         return SearchResult::NotFound;
     } catch (const EngineError& failure) {
@@ -182,9 +183,11 @@ bool ParticipantCommands::clearCurrentResults(QString* error)
     try {
         if (table().state() == Table::State::Browse && !table().edit())
             return false;
-        for (const char* field : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl", "Punkte_FKontrolle",
-                 "Punkte_Aufgaben", "Zeit_Min", "Zeit_S"})
-            table().setValue(QLatin1String(field), QVariant());
+        for (const QString& field : {ParticipantColumn::task1, ParticipantColumn::task2, ParticipantColumn::task3,
+                 ParticipantColumn::task4, ParticipantColumn::task5, ParticipantColumn::task6, ParticipantColumn::task7,
+                 ParticipantColumn::task8, ParticipantColumn::zahl, ParticipantColumn::bicycleCheckPoints,
+                 ParticipantColumn::taskPoints, ParticipantColumn::timeMinutes, ParticipantColumn::timeSeconds})
+            table().setValue(field, QVariant());
         cleared = table().post();
     } catch (const EngineError&) {
         cleared = false;

@@ -1,12 +1,9 @@
 #include "ParticipantMerge.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
 #include "data/TournamentData.h"
-
-namespace {
-const QString startNumberField = QStringLiteral("Startnummer");
-} // namespace
 
 // The table's order and filter are the main window's; the merge works in start-number order
 // over all records, so that a participant outside the group shown is found too.
@@ -62,8 +59,9 @@ ParticipantMerge::ParticipantMerge(TournamentData& data)
 ParticipantMerge::TextLimits ParticipantMerge::TextLimits::of(TournamentData& data)
 {
     const TableDefinition& definition = data.table().definition();
-    const auto length = [&definition](const char* field) { return definition.field(QLatin1String(field))->length; };
-    return {length("Name"), length("Vorname"), length("Klasse")};
+    const auto length = [&definition](const QString& field) { return definition.field(field)->length; };
+    return {
+        length(ParticipantColumn::surname), length(ParticipantColumn::firstName), length(ParticipantColumn::className)};
 }
 
 QString ParticipantMerge::nameKey(const QString& name, const QString& firstName)
@@ -148,26 +146,26 @@ bool ParticipantMerge::saveFields(const Participant& participant)
     // The row is where the participant stood when the merge began; should another station have
     // changed the table since, the start number finds it.
     const bool found = known != m_known.cend()
-        && ((table.moveTo(known->row) && table.value(startNumberField).toLongLong() == known->startNumber)
-            || table.locate(startNumberField, {known->startNumber}));
+        && ((table.moveTo(known->row) && table.value(ParticipantColumn::startNumber).toLongLong() == known->startNumber)
+            || table.locate(ParticipantColumn::startNumber, {known->startNumber}));
     if (found) {
         if (!table.edit())
             return false;
     } else {
         table.append();
     }
-    table.setValue(QStringLiteral("Name"), participant.name);
-    table.setValue(QStringLiteral("Vorname"), participant.firstName);
-    table.setValue(QStringLiteral("Geschlecht"), participant.sex);
-    table.setValue(QStringLiteral("Klasse"), participant.className);
+    table.setValue(ParticipantColumn::surname, participant.name);
+    table.setValue(ParticipantColumn::firstName, participant.firstName);
+    table.setValue(ParticipantColumn::sex, participant.sex);
+    table.setValue(ParticipantColumn::className, participant.className);
     if (participant.birthYear)
-        table.setValue(QStringLiteral("Jahrgang"), *participant.birthYear);
+        table.setValue(ParticipantColumn::birthYear, *participant.birthYear);
     if (!table.post())
         return false;
     if (found) {
         ++m_updated;
     } else {
-        m_known.insert(key, {table.value(startNumberField).toLongLong(), m_rows++});
+        m_known.insert(key, {table.value(ParticipantColumn::startNumber).toLongLong(), m_rows++});
         ++m_inserted;
     }
     return true;

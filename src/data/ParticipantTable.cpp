@@ -1,5 +1,6 @@
 #include "ParticipantTable.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/engine/TableMaintenance.h"
 
 namespace {
@@ -7,57 +8,58 @@ namespace {
 TableDefinition makeDefinition()
 {
     using Kind = FieldDef::Kind;
-    const auto field = [](const char* name, Kind kind, int length = 0, bool required = false) {
-        return FieldDef {QString::fromLatin1(name), kind, length, required, {}};
+    const auto field = [](const QString& name, Kind kind, int length = 0, bool required = false) {
+        return FieldDef {name, kind, length, required, {}};
     };
-    FieldDef fullName = field("NameVorname", Kind::Calculated, 80);
+    FieldDef fullName = field(ParticipantColumn::fullName, Kind::Calculated, 80);
     fullName.calculate = [](const FieldDef::Getter& value) {
-        return QVariant(value(QStringLiteral("Name")).toString() + QStringLiteral(", ")
-            + value(QStringLiteral("Vorname")).toString());
+        return QVariant(value(ParticipantColumn::surname).toString() + QStringLiteral(", ")
+            + value(ParticipantColumn::firstName).toString());
     };
     return TableDefinition(ParticipantTable::tableName(),
         {
-            field("M0", Kind::Boolean),
-            field("MFertig", Kind::Boolean),
-            field("MDruck", Kind::Boolean),
-            field("Schulnummer", Kind::Integer),
-            field("Turnierdatum", Kind::Date),
-            field("Startnummer", Kind::AutoIncrement),
-            field("Gruppe", Kind::Text, 4),
-            field("Klasse", Kind::Text, 6),
-            field("Name", Kind::Text, 40, true),
-            field("Vorname", Kind::Text, 40, true),
-            field("Geschlecht", Kind::Text, 1),
-            field("Jahrgang", Kind::Integer),
-            field("Schule", Kind::Text, 60),
-            field("Strasse", Kind::Text, 40),
-            field("PLZ", Kind::Text, 5),
-            field("Ort", Kind::Text, 40),
-            field("Telefon", Kind::Text, 20),
-            field("A1", Kind::Integer),
-            field("A2", Kind::Integer),
-            field("A3", Kind::Integer),
-            field("A4", Kind::Integer),
-            field("A5", Kind::Integer),
-            field("A6", Kind::Integer),
-            field("A7", Kind::Integer),
-            field("A8", Kind::Integer),
-            field("A9", Kind::Integer),
-            field("Zahl", Kind::Integer),
-            field("Punkte_Aufgaben", Kind::Integer),
-            field("Punkte_FKontrolle", Kind::Integer),
-            field("Zeit_Min", Kind::Integer),
-            field("Zeit_S", Kind::Float),
-            field("Punkte_Summe", Kind::Integer),
+            field(ParticipantColumn::m0, Kind::Boolean),
+            field(ParticipantColumn::finishedMark, Kind::Boolean),
+            field(ParticipantColumn::printedMark, Kind::Boolean),
+            field(ParticipantColumn::schoolNumber, Kind::Integer),
+            field(ParticipantColumn::tournamentDate, Kind::Date),
+            field(ParticipantColumn::startNumber, Kind::AutoIncrement),
+            field(ParticipantColumn::group, Kind::Text, 4),
+            field(ParticipantColumn::className, Kind::Text, 6),
+            field(ParticipantColumn::surname, Kind::Text, 40, true),
+            field(ParticipantColumn::firstName, Kind::Text, 40, true),
+            field(ParticipantColumn::sex, Kind::Text, 1),
+            field(ParticipantColumn::birthYear, Kind::Integer),
+            field(ParticipantColumn::school, Kind::Text, 60),
+            field(ParticipantColumn::street, Kind::Text, 40),
+            field(ParticipantColumn::postcode, Kind::Text, 5),
+            field(ParticipantColumn::town, Kind::Text, 40),
+            field(ParticipantColumn::phone, Kind::Text, 20),
+            field(ParticipantColumn::task1, Kind::Integer),
+            field(ParticipantColumn::task2, Kind::Integer),
+            field(ParticipantColumn::task3, Kind::Integer),
+            field(ParticipantColumn::task4, Kind::Integer),
+            field(ParticipantColumn::task5, Kind::Integer),
+            field(ParticipantColumn::task6, Kind::Integer),
+            field(ParticipantColumn::task7, Kind::Integer),
+            field(ParticipantColumn::task8, Kind::Integer),
+            field(ParticipantColumn::task9, Kind::Integer),
+            field(ParticipantColumn::zahl, Kind::Integer),
+            field(ParticipantColumn::taskPoints, Kind::Integer),
+            field(ParticipantColumn::bicycleCheckPoints, Kind::Integer),
+            field(ParticipantColumn::timeMinutes, Kind::Integer),
+            field(ParticipantColumn::timeSeconds, Kind::Float),
+            field(ParticipantColumn::totalPoints, Kind::Integer),
             fullName,
         },
         {
-            {QString(), {QStringLiteral("Startnummer")}, true, true},
-            {QStringLiteral("ixName"), {QStringLiteral("Name"), QStringLiteral("Vorname")}},
+            {QString(), {ParticipantColumn::startNumber}, true, true},
+            {QStringLiteral("ixName"), {ParticipantColumn::surname, ParticipantColumn::firstName}},
             {QStringLiteral("ixKlasse"),
-                {QStringLiteral("Schule"), QStringLiteral("Klasse"), QStringLiteral("Name"),
-                    QStringLiteral("Vorname")}},
-            {QStringLiteral("ixGruppe"), {QStringLiteral("Gruppe"), QStringLiteral("Name"), QStringLiteral("Vorname")}},
+                {ParticipantColumn::school, ParticipantColumn::className, ParticipantColumn::surname,
+                    ParticipantColumn::firstName}},
+            {QStringLiteral("ixGruppe"),
+                {ParticipantColumn::group, ParticipantColumn::surname, ParticipantColumn::firstName}},
         });
 }
 
@@ -84,10 +86,10 @@ bool ParticipantTable::rebuild(const QString& folder, Session& session)
     if (table.formatVersion() != TableMaintenance::CurrentFormatVersion)
         table.upgrade();
     table.repair();
-    if (!table.fieldNames().contains(QStringLiteral("Zahl"))) {
+    if (!table.fieldNames().contains(ParticipantColumn::zahl)) {
         // Tables of older versions lack the task "Zahl": it is appended as the last field. The
         // password stays, so a protected table remains protected.
-        table.addField(*definition().field(QStringLiteral("Zahl")));
+        table.addField(*definition().field(ParticipantColumn::zahl));
         TableMaintenance::Properties defaults;
         defaults.encrypted = table.properties().encrypted;
         defaults.password = table.properties().password;

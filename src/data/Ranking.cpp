@@ -1,5 +1,7 @@
 #include "Ranking.h"
 
+#include "data/ParticipantColumn.h"
+
 #include <QStringList>
 
 bool Ranking::hasRidden(const Scoring::FieldReader& record)
@@ -45,8 +47,8 @@ int Ranking::next(const Scoring::FieldReader& record)
     if (!hasRidden(record))
         return 0;
     // A perfect run leaves the sum empty: it reads 0, and an empty time 0.0.
-    const int points = record(QStringLiteral("Punkte_Summe")).toInt();
-    const double time = record(QStringLiteral("Zeit_S")).toDouble();
+    const int points = record(ParticipantColumn::totalPoints).toInt();
+    const double time = record(ParticipantColumn::timeSeconds).toDouble();
     if (points != m_lastPoints || time != m_lastTime)
         ++m_place;
     m_lastPoints = points;

@@ -1,9 +1,10 @@
 #include "Scoring.h"
 
+#include "data/ParticipantColumn.h"
+
 #include <QLocale>
 
 namespace {
-constexpr QLatin1String timeField("Zeit_S");
 // A longer time is a typing slip (a forgotten decimal mark, say), never a run.
 constexpr double maxSeconds = 999.99;
 
@@ -16,16 +17,16 @@ int asInt(const QVariant& value)
 const QList<Scoring::ScoredField>& Scoring::scoredFields()
 {
     static const QList<ScoredField> fields = {
-        {QStringLiteral("A1"), QStringLiteral("1.  Anfahren"), QStringLiteral("Anfahren"), 6},
-        {QStringLiteral("A2"), QStringLiteral("2.  Spurbrett"), QStringLiteral("Spurbrett"), 6},
-        {QStringLiteral("A3"), QStringLiteral("3.  Kreisel rechts"), QStringLiteral("Kreisel rechts"), 6},
-        {QStringLiteral("A4"), QStringLiteral("4.  S-Gasse"), QStringLiteral("S-Gasse"), 10},
-        {QStringLiteral("A5"), QStringLiteral("5.  Kreisel links"), QStringLiteral("Kreisel links"), 6},
-        {QStringLiteral("A6"), QStringLiteral("6.  Spurwechsel"), QStringLiteral("Spurwechsel"), 6},
-        {QStringLiteral("A7"), QStringLiteral("7.  Slalom"), QStringLiteral("Slalom"), 6},
-        {QStringLiteral("A8"), QStringLiteral("8.  Zielbremsen"), QStringLiteral("Zielbremsen"), 6},
-        {QStringLiteral("Zahl"), QStringLiteral("Zahl"), QStringLiteral("Zahl"), 3},
-        {QStringLiteral("Punkte_FKontrolle"), QStringLiteral("Fahrradkontrolle (FK)"),
+        {ParticipantColumn::task1, QStringLiteral("1.  Anfahren"), QStringLiteral("Anfahren"), 6},
+        {ParticipantColumn::task2, QStringLiteral("2.  Spurbrett"), QStringLiteral("Spurbrett"), 6},
+        {ParticipantColumn::task3, QStringLiteral("3.  Kreisel rechts"), QStringLiteral("Kreisel rechts"), 6},
+        {ParticipantColumn::task4, QStringLiteral("4.  S-Gasse"), QStringLiteral("S-Gasse"), 10},
+        {ParticipantColumn::task5, QStringLiteral("5.  Kreisel links"), QStringLiteral("Kreisel links"), 6},
+        {ParticipantColumn::task6, QStringLiteral("6.  Spurwechsel"), QStringLiteral("Spurwechsel"), 6},
+        {ParticipantColumn::task7, QStringLiteral("7.  Slalom"), QStringLiteral("Slalom"), 6},
+        {ParticipantColumn::task8, QStringLiteral("8.  Zielbremsen"), QStringLiteral("Zielbremsen"), 6},
+        {ParticipantColumn::zahl, QStringLiteral("Zahl"), QStringLiteral("Zahl"), 3},
+        {ParticipantColumn::bicycleCheckPoints, QStringLiteral("Fahrradkontrolle (FK)"),
             QStringLiteral("Fahrradkontrolle"), 1},
     };
     return fields;
@@ -46,14 +47,14 @@ const QStringList& Scoring::resultFields()
         QStringList names;
         for (const ScoredField& scored : scoredFields())
             names << scored.field;
-        return names << timeField;
+        return names << ParticipantColumn::timeSeconds;
     }();
     return fields;
 }
 
 std::optional<QString> Scoring::refusal(const QString& field, const QVariant& value)
 {
-    if (field.compare(timeField, Qt::CaseInsensitive) == 0) {
+    if (field.compare(ParticipantColumn::timeSeconds, Qt::CaseInsensitive) == 0) {
         bool isNumber = true;
         const double seconds = value.isNull() ? 0.0 : value.toDouble(&isNumber);
         if (isNumber && seconds >= 0.0 && seconds <= maxSeconds)
@@ -87,16 +88,16 @@ QString Scoring::groupDigit(int age)
 Scoring::Derived Scoring::derive(const FieldReader& record, int tournamentYear)
 {
     Derived derived;
-    const int age = tournamentYear - asInt(record(QStringLiteral("Jahrgang")));
-    derived.group = record(QStringLiteral("Geschlecht")).toString() + QLatin1Char(' ') + groupDigit(age);
+    const int age = tournamentYear - asInt(record(ParticipantColumn::birthYear));
+    derived.group = record(ParticipantColumn::sex).toString() + QLatin1Char(' ') + groupDigit(age);
 
-    static const QString tasks[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
-                                    QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
-                                    QStringLiteral("A7"), QStringLiteral("A8"), QStringLiteral("Zahl")};
+    static const QString tasks[] = {ParticipantColumn::task1, ParticipantColumn::task2, ParticipantColumn::task3,
+                                    ParticipantColumn::task4, ParticipantColumn::task5, ParticipantColumn::task6,
+                                    ParticipantColumn::task7, ParticipantColumn::task8, ParticipantColumn::zahl};
     int taskPoints = 0;
     for (const QString& task : tasks)
         taskPoints += asInt(record(task));
-    const int totalPoints = taskPoints + asInt(record(QStringLiteral("Punkte_FKontrolle")));
+    const int totalPoints = taskPoints + asInt(record(ParticipantColumn::bicycleCheckPoints));
 
     // No penalty points at all leave the sums empty, not 0.
     derived.taskPoints = taskPoints > 0 ? QVariant(taskPoints) : QVariant();
@@ -107,11 +108,11 @@ Scoring::Derived Scoring::derive(const FieldReader& record, int tournamentYear)
 QList<std::pair<QString, QVariant>> Scoring::startValues(const QDate& tournamentDate)
 {
     return {
-        {QStringLiteral("Turnierdatum"), tournamentDate.isValid() ? QVariant(tournamentDate) : QVariant()},
-        {QStringLiteral("Jahrgang"), 0},
-        {QStringLiteral("Geschlecht"), QStringLiteral("M")},
-        {QStringLiteral("MFertig"), false},
-        {QStringLiteral("MDruck"), false},
-        {QStringLiteral("Schule"), QString()},
+        {ParticipantColumn::tournamentDate, tournamentDate.isValid() ? QVariant(tournamentDate) : QVariant()},
+        {ParticipantColumn::birthYear, 0},
+        {ParticipantColumn::sex, QStringLiteral("M")},
+        {ParticipantColumn::finishedMark, false},
+        {ParticipantColumn::printedMark, false},
+        {ParticipantColumn::school, QString()},
     };
 }

@@ -3,6 +3,7 @@
 #include "data/FailureText.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
+#include "data/ParticipantColumn.h"
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
@@ -180,7 +181,8 @@ Prompter::TaskDialog TournamentData::takeDateFromFirstRecord()
     TournamentSettings& pedalo = m_settings;
     try {
         m_participants.first();
-        pedalo.date = m_participants.isEmpty() ? QDate() : m_participants.value(QStringLiteral("Turnierdatum")).toDate();
+        pedalo.date
+            = m_participants.isEmpty() ? QDate() : m_participants.value(ParticipantColumn::tournamentDate).toDate();
     } catch (const EngineError&) {
         pedalo.date = QDate();
     }
@@ -269,9 +271,9 @@ void TournamentData::deriveScores(Table& table)
 {
     const Scoring::Derived derived
         = Scoring::derive([&table](const QString& field) { return table.value(field); }, m_settings.year);
-    table.setValue(QStringLiteral("Gruppe"), derived.group);
-    table.setValue(QStringLiteral("Punkte_Aufgaben"), derived.taskPoints);
-    table.setValue(QStringLiteral("Punkte_Summe"), derived.totalPoints);
+    table.setValue(ParticipantColumn::group, derived.group);
+    table.setValue(ParticipantColumn::taskPoints, derived.taskPoints);
+    table.setValue(ParticipantColumn::totalPoints, derived.totalPoints);
 }
 
 Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineError& error)

@@ -1,5 +1,6 @@
 #include "TournamentLists.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/Query.h"
@@ -34,17 +35,17 @@ QStringList TournamentLists::distinctValues(const QString& field) const
 
 void TournamentLists::loadClasses()
 {
-    m_classes = distinctValues(QStringLiteral("Klasse"));
+    m_classes = distinctValues(ParticipantColumn::className);
 }
 
 void TournamentLists::loadSchools()
 {
-    m_schools = distinctValues(QStringLiteral("Schule"));
+    m_schools = distinctValues(ParticipantColumn::school);
 }
 
 void TournamentLists::loadGroups()
 {
-    m_groups = distinctValues(QStringLiteral("Gruppe"));
+    m_groups = distinctValues(ParticipantColumn::group);
 }
 
 std::optional<ListRows> TournamentLists::load(const QString& sql, QString* error) const

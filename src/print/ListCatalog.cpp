@@ -1,5 +1,6 @@
 #include "ListCatalog.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/Ranking.h"
 
 const QList<ListEntry>& ListCatalog::entries()
@@ -16,9 +17,9 @@ const QList<ListEntry>& ListCatalog::entries()
         {ListKind::StartListByClass, QStringLiteral("Teilnehmerliste nach Klassen"),
             QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
         {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"),
-            Ranking::orderBy(QStringLiteral("Gruppe")), noResults},
+            Ranking::orderBy(ParticipantColumn::group), noResults},
         {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),
-            Ranking::orderBy(QStringLiteral("Klasse")), noResults},
+            Ranking::orderBy(ParticipantColumn::className), noResults},
     };
     return list;
 }

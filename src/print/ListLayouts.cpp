@@ -1,5 +1,6 @@
 #include "ListLayouts.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/Ranking.h"
 #include "platform/DateText.h"
 
@@ -15,9 +16,9 @@ constexpr int Center = Qt::AlignHCenter;
 // The name cell: "Name, Vorname", on some lists followed by a bracketed field.
 ReportControl nameCell(const QRectF& rect, const QFont& font, const QString& bracketField = {})
 {
-    ReportControl control = ReportControl::fieldText(QStringLiteral("Name"), rect, font);
+    ReportControl control = ReportControl::fieldText(ParticipantColumn::surname, rect, font);
     control.onPrint = [bracketField](const QString& name, const ReportRecord& record) {
-        QString text = name + QStringLiteral(", ") + record.text(QStringLiteral("Vorname"));
+        QString text = name + QStringLiteral(", ") + record.text(ParticipantColumn::firstName);
         if (!bracketField.isEmpty())
             text += QStringLiteral("  (") + record.text(bracketField) + QStringLiteral(")");
         return text;
@@ -55,18 +56,19 @@ StartListStyle startListStyle(ListKind kind)
 {
     const QString name = QStringLiteral("Name");
     const QString startNr = QStringLiteral("Start-Nr.");
-    const QString groupField = QStringLiteral("Gruppe");
-    const QString startNumberField = QStringLiteral("Startnummer");
+    const QString groupCaption = QStringLiteral("Gruppe");
+    const QString groupField = ParticipantColumn::group;
+    const QString startNumberField = ParticipantColumn::startNumber;
     const StartListStyle::Text startNumberRight {startNumberField, 80.5, 12.0, Right};
     switch (kind) {
     case ListKind::StartListByNumber:
         return {QStringLiteral("Teilnehmer nach Startnummern"), 13.0,
-            {{startNr, 0.0, 14.0, Left}, {name, 14.8, 50.0, Left}, {groupField, 70.5, 20.0, Right}}, {}, {}, 0.0, 0.0,
+            {{startNr, 0.0, 14.0, Left}, {name, 14.8, 50.0, Left}, {groupCaption, 70.5, 20.0, Right}}, {}, {}, 0.0, 0.0,
             false, 10.6, 70.0, {}, {{startNumberField, 0.0, 10.0, Left}, {groupField, 81.2, 11.3, Left}}};
     case ListKind::StartListByName:
         return {QStringLiteral("Teilnehmer"), 13.0,
-            {{name, 0.0, 60.0, Left}, {groupField, 68.0, 12.0, Left}, {startNr, 80.5, 12.0, Right}},
-            QStringLiteral("Geschlecht"), {}, 10.6, 4.2, false, 0.0, 70.0, QStringLiteral("Klasse"),
+            {{name, 0.0, 60.0, Left}, {groupCaption, 68.0, 12.0, Left}, {startNr, 80.5, 12.0, Right}},
+            ParticipantColumn::sex, {}, 10.6, 4.2, false, 0.0, 70.0, ParticipantColumn::className,
             {{groupField, 70.6, 10.0, Left}, startNumberRight}};
     case ListKind::StartListByGroup:
         return {QStringLiteral("Teilnehmer nach Gruppen"), 13.5,
@@ -74,7 +76,7 @@ StartListStyle startListStyle(ListKind kind)
             2.1, 78.0, {}, {startNumberRight}};
     default:
         return {QStringLiteral("Teilnehmer nach Klassen"), 13.0,
-            {{name, 0.0, 60.0, Left}, {startNr, 72.5, 20.0, Right}}, QStringLiteral("Klasse"),
+            {{name, 0.0, 60.0, Left}, {startNr, 72.5, 20.0, Right}}, ParticipantColumn::className,
             QStringLiteral("Klasse "), 8.5, 2.1, true, 2.1, 78.0, groupField, {startNumberRight}};
     }
 }
@@ -205,7 +207,7 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     report.columnHeaderSpacerMm = 2.1;
 
     const bool byClass = kind == ListKind::ResultsByClass;
-    const QString groupField = byClass ? QStringLiteral("Klasse") : QStringLiteral("Gruppe");
+    const QString groupField = byClass ? ParticipantColumn::className : ParticipantColumn::group;
     const QString groupPrefix = groupField + QStringLiteral("  ");
     ReportBand& group = report.groupHeader;
     group.height = 9.8;
@@ -235,10 +237,11 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     cell({}, 0.0, 8.2, Right)->onPrint
         = [place](const QString&, const ReportRecord&) { return Ranking::placeText(*place); };
     detail.controls.append(nameCell(QRectF(12.7, 0.9, 86.5, 4.2), rowFont));
-    cell(QStringLiteral("Punkte_FKontrolle"), 96.6, 27.0, Center);
-    cell(QStringLiteral("Punkte_Aufgaben"), 122.8, 25.9, Center);
-    cell(QStringLiteral("Zeit_S"), 154.5, 10.5, Left)->onPrint
-        = [](const QString&, const ReportRecord& record) { return formatTime(record.value(QStringLiteral("Zeit_S"))); };
-    cell(QStringLiteral("Punkte_Summe"), 164.0, 23.8, Center);
+    cell(ParticipantColumn::bicycleCheckPoints, 96.6, 27.0, Center);
+    cell(ParticipantColumn::taskPoints, 122.8, 25.9, Center);
+    cell(ParticipantColumn::timeSeconds, 154.5, 10.5, Left)->onPrint = [](const QString&, const ReportRecord& record) {
+        return formatTime(record.value(ParticipantColumn::timeSeconds));
+    };
+    cell(ParticipantColumn::totalPoints, 164.0, 23.8, Center);
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include "data/ManagedFiles.h"
 #include "environment/ProgramEnvironment.h"
+#include "data/ParticipantColumn.h"
 #include "data/ParticipantTable.h"
 #include "data/Ranking.h"
 #include "data/TournamentData.h"
@@ -62,7 +63,7 @@ ResultExport::Result ResultExport::write(TournamentData& data, const QString& fi
     for (const FieldDef& field : ParticipantTable::definition().storedFields())
         fields << field.name;
     QString text = QStringLiteral("Platz;") + fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    Ranking ranking(QStringLiteral("Gruppe"));
+    Ranking ranking(ParticipantColumn::group);
     const ListRows& result = *loaded;
     for (int row = 0; row < result.rows.size(); ++row) {
         QStringList cells{
@@ -70,7 +71,7 @@ ResultExport::Result ResultExport::write(TournamentData& data, const QString& fi
         for (const QString& field : fields) {
             const QVariant value = result.value(row, field);
             // Dates are stored as ISO text; spreadsheets get them the German way.
-            cells << (field == QLatin1String("Turnierdatum") && !value.isNull()
+            cells << (field == ParticipantColumn::tournamentDate && !value.isNull()
                           ? QDate::fromString(value.toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"))
                           : csvValue(value));
         }

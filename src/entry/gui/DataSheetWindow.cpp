@@ -1,5 +1,6 @@
 #include "DataSheetWindow.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "entry/gui/BoundComboBox.h"
@@ -36,7 +37,7 @@ DataSheetWindow::DataSheetWindow(TournamentData& data, Prompter& prompter, QWidg
     m_titleLabel = new QLabel(m_titleBand);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setFont(arial(18, true));
-    m_groupLabel = new BoundLabel(m_participants, QStringLiteral("Gruppe"), m_titleBand);
+    m_groupLabel = new BoundLabel(m_participants, ParticipantColumn::group, m_titleBand);
     m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
     m_groupLabel->setFont(arial(18, true));
     m_groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -83,11 +84,12 @@ QWidget* DataSheetWindow::buildPersonBox()
 {
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    m_nameEdit = addEdit(grid, 0, QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("Name des Schülers"));
-    addEdit(grid, 1, QStringLiteral("Vorname"), QStringLiteral("Vorname"), QStringLiteral("Vorname des Schülers"));
-    addEdit(grid, 2, QStringLiteral("Jahrgang"), QStringLiteral("Jahrgang"),
+    m_nameEdit
+        = addEdit(grid, 0, QStringLiteral("Name"), ParticipantColumn::surname, QStringLiteral("Name des Schülers"));
+    addEdit(grid, 1, QStringLiteral("Vorname"), ParticipantColumn::firstName, QStringLiteral("Vorname des Schülers"));
+    addEdit(grid, 2, QStringLiteral("Jahrgang"), ParticipantColumn::birthYear,
             QStringLiteral("Geburtsjahrgang\r\n\r\n(4-stellig, z.B. 1998, 2001..)"));
-    auto* sex = new BoundComboBox(m_participants, m_prompter, QStringLiteral("Geschlecht"), false, this);
+    auto* sex = new BoundComboBox(m_participants, m_prompter, ParticipantColumn::sex, false, this);
     sex->addItems({QStringLiteral("M"), QStringLiteral("W")});
     sex->showValue();
     sex->setToolTip(QStringLiteral("Geschlecht\r\n\r\n (W=weiblich M=männlich)"));
@@ -103,7 +105,7 @@ QWidget* DataSheetWindow::buildAddressBox()
 {
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
-    m_classBox = new BoundComboBox(m_participants, m_prompter, QStringLiteral("Klasse"), true, this);
+    m_classBox = new BoundComboBox(m_participants, m_prompter, ParticipantColumn::className, true, this);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMaxVisibleItems(14);
     m_classBox->setToolTip(QStringLiteral("Klasse\r\n\r\n(aus der Liste auswählen oder von Hand eintragen)"));
@@ -112,18 +114,18 @@ QWidget* DataSheetWindow::buildAddressBox()
     grid->addWidget(classLabel, 0, 0);
     grid->addWidget(m_classBox, 0, 1);
     addControl(m_classBox);
-    addEdit(grid, 1, QStringLiteral("Schule/Verein"), QStringLiteral("Schule"),
+    addEdit(grid, 1, QStringLiteral("Schule/Verein"), ParticipantColumn::school,
             QStringLiteral("Schule oder Verein des Teilnehmers"));
-    addEdit(grid, 2, QStringLiteral("Straße"), QStringLiteral("Strasse"), QStringLiteral("Straße"));
+    addEdit(grid, 2, QStringLiteral("Straße"), ParticipantColumn::street, QStringLiteral("Straße"));
     auto* placeLabel = new QLabel(QStringLiteral("Wohnort"), this);
     grid->addWidget(placeLabel, 3, 0);
-    auto* plz = new BoundLineEdit(m_participants, m_prompter, QStringLiteral("PLZ"), this);
+    auto* plz = new BoundLineEdit(m_participants, m_prompter, ParticipantColumn::postcode, this);
     plz->setToolTip(QStringLiteral("Postleitzahl"));
-    plz->setMaxLength(m_editor.fieldLength(QStringLiteral("PLZ")));
+    plz->setMaxLength(m_editor.fieldLength(ParticipantColumn::postcode));
     plz->setFixedWidth(70);
-    auto* ort = new BoundLineEdit(m_participants, m_prompter, QStringLiteral("Ort"), this);
+    auto* ort = new BoundLineEdit(m_participants, m_prompter, ParticipantColumn::town, this);
     ort->setToolTip(QStringLiteral("Wohnort"));
-    ort->setMaxLength(m_editor.fieldLength(QStringLiteral("Ort")));
+    ort->setMaxLength(m_editor.fieldLength(ParticipantColumn::town));
     // One label for two fields: the town takes it, the post code is named by its hint.
     placeLabel->setBuddy(ort);
     plz->setAccessibleName(plz->toolTip());
@@ -131,7 +133,7 @@ QWidget* DataSheetWindow::buildAddressBox()
     grid->addWidget(ort, 3, 2);
     addControl(plz);
     addControl(ort);
-    addEdit(grid, 4, QStringLiteral("Telefon"), QStringLiteral("Telefon"), QStringLiteral("Telefonnummer"));
+    addEdit(grid, 4, QStringLiteral("Telefon"), ParticipantColumn::phone, QStringLiteral("Telefonnummer"));
     return box;
 }
 
@@ -202,7 +204,7 @@ void DataSheetWindow::updateBand()
 {
     if (!m_participants.isOpen())
         return;
-    const QVariant number = m_participants.value(QStringLiteral("Startnummer"));
+    const QVariant number = m_participants.value(ParticipantColumn::startNumber);
     m_titleLabel->setText(number.isNull() ? QString() : QStringLiteral("Start-Nr. ") + number.toString());
     paintBand(m_titleBand);
 }

@@ -1,5 +1,6 @@
 #include "EntryWindow.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
 #include "entry/gui/BoundControl.h"
@@ -63,7 +64,7 @@ void EntryWindow::paintBand(QFrame* band)
 {
     if (!m_participants.isOpen())
         return;
-    const bool girl = m_participants.value(QStringLiteral("Geschlecht")).toString() == QLatin1String("W");
+    const bool girl = m_participants.value(ParticipantColumn::sex).toString() == QLatin1String("W");
     QPalette palette = band->palette();
     palette.setColor(QPalette::Window, girl ? QColor(Qt::red) : QColor(0, 0, 128));
     band->setPalette(palette);

@@ -1,5 +1,6 @@
 #include "ResultsWindow.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/ParticipantCommands.h"
 #include "data/Participants.h"
 #include "data/Scoring.h"
@@ -51,15 +52,15 @@ void ResultsWindow::buildBand()
     m_nameBand->setFixedHeight(78);
     auto* band = new QGridLayout(m_nameBand);
     band->setContentsMargins(12, 6, 12, 6);
-    m_nameLabel = new BoundLabel(m_participants, QStringLiteral("NameVorname"), m_nameBand);
+    m_nameLabel = new BoundLabel(m_participants, ParticipantColumn::fullName, m_nameBand);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setFont(arial(22, true));
-    m_startNumberLabel = new BoundLabel(m_participants, QStringLiteral("Startnummer"), m_nameBand);
+    m_startNumberLabel = new BoundLabel(m_participants, ParticipantColumn::startNumber, m_nameBand);
     m_startNumberLabel->setObjectName(QStringLiteral("startNumberLabel"));
     m_startNumberLabel->setToolTip(QStringLiteral("Startnummer"));
     m_startNumberLabel->setFont(arial(18, true));
     m_startNumberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_groupLabel = new BoundLabel(m_participants, QStringLiteral("Gruppe"), m_nameBand);
+    m_groupLabel = new BoundLabel(m_participants, ParticipantColumn::group, m_nameBand);
     m_groupLabel->setObjectName(QStringLiteral("groupLabel"));
     m_groupLabel->setToolTip(QStringLiteral("Altersgruppe"));
     m_groupLabel->setFont(arial(14, true));
@@ -125,17 +126,18 @@ QWidget* ResultsWindow::buildEntryPanel()
         task->setAccessibleName(scored.title);
     }
     grid->setColumnMinimumWidth(2, 30);
-    addEdit(Scoring::scoredField(QStringLiteral("Zahl"))->label, QStringLiteral("Zahl"), 1, 4, pointsHint)
+    addEdit(Scoring::scoredField(ParticipantColumn::zahl)->label, ParticipantColumn::zahl, 1, 4, pointsHint)
         ->setMaxLength(2);
-    addEdit(QStringLiteral("Fahrzeit"), QStringLiteral("Zeit_S"), 2, 4,
+    addEdit(QStringLiteral("Fahrzeit"), ParticipantColumn::timeSeconds, 2, 4,
             QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. 20 Sek.)"));
     grid->addWidget(new QLabel(QStringLiteral("Sek."), panel), 2, 5);
-    const Scoring::ScoredField* check = Scoring::scoredField(QStringLiteral("Punkte_FKontrolle"));
+    const Scoring::ScoredField* check = Scoring::scoredField(ParticipantColumn::bicycleCheckPoints);
     auto* checkHeading = new QLabel(check->label, panel);
     checkHeading->setFont(arial(14, true));
     grid->addWidget(checkHeading, 4, 3, 1, 3);
     // "Fehler" alone does not say of what.
-    BoundLineEdit* checkEdit = addEdit(QStringLiteral("Fehler"), QStringLiteral("Punkte_FKontrolle"), 5, 4, pointsHint);
+    BoundLineEdit* checkEdit
+        = addEdit(QStringLiteral("Fehler"), ParticipantColumn::bicycleCheckPoints, 5, 4, pointsHint);
     checkEdit->setMaxLength(2);
     checkEdit->setAccessibleName(check->title + QStringLiteral(" Fehler"));
     grid->setColumnStretch(6, 1);
@@ -251,7 +253,7 @@ void ResultsWindow::clearResults()
         return;
     m_prompter.beep();
     if (!m_prompter.question(QStringLiteral("Möchten Sie alle eingetragenen Messwerte von \"")
-                + m_participants.value(QStringLiteral("NameVorname")).toString()
+                + m_participants.value(ParticipantColumn::fullName).toString()
                 + QStringLiteral("\" wirklich löschen?") + QStringLiteral("\r\n\r\n")
                 + QStringLiteral("(Klicken Sie auf NEIN, wenn Sie abbrechen möchten)"),
             QStringLiteral("Pedalo"), Prompter::Answer::No, false))

@@ -1,5 +1,7 @@
 #include "CertificateVariables.h"
 
+#include "data/ParticipantColumn.h"
+
 #include <cmath>
 #include <utility>
 
@@ -40,16 +42,21 @@ std::optional<QString> CertificateVariables::participantValue(const QString& mem
     if (!m_sources.participant)
         return std::nullopt;
     const FieldReader& field = m_sources.participant;
-    for (const char* text : {"Name", "Vorname", "Strasse", "PLZ", "Ort", "Startnummer", "Geschlecht"}) {
-        if (is(member, text))
-            return field(QLatin1String(text)).toString();
+    // Template variables named like the column they show.
+    static const std::pair<const char*, QString> plainFields[] = {{"Name", ParticipantColumn::surname},
+        {"Vorname", ParticipantColumn::firstName}, {"Strasse", ParticipantColumn::street},
+        {"PLZ", ParticipantColumn::postcode}, {"Ort", ParticipantColumn::town},
+        {"Startnummer", ParticipantColumn::startNumber}, {"Geschlecht", ParticipantColumn::sex}};
+    for (const auto& [variable, column] : plainFields) {
+        if (is(member, variable))
+            return field(column).toString();
     }
     if (is(member, "Jahrgang"))
-        return wholeNumber(field(QStringLiteral("Jahrgang")));
+        return wholeNumber(field(ParticipantColumn::birthYear));
     if (is(member, "Punkte") || is(member, "Fehlerpunkte"))
-        return wholeNumber(field(QStringLiteral("Punkte_Summe")));
+        return wholeNumber(field(ParticipantColumn::totalPoints));
     if (is(member, "Zeit")) {
-        const QVariant time = field(QStringLiteral("Zeit_S"));
+        const QVariant time = field(ParticipantColumn::timeSeconds);
         // Halves go to the even neighbour: 12.5 s is 12, 13.5 s is 14.
         return QString::number(time.isNull() ? 0 : qint64(std::nearbyint(time.toDouble())));
     }

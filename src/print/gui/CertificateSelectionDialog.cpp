@@ -1,5 +1,6 @@
 #include "CertificateSelectionDialog.h"
 
+#include "data/ParticipantColumn.h"
 #include "data/TournamentData.h"
 #include "data/Participants.h"
 #include "platform/gui/SmallWindow.h"
@@ -173,7 +174,7 @@ void CertificateSelectionDialog::proposeStartNumber()
     Participants& participants = m_data.participants();
     if (!participants.isOpen() || participants.isEmpty())
         return;
-    const QVariant number = participants.value(QStringLiteral("Startnummer"));
+    const QVariant number = participants.value(ParticipantColumn::startNumber);
     if (number.isNull())
         return;
     m_fromEdit->setText(number.toString());
