@@ -346,11 +346,9 @@ int CliCommands::exportCsv(const QStringList& arguments)
     if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
     // The command line that names the file is the decision to replace it.
-    const ResultExport::Result result = ResultExport::write(m_data, csv, ResultExport::Existing::Replace);
+    const CommandResult result = ResultExport::write(m_data, csv, ResultExport::Existing::Replace);
     m_data.closeDatabase();
-    if (!result.written)
-        error(result.message);
-    return result.written ? 0 : 1;
+    return m_prompter.passes(result) ? 0 : 1;
 }
 
 int CliCommands::passwd(const QStringList& arguments)

@@ -35,10 +35,6 @@ QString csvValue(const QVariant& value)
     }
 }
 
-ResultExport::Result failed(const QString& message)
-{
-    return {false, message};
-}
 } // namespace
 
 const ListEntry& ResultExport::list()
@@ -46,19 +42,19 @@ const ListEntry& ResultExport::list()
     return ListCatalog::entry(ListKind::ResultsByGroup);
 }
 
-ResultExport::Result ResultExport::write(TournamentData& data, const QString& fileName, Existing existing)
+CommandResult ResultExport::write(TournamentData& data, const QString& fileName, Existing existing)
 {
     if (const QString refusal = ManagedFiles::outputRefusal(fileName, data.environment().dataFolder());
         !refusal.isEmpty())
-        return failed(refusal);
+        return CommandResult::failed(refusal);
     if (existing == Existing::Keep && QFileInfo::exists(fileName))
-        return failed(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(fileName)
+        return CommandResult::failed(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(fileName)
             + QStringLiteral(" existiert bereits und wird nicht überschrieben."));
     QString failure;
     // The same query and the same ranking as the printed result list, so the places agree.
     const std::optional<ListRows> loaded = data.lists().load(ListCatalog::sql(list()), &failure);
     if (!loaded)
-        return failed(failure);
+        return CommandResult::failed(failure);
     QStringList fields;
     for (const FieldDef& field : ParticipantTable::definition().storedFields())
         fields << field.name;
@@ -78,6 +74,8 @@ ResultExport::Result ResultExport::write(TournamentData& data, const QString& fi
         text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     if (!OutputFile::write(fileName, "\xEF\xBB\xBF" + text.toUtf8(), &failure))
-        return failed(failure);
-    return {true, {}};
+        return CommandResult::failed(failure);
+    return CommandResult::done(QStringLiteral("%1 Teilnehmer wurden in die Datei \"%2\" exportiert.")
+                                   .arg(result.rows.size())
+                                   .arg(QDir::toNativeSeparators(fileName)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CommandResult.h"
 #include "print/ListCatalog.h"
 
 #include <QString>
@@ -19,14 +20,9 @@ public:
         Keep,
         Replace
     };
-    struct Result
-    {
-        bool written = false;
-        QString message; // why nothing was written, in German
-    };
-
     // The list the file holds.
     static const ListEntry& list();
-    // Writes the file from the open tournament; the file is whole or untouched.
-    static Result write(TournamentData& data, const QString& fileName, Existing existing);
+    // Writes the file from the open tournament; the file is whole or untouched. Done says how many
+    // participants the file holds.
+    static CommandResult write(TournamentData& data, const QString& fileName, Existing existing);
 };

@@ -242,16 +242,17 @@ private slots:
         QTest::addColumn<bool>("written");
         const QString save = "save Export als CSV-Datei speichern";
         const QString question = "question Die Datei \"%1\" existiert bereits.\rMöchten Sie sie überschreiben?";
+        const QString told = "message 4 Teilnehmer wurden in die Datei \"%1\" exportiert.";
         QTest::newRow("new file") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv"}) << false << false
-                                  << QStringList({save}) << true;
+                                  << QStringList({save, told}) << true;
         QTest::newRow("new file by key") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv"}) << false << true
-                                         << QStringList({save}) << true;
+                                         << QStringList({save, told}) << true;
         QTest::newRow("cancelled") << "ergebnisse.csv" << QVariantList({QVariant()}) << false << false
                                    << QStringList({save}) << false;
         QTest::newRow("existing file kept") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv", false}) << true
                                             << false << QStringList({save, question}) << false;
         QTest::newRow("existing file replaced") << "ergebnisse.csv" << QVariantList({"ergebnisse.csv", true}) << true
-                                                << false << QStringList({save, question}) << true;
+                                                << false << QStringList({save, question, told}) << true;
         QTest::newRow("no such folder")
             << "fehlt/ergebnisse.csv" << QVariantList({"fehlt/ergebnisse.csv"}) << false << false
             << QStringList({save, "error Die Datei \"%1\" konnte nicht geschrieben werden."}) << false;

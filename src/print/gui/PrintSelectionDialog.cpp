@@ -154,9 +154,8 @@ void PrintSelectionDialog::exportCsv()
         existing = ResultExport::Existing::Replace;
     }
     BusyCursor busy(m_prompter);
-    const ResultExport::Result result = ResultExport::write(m_data, fileName, existing);
-    if (!result.written)
-        m_prompter.error(result.message);
+    const CommandResult result = ResultExport::write(m_data, fileName, existing);
+    m_prompter.show(result);
 }
 
 // Enter on a list previews it, as a double click does. On a heading it does nothing rather than
