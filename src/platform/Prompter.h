@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,13 @@ public:
     enum class Icon { None, Information, Warning, Error, Question, Shield };
     // The answer Enter gives to a question. A question that deletes or overwrites defaults to No.
     enum class Answer { Yes, No };
+    // The answer to a question the user may also step back from, deciding nothing.
+    enum class Choice
+    {
+        Yes,
+        No,
+        Cancel
+    };
 
     struct TaskButton
     {
@@ -57,6 +65,10 @@ public:
     // Yes/No question; beeps first when asked to. True means Yes.
     virtual bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
         Icon icon = Icon::Question) = 0;
+    // Yes/No/Cancel question for a decision where "Nein" discards something: Escape and the close
+    // box answer Cancel, which leaves everything as it was.
+    virtual Choice questionOrCancel(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true)
+        = 0;
     virtual int taskDialog(const TaskDialog& dialog) = 0;
     // The password prompt: a title line and an optional explanation; nullopt when cancelled.
     virtual std::optional<QString> password(const QString& title, const QString& text) = 0;
@@ -67,6 +79,10 @@ public:
     }
     // One-line input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+    // One of `items`, chosen from a list that starts at `current`; nullopt when cancelled.
+    virtual std::optional<QString> chooseItem(
+        const QString& caption, const QString& prompt, const QStringList& items, int current)
+        = 0;
     // Folder picker rooted at a folder; empty when cancelled.
     virtual QString chooseFolder(const QString& root, const QString& title) = 0;
     // Open dialog for one existing file; `filter` as Qt writes it ("dBase IV (*.dbf)"), its first

@@ -37,6 +37,13 @@ bool SilentPrompter::question(const QString& text, const QString&, Answer, bool,
     return false;
 }
 
+// Nobody can answer, so nothing is decided.
+Prompter::Choice SilentPrompter::questionOrCancel(const QString& text, const QString&, Answer, bool)
+{
+    printLine(text);
+    return Choice::Cancel;
+}
+
 int SilentPrompter::taskDialog(const TaskDialog& dialog)
 {
     printLine(dialog.instruction);
@@ -52,6 +59,11 @@ std::optional<QString> SilentPrompter::password(const QString&, const QString&)
 }
 
 std::optional<QString> SilentPrompter::input(const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> SilentPrompter::chooseItem(const QString&, const QString&, const QStringList&, int)
 {
     return std::nullopt;
 }

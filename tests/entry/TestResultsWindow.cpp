@@ -450,27 +450,55 @@ private slots:
         QCOMPARE(table().value("Punkte_Summe").toInt(), 4);
     }
 
+    // Only an explicit "Nein" throws typed values away; Escape on the question (the second Escape
+    // of a judge who wants out) goes back to them.
     void closingAsksToSave_data()
     {
-        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QVariant>("answer"); // null: Escape
+        QTest::addColumn<bool>("byEscape"); // Escape closes the window instead of the button
+        QTest::addColumn<bool>("closed");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("Yes saves") << true << QVariant(5);
-        QTest::newRow("No discards") << false << QVariant();
+        QTest::newRow("Yes saves") << QVariant(true) << false << true << QVariant(5);
+        QTest::newRow("No discards") << QVariant(false) << false << true << QVariant();
+        QTest::newRow("Escape keeps the input") << QVariant() << false << false << QVariant();
+        QTest::newRow("Escape twice keeps the input") << QVariant() << true << false << QVariant();
     }
 
     void closingAsksToSave()
     {
-        QFETCH(bool, answer);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, byEscape);
+        QFETCH(bool, closed);
         QFETCH(QVariant, stored);
+        const QVariant number = table().value("Startnummer");
+        const auto storedA3 = [&number] {
+            return tournamentData()
+                .query()
+                .select("SELECT A3 FROM turnierdaten WHERE Startnummer = ?", {number})
+                .rows.first()
+                .first();
+        };
         type("a3Edit", "5");
         m_prompter->answer(answer);
-        QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        if (byEscape)
+            QTest::keyClick(m_window->findChild<QLineEdit*>("a3Edit"), Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QCOMPARE(m_prompter->last().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
         QCOMPARE(m_prompter->last().title, QStringLiteral("Datenbank"));
         QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::Yes));
-        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_window->isVisible(), !closed);
+        QCOMPARE(storedA3(), stored);
+        if (!closed) {
+            QCOMPARE(table().state(), Table::State::Edit);
+            QCOMPARE(m_window->findChild<QLineEdit*>("a3Edit")->text(), QStringLiteral("5"));
+            // The input is still there to save.
+            m_prompter->answer(true);
+            QTest::mouseClick(m_window->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+            QVERIFY(!m_window->isVisible());
+            QCOMPARE(storedA3(), QVariant(5));
+        }
         QCOMPARE(table().state(), Table::State::Browse);
-        QCOMPARE(table().value("A3"), stored);
     }
 
     // A screen reader names every control of the entry windows, not only its kind.

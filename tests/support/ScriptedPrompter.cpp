@@ -78,6 +78,20 @@ bool ScriptedPrompter::question(const QString& text, const QString& caption, Ans
     return value && value->toBool();
 }
 
+Prompter::Choice ScriptedPrompter::questionOrCancel(
+    const QString& text, const QString& caption, Answer defaultAnswer, bool beep)
+{
+    if (beep)
+        ++m_beeps;
+    m_shown.append({QStringLiteral("question"), caption, text, {}, Icon::Question, {}, defaultAnswer});
+    if (beforeQuestion)
+        beforeQuestion();
+    const auto value = nextAnswer();
+    if (!value || value->isNull())
+        return Choice::Cancel;
+    return value->toBool() ? Choice::Yes : Choice::No;
+}
+
 int ScriptedPrompter::taskDialog(const TaskDialog& dialog)
 {
     Shown s{QStringLiteral("task"), dialog.title, dialog.content, dialog.instruction, dialog.icon, {}, {}};
@@ -101,6 +115,13 @@ std::optional<QString> ScriptedPrompter::input(const QString& caption, const QSt
 {
     Q_UNUSED(value)
     m_shown.append({QStringLiteral("input"), caption, prompt, {}, Icon::None, {}, {}});
+    return nextText();
+}
+
+std::optional<QString> ScriptedPrompter::chooseItem(
+    const QString& caption, const QString& prompt, const QStringList& items, int current)
+{
+    m_shown.append({QStringLiteral("choice"), caption, prompt, items.value(current), Icon::None, items, {}});
     return nextText();
 }
 
@@ -147,6 +168,10 @@ public:
     {
         return prompter().question(text, caption, defaultAnswer, beep, icon);
     }
+    Choice questionOrCancel(const QString& text, const QString& caption, Answer defaultAnswer, bool beep) override
+    {
+        return prompter().questionOrCancel(text, caption, defaultAnswer, beep);
+    }
     int taskDialog(const TaskDialog& dialog) override { return prompter().taskDialog(dialog); }
     std::optional<QString> password(const QString& title, const QString& text) override
     {
@@ -159,6 +184,11 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override
     {
         return prompter().input(caption, prompt, value);
+    }
+    std::optional<QString> chooseItem(
+        const QString& caption, const QString& prompt, const QStringList& items, int current) override
+    {
+        return prompter().chooseItem(caption, prompt, items, current);
     }
     QString chooseFolder(const QString& root, const QString& title) override
     {

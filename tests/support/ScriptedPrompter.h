@@ -15,7 +15,7 @@ class ScriptedPrompter : public Prompter
 public:
     struct Shown
     {
-        QString kind; // message, error, warning, question, task, password, input, folder, file, save
+        QString kind; // message, error, warning, question, task, password, input, choice, folder, file, save
         QString title;
         QString text; // the message, question or prompt; for a task dialog its content
         QString instruction; // for a save dialog its filter
@@ -54,11 +54,17 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     void warning(const QString& text) override;
+    // A queued bool answers Yes or No; an empty QVariant, or nothing queued, is Escape (Cancel).
+    Choice questionOrCancel(
+        const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true) override;
     bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
         Icon icon = Icon::Question) override;
     int taskDialog(const TaskDialog& dialog) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    // Shown as "choice" with the items as its buttons and the preselected one as its instruction.
+    std::optional<QString> chooseItem(
+        const QString& caption, const QString& prompt, const QStringList& items, int current) override;
     QString chooseFolder(const QString& root, const QString& title) override;
     // Recorded as kind "file" with the folder as text and the filter as instruction.
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;

@@ -8,9 +8,16 @@ bool settlePendingChanges(Participants& participants, Prompter& prompter)
     if (!participants.isOpen() || !participants.editor().isEditing())
         return true;
     prompter.beep();
-    if (prompter.question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"),
-            Prompter::Answer::Yes, false))
+    switch (prompter.questionOrCancel(QStringLiteral("Möchten Sie die geänderten Daten speichern?"),
+        QStringLiteral("Datenbank"), Prompter::Answer::Yes, false)) {
+    case Prompter::Choice::Yes:
         return participants.editor().post();
-    participants.editor().cancel();
-    return true;
+    case Prompter::Choice::No:
+        participants.editor().cancel();
+        return true;
+    case Prompter::Choice::Cancel:
+        break;
+    }
+    // Escape on the question goes back to the typed values, never throws them away.
+    return false;
 }

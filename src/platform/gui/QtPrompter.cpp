@@ -33,6 +33,8 @@ int showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& 
         yes->setText(QStringLiteral("&Ja"));
     if (QAbstractButton* no = box.button(QMessageBox::No))
         no->setText(QStringLiteral("&Nein"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(::TaskDialog::cancelText());
     return box.exec();
 }
 } // namespace
@@ -65,6 +67,24 @@ bool QtPrompter::question(const QString& text, const QString& caption, Answer de
         == QMessageBox::Yes;
 }
 
+Prompter::Choice QtPrompter::questionOrCancel(
+    const QString& text, const QString& caption, Answer defaultAnswer, bool beep)
+{
+    if (beep)
+        QApplication::beep();
+    const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    // With a Cancel button the box gives Escape and its close box to it, never to "Nein".
+    switch (showMessageBox(QMessageBox::Question, caption, text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow(), defaultButton)) {
+    case QMessageBox::Yes:
+        return Choice::Yes;
+    case QMessageBox::No:
+        return Choice::No;
+    default:
+        return Choice::Cancel;
+    }
+}
+
 int QtPrompter::taskDialog(const TaskDialog& dialog)
 {
     ::TaskDialog window(dialog, parentWindow());
@@ -82,6 +102,22 @@ std::optional<QString> QtPrompter::input(const QString& caption, const QString& 
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    dialog.setCancelButtonText(::TaskDialog::cancelText());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtPrompter::chooseItem(
+    const QString& caption, const QString& prompt, const QStringList& items, int current)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items.at(current));
     dialog.setCancelButtonText(::TaskDialog::cancelText());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

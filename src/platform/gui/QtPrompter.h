@@ -17,11 +17,15 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     void warning(const QString& text) override;
+    Choice questionOrCancel(
+        const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true) override;
     bool question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep = true,
         Icon icon = Icon::Question) override;
     int taskDialog(const TaskDialog& dialog) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    std::optional<QString> chooseItem(
+        const QString& caption, const QString& prompt, const QStringList& items, int current) override;
     QString chooseFolder(const QString& root, const QString& title) override;
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter) override;

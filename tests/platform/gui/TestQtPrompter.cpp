@@ -49,6 +49,7 @@ QList<QWidget*> waitWindows()
 } // namespace
 
 Q_DECLARE_METATYPE(Prompter::Answer)
+Q_DECLARE_METATYPE(Prompter::Choice)
 
 class TestQtPrompter : public QObject
 {
@@ -271,6 +272,44 @@ private slots:
             QTest::keyClick(box, Qt::Key(key));
         });
         QCOMPARE(prompter.question(QStringLiteral("Klasse löschen?"), QStringLiteral("Pedalo"), defaultAnswer), answer);
+    }
+
+    // A question whose "Nein" throws something away can be left without a decision: Escape and the
+    // close box answer Cancel, Enter the default.
+    void questionOrCancelLetsEscapeDecideNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<Prompter::Choice>("choice");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << Prompter::Choice::Cancel;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << Prompter::Choice::Yes;
+        QTest::newRow("Nein") << 0 << int(QMessageBox::No) << Prompter::Choice::No;
+        QTest::newRow("Abbrechen") << 0 << int(QMessageBox::Cancel) << Prompter::Choice::Cancel;
+        QTest::newRow("close box") << -1 << 0 << Prompter::Choice::Cancel;
+    }
+
+    void questionOrCancelLetsEscapeDecideNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, button);
+        QFETCH(Prompter::Choice, choice);
+        QtPrompter prompter;
+        answerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->buttons().size(), 3);
+            QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+            if (key > 0)
+                QTest::keyClick(box, Qt::Key(key));
+            else if (button)
+                QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
+            else
+                box->close();
+        });
+        QCOMPARE(prompter.questionOrCancel(QStringLiteral("Möchten Sie die geänderten Daten speichern?"),
+                     QStringLiteral("Datenbank"), Prompter::Answer::Yes),
+            choice);
     }
 
     void passwordComesFromThePasswordWindow()
