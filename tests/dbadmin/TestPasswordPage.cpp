@@ -120,23 +120,58 @@ private slots:
         QCOMPARE(unnamedControls({&dialog}), QString());
     }
 
-    void enterCancelsEvenWithEqualTexts_data()
+    // Enter sets a password typed twice alike; otherwise it leaves the dialog open (from the
+    // first field it goes on to the second) and never removes the password.
+    void enterSetsAPasswordTypedTwice_data()
     {
-        QTest::addColumn<QString>("field");
-        QTest::newRow("first field") << "passwordEdit";
-        QTest::newRow("second field") << "repetitionEdit";
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("repetition");
+        QTest::addColumn<QString>("field"); // where Enter is pressed
+        QTest::addColumn<QString>("focusAfter"); // the field with the focus when the dialog stays open
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("equal, Enter in the repetition")
+            << "Rad2026"
+            << "Rad2026"
+            << "repetitionEdit" << QString() << std::optional<QString>("Rad2026");
+        QTest::newRow("equal, Enter in the first field")
+            << "Rad2026"
+            << "Rad2026"
+            << "passwordEdit" << QString() << std::optional<QString>("Rad2026");
+        QTest::newRow("first field only") << "Rad2026"
+                                          << ""
+                                          << "passwordEdit"
+                                          << "repetitionEdit" << std::optional<QString>();
+        QTest::newRow("different") << "Rad2026"
+                                   << "Rad2062"
+                                   << "repetitionEdit"
+                                   << "repetitionEdit" << std::optional<QString>();
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "repetitionEdit"
+                                    << "repetitionEdit" << std::optional<QString>();
     }
-    void enterCancelsEvenWithEqualTexts()
+    void enterSetsAPasswordTypedTwice()
     {
+        QFETCH(QString, password);
+        QFETCH(QString, repetition);
         QFETCH(QString, field);
-        std::optional<QString> answer = QString("nicht gefragt");
-        answerNextModal([field](QWidget* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("passwordEdit"), "Rad2026");
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("repetitionEdit"), "Rad2026");
-            QTest::keyClick(dialog->findChild<QLineEdit*>(field), Qt::Key_Return);
+        QFETCH(QString, focusAfter);
+        QFETCH(std::optional<QString>, answer);
+        answerNextModal([&](QWidget* dialog) {
+            auto* first = dialog->findChild<QLineEdit*>("passwordEdit");
+            auto* second = dialog->findChild<QLineEdit*>("repetitionEdit");
+            QTest::keyClicks(first, password);
+            QTest::keyClicks(second, repetition);
+            auto* target = dialog->findChild<QLineEdit*>(field);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            if (focusAfter.isEmpty())
+                return;
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->focusWidget(), dialog->findChild<QLineEdit*>(focusAfter));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         });
-        answer = NewPasswordDialog::ask(nullptr);
-        QVERIFY(!answer);
+        QCOMPARE(NewPasswordDialog::ask(nullptr), answer);
     }
 
     void aPasswordSetIsAskedForAtTheNextOpen()

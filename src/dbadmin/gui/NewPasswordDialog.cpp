@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,8 +44,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
     m_okButton->setAutoDefault(false);
     auto* cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    // Enter cancels: a password is set only by a deliberate click or Alt+O.
-    cancelButton->setDefault(true);
+    cancelButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_okButton);
@@ -60,13 +60,31 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent)
     setTabOrder(m_password, m_repetition);
     setTabOrder(m_repetition, m_okButton);
     setTabOrder(m_okButton, cancelButton);
+    m_password->installEventFilter(this);
     m_password->setFocus();
     resize(360, sizeHint().height());
 }
 
 void NewPasswordDialog::checkFields()
 {
-    m_okButton->setEnabled(m_password->text() == m_repetition->text());
+    const bool agree = m_password->text() == m_repetition->text();
+    m_okButton->setEnabled(agree);
+    // Without a default button Enter does nothing: neither half a password nor the removal of
+    // the password is confirmed by it.
+    m_okButton->setDefault(agree && !m_password->text().isEmpty());
+}
+
+// Enter in the first field goes on to the repetition, as long as the two do not agree yet.
+bool NewPasswordDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_password && event->type() == QEvent::KeyPress && !m_okButton->isDefault()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_repetition->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<QString> NewPasswordDialog::ask(QWidget* parent)

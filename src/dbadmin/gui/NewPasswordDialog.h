@@ -8,7 +8,8 @@ class QLineEdit;
 class QPushButton;
 
 // Asks for a new database password twice. "&OK" is enabled exactly when both fields agree (also
-// when both are empty, which removes the password); Enter and Escape answer "Abbrechen".
+// when both are empty, which removes the password). Enter sets a password typed twice alike and
+// moves from the first field to the second; it never removes the password. Escape cancels.
 class NewPasswordDialog : public QDialog
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ public:
 
     // The new password (possibly empty) after "&OK", nullopt after "Abbrechen".
     static std::optional<QString> ask(QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void checkFields();
