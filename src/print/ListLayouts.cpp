@@ -237,11 +237,16 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     cell({}, 0.0, 8.2, Right)->onPrint
         = [place](const QString&, const ReportRecord&) { return Ranking::placeText(*place); };
     detail.controls.append(nameCell(QRectF(12.7, 0.9, 86.5, 4.2), rowFont));
+    // A rider without a single penalty point has his sums stored empty; he has ridden, so they print as 0.
+    const auto zeroWhenRidden = [](const QString& value, const ReportRecord& record) {
+        const bool ridden = Ranking::hasRidden([&record](const QString& field) { return record.value(field); });
+        return value.isEmpty() && ridden ? QStringLiteral("0") : value;
+    };
     cell(ParticipantColumn::bicycleCheckPoints, 96.6, 27.0, Center);
-    cell(ParticipantColumn::taskPoints, 122.8, 25.9, Center);
+    cell(ParticipantColumn::taskPoints, 122.8, 25.9, Center)->onPrint = zeroWhenRidden;
     cell(ParticipantColumn::timeSeconds, 154.5, 10.5, Left)->onPrint = [](const QString&, const ReportRecord& record) {
         return formatTime(record.value(ParticipantColumn::timeSeconds));
     };
-    cell(ParticipantColumn::totalPoints, 164.0, 23.8, Center);
+    cell(ParticipantColumn::totalPoints, 164.0, 23.8, Center)->onPrint = zeroWhenRidden;
     return report;
 }

@@ -147,6 +147,20 @@ private slots:
         QCOMPARE(page.findText("Seite 1")->font.pointSizeF(), 8.0);
     }
 
+    // Without a single penalty point a rider's sums are stored empty: on the list he has ridden
+    // and shows 0, while one who has not ridden shows nothing.
+    void faultlessRiderShowsZero()
+    {
+        Rider faultless {"W 1", QVariant(), 38.5, "Adler", "Ida"};
+        const PreparedReport prepared = prepare(
+            ListKind::ResultsByGroup, riders({faultless, {"W 1", 3, 41.25, "Weiß", "Lena"}, notRidden("W 1")}));
+        const QStringList texts = prepared.pages[0].texts();
+        const qsizetype first = texts.indexOf("Adler, Ida");
+        QCOMPARE(texts.mid(first - 1, 6), QStringList({"1.", "Adler, Ida", "0", "0", "38,5", "0"}));
+        const qsizetype last = texts.indexOf("Muster, Max");
+        QCOMPARE(texts.mid(last - 1, 6), QStringList({"", "Muster, Max", "", "", "", ""}));
+    }
+
     void resultListByClassHeading()
     {
         const PreparedReport prepared = prepare(ListKind::ResultsByClass, riders({{"M 2", 4, 30.0}}));
