@@ -118,11 +118,24 @@ void DataCommands::clearClass()
 {
     if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword()))
         return;
-    const QString className = m_data.participants().value(ParticipantColumn::className).toString();
-    if (!m_prompter.question(clearClassQuestion(className), QStringLiteral("Pedalo"), Prompter::Answer::No))
+    // The class is chosen, not taken from wherever the grid's cursor happens to stand; that one
+    // is offered first.
+    TournamentLists& lists = m_data.lists();
+    if (!m_prompter.passes(lists.loadClasses()))
+        return;
+    if (lists.classes().isEmpty()) {
+        m_prompter.message(QStringLiteral("Es sind keine Klassen eingetragen."));
+        return;
+    }
+    const QString highlighted = m_data.participants().value(ParticipantColumn::className).toString();
+    const std::optional<QString> className
+        = m_prompter.chooseItem(QStringLiteral("Klasse löschen"), QStringLiteral("Welche Klasse möchten Sie löschen?"),
+            lists.classes(), qMax(0, int(lists.classes().indexOf(highlighted))));
+    if (!className
+        || !m_prompter.question(clearClassQuestion(*className), QStringLiteral("Pedalo"), Prompter::Answer::No))
         return;
     QString error;
-    const bool cleared = ParticipantCommands(m_data).clearClass(className, &error);
+    const bool cleared = ParticipantCommands(m_data).clearClass(*className, &error);
     m_data.participants().refresh();
     // Without a message the user gave up waiting for another station and knows it.
     if (!cleared && !error.isEmpty())

@@ -1,5 +1,6 @@
 #include "TournamentLists.h"
 
+#include "data/FailureText.h"
 #include "data/ParticipantColumn.h"
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
@@ -12,40 +13,43 @@ TournamentLists::TournamentLists(const Database& database, const Query& query)
 {
 }
 
-QStringList TournamentLists::distinctValues(const QString& field) const
+CommandResult TournamentLists::loadDistinct(const QString& field, QStringList& values) const
 {
-    QStringList values;
-    if (!m_database.isConnected())
-        return values;
+    if (!m_database.isConnected()) {
+        values.clear();
+        return CommandResult::done();
+    }
     // The field name comes from the fixed table definition, never from outside.
     const QString column = TableDefinition::quoted(field);
     try {
         const ListRows result
             = m_query.select(QStringLiteral("SELECT %1\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
+        QStringList read;
         for (const QVariantList& row : result.rows) {
             const QString value = row.value(0).toString();
             if (!value.isEmpty())
-                values.append(value);
+                read.append(value);
         }
-    } catch (const EngineError&) {
-        // The list keeps what was read before the error.
+        values = read;
+        return CommandResult::done();
+    } catch (...) {
+        return CommandResult::failed(FailureText::reading(std::current_exception()));
     }
-    return values;
 }
 
-void TournamentLists::loadClasses()
+CommandResult TournamentLists::loadClasses()
 {
-    m_classes = distinctValues(ParticipantColumn::className);
+    return loadDistinct(ParticipantColumn::className, m_classes);
 }
 
-void TournamentLists::loadSchools()
+CommandResult TournamentLists::loadSchools()
 {
-    m_schools = distinctValues(ParticipantColumn::school);
+    return loadDistinct(ParticipantColumn::school, m_schools);
 }
 
-void TournamentLists::loadGroups()
+CommandResult TournamentLists::loadGroups()
 {
-    m_groups = distinctValues(ParticipantColumn::group);
+    return loadDistinct(ParticipantColumn::group, m_groups);
 }
 
 std::optional<ListRows> TournamentLists::load(const QString& sql, QString* error) const

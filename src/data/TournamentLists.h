@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ListRows.h"
+#include "platform/CommandResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,9 +23,11 @@ public:
     const QStringList& classes() const { return m_classes; }
     const QStringList& schools() const { return m_schools; }
     const QStringList& groups() const { return m_groups; }
-    void loadClasses();
-    void loadSchools();
-    void loadGroups();
+    // Each fails with the German reason when the participants cannot be read, keeping the list
+    // as it was.
+    CommandResult loadClasses();
+    CommandResult loadSchools();
+    CommandResult loadGroups();
 
     // The rows of a list to be printed or exported; empty with the engine's message in `error`
     // when the query could not run.
@@ -32,7 +35,7 @@ public:
     std::optional<ListRows> load(const QString& sql, const QVariantList& params, QString* error) const;
 
 private:
-    QStringList distinctValues(const QString& field) const;
+    CommandResult loadDistinct(const QString& field, QStringList& values) const;
 
     const Database& m_database;
     const Query& m_query;

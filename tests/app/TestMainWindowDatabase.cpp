@@ -394,6 +394,16 @@ private slots:
     {
         typeIntoFilter("W 1");
         QVERIFY(table().locate("Name", {"Zander"}));
+        // Cancelling the choice deletes nothing and asks nothing more.
+        m_prompter->answer(QVariant());
+        m_window->dataCommands()->clearClass();
+        QCOMPARE(m_prompter->shown().size(), 1);
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("choice"));
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Welche Klasse möchten Sie löschen?"));
+        QCOMPARE(m_prompter->last().instruction, QStringLiteral("5a"));
+        QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten").rows.first().first().toInt(), 5);
+        m_prompter->clear();
+        m_prompter->answer(QStringLiteral("5a"));
         m_prompter->answer(true);
         m_window->dataCommands()->clearClass();
         QCOMPARE(m_prompter->last().text,
@@ -449,13 +459,15 @@ private slots:
             if (m_prompter->last().text == lockQuestion)
                 station->exec("ROLLBACK");
         };
+        if (command == "clearClass")
+            m_prompter->answer(table().value("Klasse"));
         m_prompter->answer(true);
         m_prompter->answer(retry);
         if (command == "clearClass")
             m_window->dataCommands()->clearClass();
         else
             m_window->dataCommands()->clearAllResults();
-        QCOMPARE(m_prompter->shown().size(), 2);
+        QCOMPARE(m_prompter->shown().size(), command == "clearClass" ? 3 : 2);
         QCOMPARE(m_prompter->last().text, lockQuestion);
         QCOMPARE(m_prompter->last().icon, Prompter::Icon::Warning);
         QCOMPARE(tournamentData().query().select("SELECT count(*), count(A1) FROM turnierdaten").rows.first(),
@@ -714,11 +726,35 @@ private slots:
             QVERIFY(names.contains("Sportfest"));
             QVERIFY(!names.contains("Backup", Qt::CaseInsensitive));
             QVERIFY(!names.contains("Formulare", Qt::CaseInsensitive));
-            QVERIFY(!dialog->findChild<QPushButton*>("okButton")->isEnabled());
+            // The open tournament is chosen, so Enter would open it again.
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Sportfest"));
+            QVERIFY(tree->currentItem()->isSelected());
+            QVERIFY(dialog->findChild<QPushButton*>("okButton")->isEnabled());
             QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         });
         m_window->selectDatabase();
         QVERIFY(tournamentData().isOpen());
+        QCOMPARE(programEnvironment().run.databaseName, QStringLiteral("Sportfest"));
+
+        // Without an open tournament the first one is chosen, and Enter opens it.
+        tournamentData().closeDatabase();
+        programEnvironment().run.databaseName.clear();
+        answerNextModal([](QWidget* dialog) {
+            auto* tree = dialog->findChild<QTreeWidget*>("databaseList");
+            QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+            QVERIFY(tree->currentItem()->isSelected());
+            QTest::keyClick(tree, Qt::Key_Return);
+        });
+        m_window->selectDatabase();
+        QVERIFY(tournamentData().isOpen());
+        QCOMPARE(programEnvironment().run.databaseName,
+            ProgramEnvironment::databaseFolders(programEnvironment().dataFolder()).first());
+        answerNextModal([](QWidget* dialog) {
+            auto* tree = dialog->findChild<QTreeWidget*>("databaseList");
+            tree->setCurrentItem(tree->findItems("Sportfest", Qt::MatchExactly).first());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+        m_window->selectDatabase();
         QCOMPARE(programEnvironment().run.databaseName, QStringLiteral("Sportfest"));
 
         // Choosing another one opens it.

@@ -176,16 +176,39 @@ private slots:
         QCOMPARE(shownAfterEvents(), QStringList{lockedReading()});
     }
 
+    // The classes to choose from cannot be read: that is said, rather than "no classes", and
+    // nothing is asked or deleted.
+    void clearingAClassUnderALockSaysWhy()
+    {
+        lockAsAnotherStation();
+        m_window->dataCommands()->clearClass();
+        QCOMPARE(shownAfterEvents(), QStringList {lockedReading()});
+        releaseLock();
+        QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten").rows.first(), QVariantList {5});
+    }
+
     // The user gives up waiting while clearing a class: nothing is deleted, and re-reading the
     // list afterwards names the lock instead of escaping the command.
     void clearingAClassGivenUpRereadsWithoutEscaping()
     {
-        lockAsAnotherStation();
+        // The other station is writing while the class is chosen, and holds the whole file by the
+        // time the user gives up.
+        m_stationSession = std::make_unique<Session>();
+        m_station = Connection::open(tournamentData().database().connection().path(), *m_stationSession, {});
+        m_station->exec("BEGIN IMMEDIATE");
+        m_prompter->beforeQuestion = [this] {
+            if (m_prompter->last().text.contains(QStringLiteral("Die Tabelle ist zur Zeit gesperrt"))) {
+                m_station->exec("ROLLBACK");
+                m_station->exec("BEGIN EXCLUSIVE");
+            }
+        };
+        m_prompter->answer(table().value("Klasse"));
         m_prompter->answer(true);
         m_prompter->answer(false);
         m_window->dataCommands()->clearClass();
+        m_prompter->beforeQuestion = nullptr;
         const QStringList shown = shownAfterEvents();
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.size(), 4);
         QCOMPARE(shown.last(), lockedReading());
         QVERIFY(m_window->isVisible());
 

@@ -170,7 +170,7 @@ private slots:
     {
         m_prompter->answer(false);
         QTest::mouseClick(m_window->findChild<QToolButton*>("deleteButton"), Qt::LeftButton);
-        QCOMPARE(m_prompter->last().text, QStringLiteral("Datensatz löschen?"));
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Datensatz \"Becker, Tim\" löschen?"));
         QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
         QCOMPARE(table().recordCount(), 2);
         m_prompter->answer(true);

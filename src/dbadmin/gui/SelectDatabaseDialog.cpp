@@ -88,8 +88,14 @@ bool SelectDatabaseDialog::run()
     m_deleteAction->setEnabled(false);
     fillList();
     m_databaseList->expandAll();
-    if (m_databaseList->topLevelItemCount() > 0)
-        m_databaseList->scrollToItem(m_databaseList->topLevelItem(0));
+    // The open tournament, or else the first one, is chosen already, so that Enter opens it.
+    const QList<QTreeWidgetItem*> open
+        = m_databaseList->findItems(m_data.environment().run.databaseName, Qt::MatchFixedString);
+    QTreeWidgetItem* chosen = open.isEmpty() ? m_databaseList->topLevelItem(0) : open.first();
+    if (chosen) {
+        m_databaseList->setCurrentItem(chosen);
+        m_databaseList->scrollToItem(chosen);
+    }
     m_databaseList->setFocus();
     if (exec() == QDialog::Accepted)
         return true;

@@ -221,8 +221,13 @@ void DataSheetWindow::deleteParticipant()
 {
     if (m_participants.isEmpty() || !m_prompter.passes(m_data.checkWritable()))
         return;
-    if (!m_prompter.question(
-            QStringLiteral("Datensatz löschen?"), m_data.environment().programName, Prompter::Answer::No, false))
+    // Named, so that the question cannot be answered for the wrong pupil.
+    const QString name = m_participants.value(ParticipantColumn::fullName).toString();
+    // A new participant without a name yet reads ", ".
+    const bool named = !QString(name).remove(QLatin1Char(',')).trimmed().isEmpty();
+    const QString question
+        = named ? QStringLiteral("Datensatz \"%1\" löschen?").arg(name) : QStringLiteral("Datensatz löschen?");
+    if (!m_prompter.question(question, m_data.environment().programName, Prompter::Answer::No, false))
         return;
     m_editor.deleteRecord();
 }
