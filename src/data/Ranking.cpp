@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 bool Ranking::hasRidden(const Scoring::FieldReader& record)
 {
     for (const QString& field : Scoring::resultFields()) {
@@ -20,8 +22,10 @@ QString Ranking::orderBy(const QString& groupField)
     QStringList empty;
     for (const QString& field : Scoring::resultFields())
         empty << field + QStringLiteral(" IS NULL");
+    // An empty sum is a run without penalty points; an empty time ranks after every time taken,
+    // on either engine (null sorts first here and last on a server).
     return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", (") + empty.join(QStringLiteral(" AND "))
-        + QStringLiteral("), Punkte_Summe, Zeit_S");
+        + QStringLiteral("), COALESCE(Punkte_Summe, 0), Zeit_S IS NULL, Zeit_S");
 }
 
 QString Ranking::placeText(int place)
@@ -46,9 +50,11 @@ int Ranking::next(const Scoring::FieldReader& record)
     }
     if (!hasRidden(record))
         return 0;
-    // A perfect run leaves the sum empty: it reads 0, and an empty time 0.0.
+    // A perfect run leaves the sum empty: it reads 0. No time taken is slower than any time, and
+    // riders of equal points without one share their place.
     const int points = record(ParticipantColumn::totalPoints).toInt();
-    const double time = record(ParticipantColumn::timeSeconds).toDouble();
+    const QVariant timeTaken = record(ParticipantColumn::timeSeconds);
+    const double time = timeTaken.isNull() ? std::numeric_limits<double>::infinity() : timeTaken.toDouble();
     if (points != m_lastPoints || time != m_lastTime)
         ++m_place;
     m_lastPoints = points;

@@ -5,8 +5,9 @@
 #include <QString>
 
 // The ranking of a result list, for every list and file that shows places. Participants are
-// ranked within their group (an age group or a class): fewer points first, then the shorter time;
-// participants equal in both share a place and the next one gets the next number (1., 1., 2.).
+// ranked within their group (an age group or a class): fewer points first, then the shorter time,
+// then no time at all; participants equal in both share a place and the next one gets the next
+// number (1., 1., 2.).
 // Who has not ridden yet comes last in the group and gets no place.
 class Ranking
 {

@@ -201,6 +201,7 @@ private slots:
         QVERIFY(Tournament::add(table, "Null", "Fehler", {{"Jahrgang", 2001}, {"Zeit_S", 30.0}}));
         QVERIFY(Tournament::add(table, "Nur", "Punkte", {{"Jahrgang", 2001}, {"A1", 0}, {"A4", 5}}));
         QVERIFY(Tournament::add(table, "Null", "Ohnezeit", {{"Jahrgang", 2001}, {"A1", 0}, {"Punkte_FKontrolle", 0}}));
+        QVERIFY(Tournament::add(table, "Auch", "Zweit", {{"Jahrgang", 2001}, {"A2", 5}}));
         tournamentData().closeDatabase();
 
         const Run run = cli({"export", "--db", "Wertung", "--csv", "wertung.csv"});
@@ -219,12 +220,15 @@ private slots:
         for (const QString& line : lines.mid(1))
             placesAndNames << line.section(';', 0, 0) + ' ' + line.section(';', nameColumn, nameColumn) + ' '
                     + line.section(';', timeColumn, timeColumn);
-        // A run without penalty points and without a time comes first; equal points and time share
-        // a place, their order among themselves is the query's.
-        QCOMPARE(placesAndNames.mid(0, 2), QStringList({"1. Ohnezeit ", "2. Fehler 30"}));
+        // At equal points a time taken ranks before none; equal points and time share a place, as
+        // do equal points without a time; their order among themselves is the query's.
+        QCOMPARE(placesAndNames.mid(0, 2), QStringList({"1. Fehler 30", "2. Ohnezeit "}));
         QCOMPARE(QSet<QString>(placesAndNames.begin() + 2, placesAndNames.begin() + 4),
                  QSet<QString>({"3. Schnell 18,25", "3. Auch 18,25"}));
-        QCOMPARE(placesAndNames.mid(4), QStringList({"4. Langsam 21,5", "5. Punkte ", " Ritt "}));
+        QCOMPARE(placesAndNames.at(4), QStringLiteral("4. Langsam 21,5"));
+        QCOMPARE(QSet<QString>(placesAndNames.begin() + 5, placesAndNames.begin() + 7),
+            QSet<QString>({"5. Punkte ", "5. Zweit "}));
+        QCOMPARE(placesAndNames.mid(7), QStringList({" Ritt "}));
     }
 
     // A list cut short by a full disk is no list: the command fails and says why, and an earlier

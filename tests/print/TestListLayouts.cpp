@@ -112,7 +112,7 @@ private slots:
         const ReportPage& page = prepared.pages[0];
         QCOMPARE(page.texts(),
             QStringList({"Pedalo am 12.06.2026 in Bremen      17", "Verkehrswacht Nord", "Platz", "Name", "F-Kontrolle",
-                "Wertungsfahrt", "Zeit (s)", "Fehlerpunkte", "Gruppe  W 1", "1.", "Weiß, Lena", "0", "3", "41,3", "3",
+                "Wertungsfahrt", "Zeit (s)", "Fehlerpunkte", "Gruppe  W 1", "1.", "Weiß, Lena", "0", "3", "41,25", "3",
                 "", "Muster, Max", "", "", "", "", "Auswertung: KWS Pedalo 3.1.4", "Seite 1"}));
         const ReportItem* title = page.findText("Pedalo am 12.06.2026 in Bremen      17");
         QCOMPARE(title->rect.topLeft(), QPointF(15.0, 15.0));
@@ -140,7 +140,7 @@ private slots:
         // First row below the 9.8 mm heading: name at 12.7 mm, time at 154.5 mm.
         const double rowTop = 25.1 + 5.0 + 2.1 + 9.8;
         QCOMPARE(page.findText("Weiß, Lena")->rect.topLeft(), QPointF(27.7, rowTop + 0.9));
-        QCOMPARE(page.findText("41,3")->rect.left(), 169.5);
+        QCOMPARE(page.findText("41,25")->rect.left(), 169.5);
         const ReportItem* footer = page.findText("Auswertung: KWS Pedalo 3.1.4");
         QCOMPARE(footer->font.pointSizeF(), 6.0);
         QVERIFY(footer->rect.bottom() <= 297.0 - 20.0);
@@ -161,6 +161,24 @@ private slots:
         QCOMPARE(texts.mid(last - 1, 6), QStringList({"", "Muster, Max", "", "", "", ""}));
     }
 
+    // The time prints to the hundredth the places are decided on, without zeros that say nothing.
+    void timePrintsAsStored_data()
+    {
+        QTest::addColumn<QVariant>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hundredths") << QVariant(17.25) << "17,25";
+        QTest::newRow("tenths") << QVariant(17.3) << "17,3";
+        QTest::newRow("whole") << QVariant(18.0) << "18";
+        QTest::newRow("none") << QVariant() << "";
+    }
+
+    void timePrintsAsStored()
+    {
+        QFETCH(QVariant, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(ListLayouts::formatTime(seconds), text);
+    }
+
     void resultListByClassHeading()
     {
         const PreparedReport prepared = prepare(ListKind::ResultsByClass, riders({{"M 2", 4, 30.0}}));
@@ -178,6 +196,9 @@ private slots:
             << QList<Rider>({{"A", 2, 30.5}, {"A", 2, 30.5}, {"A", 5, 20.0}}) << QStringList({"1.", "1.", "2."});
         QTest::newRow("same points, other time")
             << QList<Rider>({{"A", 2, 30.0}, {"A", 2, 31.0}}) << QStringList({"1.", "2."});
+        QTest::newRow("same points without a time share the place after the timed")
+            << QList<Rider>({{"A", 2, 30.0}, {"A", 2, QVariant()}, {"A", 2, QVariant()}, {"A", 5, 20.0}})
+            << QStringList({"1.", "2.", "2.", "3."});
         QTest::newRow("not ridden yet: no place")
             << QList<Rider>({{"A", QVariant(), 14.5}, {"A", 1, 2.0}, notRidden("A"), notRidden("A")})
             << QStringList({"1.", "2.", "", ""});
