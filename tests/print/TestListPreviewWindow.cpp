@@ -102,7 +102,7 @@ private slots:
         QVERIFY(!button(preview, "printButton")->isVisible());
         generateAll(preview);
         QCOMPARE(text(preview, "pagesPanel"), pages);
-        QCOMPARE(text(preview, "progressPanel"), "100%");
+        QCOMPARE(text(preview, "progressPanel"), "fertig");
         QVERIFY(button(preview, "printButton")->isVisible());
         QVERIFY(button(preview, "pdfButton")->isVisible());
         QCOMPARE(button(preview, "nextPageButton")->isVisible(), paging);

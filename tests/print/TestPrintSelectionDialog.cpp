@@ -206,6 +206,29 @@ private slots:
         QVERIFY(!dialog.run());
     }
 
+    // After a list the selection comes back, on the list chosen before, until "Schließen".
+    void selectionStaysUntilClosed()
+    {
+        ScriptedPrompter prompter;
+        QString chosenAgain;
+        bool closed = false;
+        answerModalOf(PrintSelectionDialog::staticMetaObject, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<PrintSelectionDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->tree()->setCurrentItem(node(*dialog, "Teilnehmerliste nach Namen"));
+            dialog->findChild<QToolButton*>("previewButton")->click();
+            answerModalOf(PrintSelectionDialog::staticMetaObject, [&](QWidget* again) {
+                chosenAgain = qobject_cast<PrintSelectionDialog*>(again)->selection();
+                again->findChild<QPushButton*>("closeButton")->click();
+                closed = true;
+            });
+        });
+        PrintCommands(tournamentData(), currentScriptedPrompter()).printSelection();
+        QVERIFY(closed);
+        QCOMPARE(prompter.texts(), QStringList({"Es sind keine Teilnehmer vorhanden."}));
+        QCOMPARE(chosenAgain, "Teilnehmerliste nach Namen");
+    }
+
     void printListRunsTheTitledList_data()
     {
         QTest::addColumn<QString>("text");

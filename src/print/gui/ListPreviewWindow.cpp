@@ -185,7 +185,8 @@ void ListPreviewWindow::addKeys()
 
 void ListPreviewWindow::showProgress(int percent)
 {
-    m_progressPanel->setText(QString::number(percent) + QLatin1Char('%'));
+    // "100%" beside the zoom read as a zoom factor; the end of the work says so in words.
+    m_progressPanel->setText(percent >= 100 ? QStringLiteral("fertig") : QString::number(percent) + QLatin1Char('%'));
 }
 
 bool ListPreviewWindow::printPages(QPrinter& printer, int copies)

@@ -21,16 +21,11 @@ PrintCommands::PrintCommands(TournamentData& data, Prompter& prompter, QWidget* 
 
 void PrintCommands::printSelection()
 {
-    QString selection;
-    Output output = Output::Printer;
-    {
-        PrintSelectionDialog dialog(m_data, m_prompter, m_parent);
-        if (!dialog.run())
-            return;
-        selection = dialog.selection();
-        output = dialog.previewWanted() ? Output::Preview : Output::Printer;
-    }
-    printList(selection, output);
+    // The selection comes back after each list until "Schließen": a teacher prints several
+    // lists in a row.
+    PrintSelectionDialog dialog(m_data, m_prompter, m_parent);
+    while (dialog.run())
+        printList(dialog.selection(), dialog.previewWanted() ? Output::Preview : Output::Printer);
 }
 
 void PrintCommands::printList(const QString& title, Output output)

@@ -22,7 +22,8 @@ public:
     // `parent` owns the dialogs and previews; it outlives the commands.
     PrintCommands(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
-    // The main window's "Drucken" command: runs the selection dialog and prints what it chose.
+    // The main window's "Drucken" command: runs the selection dialog and prints what it chose,
+    // until the dialog is closed.
     void printSelection();
     // Runs the list whose title is `title` (compared exactly), or for a template name with ".fr3"
     // its certificates, which always go through their preview; any other title does nothing.
