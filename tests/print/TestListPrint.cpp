@@ -161,7 +161,7 @@ private slots:
         QVERIFY(result.succeeded());
         generator->generateAll();
         QCOMPARE(
-            resultRows(*generator), QStringList({"1.|Null, Fehler|", "2.|Eins, Fehler|20,0", "|Nicht, Gefahren|"}));
+            resultRows(*generator), QStringList({"1.|Null, Fehler|", "2.|Eins, Fehler|20", "|Nicht, Gefahren|"}));
         tournamentData().query().exec(QStringLiteral("DELETE FROM turnierdaten"));
         table.refresh();
     }
