@@ -70,9 +70,11 @@ bool DataCommands::confirmRecalculation()
     TournamentSettings& pedalo = m_data.settings();
     const QString preset
         = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date.isValid() ? pedalo.date : Clock::today());
-    const QString answer
-        = m_prompter.input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset)
-              .value_or(preset);
+    const std::optional<QString> typed
+        = m_prompter.input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset);
+    if (!typed)
+        return false;
+    const QString answer = *typed;
     // A text that is no date would leave every participant without an age group.
     if (!parseDateOrYear(answer).isValid()) {
         m_prompter.error(invalidDateMessage(answer));
@@ -98,6 +100,26 @@ void DataCommands::recalculate()
     if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword())
         || !confirmRecalculation())
         return;
+    runRecalculation();
+}
+
+void DataCommands::offerRecalculationForYear(int year, int yearBefore)
+{
+    if (year == yearBefore || !m_data.participants().isOpen() || m_data.participants().isEmpty())
+        return;
+    if (!m_prompter.question(QStringLiteral("Das Turnierjahr ist jetzt %1 (bisher %2). Die Altersgruppen richten sich "
+                                            "nach dem Turnierjahr.\r\rMöchten Sie Punkte und Altersgruppen aller "
+                                            "Teilnehmer jetzt neu berechnen?")
+                                 .arg(year)
+                                 .arg(yearBefore),
+            m_environment.programName, Prompter::Answer::Yes)
+        || !m_prompter.passes(m_environment.access.checkAdminPassword()))
+        return;
+    runRecalculation();
+}
+
+void DataCommands::runRecalculation()
+{
     m_prompter.showWait(QString());
     emit displayChanged();
     QString failure;

@@ -21,6 +21,9 @@ public:
     void importFromDBase();
     void importFromSheet();
     void recalculate();
+    // After the tournament year changed in the tournament data: every age group is out of date,
+    // so the recalculation is offered at once, with the date just stored.
+    void offerRecalculationForYear(int year, int yearBefore);
     void clearClass();
     void clearAllResults();
 
@@ -32,6 +35,7 @@ private:
     // Asks for the tournament date the recalculation works with; false when the user cancels or
     // types no date.
     bool confirmRecalculation();
+    void runRecalculation();
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;

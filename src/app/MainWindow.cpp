@@ -361,9 +361,14 @@ void MainWindow::editTournamentData()
     TournamentDialog dialog(m_environment, m_prompter, this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
         [this, &dialog] { CertificateCommands::editTemplates(m_environment, m_prompter, &dialog); });
+    const int yearBefore = m_data.settings().year;
     QString error;
-    if (dialog.run(m_data.settings()) && !m_data.settings().save(&error))
-        m_prompter.error(error);
+    if (dialog.run(m_data.settings())) {
+        if (!m_data.settings().save(&error))
+            m_prompter.error(error);
+        else
+            m_dataCommands->offerRecalculationForYear(m_data.settings().year, yearBefore);
+    }
     m_data.lists().loadGroups();
     updateDisplay();
 }

@@ -40,7 +40,12 @@ void TournamentSettings::load()
 
 void TournamentSettings::setDateAndYear(const QString& text)
 {
-    date = parseDateOrYear(text);
+    setDate(parseDateOrYear(text));
+}
+
+void TournamentSettings::setDate(const QDate& newDate)
+{
+    date = newDate;
     year = date.isValid() ? date.year() : 0;
 }
 

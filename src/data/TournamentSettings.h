@@ -30,5 +30,7 @@ public:
 
     // Sets the date from a typed or stored text (a bare year means 1 January) and the year with it.
     void setDateAndYear(const QString& text);
+    // Sets the date and the year with it: the age groups follow the year.
+    void setDate(const QDate& newDate);
 };
 

@@ -600,6 +600,56 @@ private slots:
         QCOMPARE(table().value("Gruppe").toString(), refused ? QStringLiteral("W 1") : QStringLiteral("W 2"));
     }
 
+    // Cancelling the date question cancels the recalculation.
+    void recalculationDateCancelledChangesNothing()
+    {
+        m_prompter->answer(100);
+        m_prompter->answer(QVariant());
+        m_window->dataCommands()->recalculate();
+        QCOMPARE(m_prompter->last().kind, QStringLiteral("input"));
+        QCOMPARE(tournamentData().settings().date, QDate(2011, 5, 12));
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), QStringLiteral("W 1"));
+    }
+
+    // A new tournament year leaves every age group out of date: the recalculation is offered at
+    // once, with the date just stored.
+    void newTournamentYearOffersRecalculation_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("recalculated") << true << "W 2";
+        QTest::newRow("declined") << false << "W 1";
+    }
+
+    void newTournamentYearOffersRecalculation()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(QString, group);
+        answerNextModal([](QWidget* dialog) {
+            dialog->findChild<QDateEdit*>("dateEdit")->setDate(QDate(2013, 5, 12));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+        m_prompter->answer(accepted);
+        m_window->editTournamentData();
+        QCOMPARE(m_prompter->shown().first().kind, QStringLiteral("question"));
+        QCOMPARE(m_prompter->shown().first().text,
+            QStringLiteral(
+                "Das Turnierjahr ist jetzt 2013 (bisher 2011). Die Altersgruppen richten sich nach dem "
+                "Turnierjahr.\r\rMöchten Sie Punkte und Altersgruppen aller Teilnehmer jetzt neu berechnen?"));
+        QCOMPARE(m_prompter->shown().first().defaultAnswer, std::optional(Prompter::Answer::Yes));
+        QCOMPARE(tournamentData().settings().year, 2013);
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), group);
+
+        // The same year again asks nothing.
+        m_prompter->clear();
+        answerNextModal(
+            [](QWidget* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton); });
+        m_window->editTournamentData();
+        QCOMPARE(m_prompter->shown().size(), 0);
+    }
+
     // The date that cannot be stored would be gone at the next start while the groups followed it:
     // nothing is recalculated and the old date stays.
     void recalculationDateThatCannotBeStored()

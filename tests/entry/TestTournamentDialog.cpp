@@ -68,7 +68,8 @@ private slots:
         QVERIFY(dialog.run(pedalo));
         QCOMPARE(pedalo.town, QStringLiteral(" Koeln "));
         QCOMPARE(pedalo.date, QDate(2012, 6, 1));
-        QCOMPARE(pedalo.year, 2011);
+        // The year goes with the date at once, so that new participants are not grouped by the old one.
+        QCOMPARE(pedalo.year, 2012);
     }
 
     void opensWithTheFocusOnItsFirstField()

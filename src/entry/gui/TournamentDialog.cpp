@@ -158,6 +158,7 @@ bool TournamentDialog::run(TournamentSettings& settings)
         return false;
     for (const auto& [edit, field] : texts)
         *field = edit->text();
-    settings.date = m_dateEdit->date();
+    // The year goes with the date: new participants are grouped by it before the next start.
+    settings.setDate(m_dateEdit->date());
     return true;
 }
