@@ -2,6 +2,8 @@
 
 #include "data/FailureText.h"
 #include "data/Participants.h"
+#include "data/Scoring.h"
+#include "data/engine/EngineError.h"
 #include "data/engine/DataSource.h"
 #include "data/engine/Table.h"
 
@@ -66,16 +68,37 @@ bool ParticipantEditor::deleteRecord()
     return deleted;
 }
 
+// The engine names the column; the user knows the field by the caption beside it.
+QString ParticipantEditor::refusalText(const EngineError& failure, const QString& field, const QVariant& value) const
+{
+    const QString caption = Scoring::caption(field);
+    switch (failure.code()) {
+    case EngineError::InvalidValue:
+        return QStringLiteral("'%1' ist kein gültiger Wert für das Feld \"%2\"").arg(value.toString(), caption);
+    case EngineError::ValueTooLong:
+        return QStringLiteral("Der Text für das Feld \"%1\" ist länger als %2 Zeichen")
+            .arg(caption)
+            .arg(fieldLength(field));
+    default:
+        return FailureText::reason(std::make_exception_ptr(failure));
+    }
+}
+
 bool ParticipantEditor::assign(const QString& field, const QVariant& value, QString* error)
 {
     bool accepted = false;
-    // An engine refusal is the caller's to show, beside the input it refused.
+    QString refusal;
+    // A refusal is the caller's to show, beside the input it refused.
     try {
-        accepted = m_table.assign(field, value, error);
+        accepted = m_table.setValue(field, value, &refusal);
+    } catch (const EngineError& failure) {
+        refusal = refusalText(failure, field, value);
     } catch (...) {
-        m_participants.m_lastError = FailureText::reason(std::current_exception());
-        if (error)
-            *error = m_participants.m_lastError;
+        refusal = FailureText::reason(std::current_exception());
     }
+    if (!accepted)
+        m_participants.m_lastError = refusal;
+    if (error)
+        *error = accepted ? QString() : refusal;
     return accepted;
 }

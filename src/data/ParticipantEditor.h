@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class EngineError;
 class Participants;
 class Table;
 
@@ -50,6 +51,8 @@ signals:
     void stateChanged();
 
 private:
+    QString refusalText(const EngineError& failure, const QString& field, const QVariant& value) const;
+
     Table& m_table;
     Participants& m_participants;
 };

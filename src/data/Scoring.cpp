@@ -5,9 +5,6 @@
 #include <QLocale>
 
 namespace {
-// A longer time is a typing slip (a forgotten decimal mark, say), never a run.
-constexpr double maxSeconds = 999.99;
-
 int asInt(const QVariant& value)
 {
     return value.isNull() ? 0 : value.toInt();
@@ -50,6 +47,14 @@ const QStringList& Scoring::resultFields()
         return names << ParticipantColumn::timeSeconds;
     }();
     return fields;
+}
+
+QString Scoring::caption(const QString& field)
+{
+    if (field.compare(ParticipantColumn::timeSeconds, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Fahrzeit");
+    const ScoredField* scored = scoredField(field);
+    return scored ? scored->title : field;
 }
 
 std::optional<QString> Scoring::refusal(const QString& field, const QVariant& value)

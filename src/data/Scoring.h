@@ -14,6 +14,10 @@
 class Scoring
 {
 public:
+    // The longest riding time taken, in seconds; a longer one is a typing slip (a forgotten
+    // decimal mark, say), never a run.
+    static constexpr double maxSeconds = 999.99;
+
     struct ScoredField
     {
         QString field;
@@ -33,6 +37,8 @@ public:
 
     static const QList<ScoredField>& scoredFields();
     static const ScoredField* scoredField(const QString& field);
+    // A field as the windows name it ("Anfahren", "Fahrzeit"); the column name where that is the caption.
+    static QString caption(const QString& field);
     // Every field a judge fills in for a run: the scored fields and the time.
     static const QStringList& resultFields();
 

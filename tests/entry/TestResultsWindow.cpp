@@ -210,6 +210,9 @@ private slots:
                               << "Fehler: ungültige Punktzahl im Feld \"Fahrradkontrolle\" (max. 1 FP)";
         QTest::newRow("A8 -1") << "a8Edit" << "-1"
                                << "Fehler: ungültige Punktzahl im Feld \"Zielbremsen\" (max. 6 FP)";
+        QTest::newRow("A1 a letter") << "a1Edit"
+                                     << "o"
+                                     << "'o' ist kein gültiger Wert für das Feld \"Anfahren\"";
     }
 
     void limitsAreRefused()
@@ -243,7 +246,13 @@ private slots:
         QTest::newRow("just above the limit") << "999.991" << QVariant() << "1" << limit;
         QTest::newRow("negative") << "-1" << QVariant() << "1" << limit;
         QTest::newRow("grouping") << "1.000,5" << QVariant() << "1"
-                                  << "'1.000,5' ist kein gültiger Wert für das Feld 'Zeit_S'";
+                                  << "'1.000,5' ist kein gültiger Wert für das Feld \"Fahrzeit\"";
+    }
+
+    // The hint names the limit the refusal names.
+    void timeHintNamesTheLimit()
+    {
+        QCOMPARE(edit("zeitSEdit")->toolTip(), QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. 999,99 Sek.)"));
     }
 
     void typedTimes()

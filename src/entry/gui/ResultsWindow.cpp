@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -129,7 +130,8 @@ QWidget* ResultsWindow::buildEntryPanel()
     addEdit(Scoring::scoredField(ParticipantColumn::zahl)->label, ParticipantColumn::zahl, 1, 4, pointsHint)
         ->setMaxLength(2);
     addEdit(QStringLiteral("Fahrzeit"), ParticipantColumn::timeSeconds, 2, 4,
-            QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. 20 Sek.)"));
+        QStringLiteral("Eingabe Fahrzeit in Sek.\r\n(max. %1 Sek.)")
+            .arg(QLocale(QLocale::German).toString(Scoring::maxSeconds, 'f', 2)));
     grid->addWidget(new QLabel(QStringLiteral("Sek."), panel), 2, 5);
     const Scoring::ScoredField* check = Scoring::scoredField(ParticipantColumn::bicycleCheckPoints);
     auto* checkHeading = new QLabel(check->label, panel);
