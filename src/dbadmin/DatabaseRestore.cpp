@@ -260,7 +260,7 @@ Prompter::TaskDialog DatabaseRestore::reportDialog(bool cancelled) const
         dialog.instruction = QStringLiteral("Wiederherstellung durchgeführt");
         dialog.content
             = QStringLiteral("Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende "
-                             "Datenbank im aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Datenbank "
+                             "Datenbank im aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Turnier "
                              "auswählen</i>  können Sie jetzt die Datenbank auswählen und öffnen.<br><br>"
                              "Datenordner:<br><br>")
             + QDir::toNativeSeparators(m_environment.dataFolder());

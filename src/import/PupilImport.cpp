@@ -29,10 +29,14 @@ PupilImport::PupilImport(TournamentData& data)
 
 QString PupilImport::summary(const Counters& counters)
 {
-    return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n") + QString::number(counters.inserted)
-        + QStringLiteral("  Datensätze eingefügt\r\n") + QString::number(counters.updated)
-        + QStringLiteral("  Datensätze aktualisiert\r\n") + QString::number(counters.skipped)
-        + QStringLiteral("  unbrauchbare Datensätze ausgelassen\r\n");
+    const auto line = [](int count, const QString& one, const QString& several) {
+        return QString::number(count) + QStringLiteral("  ") + (count == 1 ? one : several) + QStringLiteral("\r\n");
+    };
+    return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n")
+        + line(counters.inserted, QStringLiteral("Datensatz eingefügt"), QStringLiteral("Datensätze eingefügt"))
+        + line(counters.updated, QStringLiteral("Datensatz aktualisiert"), QStringLiteral("Datensätze aktualisiert"))
+        + line(counters.skipped, QStringLiteral("unbrauchbarer Datensatz ausgelassen"),
+            QStringLiteral("unbrauchbare Datensätze ausgelassen"));
 }
 
 QString PupilImport::skippedLine(const SkippedRecord& skipped)

@@ -131,18 +131,23 @@ bool SheetImport::analyse(const QString& classFilter)
 QStringList SheetImport::previewLines(const Preview& preview)
 {
     QStringList lines;
-    const auto add = [&lines](int count, const char* text, bool always = false) {
+    const auto add = [&lines](int count, const char* one, const char* several, bool always = false) {
         if (count > 0 || always)
-            lines << QString::number(count) + QStringLiteral("  ") + QString::fromUtf8(text);
+            lines << QString::number(count) + QStringLiteral("  ") + QString::fromUtf8(count == 1 ? one : several);
     };
-    add(preview.inserted, "neue Teilnehmer", true);
-    add(preview.updated, "vorhandene Teilnehmer werden aktualisiert", true);
-    add(preview.repeated, "Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)");
-    add(preview.unreadable, "Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)");
-    add(preview.tooLong, "Zeilen mit zu langen Angaben (werden ausgelassen)");
-    add(preview.incomplete, "Zeilen ohne Name oder Vorname (werden ausgelassen)");
-    add(preview.otherClass, "Zeilen aus anderen Klassen (werden ausgelassen)");
-    add(preview.emptyRows, "leere Zeilen");
+    add(preview.inserted, "neuer Teilnehmer", "neue Teilnehmer", true);
+    add(preview.updated, "vorhandener Teilnehmer wird aktualisiert", "vorhandene Teilnehmer werden aktualisiert", true);
+    add(preview.repeated, "Zeile doppelt in der Datei (aktualisiert den Teilnehmer davor)",
+        "Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)");
+    add(preview.unreadable, "Zeile mit unlesbarem Datum oder Geschlecht (wird ausgelassen)",
+        "Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)");
+    add(preview.tooLong, "Zeile mit zu langen Angaben (wird ausgelassen)",
+        "Zeilen mit zu langen Angaben (werden ausgelassen)");
+    add(preview.incomplete, "Zeile ohne Name oder Vorname (wird ausgelassen)",
+        "Zeilen ohne Name oder Vorname (werden ausgelassen)");
+    add(preview.otherClass, "Zeile aus einer anderen Klasse (wird ausgelassen)",
+        "Zeilen aus anderen Klassen (werden ausgelassen)");
+    add(preview.emptyRows, "leere Zeile", "leere Zeilen");
     return lines;
 }
 

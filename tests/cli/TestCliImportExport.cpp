@@ -168,17 +168,17 @@ private slots:
 
         run = cli({"import", "--db", "Tabelle", path, "--map", "Spitzname=Vorname, Gruppe=Klasse", "--class", "4a"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.startsWith("Zuordnung: Nachname=Name, Spitzname=Vorname, Gruppe=Klasse\n1  neue Teilnehmer\n"
+        QVERIFY2(run.out.startsWith("Zuordnung: Nachname=Name, Spitzname=Vorname, Gruppe=Klasse\n1  neuer Teilnehmer\n"
                                     "0  vorhandene Teilnehmer werden aktualisiert\n"),
             qPrintable(run.out));
-        QVERIFY2(run.err.contains("1  Datensätze eingefügt"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("1  Datensatz eingefügt"), qPrintable(run.err));
         QVERIFY2(run.err.trimmed().endsWith("Zeile 3 (Weiß, Klasse 4b): nicht in der gewählten Klasse"),
             qPrintable(run.err));
 
         run = cli({"import", "--db", "Tabelle", QStringLiteral(PEDALO_TEST_DATA_DIR "/klassenliste_libreoffice.xlsx"),
             "--sheet", "Gruppe"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.err.contains("1  Datensätze eingefügt"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("1  Datensatz eingefügt"), qPrintable(run.err));
 
         Session session;
         auto connection = Connection::open(dataFolder() + "/Tabelle/turnierdaten.dat", session, {});

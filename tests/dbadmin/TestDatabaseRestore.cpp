@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(report.icon, Prompter::Icon::Information);
         QCOMPARE(report.content,
             "Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende Datenbank im "
-            "aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Datenbank auswählen</i>  können Sie "
+            "aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Turnier auswählen</i>  können Sie "
             "jetzt die Datenbank auswählen und öffnen.<br><br>Datenordner:<br><br>"
                 + QDir::toNativeSeparators(dataFolder()));
 

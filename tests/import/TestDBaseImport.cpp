@@ -464,7 +464,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("summary");
         const QString twoInserted = "Datenimport abgeschlossen:\r\n\r\n2  Datensätze eingefügt\r\n0  Datensätze "
-                                    "aktualisiert\r\n1  unbrauchbare Datensätze ausgelassen\r\n";
+                                    "aktualisiert\r\n1  unbrauchbarer Datensatz ausgelassen\r\n";
         QTest::newRow("keep") << false << QVariant(true) << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
         QTest::newRow("delete, no") << true << QVariant(false) << QStringList {"Alt", "Kraus", "Lenz"} << twoInserted;
         QTest::newRow("delete, yes") << true << QVariant(true) << QStringList {"Kraus", "Lenz"} << twoInserted;

@@ -135,12 +135,12 @@ private slots:
         QCOMPARE(counts(import.preview()),
             QString("8 rows: 1 new, 1 updated, 1 repeated, 2 unreadable, 1 too long, 1 incomplete, 1 other class, 1 empty"));
         QCOMPARE(SheetImport::previewLines(import.preview()),
-            QStringList({"1  neue Teilnehmer", "1  vorhandene Teilnehmer werden aktualisiert",
-                "1  Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)",
+            QStringList({"1  neuer Teilnehmer", "1  vorhandener Teilnehmer wird aktualisiert",
+                "1  Zeile doppelt in der Datei (aktualisiert den Teilnehmer davor)",
                 "2  Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)",
-                "1  Zeilen mit zu langen Angaben (werden ausgelassen)",
-                "1  Zeilen ohne Name oder Vorname (werden ausgelassen)",
-                "1  Zeilen aus anderen Klassen (werden ausgelassen)", "1  leere Zeilen"}));
+                "1  Zeile mit zu langen Angaben (wird ausgelassen)",
+                "1  Zeile ohne Name oder Vorname (wird ausgelassen)",
+                "1  Zeile aus einer anderen Klasse (wird ausgelassen)", "1  leere Zeile"}));
         QCOMPARE(participants().size(), 1);
 
         const PupilImport::ReadResult read = import.readData("4a", false);
