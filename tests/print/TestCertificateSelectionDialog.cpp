@@ -111,6 +111,13 @@ private slots:
         QCOMPARE(items(dialog, "classList"), QStringList({"<Alle>", "4a", "4b"}));
         QCOMPARE(items(dialog, "schoolList"), QStringList({"<Alle>", "Am See", "Nord"}));
         QCOMPARE(items(dialog, "sexList"), QStringList({"<Alle>", "Jungen", "Mädchen"}));
+        // Every list has a visible caption whose key reaches it.
+        QStringList captions;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->buddy() == dialog.findChild<QComboBox*>("sexList"))
+                captions << label->text();
+        }
+        QCOMPARE(captions, QStringList({"Ges&chlecht"}));
         QCOMPARE(items(dialog, "groupList").first(), "<Alle>");
         QCOMPARE(items(dialog, "groupList").size(), tournamentData().lists().groups().size() + 1);
         QCOMPARE(focus, dialog.findChild<QComboBox*>("classList"));

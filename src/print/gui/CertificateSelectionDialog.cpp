@@ -54,7 +54,7 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, Pro
     addRow(0, QStringLiteral("&Gruppe"), m_groupList);
     m_sexList = addList("sexList", QStringLiteral("Geschlecht"));
     m_sexList->addItems({everyone, QStringLiteral("Jungen"), QStringLiteral("Mädchen")});
-    addRow(1, QString(), m_sexList);
+    addRow(1, QStringLiteral("Ges&chlecht"), m_sexList);
     m_classList = addList("classList", QStringLiteral("Klasse"));
     addRow(2, QStringLiteral("&Klasse"), m_classList);
 
