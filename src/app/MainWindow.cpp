@@ -13,6 +13,7 @@
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
+#include "entry/gui/ParticipantDeletion.h"
 #include "entry/gui/ResultsWindow.h"
 #include "entry/gui/SearchDialog.h"
 #include "entry/gui/TournamentDialog.h"
@@ -247,6 +248,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             showResults();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            deleteCurrentParticipant(m_data, m_prompter);
             return true;
         }
     }

@@ -416,6 +416,27 @@ private slots:
         QCOMPARE(filterBox()->findText("M 3"), -1);
     }
 
+    // Delete in the grid deletes the highlighted pupil, once the question naming him is answered Ja.
+    void deleteKeyInTheGridAsksByName()
+    {
+        QVERIFY(table().locate("Name", {"Zander"}));
+        m_prompter->answer(false);
+        QTest::keyClick(m_window->grid(), Qt::Key_Delete);
+        QCOMPARE(m_prompter->last().text, QStringLiteral("Datensatz \"Zander, Zoe\" löschen?"));
+        QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
+        QCOMPARE(tournamentData().query().select("SELECT count(*) FROM turnierdaten").rows.first().first().toInt(), 5);
+        m_prompter->answer(true);
+        QTest::keyClick(m_window->grid(), Qt::Key_Delete);
+        QCOMPARE(tournamentData()
+                     .query()
+                     .select("SELECT count(*) FROM turnierdaten WHERE Name = 'Zander'")
+                     .rows.first()
+                     .first()
+                     .toInt(),
+            0);
+        QCOMPARE(m_window->grid()->model()->rowCount(), 4);
+    }
+
     void deleteAllResults()
     {
         typeIntoFilter("W 1");

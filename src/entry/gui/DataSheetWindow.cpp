@@ -6,6 +6,7 @@
 #include "entry/gui/BoundComboBox.h"
 #include "entry/gui/BoundLabel.h"
 #include "entry/gui/BoundLineEdit.h"
+#include "entry/gui/ParticipantDeletion.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
@@ -219,17 +220,7 @@ void DataSheetWindow::insertParticipant()
 
 void DataSheetWindow::deleteParticipant()
 {
-    if (m_participants.isEmpty() || !m_prompter.passes(m_data.checkWritable()))
-        return;
-    // Named, so that the question cannot be answered for the wrong pupil.
-    const QString name = m_participants.value(ParticipantColumn::fullName).toString();
-    // A new participant without a name yet reads ", ".
-    const bool named = !QString(name).remove(QLatin1Char(',')).trimmed().isEmpty();
-    const QString question
-        = named ? QStringLiteral("Datensatz \"%1\" löschen?").arg(name) : QStringLiteral("Datensatz löschen?");
-    if (!m_prompter.question(question, m_data.environment().programName, Prompter::Answer::No, false))
-        return;
-    m_editor.deleteRecord();
+    deleteCurrentParticipant(m_data, m_prompter);
 }
 
 void DataSheetWindow::save()
