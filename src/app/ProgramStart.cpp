@@ -51,6 +51,7 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
 
     auto splash = std::make_unique<SplashWindow>(env.programName);
     splash->show();
+    qtPrompter.setSplash(splash.get());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     int exitCode = 0;

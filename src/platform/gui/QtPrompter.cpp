@@ -41,17 +41,17 @@ int showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& 
 
 void QtPrompter::message(const QString& text)
 {
-    showMessageBox(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parentWindow());
+    showMessageBox(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, dialogParent());
 }
 
 void QtPrompter::error(const QString& text)
 {
-    showMessageBox(QMessageBox::Critical, title(), text, QMessageBox::Ok, parentWindow());
+    showMessageBox(QMessageBox::Critical, title(), text, QMessageBox::Ok, dialogParent());
 }
 
 void QtPrompter::warning(const QString& text)
 {
-    showMessageBox(QMessageBox::Warning, title(), text, QMessageBox::Ok, parentWindow());
+    showMessageBox(QMessageBox::Warning, title(), text, QMessageBox::Ok, dialogParent());
 }
 
 bool QtPrompter::question(const QString& text, const QString& caption, Answer defaultAnswer, bool beep, Icon icon)
@@ -63,7 +63,7 @@ bool QtPrompter::question(const QString& text, const QString& caption, Answer de
         : icon == Icon::Information                         ? QMessageBox::Information
                                                             : QMessageBox::Question;
     const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
-    return showMessageBox(boxIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parentWindow(), defaultButton)
+    return showMessageBox(boxIcon, caption, text, QMessageBox::Yes | QMessageBox::No, dialogParent(), defaultButton)
         == QMessageBox::Yes;
 }
 
@@ -75,7 +75,7 @@ Prompter::Choice QtPrompter::questionOrCancel(
     const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
     // With a Cancel button the box gives Escape and its close box to it, never to "Nein".
     switch (showMessageBox(QMessageBox::Question, caption, text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow(), defaultButton)) {
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent(), defaultButton)) {
     case QMessageBox::Yes:
         return Choice::Yes;
     case QMessageBox::No:
@@ -87,18 +87,18 @@ Prompter::Choice QtPrompter::questionOrCancel(
 
 int QtPrompter::taskDialog(const TaskDialog& dialog)
 {
-    ::TaskDialog window(dialog, parentWindow());
+    ::TaskDialog window(dialog, dialogParent());
     return window.exec();
 }
 
 std::optional<QString> QtPrompter::password(const QString& title, const QString& text)
 {
-    return PasswordDialog::ask(parentWindow(), title, text);
+    return PasswordDialog::ask(dialogParent(), title, text);
 }
 
 std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt, const QString& value)
 {
-    QInputDialog dialog(parentWindow());
+    QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
@@ -111,7 +111,7 @@ std::optional<QString> QtPrompter::input(const QString& caption, const QString& 
 std::optional<QString> QtPrompter::chooseItem(
     const QString& caption, const QString& prompt, const QStringList& items, int current)
 {
-    QInputDialog dialog(parentWindow());
+    QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setComboBoxItems(items);
@@ -126,14 +126,14 @@ std::optional<QString> QtPrompter::chooseItem(
 
 QString QtPrompter::chooseFolder(const QString& root, const QString& title)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), title, root, QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(dialogParent(), title, root, QFileDialog::ShowDirsOnly);
 }
 
 QString QtPrompter::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
 {
     // Without a folder the dialog would start in the program's working folder; the home folder
     // is where a user looks first, as Windows starts in the documents.
-    QFileDialog dialog(parentWindow(), caption, folder.isEmpty() ? QDir::homePath() : folder, filter);
+    QFileDialog dialog(dialogParent(), caption, folder.isEmpty() ? QDir::homePath() : folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QRegularExpressionMatch pattern = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
@@ -146,20 +146,20 @@ QString QtPrompter::chooseOpenFile(const QString& caption, const QString& folder
 
 QString QtPrompter::chooseSaveFile(const QString& caption, const QString& defaultPath, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, defaultPath, filter);
+    return QFileDialog::getSaveFileName(dialogParent(), caption, defaultPath, filter);
 }
 
 QString QtPrompter::chooseSaveFileUnconfirmed(const QString& caption, const QString& defaultPath, const QString& filter)
 {
     return QFileDialog::getSaveFileName(
-        parentWindow(), caption, defaultPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        dialogParent(), caption, defaultPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 // The caller keeps the window thread busy after this, so the window is painted here and now.
 void QtPrompter::showWait(const QString& message)
 {
     if (!m_wait)
-        m_wait = new WaitWindow(parentWindow());
+        m_wait = new WaitWindow(dialogParent());
     m_wait->setMessage(message);
     m_wait->show();
     m_wait->raise();
@@ -187,8 +187,11 @@ void QtPrompter::beep()
     QApplication::beep();
 }
 
-QWidget* QtPrompter::parentWindow() const
+QWidget* QtPrompter::dialogParent()
 {
+    // A splash screen stays on top: every dialog would open hidden beneath it.
+    if (m_splash)
+        m_splash->hide();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     if (QWidget* active = QApplication::activeWindow())

@@ -13,6 +13,8 @@ class QtPrompter : public Prompter
 {
 public:
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
+    // The splash screen shown while the program starts; the first dialog hides it.
+    void setSplash(QWidget* splash) { m_splash = splash; }
 
     void message(const QString& text) override;
     void error(const QString& text) override;
@@ -37,8 +39,10 @@ public:
     void beep() override;
 
 private:
-    QWidget* parentWindow() const;
+    // The window a dialog belongs to; hides the splash screen first.
+    QWidget* dialogParent();
 
     QPointer<QWidget> m_mainWindow;
+    QPointer<QWidget> m_splash;
     QPointer<WaitWindow> m_wait;
 };

@@ -402,6 +402,22 @@ private slots:
             QString());
     }
 
+    // A question at start (a database password, "Fehler 200") is not hidden beneath the splash.
+    void dialogHidesTheSplashFirst()
+    {
+        QWidget splash(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+        splash.show();
+        QtPrompter prompter;
+        prompter.setSplash(&splash);
+        bool splashVisible = true;
+        answerNextModal([&](QWidget* modal) {
+            splashVisible = splash.isVisible();
+            modal->close();
+        });
+        prompter.message(QStringLiteral("Fehler 200"));
+        QVERIFY(!splashVisible);
+    }
+
     void secondShowWaitOnlyReplacesTheMessage()
     {
         QtPrompter prompter;
