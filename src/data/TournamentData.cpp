@@ -37,7 +37,8 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
             return Scoring::refusal(field, value).value_or(QString());
         });
     }
-    m_session.setPasswordRequest([this](const QString& filePath) { return askSessionPassword(filePath); });
+    m_session.setPasswordRequest(
+        [this](const QString& filePath, bool refused) { return askSessionPassword(filePath, refused); });
 }
 
 TournamentData::~TournamentData() = default;
@@ -372,12 +373,15 @@ void TournamentData::saveBeforeClose(Table& table)
         table.post();
 }
 
-QString TournamentData::askSessionPassword(const QString& filePath)
+QString TournamentData::askSessionPassword(const QString& filePath, bool refused)
 {
-    Q_UNUSED(filePath)
     if (!m_hooks.databasePassword)
         return {};
+    // The database whose file is being opened: during a restore or a repair not the current one.
+    const QString database = QFileInfo(filePath).dir().dirName();
+    // A password that did not fit is said so in the heading of the next question.
+    const QString heading
+        = refused ? QStringLiteral("Das Kennwort ist nicht richtig.") : QStringLiteral("Datenbankkennwort");
     // The engine keeps the answer for the session once it has opened the file with it.
-    return m_hooks.databasePassword(QStringLiteral("Datenbankkennwort"), m_environment.run.databaseName)
-        .value_or(QString());
+    return m_hooks.databasePassword(heading, database).value_or(QString());
 }

@@ -111,7 +111,7 @@ private:
     Table::ErrorAction rereadChanged(Table& table);
     bool allowDelete(Table& table);
     void saveBeforeClose(Table& table);
-    QString askSessionPassword(const QString& filePath);
+    QString askSessionPassword(const QString& filePath, bool refused);
     void report(const CommandResult& result) const;
 
     CommandResult openFolder(bool exclusive);

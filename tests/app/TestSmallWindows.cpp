@@ -144,6 +144,40 @@ private slots:
         QVERIFY(!PasswordDialog().findChild<QPushButton*>(QStringLiteral("cancelButton")));
     }
 
+    // The prompt for a protected database names it, says why the password is asked for, and
+    // answers Enter with "Weiter" and Escape with "Abbrechen".
+    void databasePasswordPrompt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("Weiter") << int(Qt::Key_Return) << std::optional<QString>("Rad2026");
+        QTest::newRow("Abbrechen") << int(Qt::Key_Escape) << std::optional<QString>();
+    }
+
+    void databasePasswordPrompt()
+    {
+        QFETCH(int, key);
+        QFETCH(std::optional<QString>, answer);
+        answerNextModal([key](QWidget* modal) {
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Pedalo"));
+            QCOMPARE(labelText(modal, "titleLabel"), QStringLiteral("Datenbankkennwort"));
+            QCOMPARE(labelText(modal, "databaseLabel"), QStringLiteral("Datenbank: Sportfest 2026"));
+            QCOMPARE(labelText(modal, "explanationLabel"),
+                QStringLiteral("Bitte geben Sie zum Öffnen der Datenbank das Kennwort ein, das zum Schutz der Daten "
+                               "vergeben wurde."));
+            auto* proceed = modal->findChild<QPushButton*>(QStringLiteral("okButton"));
+            QCOMPARE(proceed->text(), QStringLiteral("Weiter"));
+            QVERIFY(proceed->isDefault());
+            QCOMPARE(
+                modal->findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(), QStringLiteral("Abbrechen"));
+            QTest::keyClicks(modal->focusWidget(), QStringLiteral("Rad2026"));
+            QTest::keyClick(modal->focusWidget(), Qt::Key(key));
+        });
+        QCOMPARE(PasswordDialog::askForDatabase(nullptr, QStringLiteral("Pedalo"), QStringLiteral("Datenbankkennwort"),
+                     QStringLiteral("Sportfest 2026")),
+            answer);
+    }
+
     void waitWindowShowsMessageBelowTitle()
     {
         WaitWindow wait;

@@ -398,7 +398,7 @@ private slots:
         if (!known.isEmpty())
             session.addPassword(known);
         int asked = 0;
-        session.setPasswordRequest([&](const QString&) { return asked++ == 0 ? typed : QString(); });
+        session.setPasswordRequest([&](const QString&, bool) { return asked++ == 0 ? typed : QString(); });
         const DatabaseRestore::Result result
             = DatabaseRestore(session, programEnvironment(), {}).run(archive, DatabaseRestore::given());
         QCOMPARE(result.outcome, restored ? DatabaseRestore::Outcome::Restored : DatabaseRestore::Outcome::Damaged);

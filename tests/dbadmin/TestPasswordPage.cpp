@@ -200,6 +200,12 @@ private slots:
         forgetPasswords();
         prompter.clear();
         QCOMPARE(openWith(prompter, {"falsch", "Rad2026"}), 2);
+        // The prompt names the database being opened, and says when the password did not fit.
+        QCOMPARE(prompter.shown().size(), 2);
+        QCOMPARE(prompter.shown().at(0).title, QString("Datenbankkennwort"));
+        QCOMPARE(prompter.shown().at(0).text, QString("Turnier"));
+        QCOMPARE(prompter.shown().at(1).title, QString("Das Kennwort ist nicht richtig."));
+        QCOMPARE(prompter.shown().at(1).text, QString("Turnier"));
     }
 
     void aPasswordIsChangedWithTheOneOfTheRun()
@@ -312,7 +318,7 @@ private slots:
         forgetPasswords();
 
         Session session;
-        session.setPasswordRequest([](const QString&) { return QString("Rad2026"); });
+        session.setPasswordRequest([](const QString&, bool) { return QString("Rad2026"); });
         QCOMPARE(DatabaseRestore(session, programEnvironment(), {}).run(archive, DatabaseRestore::given()).outcome,
             DatabaseRestore::Outcome::Restored);
         forgetPasswords();

@@ -140,6 +140,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Session& sessi
         candidates = {options.password};
     else
         candidates.append(session.passwords());
+    // Set once an answer of the password request has not fitted, so that it can say so.
+    bool answerRefused = false;
     for (;;) {
         for (const QString& password : std::as_const(candidates)) {
             Attempt attempt = tryOpen(path, password, options, collator.get());
@@ -158,11 +160,12 @@ std::unique_ptr<Connection> Connection::open(const QString& path, Session& sessi
             throw EngineError(EngineError::Damaged, QStringLiteral("Die Tabellendatei %1 ist beschädigt").arg(path));
         if (!mayBeEncrypted(path))
             throw EngineError(EngineError::NotADatabase, QStringLiteral("Die Datei %1 ist keine Tabelle").arg(path));
-        const QString answer = session.requestPassword(path);
+        const QString answer = session.requestPassword(path, answerRefused);
         if (answer.isEmpty())
             throw EngineError(EngineError::PasswordRequired,
                 QStringLiteral("Für die Tabelle %1 fehlt das gültige Kennwort").arg(path));
         candidates = {answer};
+        answerRefused = true;
     }
 }
 

@@ -11,7 +11,7 @@ void Session::removePassword(const QString& password)
     m_passwords.removeAll(password);
 }
 
-QString Session::requestPassword(const QString& filePath) const
+QString Session::requestPassword(const QString& filePath, bool refused) const
 {
-    return m_request ? m_request(filePath) : QString();
+    return m_request ? m_request(filePath, refused) : QString();
 }

@@ -9,8 +9,9 @@
 class Session
 {
 public:
-    // Receives the path of the file that needs a password.
-    using PasswordRequest = std::function<QString(const QString& filePath)>;
+    // Receives the path of the file that needs a password, and whether the password the request
+    // gave for it a moment ago did not fit.
+    using PasswordRequest = std::function<QString(const QString& filePath, bool refused)>;
 
     void addPassword(const QString& password);
     void removePassword(const QString& password);
@@ -19,7 +20,7 @@ public:
 
     void setPasswordRequest(PasswordRequest request) { m_request = std::move(request); }
     // The answer of the request, empty when there is none or the user gave up.
-    QString requestPassword(const QString& filePath) const;
+    QString requestPassword(const QString& filePath, bool refused) const;
 
 private:
     QStringList m_passwords;

@@ -77,6 +77,32 @@ std::optional<QString> PasswordDialog::ask(QWidget* parent, const QString& title
     return dialog.password();
 }
 
+std::optional<QString> PasswordDialog::askForDatabase(
+    QWidget* parent, const QString& caption, const QString& heading, const QString& database)
+{
+    PasswordDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setTitleLine(heading);
+    dialog.setExplanation(QStringLiteral(
+        "Bitte geben Sie zum Öffnen der Datenbank das Kennwort ein, das zum Schutz der Daten vergeben wurde."));
+    dialog.setFixedSize(327, 247);
+    // The database being opened, which during a restore or a repair is not the current one.
+    SmallWindow::label(
+        &dialog, "databaseLabel", QStringLiteral("Datenbank: ") + database, SmallWindow::arial(12), {16, 160, 295, 20});
+    auto* proceed = dialog.findChild<QPushButton*>(QStringLiteral("okButton"));
+    proceed->setText(QStringLiteral("Weiter"));
+    proceed->setGeometry(125, 201, 90, 30);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), &dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setFont(SmallWindow::arial(12));
+    cancel->setGeometry(221, 201, 90, 30);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
 void PasswordDialog::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(QRect(0, 0, width(), bandHeight), QColor(0, 128, 192));

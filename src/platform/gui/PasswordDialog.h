@@ -22,6 +22,11 @@ public:
 
     // Shows the prompt modally; the typed text on OK, nullopt when the window was closed.
     static std::optional<QString> ask(QWidget* parent, const QString& title, const QString& text);
+    // The prompt for the password of a protected database: the program's name as caption, the
+    // caller's heading, the database named, "Weiter" (Enter) and "Abbrechen" (Escape); nullopt
+    // after "Abbrechen".
+    static std::optional<QString> askForDatabase(
+        QWidget* parent, const QString& caption, const QString& heading, const QString& database);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -96,6 +96,11 @@ std::optional<QString> QtPrompter::password(const QString& title, const QString&
     return PasswordDialog::ask(dialogParent(), title, text);
 }
 
+std::optional<QString> QtPrompter::databasePassword(const QString& title, const QString& database)
+{
+    return PasswordDialog::askForDatabase(dialogParent(), this->title(), title, database);
+}
+
 std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt, const QString& value)
 {
     QInputDialog dialog(dialogParent());

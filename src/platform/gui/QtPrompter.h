@@ -25,6 +25,7 @@ public:
         Icon icon = Icon::Question) override;
     int taskDialog(const TaskDialog& dialog) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
+    std::optional<QString> databasePassword(const QString& title, const QString& database) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
     std::optional<QString> chooseItem(
         const QString& caption, const QString& prompt, const QStringList& items, int current) override;

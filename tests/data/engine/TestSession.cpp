@@ -61,7 +61,7 @@ private slots:
     {
         Session session;
         int requests = 0;
-        session.setPasswordRequest([&](const QString&) {
+        session.setPasswordRequest([&](const QString&, bool) {
             ++requests;
             return QString();
         });
@@ -76,13 +76,17 @@ private slots:
         Session session;
         QStringList answers {QStringLiteral("falsch"), QStringLiteral("geheim")};
         QStringList asked;
-        session.setPasswordRequest([&](const QString& path) {
+        QList<bool> refused;
+        session.setPasswordRequest([&](const QString& path, bool answerRefused) {
             asked.append(path);
+            refused.append(answerRefused);
             return answers.takeFirst();
         });
         QCOMPARE(openWith(session), 1);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.first(), TableFixture::filePath(m_dir.path()));
+        // The second question knows that the first answer did not fit, so it can say so.
+        QCOMPARE(refused, QList<bool>({false, true}));
         // Only the password that fitted is kept: a wrong one would be tried (slowly) at every later open.
         QCOMPARE(session.passwords(), QStringList({QStringLiteral("geheim")}));
     }
@@ -101,7 +105,7 @@ private slots:
         const QByteArray before = contents(TableFixture::filePath(m_dir.path()));
         Session session;
         if (!answers.isEmpty())
-            session.setPasswordRequest([&](const QString&) { return answers.takeFirst(); });
+            session.setPasswordRequest([&](const QString&, bool) { return answers.takeFirst(); });
         try {
             openWith(session);
             QFAIL("opened");
