@@ -29,14 +29,20 @@ PupilImport::PupilImport(TournamentData& data)
 
 QString PupilImport::summary(const Counters& counters)
 {
-    const auto line = [](int count, const QString& one, const QString& several) {
-        return QString::number(count) + QStringLiteral("  ") + (count == 1 ? one : several) + QStringLiteral("\r\n");
-    };
+    const QString lineEnd = QStringLiteral("\r\n");
     return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n")
-        + line(counters.inserted, QStringLiteral("Datensatz eingefügt"), QStringLiteral("Datensätze eingefügt"))
-        + line(counters.updated, QStringLiteral("Datensatz aktualisiert"), QStringLiteral("Datensätze aktualisiert"))
-        + line(counters.skipped, QStringLiteral("unbrauchbarer Datensatz ausgelassen"),
-            QStringLiteral("unbrauchbare Datensätze ausgelassen"));
+        + counted(counters.inserted, QStringLiteral("Datensatz eingefügt"), QStringLiteral("Datensätze eingefügt"))
+        + lineEnd
+        + counted(counters.updated, QStringLiteral("Datensatz aktualisiert"), QStringLiteral("Datensätze aktualisiert"))
+        + lineEnd
+        + counted(counters.skipped, QStringLiteral("unbrauchbarer Datensatz ausgelassen"),
+            QStringLiteral("unbrauchbare Datensätze ausgelassen"))
+        + lineEnd;
+}
+
+QString PupilImport::counted(int count, const QString& one, const QString& several)
+{
+    return QString::number(count) + QStringLiteral("  ") + (count == 1 ? one : several);
 }
 
 QString PupilImport::skippedLine(const SkippedRecord& skipped)

@@ -84,6 +84,8 @@ public:
     // The class filter that takes every class.
     static QString allClasses() { return QStringLiteral("<alle>"); }
     static QString summary(const Counters& counters);
+    // A count as the preview and the summary print it: "1  neuer Teilnehmer", "2  neue Teilnehmer".
+    static QString counted(int count, const QString& one, const QString& several);
     // "Datensatz 5 (Kraus, Eva, Klasse 4a-bio1): Klasse länger als 6 Zeichen"
     static QString skippedLine(const SkippedRecord& skipped);
     // Why the pupil is left out before the texts are measured; empty for a pupil to import.

@@ -133,7 +133,7 @@ QStringList SheetImport::previewLines(const Preview& preview)
     QStringList lines;
     const auto add = [&lines](int count, const char* one, const char* several, bool always = false) {
         if (count > 0 || always)
-            lines << QString::number(count) + QStringLiteral("  ") + QString::fromUtf8(count == 1 ? one : several);
+            lines << PupilImport::counted(count, QString::fromUtf8(one), QString::fromUtf8(several));
     };
     add(preview.inserted, "neuer Teilnehmer", "neue Teilnehmer", true);
     add(preview.updated, "vorhandener Teilnehmer wird aktualisiert", "vorhandene Teilnehmer werden aktualisiert", true);

@@ -96,8 +96,9 @@ public:
     // its reason in `refusal`. Throws EngineError for text longer than the field, a value of the
     // wrong kind, a calculated field, or a table not in edit or insert state.
     bool setValue(const QString& field, const QVariant& value, QString* refusal = nullptr);
-    // setValue for callers above the data layer, which never see an EngineError: false when the
-    // value was refused, with the reason (the engine's or the validator's) in `error`.
+    // setValue that reports instead of throwing: false when the value was refused, with the
+    // reason (the engine's or the validator's) in `error`. The participant editor names fields
+    // by their captions and so calls setValue itself.
     bool assign(const QString& field, const QVariant& value, QString* error);
     void setValidator(const QString& field, Validator validator);
 
