@@ -269,7 +269,7 @@ int CliCommands::import(const QStringList& arguments)
     if (m_prompter.lockWait().gaveUp() && counters.inserted + counters.updated > 0)
         error(DBaseImport::summary(counters).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
     // Below the summary, so that whoever reads the output knows whom to add by hand.
-    for (const QString& line : import.skippedLines())
+    for (const QString& line : import.reportedLines())
         error(line);
     m_data.closeDatabase();
     return import.completed() ? 0 : 1;

@@ -36,7 +36,7 @@ int CliSheetImport::run(TournamentData& data, const Options& options, CliPrompte
     import.setHooks({.confirmDeleteExisting = [&options] { return options.replace; }});
     prompter.show(import.readData(options.classFilter, options.replace).report);
     // Below the summary, so that whoever reads the output knows whom to add by hand.
-    for (const QString& line : import.skippedLines())
+    for (const QString& line : import.reportedLines())
         err << line << Qt::endl;
     return import.completed() ? 0 : 1;
 }

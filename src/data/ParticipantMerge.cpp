@@ -114,16 +114,22 @@ bool ParticipantMerge::start(int expected)
     return true;
 }
 
-QString ParticipantMerge::TextLimits::problem(const Participant& participant) const
+QStringList ParticipantMerge::TextLimits::shorten(Participant& participant) const
 {
-    const QString tooLong = QStringLiteral("%1 länger als %2 Zeichen");
-    if (participant.name.size() > name)
-        return tooLong.arg(QStringLiteral("Name")).arg(name);
-    if (participant.firstName.size() > firstName)
-        return tooLong.arg(QStringLiteral("Vorname")).arg(firstName);
-    if (participant.className.size() > className)
-        return tooLong.arg(QStringLiteral("Klasse")).arg(className);
-    return {};
+    QStringList cut;
+    const auto fit = [&cut](QString& text, int length, const QString& field) {
+        if (text.size() <= length)
+            return;
+        // Never half a character outside the basic plane; a blank where the text is cut would
+        // only hide the cut.
+        const int keep = text.at(length).isLowSurrogate() ? length - 1 : length;
+        text = text.left(keep).trimmed();
+        cut << QStringLiteral("%1 auf %2 Zeichen gekürzt").arg(field).arg(length);
+    };
+    fit(participant.name, name, QStringLiteral("Name"));
+    fit(participant.firstName, firstName, QStringLiteral("Vorname"));
+    fit(participant.className, className, QStringLiteral("Klasse"));
+    return cut;
 }
 
 bool ParticipantMerge::save(const Participant& participant)

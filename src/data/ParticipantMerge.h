@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -36,9 +37,9 @@ public:
         int className = 0;
 
         static TextLimits of(TournamentData& data);
-        // Why a text would not fit its field and be cut ("Klasse länger als 6 Zeichen"); empty
-        // when every text fits.
-        QString problem(const Participant& participant) const;
+        // Cuts every text that does not fit its field to its length, as the data sheet's fields
+        // do, and says what was cut ("Name auf 40 Zeichen gekürzt"); nothing when every text fits.
+        QStringList shorten(Participant& participant) const;
     };
 
     explicit ParticipantMerge(TournamentData& data);
@@ -50,7 +51,7 @@ public:
     // Switches to the whole table and reads the names of the participants there are; `expected`
     // is how many more may come. False when the table could not be read.
     bool start(int expected);
-    QString lengthProblem(const Participant& participant) const { return m_limits.problem(participant); }
+    const TextLimits& limits() const { return m_limits; }
     // Names as the merge compares them: without regard to case.
     static QString nameKey(const QString& name, const QString& firstName);
     // The names of the participants there are, as nameKey gives them, so that an import can tell

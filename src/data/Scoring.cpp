@@ -94,7 +94,10 @@ Scoring::Derived Scoring::derive(const FieldReader& record, int tournamentYear)
 {
     Derived derived;
     const int age = tournamentYear - asInt(record(ParticipantColumn::birthYear));
-    derived.group = record(ParticipantColumn::sex).toString() + QLatin1Char(' ') + groupDigit(age);
+    const QString sex = record(ParticipantColumn::sex).toString().trimmed();
+    // Without a sex there is no group to rank in: not "M" or "W" by a guess, and not " 1" either.
+    if (!sex.isEmpty())
+        derived.group = sex + QLatin1Char(' ') + groupDigit(age);
 
     static const QString tasks[] = {ParticipantColumn::task1, ParticipantColumn::task2, ParticipantColumn::task3,
                                     ParticipantColumn::task4, ParticipantColumn::task5, ParticipantColumn::task6,

@@ -19,7 +19,7 @@ class DBaseImport
 {
 public:
     using Counters = PupilImport::Counters;
-    using SkippedRecord = PupilImport::SkippedRecord;
+    using ReportedRow = PupilImport::ReportedRow;
 
     // What the import leaves to its window; each may be left empty (OEM, nothing deleted, no
     // hourglass, no progress shown).
@@ -46,11 +46,12 @@ public:
     void setHooks(Hooks hooks);
     // Of the last import loop; kept when a later command could not run it.
     const Counters& counters() const { return m_pupils.counters(); }
-    // Every record the last import loop left out, in the file's order; kept as the counters are.
-    const QList<SkippedRecord>& skipped() const { return m_pupils.skipped(); }
-    QStringList skippedLines() const { return m_pupils.skippedLines(); }
+    // Every record the last import loop left out or imported with a text cut, in the file's
+    // order; kept as the counters are.
+    const QList<ReportedRow>& reported() const { return m_pupils.reported(); }
+    QStringList reportedLines() const { return m_pupils.reportedLines(); }
     // Whether the last "Daten einlesen" went through its file to the end; what it left out, an
-    // unreadable record included, is in skipped().
+    // unreadable record included, is in reported().
     bool completed() const { return m_completed; }
 
     // "Daten einlesen": asks for the character set, deletes the existing participants first

@@ -1,6 +1,5 @@
 #include "PupilImport.h"
 
-#include "data/ParticipantMerge.h"
 #include "data/TournamentData.h"
 #include "import/TableSource.h"
 
@@ -45,30 +44,33 @@ QString PupilImport::counted(int count, const QString& one, const QString& sever
     return QString::number(count) + QStringLiteral("  ") + (count == 1 ? one : several);
 }
 
-QString PupilImport::skippedLine(const SkippedRecord& skipped)
+QString PupilImport::reportedLine(const ReportedRow& reported)
 {
     QString line;
-    if (skipped.sheetRow)
-        line = QStringLiteral("Zeile %1").arg(skipped.record);
+    if (reported.sheetRow)
+        line = QStringLiteral("Zeile %1").arg(reported.record);
     else
-        line = QStringLiteral("Datensatz %1").arg(skipped.record);
+        line = QStringLiteral("Datensatz %1").arg(reported.record);
     QStringList known;
-    for (const QString& text : {skipped.name, skipped.firstName})
+    for (const QString& text : {reported.name, reported.firstName})
         if (!text.isEmpty())
             known << text;
-    if (!skipped.className.isEmpty())
-        known << QStringLiteral("Klasse ") + skipped.className;
+    if (!reported.className.isEmpty())
+        known << QStringLiteral("Klasse ") + reported.className;
     if (!known.isEmpty())
         line += QStringLiteral(" (") + known.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return line + QStringLiteral(": ") + skipped.reason;
+    line += QStringLiteral(": ") + reported.reason;
+    if (reported.imported)
+        line += QStringLiteral(" (eingelesen)");
+    return line;
 }
 
-QStringList PupilImport::skippedLines() const
+QStringList PupilImport::reportedLines() const
 {
     QStringList lines;
-    lines.reserve(m_skipped.size());
-    for (const SkippedRecord& skipped : m_skipped)
-        lines << skippedLine(skipped);
+    lines.reserve(m_reported.size());
+    for (const ReportedRow& reported : m_reported)
+        lines << reportedLine(reported);
     return lines;
 }
 
@@ -81,6 +83,44 @@ QString PupilImport::skipReason(const PupilRecord& pupil, const QString& classFi
     if (pupil.firstName.isEmpty())
         return QStringLiteral("ohne Vorname");
     return {};
+}
+
+PupilImport::Verdict PupilImport::judge(
+    const PupilRow& row, const QString& classFilter, const ParticipantMerge::TextLimits& limits)
+{
+    Verdict verdict;
+    verdict.reason = row.problem.isEmpty() ? skipReason(row.pupil, classFilter) : row.problem;
+    if (!verdict.reason.isEmpty())
+        return verdict;
+    ParticipantMerge::Participant participant = asParticipant(row.pupil);
+    if (row.unread.sex)
+        verdict.sexNote = row.unread.sex->isEmpty() ? QStringLiteral("ohne Geschlecht")
+                                                    : QStringLiteral("Geschlecht \"%1\" nicht lesbar").arg(*row.unread.sex);
+    if (row.unread.birthDate)
+        verdict.notes << QStringLiteral("Geburtsdatum \"%1\" nicht lesbar").arg(*row.unread.birthDate);
+    verdict.notes += limits.shorten(participant);
+    verdict.participant = std::move(participant);
+    return verdict;
+}
+
+PupilImport::ReportedRow PupilImport::reported(
+    const PupilRow& row, const Verdict& verdict, bool sheetRow, bool sexNoteAlways)
+{
+    ReportedRow reported {row.row, row.pupil.name, row.pupil.firstName, row.pupil.className, verdict.reason, sheetRow};
+    if (!verdict.participant)
+        return reported;
+    const ParticipantMerge::Participant& participant = *verdict.participant;
+    reported.name = participant.name;
+    reported.firstName = participant.firstName;
+    reported.className = participant.className;
+    reported.imported = true;
+    reported.sexUnread = row.unread.sex.has_value();
+    QStringList notes;
+    if (!verdict.sexNote.isEmpty() && (sexNoteAlways || participant.sex.isEmpty()))
+        notes << verdict.sexNote;
+    notes += verdict.notes;
+    reported.reason = notes.join(QStringLiteral(", "));
+    return reported;
 }
 
 bool PupilImport::readRows(TableSource& source, const PupilRecord::Sources& sources, Rows& rows, QString* error)
@@ -108,7 +148,7 @@ bool PupilImport::readRows(TableSource& source, const PupilRecord::Sources& sour
             ++rows.emptyRows;
             continue;
         } else {
-            row.problem = row.pupil.fill(cells, sources);
+            row.unread = row.pupil.fill(cells, sources);
         }
         rows.pupils.append(std::move(row));
     }
@@ -159,7 +199,7 @@ PupilImport::ReadResult PupilImport::readData(bool offerDelete, bool runLoop, co
 void PupilImport::reset()
 {
     m_counters = {};
-    m_skipped.clear();
+    m_reported.clear();
 }
 
 bool PupilImport::merge(const Rows& rows, const QString& classFilter)
@@ -170,19 +210,20 @@ bool PupilImport::merge(const Rows& rows, const QString& classFilter)
         progress.start(int(rows.pupils.size()));
     ParticipantMerge merge(m_data);
     bool completed = merge.start(int(rows.pupils.size()));
+    const ParticipantMerge::TextLimits& limits = merge.limits();
     for (qsizetype i = 0; completed && i < rows.pupils.size(); ++i) {
         const PupilRow& row = rows.pupils.at(i);
-        const ParticipantMerge::Participant participant = asParticipant(row.pupil);
-        QString reason = row.problem;
-        if (reason.isEmpty())
-            reason = skipReason(row.pupil, classFilter);
-        // A text longer than its field would be cut.
-        if (reason.isEmpty())
-            reason = merge.lengthProblem(participant);
-        if (!reason.isEmpty())
-            skip(row, rows.sheetRows, reason);
-        else if (!merge.save(participant))
+        const Verdict verdict = judge(row, classFilter, limits);
+        if (!verdict.participant) {
+            ++m_counters.skipped;
+            m_reported.append(reported(row, verdict, rows.sheetRows, false));
+        } else if (merge.save(*verdict.participant)) {
+            const ReportedRow imported = reported(row, verdict, rows.sheetRows, false);
+            if (!imported.reason.isEmpty())
+                m_reported.append(imported);
+        } else {
             completed = false;
+        }
         if (completed && progress.step)
             progress.step(int(i + 1));
     }
@@ -193,11 +234,4 @@ bool PupilImport::merge(const Rows& rows, const QString& classFilter)
     if (progress.end)
         progress.end();
     return completed;
-}
-
-void PupilImport::skip(const PupilRow& row, bool sheetRow, const QString& reason)
-{
-    ++m_counters.skipped;
-    const PupilRecord& pupil = row.pupil;
-    m_skipped.append({row.row, pupil.name, pupil.firstName, pupil.className, reason, sheetRow});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ParticipantMerge.h"
 #include "import/PupilRecord.h"
 #include "platform/CommandResult.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TableSource;
 class TournamentData;
@@ -26,8 +28,28 @@ public:
         int skipped = 0;
     };
 
-    // A pupil of the file left out, with the reason.
-    struct SkippedRecord
+    // One row of the source as a pupil; a row that could not be read at all carries the reason.
+    struct PupilRow
+    {
+        int row = 0;
+        PupilRecord pupil;
+        QString problem;
+        PupilRecord::Unread unread;
+    };
+
+    // What becomes of one row: the participant it gives, with what the teacher should know about
+    // it, or why it is left out.
+    struct Verdict
+    {
+        std::optional<ParticipantMerge::Participant> participant;
+        QString reason; // left out
+        QString sexNote; // the sex the file gives cannot be read: "ohne Geschlecht", "Geschlecht "d""
+        QStringList notes; // a birth date that cannot be read, texts cut to their field
+    };
+
+    // A row of the file the teacher should look at: left out, or imported with something missing
+    // or cut.
+    struct ReportedRow
     {
         int record = 0; // counted from 1, as the file counts
         QString name;
@@ -35,15 +57,8 @@ public:
         QString className;
         QString reason;
         bool sheetRow = false; // a line of a sheet ("Zeile") rather than a database record
-    };
-
-    // One row of the source as a pupil; a row that could not be read, or whose date or sex
-    // could not be read, carries the reason.
-    struct PupilRow
-    {
-        int row = 0;
-        PupilRecord pupil;
-        QString problem;
+        bool imported = false;
+        bool sexUnread = false; // the sex is the teacher's to choose
     };
 
     struct Rows
@@ -86,10 +101,15 @@ public:
     static QString summary(const Counters& counters);
     // A count as the preview and the summary print it: "1  neuer Teilnehmer", "2  neue Teilnehmer".
     static QString counted(int count, const QString& one, const QString& several);
-    // "Datensatz 5 (Kraus, Eva, Klasse 4a-bio1): Klasse länger als 6 Zeichen"
-    static QString skippedLine(const SkippedRecord& skipped);
+    // "Zeile 5 (Kraus, Eva, Klasse 4a): ohne Vorname",
+    // "Zeile 7 (Lenz, Tom, Klasse 4a): ohne Geschlecht (eingelesen)"
+    static QString reportedLine(const ReportedRow& reported);
     // Why the pupil is left out before the texts are measured; empty for a pupil to import.
     static QString skipReason(const PupilRecord& pupil, const QString& classFilter);
+    static Verdict judge(const PupilRow& row, const QString& classFilter, const ParticipantMerge::TextLimits& limits);
+    // The row as the teacher sees it listed: with its reason when left out, its notes when
+    // imported; in the preview, `sexNoteAlways` names a sex that cannot be read even when chosen.
+    static ReportedRow reported(const PupilRow& row, const Verdict& verdict, bool sheetRow, bool sexNoteAlways);
 
     // Every row the source gives, to its end. False with `error` when the source broke off.
     static bool readRows(TableSource& source, const PupilRecord::Sources& sources, Rows& rows, QString* error);
@@ -103,21 +123,22 @@ public:
     ReadResult readData(bool offerDelete, bool runLoop, const std::function<CommandResult()>& loop);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    // Merges the usable pupils; counts and lists the others. False when the participant table
-    // could not be read or a participant not saved; what was saved before stays.
+    // Merges the usable pupils, counts and lists the others, and lists those imported with
+    // something missing or cut. False when the participant table could not be read or a
+    // participant not saved; what was saved before stays.
     bool merge(const Rows& rows, const QString& classFilter);
     // Forgets the counters and the list of the last merge.
     void reset();
 
     const Counters& counters() const { return m_counters; }
-    const QList<SkippedRecord>& skipped() const { return m_skipped; }
-    QStringList skippedLines() const;
+    // The rows left out and those imported with a note, in the file's order.
+    const QList<ReportedRow>& reported() const { return m_reported; }
+    QStringList reportedLines() const;
 
 private:
-    void skip(const PupilRow& row, bool sheetRow, const QString& reason);
 
     TournamentData& m_data;
     Hooks m_hooks;
     Counters m_counters;
-    QList<SkippedRecord> m_skipped;
+    QList<ReportedRow> m_reported;
 };

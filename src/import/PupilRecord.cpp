@@ -55,10 +55,10 @@ QString PupilRecord::sexFromWords(const QString& text)
     return {};
 }
 
-QString PupilRecord::fill(const QStringList& values, const Sources& sources)
+PupilRecord::Unread PupilRecord::fill(const QStringList& values, const Sources& sources)
 {
+    Unread unread;
     if (sources.sheetRules) {
-        QString problem;
         if (sources.name >= 0)
             name = values.value(sources.name).trimmed();
         if (sources.firstName >= 0)
@@ -69,16 +69,15 @@ QString PupilRecord::fill(const QStringList& values, const Sources& sources)
             const QString text = values.value(sources.sex).trimmed();
             sex = sexFromWords(text);
             if (sex.isEmpty())
-                problem = text.isEmpty() ? QStringLiteral("ohne Geschlecht")
-                                         : QStringLiteral("Geschlecht \"%1\" nicht lesbar").arg(text);
+                unread.sex = text;
         }
         if (sources.birthDate >= 0) {
             const QString text = values.value(sources.birthDate).trimmed();
             birthDate = text.isEmpty() ? QDate() : parseDateOrYear(text);
-            if (!text.isEmpty() && !birthDate.isValid() && problem.isEmpty())
-                problem = QStringLiteral("Geburtsdatum \"%1\" nicht lesbar").arg(text);
+            if (!text.isEmpty() && !birthDate.isValid())
+                unread.birthDate = text;
         }
-        return problem;
+        return unread;
     }
 
     if (sources.name >= 0)
@@ -95,7 +94,7 @@ QString PupilRecord::fill(const QStringList& values, const Sources& sources)
     }
     if (sources.birthDate >= 0)
         birthDate = parseBirthDate(values.value(sources.birthDate), sources.birthDateAsDateField);
-    return {};
+    return unread;
 }
 
 QDate PupilRecord::parseBirthDate(const QString& text, bool dateField)

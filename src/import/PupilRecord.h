@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DBaseReader;
 
 // One pupil as another school program exports it. The import keeps one instance and resets it
@@ -22,14 +24,21 @@ public:
         int birthDate = -1;
         bool birthDateAsDateField = false; // a dBase date field: yyyymmdd
         // A sheet's pupil list: sex in words or letters, a bare year of birth; a sex or date
-        // that cannot be read is a problem instead of a guess.
+        // that cannot be read is left empty and told instead of guessed.
         bool sheetRules = false;
+    };
+
+    // The texts of a sheet row that could not be read, as the file has them.
+    struct Unread
+    {
+        std::optional<QString> sex; // empty text: the cell is empty
+        std::optional<QString> birthDate;
     };
 
     QString name;
     QString firstName;
     QString className;
-    QString sex; // "M" or "W", as stored
+    QString sex; // "M" or "W", as stored; empty when a sheet does not say
     QDate birthDate;
 
     PupilRecord() { reset(); }
@@ -37,9 +46,8 @@ public:
 
     // Of several matching fields the last in each list wins, as each overwrites the one before.
     static Sources findSources(const DBaseReader& reader);
-    // Fills the pupil from one record's fields, read as text. Under sheet rules, the reason when
-    // its sex or birth date cannot be read; else empty.
-    QString fill(const QStringList& values, const Sources& sources);
+    // Fills the pupil from one record's fields, read as text; under sheet rules, what could not be read.
+    Unread fill(const QStringList& values, const Sources& sources);
     // "M", "W", or empty for a text that names neither: m, männlich, Junge, 1, w, weiblich, f, 2, …
     static QString sexFromWords(const QString& text);
     // A text in the locale's short date format, d.m.yyyy or yyyy-mm-dd; yyyymmdd from a date field.

@@ -36,6 +36,8 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
     m_header.clear();
     m_sample.clear();
     m_preview = {};
+    m_rowsToCheck.clear();
+    m_chosenSex.clear();
     m_headerless = false;
     m_openedSource.reset();
     std::unique_ptr<SheetSource> source = SheetFile::open(file, sheetName, &m_error);
@@ -86,12 +88,29 @@ std::unique_ptr<SheetSource> SheetImport::openSource()
 bool SheetImport::readRows(PupilImport::Rows& rows)
 {
     std::unique_ptr<SheetSource> source = m_openedSource ? std::move(m_openedSource) : openSource();
-    return source && PupilImport::readRows(*source, m_mapping.sources(), rows, &m_error);
+    if (!source || !PupilImport::readRows(*source, m_mapping.sources(), rows, &m_error))
+        return false;
+    applyChosenSex(rows);
+    return true;
+}
+
+void SheetImport::chooseSex(int row, const QString& sex)
+{
+    m_chosenSex.insert(row, sex);
+}
+
+void SheetImport::applyChosenSex(PupilImport::Rows& rows) const
+{
+    for (PupilImport::PupilRow& row : rows.pupils) {
+        if (row.unread.sex)
+            row.pupil.sex = m_chosenSex.value(row.row, m_sexForAll);
+    }
 }
 
 bool SheetImport::analyse(const QString& classFilter)
 {
     m_preview = {};
+    m_rowsToCheck.clear();
     PupilImport::Rows rows;
     if (!readRows(rows))
         return false;
@@ -106,24 +125,35 @@ bool SheetImport::analyse(const QString& classFilter)
     m_preview.rows = int(rows.pupils.size());
     for (const PupilImport::PupilRow& row : std::as_const(rows.pupils)) {
         const PupilRecord& pupil = row.pupil;
-        if (!row.problem.isEmpty()) {
-            ++m_preview.unreadable;
-        } else if (classFilter != PupilImport::allClasses() && pupil.className != classFilter) {
-            ++m_preview.otherClass;
-        } else if (pupil.name.isEmpty() || pupil.firstName.isEmpty()) {
-            ++m_preview.incomplete;
-        } else if (!limits.problem({pupil.name, pupil.firstName, pupil.className, pupil.sex, {}}).isEmpty()) {
-            ++m_preview.tooLong;
-        } else {
-            const QString key = ParticipantMerge::nameKey(pupil.name, pupil.firstName);
-            if (inFile.contains(key))
-                ++m_preview.repeated;
-            else if (stored->contains(key))
-                ++m_preview.updated;
+        const PupilImport::Verdict verdict = PupilImport::judge(row, classFilter, limits);
+        const PupilImport::ReportedRow reported = PupilImport::reported(row, verdict, rows.sheetRows, true);
+        if (!reported.reason.isEmpty())
+            m_rowsToCheck.append(reported);
+        if (!verdict.participant) {
+            if (!row.problem.isEmpty())
+                ++m_preview.unreadable;
+            else if (classFilter != PupilImport::allClasses() && pupil.className != classFilter)
+                ++m_preview.otherClass;
             else
-                ++m_preview.inserted;
-            inFile.insert(key);
+                ++m_preview.incomplete;
+            continue;
         }
+        const ParticipantMerge::Participant& participant = *verdict.participant;
+        if (participant.sex.isEmpty() && row.unread.sex)
+            ++m_preview.withoutSex;
+        if (row.unread.birthDate)
+            ++m_preview.unreadDate;
+        if (participant.name != pupil.name || participant.firstName != pupil.firstName
+            || participant.className != pupil.className)
+            ++m_preview.shortened;
+        const QString key = ParticipantMerge::nameKey(participant.name, participant.firstName);
+        if (inFile.contains(key))
+            ++m_preview.repeated;
+        else if (stored->contains(key))
+            ++m_preview.updated;
+        else
+            ++m_preview.inserted;
+        inFile.insert(key);
     }
     return true;
 }
@@ -139,10 +169,13 @@ QStringList SheetImport::previewLines(const Preview& preview)
     add(preview.updated, "vorhandener Teilnehmer wird aktualisiert", "vorhandene Teilnehmer werden aktualisiert", true);
     add(preview.repeated, "Zeile doppelt in der Datei (aktualisiert den Teilnehmer davor)",
         "Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)");
-    add(preview.unreadable, "Zeile mit unlesbarem Datum oder Geschlecht (wird ausgelassen)",
-        "Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)");
-    add(preview.tooLong, "Zeile mit zu langen Angaben (wird ausgelassen)",
-        "Zeilen mit zu langen Angaben (werden ausgelassen)");
+    add(preview.withoutSex, "Teilnehmer ohne Geschlecht (erhält keine Altersgruppe: unten M oder W wählen oder später im Datenblatt eintragen)",
+        "Teilnehmer ohne Geschlecht (erhalten keine Altersgruppe: unten M oder W wählen oder später im Datenblatt eintragen)");
+    add(preview.unreadDate, "Zeile mit unlesbarem Geburtsdatum (der Jahrgang wird nicht übernommen)",
+        "Zeilen mit unlesbarem Geburtsdatum (der Jahrgang wird nicht übernommen)");
+    add(preview.shortened, "Zeile mit zu langen Angaben (wird gekürzt eingelesen)",
+        "Zeilen mit zu langen Angaben (werden gekürzt eingelesen)");
+    add(preview.unreadable, "Zeile nicht lesbar (wird ausgelassen)", "Zeilen nicht lesbar (werden ausgelassen)");
     add(preview.incomplete, "Zeile ohne Name oder Vorname (wird ausgelassen)",
         "Zeilen ohne Name oder Vorname (werden ausgelassen)");
     add(preview.otherClass, "Zeile aus einer anderen Klasse (wird ausgelassen)",

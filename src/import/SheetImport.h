@@ -3,6 +3,7 @@
 #include "import/ColumnMapping.h"
 #include "import/PupilImport.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,8 +28,10 @@ public:
         int inserted = 0; // new participants
         int updated = 0; // participants of the same name already there
         int repeated = 0; // a name that came before in the file: it updates that one again
-        int unreadable = 0; // a date, a sex or a whole line that cannot be read
-        int tooLong = 0; // a text longer than its field
+        int unreadable = 0; // a line that cannot be read
+        int withoutSex = 0; // imported without sex: none given or none readable, none chosen
+        int unreadDate = 0; // imported without the year of a birth date that cannot be read
+        int shortened = 0; // a text longer than its field, cut
         int incomplete = 0; // without name or first name
         int otherClass = 0; // not in the chosen class
         int emptyRows = 0;
@@ -56,6 +59,16 @@ public:
     // False with errorString() when the file is broken or the table cannot be read.
     bool analyse(const QString& classFilter);
     const Preview& preview() const { return m_preview; }
+    // Every row of the last analysis that is left out, imported with something missing or cut,
+    // or whose sex is the teacher's to choose; in the file's order.
+    const QList<PupilImport::ReportedRow>& rowsToCheck() const { return m_rowsToCheck; }
+
+    // The sex a row gets whose file says none that can be read: "M", "W", or empty to leave it
+    // open. Kept until another file or sheet is opened.
+    void chooseSex(int row, const QString& sex);
+    QString chosenSex(int row) const { return m_chosenSex.value(row); }
+    // The same for every such row without a choice of its own.
+    void chooseSexForAll(const QString& sex) { m_sexForAll = sex; }
     // One line per count: "3  neue Teilnehmer", …; the counts that are 0 are left out, but for
     // the new and the updated participants.
     static QStringList previewLines(const Preview& preview);
@@ -69,7 +82,8 @@ public:
     // its end, then merges. Refused or Failed with the reason.
     CommandResult importFile(const QString& classFilter);
     const PupilImport::Counters& counters() const { return m_pupils.counters(); }
-    QStringList skippedLines() const { return m_pupils.skippedLines(); }
+    // Whom the import left out, and whom it imported with something missing or cut.
+    QStringList reportedLines() const { return m_pupils.reportedLines(); }
     bool completed() const { return m_completed; }
 
     // The message for a file that cannot be read.
@@ -78,6 +92,7 @@ public:
 private:
     std::unique_ptr<SheetSource> openSource();
     bool readRows(PupilImport::Rows& rows);
+    void applyChosenSex(PupilImport::Rows& rows) const;
     CommandResult merge(const PupilImport::Rows& rows, const QString& classFilter);
 
     TournamentData& m_data;
@@ -90,6 +105,9 @@ private:
     QList<QStringList> m_sample;
     ColumnMapping m_mapping;
     Preview m_preview;
+    QList<PupilImport::ReportedRow> m_rowsToCheck;
+    QHash<int, QString> m_chosenSex;
+    QString m_sexForAll;
     QString m_error;
     bool m_completed = false;
 };

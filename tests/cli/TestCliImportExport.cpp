@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(group(), QStringLiteral("W 2"));
     }
 
-    // Every pupil the import leaves out gets a line on stderr below the summary; the import
-    // completed all the same.
+    // Every pupil the import leaves out or cuts gets a line on stderr below the summary; the
+    // import completed all the same.
     void importListsSkippedPupils()
     {
         QCOMPARE(cli({"new", "Ausgelassen", "--date", "12.05.2026"}).exitCode, 0);
@@ -101,10 +101,10 @@ private slots:
             {{"Kraus", "Eva", "4a"}, {"", "Eva", "4a"}, {"Lenz", "Tom", "4a Sport"}, {"Mai", "Ina", "4b"}}));
         const Run run = cli({"import", "--db", "Ausgelassen", path});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.err.contains("2  Datensätze eingefügt"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("3  Datensätze eingefügt"), qPrintable(run.err));
         QVERIFY2(!run.err.contains("Datenbank konnte nicht geöffnet werden."), qPrintable(run.err));
         const QStringList lines = {"Datensatz 2 (Eva, Klasse 4a): ohne Name",
-            "Datensatz 3 (Lenz, Tom, Klasse 4a Sport): Klasse länger als 6 Zeichen"};
+            "Datensatz 3 (Lenz, Tom, Klasse 4a Spo): Klasse auf 6 Zeichen gekürzt (eingelesen)"};
         const QStringList errorLines = run.err.trimmed().split('\n');
         QCOMPARE(errorLines.mid(errorLines.size() - lines.size()), lines);
     }

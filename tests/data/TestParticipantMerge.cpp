@@ -77,29 +77,42 @@ private slots:
         QVERIFY(prompter.shown().isEmpty());
     }
 
-    void lengthProblemNamesTheFieldTooLong_data()
+    // A text longer than its field is cut to it, as the data sheet's field would, and the cut is
+    // named; a character outside the basic plane is never cut in half.
+    void shortenCutsTextsToTheirFields_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("firstName");
         QTest::addColumn<QString>("className");
-        QTest::addColumn<QString>("problem");
-        QTest::newRow("fits") << "Kraus" << "Eva" << "4a" << "";
-        QTest::newRow("longest texts") << QString(40, 'K') << QString(40, 'E') << "4a-bio" << "";
-        QTest::newRow("name") << QString(41, 'K') << "Eva" << "4a" << "Name länger als 40 Zeichen";
-        QTest::newRow("name far too long") << QString(200, 'K') << "Eva" << "4a" << "Name länger als 40 Zeichen";
-        QTest::newRow("first name") << "Kraus" << QString(41, 'E') << "4a" << "Vorname länger als 40 Zeichen";
-        QTest::newRow("class") << "Kraus" << "Eva" << "4a-bio1" << "Klasse länger als 6 Zeichen";
-        QTest::newRow("class far too long") << "Kraus" << "Eva" << QString(200, '4') << "Klasse länger als 6 Zeichen";
+        QTest::addColumn<QString>("stored"); // name|firstName|className after the cut
+        QTest::addColumn<QStringList>("cut");
+        QTest::newRow("fits") << "Kraus" << "Eva" << "4a" << "Kraus|Eva|4a" << QStringList();
+        QTest::newRow("longest texts") << QString(40, 'K') << QString(40, 'E') << "4a-bio"
+                                       << QString(40, 'K') + "|" + QString(40, 'E') + "|4a-bio" << QStringList();
+        QTest::newRow("name") << QString(41, 'K') << "Eva" << "4a" << QString(40, 'K') + "|Eva|4a"
+                              << QStringList {"Name auf 40 Zeichen gekürzt"};
+        QTest::newRow("name far too long") << QString(200, 'K') << "Eva" << "4a" << QString(40, 'K') + "|Eva|4a"
+                                           << QStringList {"Name auf 40 Zeichen gekürzt"};
+        QTest::newRow("blank at the cut") << QString(39, 'K') + " Lenz" << "Eva" << "4a"
+                                          << QString(39, 'K') + "|Eva|4a" << QStringList {"Name auf 40 Zeichen gekürzt"};
+        QTest::newRow("emoji at the cut") << QString(39, 'K') + QString::fromUtf8("\U0001F6B2x") << "Eva" << "4a"
+                                          << QString(39, 'K') + "|Eva|4a" << QStringList {"Name auf 40 Zeichen gekürzt"};
+        QTest::newRow("first name and class") << "Kraus" << QString(41, 'E') << "4a-bio1"
+                                              << "Kraus|" + QString(40, 'E') + "|4a-bio"
+                                              << QStringList {"Vorname auf 40 Zeichen gekürzt", "Klasse auf 6 Zeichen gekürzt"};
     }
 
-    void lengthProblemNamesTheFieldTooLong()
+    void shortenCutsTextsToTheirFields()
     {
         QFETCH(QString, name);
         QFETCH(QString, firstName);
         QFETCH(QString, className);
-        QFETCH(QString, problem);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, cut);
         ParticipantMerge merge(tournamentData());
-        QCOMPARE(merge.lengthProblem({name, firstName, className, "W", {}}), problem);
+        ParticipantMerge::Participant participant {name, firstName, className, "W", {}};
+        QCOMPARE(merge.limits().shorten(participant), cut);
+        QCOMPARE(QStringList({participant.name, participant.firstName, participant.className}).join('|'), stored);
     }
 
     // Another station holds the write lock and the user gives up: the save fails, nothing is lost.

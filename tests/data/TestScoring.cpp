@@ -78,6 +78,9 @@ private slots:
         QTest::newRow("new record, year 0") << QVariant(0) << "M" << 2011 << "M ";
         QTest::newRow("null year of birth") << QVariant() << "W" << 2011 << "W ";
         QTest::newRow("no tournament year") << QVariant(2003) << "M" << 0 << "M ";
+        // A pupil whose sex a class list did not say: no group until it is entered.
+        QTest::newRow("no sex") << QVariant(2003) << "" << 2011 << "";
+        QTest::newRow("no sex, no year") << QVariant() << "" << 2011 << "";
     }
 
     void groups()

@@ -195,28 +195,30 @@ private slots:
         ScriptedPrompter prompter;
         DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
-        // A class longer than the field's six characters would be cut: that pupil is left out.
-        QCOMPARE(counters(importer), QStringLiteral("2/0/3"));
+        // A class longer than the field's six characters is cut: "Klasse 4a" becomes "Klasse", and
+        // that Kraus, Eva updates the one before.
+        QCOMPARE(counters(importer), QStringLiteral("2/1/2"));
     }
 
-    // Every pupil left out is listed with its record number, its texts and why.
+    // Every pupil left out is listed with its record number, its texts and why; a text too long
+    // for its field is cut, as the data sheet would, and the pupil imported and listed.
     void skippedPupilsAreListedWithTheReason_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("counters");
         QTest::addColumn<QStringList>("lines");
-        const QString longName(41, QChar('M'));
-        QTest::newRow("all") << "<alle>" << "2/0/4"
+        const QString longName(40, QChar('M'));
+        QTest::newRow("all") << "<alle>" << "4/0/2"
                              << QStringList {"Datensatz 1 (Kraus, Klasse 4a): ohne Vorname",
                                     "Datensatz 2 (Eva, Klasse 4a): ohne Name",
-                                    "Datensatz 4 (Lenz, Tom, Klasse 4a Sport): Klasse länger als 6 Zeichen",
-                                    "Datensatz 5 (" + longName + ", Ina, Klasse 4b): Name länger als 40 Zeichen"};
-        QTest::newRow("class 4b") << "4b" << "1/0/5"
+                                    "Datensatz 4 (Lenz, Tom, Klasse 4a Spo): Klasse auf 6 Zeichen gekürzt (eingelesen)",
+                                    "Datensatz 5 (" + longName + ", Ina, Klasse 4b): Name auf 40 Zeichen gekürzt (eingelesen)"};
+        QTest::newRow("class 4b") << "4b" << "2/0/4"
                                   << QStringList {"Datensatz 1 (Kraus, Klasse 4a): nicht in der gewählten Klasse",
                                          "Datensatz 2 (Eva, Klasse 4a): nicht in der gewählten Klasse",
                                          "Datensatz 3 (Kraus, Eva, Klasse 4a): nicht in der gewählten Klasse",
                                          "Datensatz 4 (Lenz, Tom, Klasse 4a Sport): nicht in der gewählten Klasse",
-                                         "Datensatz 5 (" + longName + ", Ina, Klasse 4b): Name länger als 40 Zeichen"};
+                                         "Datensatz 5 (" + longName + ", Ina, Klasse 4b): Name auf 40 Zeichen gekürzt (eingelesen)"};
     }
 
     void skippedPupilsAreListedWithTheReason()
@@ -232,14 +234,16 @@ private slots:
         DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer, filter));
         QCOMPARE(TestDBaseImport::counters(importer), counters);
-        QCOMPARE(importer.skippedLines(), lines);
-        QCOMPARE(importer.skipped().size(), importer.counters().skipped);
-        QCOMPARE(importer.skipped().last().record, 5);
+        QCOMPARE(importer.reportedLines(), lines);
+        const QList<DBaseImport::ReportedRow>& reported = importer.reported();
+        QCOMPARE(std::count_if(reported.cbegin(), reported.cend(), [](const auto& row) { return !row.imported; }),
+            importer.counters().skipped);
+        QCOMPARE(reported.last().record, 5);
         QVERIFY(prompter.shown().isEmpty());
         // A new import lists only its own.
         QVERIFY(DBaseFixture::writeTexts(path, {"Name", "Vorname", "Klasse"}, {{"Mai", "Ina", "4b"}}));
         QVERIFY(import(path, importer, filter));
-        QCOMPARE(importer.skippedLines(), QStringList());
+        QCOMPARE(importer.reportedLines(), QStringList());
     }
 
     void classFilterComparesExactly_data()
@@ -437,7 +441,7 @@ private slots:
         QCOMPARE(result.notices.first().kind, CommandResult::Notice::Kind::Message);
         QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(counters(importer), QStringLiteral("0/0/0"));
-        QVERIFY(importer.skippedLines().isEmpty());
+        QVERIFY(importer.reportedLines().isEmpty());
         QCOMPARE(participants(), QList<Row>({{"Alt", "Anna", "3a", "M", "0"}}));
     }
 
@@ -451,7 +455,7 @@ private slots:
         DBaseImport importer(tournamentData());
         QVERIFY(import(path, importer));
         QCOMPARE(counters(importer), QStringLiteral("1/0/1"));
-        QCOMPARE(importer.skippedLines(), QStringList({"Datensatz 2 ([2J, Klasse 4a): ohne Vorname"}));
+        QCOMPARE(importer.reportedLines(), QStringList({"Datensatz 2 ([2J, Klasse 4a): ohne Vorname"}));
         QCOMPARE(participants(), QList<Row>({{"Kraus", "Eva", "4a", "M", "0"}}));
     }
 

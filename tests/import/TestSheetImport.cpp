@@ -27,16 +27,29 @@ QList<QStringList> participants()
     return rows;
 }
 
+QString groupOf(const QString& name)
+{
+    QString group = "(none)";
+    tournamentData().query().forEach("SELECT Gruppe FROM turnierdaten WHERE Name = ?", {name},
+        [&group](const QVariantList& row) {
+            group = row.value(0).toString();
+            return false;
+        });
+    return group;
+}
+
 QString counts(const SheetImport::Preview& p)
 {
-    return QStringLiteral("%1 rows: %2 new, %3 updated, %4 repeated, %5 unreadable, %6 too long, %7 incomplete, "
-                          "%8 other class, %9 empty")
+    return QStringLiteral("%1 rows: %2 new, %3 updated, %4 repeated, %5 unreadable, %6 without sex, %7 unread date, "
+                          "%8 shortened, %9 incomplete, %10 other class, %11 empty")
         .arg(p.rows)
         .arg(p.inserted)
         .arg(p.updated)
         .arg(p.repeated)
         .arg(p.unreadable)
-        .arg(p.tooLong)
+        .arg(p.withoutSex)
+        .arg(p.unreadDate)
+        .arg(p.shortened)
         .arg(p.incomplete)
         .arg(p.otherClass)
         .arg(p.emptyRows);
@@ -110,7 +123,8 @@ private slots:
         QCOMPARE(import.sample().size(), 3);
         QVERIFY(import.analyse(PupilImport::allClasses()));
         QCOMPARE(counts(import.preview()),
-            QString("3 rows: 3 new, 0 updated, 0 repeated, 0 unreadable, 0 too long, 0 incomplete, 0 other class, 0 empty"));
+            QString("3 rows: 3 new, 0 updated, 0 repeated, 0 unreadable, 0 without sex, 0 unread date, 0 shortened, "
+                    "0 incomplete, 0 other class, 0 empty"));
         const PupilImport::ReadResult read = import.readData(PupilImport::allClasses(), false);
         QVERIFY(read.changed);
         QVERIFY(import.completed());
@@ -123,8 +137,10 @@ private slots:
                 {"Weiß", "Änne", "4a", "W", "2014"}, {"Öztürk", "Zoë Marie", "4", "W", "2015"}}));
     }
 
-    // Before anything is written, the preview tells what the import will do; the import then
-    // does it and lists every row it left out with the reason.
+    // Before anything is written, the preview tells what the import will do and lists every row
+    // to look at; the import then does it. Nobody with a name leaves it silently: a sex or a
+    // birth date that cannot be read is left empty, a name too long is cut; only a row without
+    // a name or of another class stays out.
     void previewCountsWhatTheImportDoes()
     {
         const QString path = writeList("gemischt.csv", mixedList);
@@ -133,29 +149,82 @@ private slots:
         QVERIFY(import.open(path));
         QVERIFY(import.analyse("4a"));
         QCOMPARE(counts(import.preview()),
-            QString("8 rows: 1 new, 1 updated, 1 repeated, 2 unreadable, 1 too long, 1 incomplete, 1 other class, 1 empty"));
+            QString("8 rows: 4 new, 1 updated, 1 repeated, 0 unreadable, 1 without sex, 1 unread date, 1 shortened, "
+                    "1 incomplete, 1 other class, 1 empty"));
         QCOMPARE(SheetImport::previewLines(import.preview()),
-            QStringList({"1  neuer Teilnehmer", "1  vorhandener Teilnehmer wird aktualisiert",
+            QStringList({"4  neue Teilnehmer", "1  vorhandener Teilnehmer wird aktualisiert",
                 "1  Zeile doppelt in der Datei (aktualisiert den Teilnehmer davor)",
-                "2  Zeilen mit unlesbarem Datum oder Geschlecht (werden ausgelassen)",
-                "1  Zeile mit zu langen Angaben (wird ausgelassen)",
+                "1  Teilnehmer ohne Geschlecht (erhält keine Altersgruppe: unten M oder W wählen oder später im "
+                "Datenblatt eintragen)",
+                "1  Zeile mit unlesbarem Geburtsdatum (der Jahrgang wird nicht übernommen)",
+                "1  Zeile mit zu langen Angaben (wird gekürzt eingelesen)",
                 "1  Zeile ohne Name oder Vorname (wird ausgelassen)",
                 "1  Zeile aus einer anderen Klasse (wird ausgelassen)", "1  leere Zeile"}));
+        const QString cutName = "Abcdefghij" + QString("abcdefghij").repeated(3);
+        QStringList toCheck;
+        for (const PupilImport::ReportedRow& row : import.rowsToCheck())
+            toCheck << PupilImport::reportedLine(row) + (row.sexUnread ? " [Geschlecht wählbar]" : "");
+        QCOMPARE(toCheck,
+            QStringList({"Zeile 5 (Lenz, Tom, Klasse 4a): Geschlecht \"x\" nicht lesbar (eingelesen) [Geschlecht wählbar]",
+                "Zeile 6 (Mai, Ina, Klasse 4a): Geburtsdatum \"31.02.2015\" nicht lesbar (eingelesen)",
+                "Zeile 7 (" + cutName + ", Udo, Klasse 4a): Name auf 40 Zeichen gekürzt (eingelesen)",
+                "Zeile 8 (Ohne, Klasse 4a): ohne Name", "Zeile 9 (Berg, Ute, Klasse 4b): nicht in der gewählten Klasse"}));
         QCOMPARE(participants().size(), 1);
 
         const PupilImport::ReadResult read = import.readData("4a", false);
         QVERIFY(read.changed);
         prompter.show(read.report);
-        QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({1, 2, 5})}));
-        QCOMPARE(import.skippedLines(),
-            QStringList({"Zeile 5 (Lenz, Tom, Klasse 4a): Geschlecht \"x\" nicht lesbar",
-                "Zeile 6 (Mai, Ina, Klasse 4a): Geburtsdatum \"31.02.2015\" nicht lesbar",
-                "Zeile 7 (Abcdefghijabcdefghijabcdefghijabcdefghijz, Udo, Klasse 4a): Name länger als 40 Zeichen",
+        QCOMPARE(prompter.texts(), QStringList({PupilImport::summary({4, 2, 2})}));
+        QCOMPARE(import.reportedLines(),
+            QStringList({"Zeile 5 (Lenz, Tom, Klasse 4a): Geschlecht \"x\" nicht lesbar (eingelesen)",
+                "Zeile 6 (Mai, Ina, Klasse 4a): Geburtsdatum \"31.02.2015\" nicht lesbar (eingelesen)",
+                "Zeile 7 (" + cutName + ", Udo, Klasse 4a): Name auf 40 Zeichen gekürzt (eingelesen)",
                 "Zeile 8 (Ohne, Klasse 4a): ohne Name", "Zeile 9 (Berg, Ute, Klasse 4b): nicht in der gewählten Klasse"}));
         QCOMPARE(participants(),
-            QList<QStringList>({{"alt", "ANNA", "4a", "W", "2015"}, {"Kraus", "Eva", "4a", "W", "2015"}}));
+            QList<QStringList>({{"alt", "ANNA", "4a", "W", "2015"}, {"Kraus", "Eva", "4a", "W", "2015"},
+                {"Lenz", "Tom", "4a", "", "0"}, {"Mai", "Ina", "4a", "W", "0"}, {cutName, "Udo", "4a", "M", "0"}}));
+        // Without a sex, no group: the lists show him apart until the data sheet gives one.
+        QCOMPARE(groupOf("Lenz"), QString());
     }
 
+    // The teacher chooses the sex of a pupil whose list says none, or "d": per row, or one for
+    // all rows without a choice of their own (as pedalo-cli's option does). Empty leaves it open.
+    void sexNotReadIsTheTeachersChoice_data()
+    {
+        QTest::addColumn<QString>("forRow3"); // "-": no choice of its own
+        QTest::addColumn<QString>("forAll");
+        QTest::addColumn<QString>("stored"); // sex of rows 2, 3, 4
+        QTest::addColumn<int>("withoutSex");
+        QTest::newRow("none chosen") << "-" << "" << "||W" << 2;
+        QTest::newRow("one row") << "M" << "" << "|M|W" << 1;
+        QTest::newRow("for all") << "-" << "W" << "W|W|W" << 0;
+        QTest::newRow("row before all") << "M" << "W" << "W|M|W" << 0;
+        QTest::newRow("row left open") << "" << "W" << "W||W" << 1;
+    }
+
+    void sexNotReadIsTheTeachersChoice()
+    {
+        QFETCH(QString, forRow3);
+        QFETCH(QString, forAll);
+        QFETCH(QString, stored);
+        QFETCH(int, withoutSex);
+        const QString path = writeList("divers.csv", "Name;Vorname;m/w/d\nAbel;Kim;d\nBode;Sam;\nCorn;Ida;w\n");
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        if (forRow3 != "-")
+            import.chooseSex(3, forRow3);
+        import.chooseSexForAll(forAll);
+        QVERIFY(import.analyse(PupilImport::allClasses()));
+        // A row left open by its own choice stays open, whatever holds for all.
+        QCOMPARE(import.preview().withoutSex, withoutSex);
+        QCOMPARE(import.preview().inserted, 3);
+        QVERIFY(import.importFile(PupilImport::allClasses()).succeeded());
+        QStringList sexes;
+        for (const QStringList& row : participants().mid(1))
+            sexes << row.at(3);
+        QCOMPARE(sexes.join('|'), stored);
+    }
     // A file that breaks off behind the rows the preview shows is read to its end before
     // anything happens: no delete decision, nothing written, the reason named.
     void brokenFileChangesNothing()
@@ -221,7 +290,7 @@ private slots:
         QCOMPARE(import.sample().size(), 20);
         QVERIFY(import.importFile(PupilImport::allClasses()).succeeded());
         QCOMPARE(import.counters().inserted, 44);
-        QCOMPARE(import.skippedLines(), QStringList({"Zeile 30 (Kind30): ohne Vorname"}));
+        QCOMPARE(import.reportedLines(), QStringList({"Zeile 30 (Kind30): ohne Vorname"}));
         QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(participants().size(), 45);
     }

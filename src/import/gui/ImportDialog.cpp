@@ -145,7 +145,7 @@ void ImportDialog::readData()
 
 void ImportDialog::showSkipped()
 {
-    const QStringList lines = m_import.skippedLines();
+    const QStringList lines = m_import.reportedLines();
     m_reading.skippedList->setFolders(m_folder, m_data.environment().dataFolder());
     m_reading.skippedList->setLines(lines);
     if (!lines.isEmpty())

@@ -288,6 +288,6 @@ void SheetImportDialog::readData()
         m_changed = true;
     m_reading.deleteExistingCheck->setEnabled(true);
     m_reading.skippedList->setFolders(m_folder, m_data.environment().dataFolder());
-    m_reading.skippedList->setLines(m_import.skippedLines());
+    m_reading.skippedList->setLines(m_import.reportedLines());
     analyse();
 }
