@@ -96,14 +96,20 @@ bool SheetImport::readRows(PupilImport::Rows& rows)
 
 void SheetImport::chooseSex(int row, const QString& sex)
 {
+    // The counts of the last analysis follow without reading the file again.
+    const bool wasOpen = chosenSex(row).isEmpty();
     m_chosenSex.insert(row, sex);
+    const bool listed = std::any_of(m_rowsToCheck.cbegin(), m_rowsToCheck.cend(),
+        [row](const PupilImport::ReportedRow& reported) { return reported.record == row && reported.sexUnread; });
+    if (listed)
+        m_preview.withoutSex += int(sex.isEmpty()) - int(wasOpen);
 }
 
 void SheetImport::applyChosenSex(PupilImport::Rows& rows) const
 {
     for (PupilImport::PupilRow& row : rows.pupils) {
         if (row.unread.sex)
-            row.pupil.sex = m_chosenSex.value(row.row, m_sexForAll);
+            row.pupil.sex = chosenSex(row.row);
     }
 }
 

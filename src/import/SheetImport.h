@@ -64,9 +64,9 @@ public:
     const QList<PupilImport::ReportedRow>& rowsToCheck() const { return m_rowsToCheck; }
 
     // The sex a row gets whose file says none that can be read: "M", "W", or empty to leave it
-    // open. Kept until another file or sheet is opened.
+    // open. Kept until another file or sheet is opened; the preview's counts follow.
     void chooseSex(int row, const QString& sex);
-    QString chosenSex(int row) const { return m_chosenSex.value(row); }
+    QString chosenSex(int row) const { return m_chosenSex.value(row, m_sexForAll); }
     // The same for every such row without a choice of its own.
     void chooseSexForAll(const QString& sex) { m_sexForAll = sex; }
     // One line per count: "3  neue Teilnehmer", …; the counts that are 0 are left out, but for

@@ -2,10 +2,12 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "import/gui/ImportDialog.h"
 #include "import/gui/SheetImportDialog.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
+#include "support/ModalAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 #include "TestConfig.h"
@@ -144,6 +146,109 @@ private slots:
         SheetImportDialog later(tournamentData(), currentScriptedPrompter());
         QVERIFY(later.openFile(next));
         QCOMPARE(choosers(&later), QStringList({"Name", "Vorname", "nicht einlesen", "Klasse"}));
+    }
+
+    // A pupil behind the rows the preview shows, with "d" for the sex, and one whose name is too
+    // long: both are listed before anything is read, the teacher chooses the sex by keyboard,
+    // both are imported, and the list after the import names the cut one.
+    void rowsToCheckAreListedBeforeTheImport()
+    {
+        QByteArray list = "Name;Vorname;Klasse;m/w/d\n";
+        for (int row = 2; row <= 24; ++row)
+            list += "Kind" + QByteArray::number(row) + ";Nr;4a;w\n";
+        const QByteArray longName = "Schmidt-Leutheusser-Schnarrenberger-Müllerß";
+        list += "Abel;Kim;4a;d\n" + longName + ";Udo;4a;m\n";
+        const QString path = writeList("Klasse4a.csv", list);
+        ScriptedPrompter prompter;
+        SheetImportDialog window(tournamentData(), currentScriptedPrompter());
+        window.show();
+        QVERIFY(window.openFile(path));
+        QCOMPARE(child<QTableWidget>(&window, "previewTable")->rowCount(), 21);
+        auto* rows = child<QTableWidget>(&window, "rowsToCheckTable");
+        QVERIFY(rows->isVisible());
+        QCOMPARE(rows->rowCount(), 2);
+        const QString cut = QString::fromUtf8(longName).left(40);
+        QStringList shown;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 5; ++column)
+                cells << rows->item(row, column)->text();
+            shown << cells.join('|');
+        }
+        QCOMPARE(shown, QStringList({"25|Abel|Kim|4a|Geschlecht \"d\" nicht lesbar",
+                            "26|" + cut + "|Udo|4a|Name auf 40 Zeichen gekürzt"}));
+        QVERIFY(!rows->cellWidget(1, 5));
+        auto* sex = qobject_cast<QComboBox*>(rows->cellWidget(0, 5));
+        QVERIFY(sex);
+        QCOMPARE(accessibleName(sex), QStringLiteral("Geschlecht für Zeile 25 (Abel, Kim)"));
+        QCOMPARE(sex->currentText(), QStringLiteral("offen lassen"));
+        auto* counts = child<QLabel>(&window, "countsLabel");
+        QVERIFY2(counts->text().contains("1  Teilnehmer ohne Geschlecht"), qPrintable(counts->text()));
+
+        // Tab goes from the last field chooser through the rows to the sex chooser, then on.
+        QApplication::setActiveWindow(&window);
+        child<QComboBox>(&window, "fieldChooser3")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rows);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sex);
+        QTest::keyClick(sex, Qt::Key_W);
+        QCOMPARE(sex->currentText(), QStringLiteral("W"));
+        QVERIFY2(!counts->text().contains("ohne Geschlecht"), qPrintable(counts->text()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(&window, "classFilter"));
+
+        QTest::mouseClick(child<QPushButton>(&window, "readButton"), Qt::LeftButton);
+        QCOMPARE(prompter.last().text, PupilImport::summary({25, 0, 0}));
+        QCOMPARE(names().mid(23), QStringList({"Abel,Kim,4a", cut + ",Udo,4a"}));
+        QCOMPARE(tournamentData().query().select("SELECT Geschlecht FROM turnierdaten WHERE Name = ?", {"Abel"})
+                     .rows.value(0)
+                     .value(0)
+                     .toString(),
+            QStringLiteral("W"));
+        auto* after = child<QWidget>(&window, "skippedArea");
+        QVERIFY(after->isVisible());
+
+        // Another list: whom the last one cut is no longer the question.
+        QVERIFY(window.openFile(writeList("Klasse4b.csv", "Name;Vorname\nMai;Ina\n")));
+        QVERIFY(!after->isVisible());
+        QVERIFY(!rows->isVisible());
+    }
+
+    // The list read last is remembered and shown again; the dBase window starts in its folder
+    // without taking it for a dBase file, and leaves it remembered.
+    void theListReadLastIsRemembered()
+    {
+        const QString path = writeList("Klasse4c.csv", "Name;Vorname\nMai;Ina\n");
+        ScriptedPrompter prompter;
+        programEnvironment().run.importFile.clear();
+        answerNextModal([&prompter, path](QWidget* modal) {
+            prompter.answer(path);
+            QTest::mouseClick(modal->findChild<QPushButton*>("chooseFileButton"), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        });
+        SheetImportDialog::importFromSheet(tournamentData(), currentScriptedPrompter(), nullptr);
+        QCOMPARE(programEnvironment().run.importFile, path);
+
+        answerNextModal([](QWidget* modal) {
+            QCOMPARE(modal->findChild<QLabel*>("fileLabel")->text(), QStringLiteral("Klasse4c.csv"));
+            QVERIFY(modal->findChild<QPushButton*>("readButton")->isEnabled());
+            QTest::mouseClick(modal->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        });
+        SheetImportDialog::importFromSheet(tournamentData(), currentScriptedPrompter(), nullptr);
+        QCOMPARE(programEnvironment().run.importFile, path);
+
+        answerNextModal([this, &prompter](QWidget* modal) {
+            QCOMPARE(modal->findChild<QLabel*>("fileLabel")->text(), QString());
+            QVERIFY(!modal->findChild<QPushButton*>("readButton")->isEnabled());
+            prompter.cancelNext();
+            QTest::mouseClick(modal->findChild<QPushButton*>("chooseFileButton"), Qt::LeftButton);
+            QCOMPARE(prompter.last().kind, QStringLiteral("file"));
+            QCOMPARE(prompter.last().text, m_home->path());
+            QTest::mouseClick(modal->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        });
+        ImportDialog::importFromDBase(tournamentData(), currentScriptedPrompter(), nullptr);
+        QCOMPARE(programEnvironment().run.importFile, path);
     }
 
     // " vorhandene Daten löschen" asks once the list is read, with No for Enter; No keeps the

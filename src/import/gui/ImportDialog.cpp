@@ -5,6 +5,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/gui/CharsetDialog.h"
+#include "import/SheetFile.h"
 #include "import/gui/ImportParts.h"
 #include "import/gui/SkippedList.h"
 #include "platform/Prompter.h"
@@ -89,8 +90,12 @@ bool ImportDialog::importFromDBase(TournamentData& data, Prompter& prompter, QWi
     if (!prompter.passes(data.environment().access.checkAdminPassword()))
         return false;
     ImportDialog window(data, prompter, parent);
-    const bool changed = window.run(data.environment().run.importFile);
-    data.environment().run.importFile = window.importFile();
+    QString& remembered = data.environment().run.importFile;
+    const bool changed = window.run(remembered);
+    // A class list the other import window read last stays remembered, unless a dBase file
+    // takes its place.
+    if (!window.importFile().isEmpty() || !SheetFile::isSheetFile(remembered))
+        remembered = window.importFile();
     data.lists().loadGroups();
     return changed;
 }
@@ -101,10 +106,13 @@ bool ImportDialog::run(const QString& importFile)
     m_reading.deleteExistingCheck->setChecked(false);
     m_reading.deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
 
-    const bool exists = !importFile.isEmpty() && QFileInfo(importFile).isFile();
+    const QFileInfo remembered(importFile);
+    const bool exists = !importFile.isEmpty() && remembered.isFile() && !SheetFile::isSheetFile(importFile);
     setImportFile(exists ? importFile : QString());
     m_reading.readButton->setEnabled(exists);
-    m_folder = exists ? QFileInfo(importFile).absolutePath() : QString();
+    // A class list remembered from the other import window still tells where the school's files are.
+    const bool list = SheetFile::isSheetFile(importFile) && remembered.absoluteDir().exists();
+    m_folder = exists || list ? remembered.absolutePath() : QString();
     if (m_folder.isEmpty())
         m_folder = DBaseImport::defaultFolder([](const QString& folder) { return QFileInfo(folder).isDir(); });
 

@@ -4,6 +4,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/gui/ImportParts.h"
+#include "import/gui/RowsToCheckTable.h"
 #include "import/gui/SkippedList.h"
 #include "import/SheetFile.h"
 #include "import/SheetSource.h"
@@ -62,6 +63,13 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
     m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
     m_countsLabel->setTextFormat(Qt::PlainText);
     m_countsLabel->setWordWrap(true);
+    m_rowsToCheckLabel = new QLabel(QStringLiteral("Zu &prüfende Zeilen:"), this);
+    m_rowsToCheckLabel->setObjectName(QStringLiteral("rowsToCheckLabel"));
+    m_rowsToCheck = new RowsToCheckTable(this);
+    m_rowsToCheck->setMinimumHeight(110);
+    m_rowsToCheckLabel->setBuddy(m_rowsToCheck);
+    m_rowsToCheckLabel->hide();
+    m_rowsToCheck->hide();
 
     m_reading = ImportParts::makeReading(QStringLiteral("&Klasse"), QStringLiteral(" vorhandene Daten &löschen"),
         QStringLiteral("Daten &einlesen"), m_prompter, this);
@@ -82,13 +90,16 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
     steps->addWidget(previewLabel, 1, 1, 1, 3);
     steps->addWidget(m_previewTable, 2, 1, 1, 3);
     steps->addWidget(m_countsLabel, 3, 1, 1, 3);
-    steps->addWidget(ImportParts::stepLabel(QStringLiteral("3."), this), 4, 0, Qt::AlignTop);
-    steps->addWidget(m_reading.classLabel, 4, 1);
-    steps->addWidget(m_reading.classFilter, 4, 2);
-    steps->addWidget(m_reading.deleteExistingCheck, 5, 1, 1, 2);
-    steps->addWidget(m_reading.readButton, 6, 1);
+    steps->addWidget(m_rowsToCheckLabel, 4, 1, 1, 3);
+    steps->addWidget(m_rowsToCheck, 5, 1, 1, 3);
+    steps->addWidget(ImportParts::stepLabel(QStringLiteral("3."), this), 6, 0, Qt::AlignTop);
+    steps->addWidget(m_reading.classLabel, 6, 1);
+    steps->addWidget(m_reading.classFilter, 6, 2);
+    steps->addWidget(m_reading.deleteExistingCheck, 7, 1, 1, 2);
+    steps->addWidget(m_reading.readButton, 8, 1);
     steps->setColumnStretch(3, 1);
-    steps->setRowStretch(2, 1);
+    steps->setRowStretch(2, 2);
+    steps->setRowStretch(5, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_source.heading);
@@ -97,7 +108,7 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
     layout->addWidget(m_reading.progressBar);
     layout->addWidget(m_reading.skippedList);
     layout->addWidget(m_reading.closeButton, 0, Qt::AlignRight);
-    resize(760, 640);
+    resize(780, 700);
 
     setTabOrder(m_source.chooseFileButton, m_sheetChooser);
     setTabOrder(m_sheetChooser, m_previewTable);
@@ -109,6 +120,10 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
     connect(m_sheetChooser, &QComboBox::activated, this,
         [this] { openSheet(m_sheetChooser->currentText()); });
     connect(m_reading.closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_rowsToCheck, &RowsToCheckTable::sexChosen, this, [this](int row, const QString& sex) {
+        m_import.chooseSex(row, sex);
+        showCounts();
+    });
     connect(m_reading.classFilter, &QComboBox::currentTextChanged, this, [this] { m_analysed = false; });
     // Not when the window closes with the focus in the class box: that would read the file again.
     connect(m_reading.classFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -131,8 +146,10 @@ bool SheetImportDialog::importFromSheet(TournamentData& data, Prompter& prompter
     if (!prompter.passes(data.environment().access.checkAdminPassword()))
         return false;
     SheetImportDialog window(data, prompter, parent);
-    const QString remembered = data.environment().run.importFile;
-    const bool changed = window.run(remembered.isEmpty() ? QString() : QFileInfo(remembered).absolutePath());
+    QString& remembered = data.environment().run.importFile;
+    const bool changed = window.run(remembered);
+    if (!window.file().isEmpty())
+        remembered = window.file();
     data.lists().loadGroups();
     return changed;
 }
@@ -143,13 +160,17 @@ QString SheetImportDialog::namePattern(const QString& file)
     return QFileInfo(file).fileName().toLower().replace(digits, QStringLiteral("#"));
 }
 
-bool SheetImportDialog::run(const QString& folder)
+bool SheetImportDialog::run(const QString& remembered)
 {
     Participants& table = m_data.participants();
     m_reading.deleteExistingCheck->setChecked(false);
     m_reading.deleteExistingCheck->setEnabled(table.isOpen() && !table.isEmpty());
-    if (m_folder.isEmpty())
-        m_folder = folder;
+    const QFileInfo file(remembered);
+    if (m_folder.isEmpty() && !remembered.isEmpty())
+        m_folder = file.absolutePath();
+    // The list read last is shown again, so that a second class from it is one click away.
+    if (!m_opened && file.isFile() && SheetFile::isSheetFile(remembered))
+        openFile(remembered);
     exec();
     m_data.moveToFirstParticipant();
     return m_changed;
@@ -167,6 +188,8 @@ bool SheetImportDialog::openFile(const QString& file)
 {
     m_folder = QFileInfo(file).absolutePath();
     m_file = file;
+    // Whom another file left out is no longer the question.
+    m_reading.skippedList->setLines({});
     const QStringList sheets = SheetFile::sheetNames(file);
     m_sheetChooser->clear();
     m_sheetChooser->addItems(sheets);
@@ -225,14 +248,15 @@ void SheetImportDialog::fillPreview()
         for (int row = 0; row < sample.size(); ++row)
             m_previewTable->setItem(row + 1, column, new QTableWidgetItem(sample.at(row).value(column)));
     }
-    // Tab walks from the table through the choosers from left to right, then on to the class.
+    // Tab walks from the table through the choosers from left to right, then on to the rows to
+    // check and the class.
     QWidget* before = m_previewTable;
     for (int column = 0; column < columns; ++column) {
         QWidget* chooser = m_previewTable->cellWidget(0, column);
         setTabOrder(before, chooser);
         before = chooser;
     }
-    setTabOrder(before, m_reading.classFilter);
+    setTabOrder(before, m_rowsToCheck);
     m_previewTable->resizeColumnsToContents();
 }
 
@@ -250,26 +274,36 @@ void SheetImportDialog::chooseField(int column, int index)
 void SheetImportDialog::analyse()
 {
     m_analysed = false;
+    m_reading.readButton->setEnabled(false);
     if (!m_opened) {
         m_countsLabel->clear();
-        m_reading.readButton->setEnabled(false);
-        return;
+    } else if (!m_import.mapping().canStart()) {
+        m_countsLabel->setText(m_import.mapping().missingFields());
+    } else {
+        BusyCursor busy(m_prompter);
+        if (m_import.analyse(m_reading.classFilter->currentText())) {
+            m_analysed = true;
+            showCounts();
+            m_reading.readButton->setEnabled(true);
+        } else {
+            m_countsLabel->setText(QStringLiteral("Die Datei kann nicht eingelesen werden: ") + m_import.errorString());
+        }
     }
-    const ColumnMapping& mapping = m_import.mapping();
-    if (!mapping.canStart()) {
-        m_countsLabel->setText(mapping.missingFields());
-        m_reading.readButton->setEnabled(false);
-        return;
-    }
-    BusyCursor busy(m_prompter);
-    if (!m_import.analyse(m_reading.classFilter->currentText())) {
-        m_countsLabel->setText(QStringLiteral("Die Datei kann nicht eingelesen werden: ") + m_import.errorString());
-        m_reading.readButton->setEnabled(false);
-        return;
-    }
-    m_analysed = true;
+    showRowsToCheck();
+}
+
+void SheetImportDialog::showCounts()
+{
     m_countsLabel->setText(SheetImport::previewLines(m_import.preview()).join(QLatin1Char('\n')));
-    m_reading.readButton->setEnabled(true);
+}
+
+void SheetImportDialog::showRowsToCheck()
+{
+    const QList<PupilImport::ReportedRow> rows = m_analysed ? m_import.rowsToCheck() : QList<PupilImport::ReportedRow>();
+    QWidget* last = m_rowsToCheck->setRows(rows, [this](int row) { return m_import.chosenSex(row); });
+    m_rowsToCheckLabel->setVisible(!rows.isEmpty());
+    m_rowsToCheck->setVisible(!rows.isEmpty());
+    setTabOrder(last, m_reading.classFilter);
 }
 
 void SheetImportDialog::readData()

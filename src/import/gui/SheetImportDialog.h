@@ -8,6 +8,8 @@
 class Prompter;
 class TournamentData;
 
+class RowsToCheckTable;
+
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -27,8 +29,11 @@ public:
     // window, the group list reloaded. True when participants may have changed.
     static bool importFromSheet(TournamentData& data, Prompter& prompter, QWidget* parent);
 
-    // Shows the window modally, in the folder of `folder`; true when participants may have changed.
-    bool run(const QString& folder);
+    // Shows the window modally with the class list remembered, or in the folder of the file
+    // remembered when that is no class list; true when participants may have changed.
+    bool run(const QString& remembered);
+    // The class list opened last, to be remembered; empty when none could be read.
+    QString file() const { return m_opened ? m_file : QString(); }
     // Opens `file` as "Quelldatei auswählen" does; false after saying why it cannot be read.
     bool openFile(const QString& file);
 
@@ -43,12 +48,16 @@ private:
     void fillPreview();
     void chooseField(int column, int index);
     void analyse();
+    void showCounts();
+    void showRowsToCheck();
     void readData();
 
     QLabel* m_sheetLabel = nullptr;
     QComboBox* m_sheetChooser = nullptr;
     QTableWidget* m_previewTable = nullptr;
     QLabel* m_countsLabel = nullptr;
+    QLabel* m_rowsToCheckLabel = nullptr;
+    RowsToCheckTable* m_rowsToCheck = nullptr;
     ImportParts::Source m_source;
     ImportParts::Reading m_reading;
 
