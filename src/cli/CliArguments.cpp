@@ -54,13 +54,14 @@ const QList<CliArguments::Command>& CliArguments::commands()
             {databaseOption, {"charset", "oem|ansi", "Zeichensatz einer dBase-Datei (sonst oem)"},
                 {"sheet", "BLATT", "Tabellenblatt einer Excel- oder OpenDocument-Datei (sonst das erste)"},
                 {"map", "SPALTE=FELD,...", "Zuordnung der Spalten ändern (FELD \"-\": nicht einlesen)"},
+                {"sex", "M|W", "Geschlecht der Schüler, deren Tabelle keines angibt (sonst leer, im Datenblatt nachtragen)"},
                 {"class", "KLASSE", "nur diese Klasse einlesen"},
                 {"replace", nullptr, "vorhandene Teilnehmer vorher löschen"}},
             "  pedalo-cli [--data-folder DIR] import --db NAME FILE.dbf [--charset oem|ansi] [--class KLASSE] "
             "[--replace]\n"
             "  pedalo-cli [--data-folder DIR] import --db NAME FILE.csv|.xlsx|.ods [--sheet BLATT] [--map "
             "\"Spalte=Feld,...\"]\n"
-            "             [--class KLASSE] [--replace]\n",
+            "             [--sex M|W] [--class KLASSE] [--replace]\n",
             [](CliCommands& commands, const QStringList& arguments) { return commands.import(arguments); }},
         {"recalc", "", "berechnet Altersgruppen und Summen aller Teilnehmer neu",
             {databaseOption, {"date", "TT.MM.JJJJ|JJJJ", "neues Turnierdatum oder Turnierjahr"}},

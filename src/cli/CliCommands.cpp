@@ -232,8 +232,10 @@ int CliCommands::import(const QStringList& arguments)
 {
     const QStringList files = positional(arguments);
     const QString charset = option(arguments, QStringLiteral("--charset"));
+    const QString sex = option(arguments, QStringLiteral("--sex")).toUpper();
     if (files.size() != 1 || option(arguments, QStringLiteral("--db")).isEmpty()
-        || !(charset.isEmpty() || charset == QLatin1String("oem") || charset == QLatin1String("ansi"))) {
+        || !(charset.isEmpty() || charset == QLatin1String("oem") || charset == QLatin1String("ansi"))
+        || !(sex.isEmpty() || sex == QLatin1String("M") || sex == QLatin1String("W"))) {
         error(usage());
         return 2;
     }
@@ -250,7 +252,8 @@ int CliCommands::import(const QStringList& arguments)
     if (SheetFile::isSheetFile(file)) {
         const int exitCode = CliSheetImport::run(m_data, {file, option(arguments, QStringLiteral("--sheet")),
                                                      option(arguments, QStringLiteral("--map")),
-                                                     className.isEmpty() ? PupilImport::allClasses() : className, replace},
+                                                     className.isEmpty() ? PupilImport::allClasses() : className, replace,
+                                                     sex},
             m_prompter);
         m_data.closeDatabase();
         return exitCode;

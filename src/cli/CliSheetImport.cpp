@@ -25,6 +25,7 @@ int CliSheetImport::run(TournamentData& data, const Options& options, CliPrompte
         err << import.mapping().missingFields() << Qt::endl;
         return 1;
     }
+    import.chooseSexForAll(options.sex);
     if (!import.analyse(options.classFilter)) {
         err << SheetImport::unreadableMessage(options.file, import.errorString()) << Qt::endl;
         return 1;

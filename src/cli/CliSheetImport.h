@@ -18,6 +18,7 @@ public:
         QString map; // "Spalte=Feld,..."
         QString classFilter;
         bool replace = false;
+        QString sex; // "M" or "W" for the rows whose sex cannot be read; empty leaves it open
     };
 
     // The exit code: 0 done, 1 failed, 2 a --map that names no column or field.

@@ -188,6 +188,49 @@ private slots:
             QString("Müller,Jo,4a;Groß,Lüdger,3b"));
     }
 
+    // Pupils whose list gives no sex, or "d", are imported without one and named below the
+    // summary; --sex gives them one. A sex that is neither is a wrong call.
+    void importGivesNoSexOrTheOneAsked_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stored"); // Geschlecht|Gruppe of each pupil, "null" for none
+        QTest::newRow("none asked") << QStringList() << 0 << "null|null;null|null;W|W 1";
+        QTest::newRow("--sex w") << QStringList {"--sex", "w"} << 0 << "W|W 1;W|W 1;W|W 1";
+        QTest::newRow("--sex M") << QStringList {"--sex=M"} << 0 << "M|M 1;M|M 1;W|W 1";
+        QTest::newRow("--sex d") << QStringList {"--sex", "d"} << 2 << "";
+    }
+
+    void importGivesNoSexOrTheOneAsked()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stored);
+        const QString database = QStringLiteral("Divers%1").arg(QTest::currentDataTag()).remove(' ').remove('-');
+        QCOMPARE(cli({"new", database, "--date", "12.05.2026"}).exitCode, 0);
+        const QString path = m_home->path() + "/divers.csv";
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Name;Vorname;m/w/d;Geburtsdatum\nAbel;Kim;d;2017\nBode;Sam;;2017\nCorn;Ida;w;2017\n");
+        list.close();
+        const Run run = cli(QStringList {"import", "--db", database, path} + options);
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode != 0)
+            return;
+        if (options.isEmpty()) {
+            QVERIFY2(run.out.contains("2  Teilnehmer ohne Geschlecht"), qPrintable(run.out));
+            QVERIFY2(run.err.trimmed().endsWith("Zeile 2 (Abel, Kim): Geschlecht \"d\" nicht lesbar (eingelesen)\n"
+                                                "Zeile 3 (Bode, Sam): ohne Geschlecht (eingelesen)"),
+                qPrintable(run.err));
+        }
+        Session session;
+        auto connection = Connection::open(dataFolder() + "/" + database + "/turnierdaten.dat", session, {});
+        QCOMPARE(connection->selectValue("SELECT group_concat(ifnull(Geschlecht, 'null') || '|' || ifnull(Gruppe, 'null'), ';') FROM "
+                                         "(SELECT * FROM turnierdaten ORDER BY Startnummer)")
+                     .toString(),
+            stored);
+    }
+
     void exportAgreesWithTheResultList()
     {
         Tournament::create("Wertung");
