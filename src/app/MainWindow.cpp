@@ -148,6 +148,9 @@ void MainWindow::updateDisplay()
         setWindowTitle(
             m_environment.programName + QStringLiteral(" - [") + m_environment.run.databaseName + QLatin1Char(']'));
         m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
+        // Riders without a sex are in no age group and on no result list of one, until entered.
+        const int ungrouped = m_data.lists().ungrouped();
+        m_statusPanels[2]->setText(ungrouped > 0 ? QStringLiteral(" %1 ohne Geschlecht").arg(ungrouped) : QString());
         m_statusPanels[3]->setText(table.isFiltered() ? QStringLiteral("Filter EIN") : QString());
     } else {
         setWindowTitle(m_environment.programName + QStringLiteral(" [Datenbank auswählen]"));

@@ -298,7 +298,7 @@ void MainWindow::buildGrid()
 void MainWindow::buildStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("statusBar"));
-    const int widths[4] = {80, 100, 40, 120};
+    const int widths[4] = {80, 100, 130, 120};
     for (int i = 0; i < 4; ++i) {
         m_statusPanels[i] = new QLabel(this);
         m_statusPanels[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
@@ -307,4 +307,6 @@ void MainWindow::buildStatusBar()
         m_statusPanels[i]->setFrameShadow(QFrame::Sunken);
         statusBar()->addWidget(m_statusPanels[i]);
     }
+    m_statusPanels[2]->setToolTip(QStringLiteral(
+        "Teilnehmer ohne Geschlecht erhalten keine Altersgruppe. Tragen Sie das Geschlecht im Datenblatt ein."));
 }

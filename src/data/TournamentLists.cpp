@@ -13,24 +13,31 @@ TournamentLists::TournamentLists(const Database& database, const Query& query)
 {
 }
 
-CommandResult TournamentLists::loadDistinct(const QString& field, QStringList& values) const
+CommandResult TournamentLists::loadDistinct(const QString& field, QStringList& values, int* empty) const
 {
     if (!m_database.isConnected()) {
         values.clear();
+        if (empty)
+            *empty = 0;
         return CommandResult::done();
     }
     // The field name comes from the fixed table definition, never from outside.
     const QString column = TableDefinition::quoted(field);
     try {
         const ListRows result
-            = m_query.select(QStringLiteral("SELECT %1\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
+            = m_query.select(QStringLiteral("SELECT %1, COUNT(*)\nFROM turnierdaten\nGROUP BY %1\nORDER BY %1").arg(column));
         QStringList read;
+        int without = 0;
         for (const QVariantList& row : result.rows) {
             const QString value = row.value(0).toString();
+            if (value.trimmed().isEmpty())
+                without += row.value(1).toInt();
             if (!value.isEmpty())
                 read.append(value);
         }
         values = read;
+        if (empty)
+            *empty = without;
         return CommandResult::done();
     } catch (...) {
         return CommandResult::failed(FailureText::reading(std::current_exception()));
@@ -49,7 +56,7 @@ CommandResult TournamentLists::loadSchools()
 
 CommandResult TournamentLists::loadGroups()
 {
-    return loadDistinct(ParticipantColumn::group, m_groups);
+    return loadDistinct(ParticipantColumn::group, m_groups, &m_ungrouped);
 }
 
 std::optional<ListRows> TournamentLists::load(const QString& sql, QString* error) const

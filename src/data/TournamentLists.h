@@ -23,6 +23,8 @@ public:
     const QStringList& classes() const { return m_classes; }
     const QStringList& schools() const { return m_schools; }
     const QStringList& groups() const { return m_groups; }
+    // Participants in no group, as last loaded with the groups: those whose sex is not known.
+    int ungrouped() const { return m_ungrouped; }
     // Each fails with the German reason when the participants cannot be read, keeping the list
     // as it was.
     CommandResult loadClasses();
@@ -35,11 +37,13 @@ public:
     std::optional<ListRows> load(const QString& sql, const QVariantList& params, QString* error) const;
 
 private:
-    CommandResult loadDistinct(const QString& field, QStringList& values) const;
+    // `empty` counts the participants without a value, when given.
+    CommandResult loadDistinct(const QString& field, QStringList& values, int* empty = nullptr) const;
 
     const Database& m_database;
     const Query& m_query;
     QStringList m_classes;
     QStringList m_schools;
     QStringList m_groups;
+    int m_ungrouped = 0;
 };

@@ -108,6 +108,12 @@ QString ListLayouts::formatTime(const QVariant& seconds)
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
+QString ListLayouts::groupHeading(const QString& prefix, const QString& group)
+{
+    // A rider gets a group once his sex is known.
+    return group.trimmed().isEmpty() ? QStringLiteral("ohne Gruppe") : prefix + group;
+}
+
 ListReport ListLayouts::build(ListKind kind, const ListHeading& heading)
 {
     if (kind == ListKind::ResultsByGroup || kind == ListKind::ResultsByClass)
@@ -170,10 +176,12 @@ ListReport ListLayouts::startList(ListKind kind, const ListHeading& heading)
         const QString prefix = style.groupPrefix;
         if (prefix.isEmpty()) {
             text.onPrint = [](const QString& sex, const ReportRecord&) {
+                if (sex.trimmed().isEmpty())
+                    return QStringLiteral("ohne Geschlecht");
                 return sex == QLatin1String("M") ? QStringLiteral("Jungen") : QStringLiteral("Mädchen");
             };
         } else {
-            text.onPrint = [prefix](const QString& value, const ReportRecord&) { return prefix + value; };
+            text.onPrint = [prefix](const QString& value, const ReportRecord&) { return groupHeading(prefix, value); };
         }
         group.controls.append(text);
     }
@@ -222,7 +230,9 @@ ListReport ListLayouts::resultList(ListKind kind, const ListHeading& heading)
     group.groupField = groupField;
     ReportControl groupText
         = ReportControl::fieldText(groupField, QRectF(0.0, 2.9, report.pageWidthMm(), 6.0), arial(12, !byClass));
-    groupText.onPrint = [groupPrefix](const QString& value, const ReportRecord&) { return groupPrefix + value; };
+    groupText.onPrint = [groupPrefix, byClass](const QString& value, const ReportRecord&) {
+        return byClass ? groupPrefix + value : groupHeading(groupPrefix, value);
+    };
     group.controls.append(groupText);
 
     // The ranking lives as long as the report; the row hook counts, the place cell prints.

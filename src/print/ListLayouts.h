@@ -12,10 +12,13 @@ public:
     static ListReport build(ListKind kind, const ListHeading& heading);
     // Arial, which fontconfig maps to Liberation Sans where Arial is missing.
     static QFont arial(double points, bool bold = false, bool underline = false);
-    // The time as the result lists print it: one decimal, the locale's separator; no time prints nothing.
+    // The time as the result lists print it: to the hundredth, without zeros that say nothing,
+    // the locale's separator; no time prints nothing.
     static QString formatTime(const QVariant& seconds);
 
 private:
+    // "Gruppe  M 1", or "ohne Gruppe" for riders without one.
+    static QString groupHeading(const QString& prefix, const QString& group);
     static ListReport startList(ListKind kind, const ListHeading& heading);
     static ListReport resultList(ListKind kind, const ListHeading& heading);
     static void addPageHeader(ListReport& report, const ListHeading& heading, double height);

@@ -381,6 +381,36 @@ private slots:
         QCOMPARE(m_window->grid()->model()->rowCount(), 7);
     }
 
+    // A pupil whose class list gives no sex is counted in the status bar until one is entered,
+    // and is in no group of the filter.
+    void pupilsWithoutSexAreCounted()
+    {
+        const QString list = m_home->path() + "/Klasse 4d.csv";
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Name;Vorname;Klasse;m/w/d;Geburtsdatum\nAbel;Kim;4d;d;2017\nBode;Sam;4d;;2017\n");
+        file.close();
+        programEnvironment().run.importFile = list;
+        answerNextModal(
+            [](QWidget* import) { QTest::mouseClick(import->findChild<QPushButton*>("readButton"), Qt::LeftButton); });
+        m_window->findChild<QAction*>("importSheetAction")->trigger();
+        QCOMPARE(panel(1), QStringLiteral(" 7 Teilnehmer"));
+        QCOMPARE(panel(2), QStringLiteral(" 2 ohne Geschlecht"));
+        QVERIFY(!filterItems().contains(QString()));
+
+        Table& t = table();
+        QVERIFY(t.locate("Name", {"Abel"}));
+        t.edit();
+        t.setValue("Geschlecht", "W");
+        QVERIFY(t.post());
+        QCOMPARE(panel(2), QStringLiteral(" 1 ohne Geschlecht"));
+        QVERIFY(t.locate("Name", {"Bode"}));
+        t.edit();
+        t.setValue("Geschlecht", "M");
+        QVERIFY(t.post());
+        QCOMPARE(panel(2), QString());
+    }
+
     // The entry for the maker's other programs imports nothing: a message says how to go about it.
     void otherProgramsEntryExplainsTheWay()
     {

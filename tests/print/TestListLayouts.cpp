@@ -353,6 +353,8 @@ private slots:
         QVERIFY(page.findText(shortName));
     }
 
+    // A pupil whose sex is not known yet stands apart, under a heading that says so, not among
+    // the girls.
     void namesListHeadings_data()
     {
         QTest::addColumn<QString>("sex");
@@ -362,7 +364,7 @@ private slots:
         QTest::newRow("W") << "W"
                            << "Mädchen";
         QTest::newRow("empty") << ""
-                               << "Mädchen";
+                               << "ohne Geschlecht";
         QTest::newRow("lower case m") << "m"
                                       << "Mädchen";
     }
@@ -376,6 +378,32 @@ private slots:
         const ReportPage page = prepare(ListKind::StartListByName, riders({rider})).pages[0];
         QVERIFY(page.texts().contains(heading));
         QVERIFY(page.texts().contains("Muster,   (4a)"));
+    }
+
+    // Riders without a group (no sex entered yet) are listed under "ohne Gruppe", ahead of the
+    // groups, and ranked among themselves.
+    void ridersWithoutAGroupStandApart_data()
+    {
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("results by group") << ListKind::ResultsByGroup << QStringList {"ohne Gruppe", "Gruppe  M 1"};
+        QTest::newRow("start list by group") << ListKind::StartListByGroup << QStringList {"ohne Gruppe", "Gruppe M 1"};
+    }
+    void ridersWithoutAGroupStandApart()
+    {
+        QFETCH(ListKind, kind);
+        QFETCH(QStringList, headings);
+        Rider open {"", 2, 30.0, "Abel", "Kim"};
+        open.geschlecht.clear();
+        const ReportPage page = prepare(kind, riders({open, {"M 1", 4, 25.0}})).pages[0];
+        const QStringList texts = page.texts();
+        QStringList found;
+        for (const QString& text : texts) {
+            if (text.startsWith(QLatin1String("Gruppe ")) || text == QLatin1String("ohne Gruppe"))
+                found << text;
+        }
+        QCOMPARE(found, headings);
+        QVERIFY(texts.indexOf(QStringLiteral("ohne Gruppe")) < texts.indexOf(QStringLiteral("Abel, Kim")));
     }
 };
 
