@@ -35,6 +35,7 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
     m_sheetName = sheetName;
     m_header.clear();
     m_sample.clear();
+    m_sampleRows.clear();
     m_preview = {};
     m_rowsToCheck.clear();
     m_chosenSex.clear();
@@ -58,8 +59,10 @@ bool SheetImport::open(const QString& file, const QString& sheetName)
         if (step == TableSource::Step::End)
             break;
         read.append({source->rowNumber(), cells});
-        if (std::any_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return !cell.trimmed().isEmpty(); }))
+        if (std::any_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return !cell.trimmed().isEmpty(); })) {
             m_sample << cells;
+            m_sampleRows << source->rowNumber();
+        }
     }
     // The first full read goes on from here instead of unpacking and parsing the file again.
     source->putBack(read);
@@ -175,8 +178,8 @@ QStringList SheetImport::previewLines(const Preview& preview)
     add(preview.updated, "vorhandener Teilnehmer wird aktualisiert", "vorhandene Teilnehmer werden aktualisiert", true);
     add(preview.repeated, "Zeile doppelt in der Datei (aktualisiert den Teilnehmer davor)",
         "Zeilen doppelt in der Datei (aktualisieren den Teilnehmer davor)");
-    add(preview.withoutSex, "Teilnehmer ohne Geschlecht (erhält keine Altersgruppe: unten M oder W wählen oder später im Datenblatt eintragen)",
-        "Teilnehmer ohne Geschlecht (erhalten keine Altersgruppe: unten M oder W wählen oder später im Datenblatt eintragen)");
+    add(preview.withoutSex, "Teilnehmer ohne Geschlecht: unten M oder W wählen oder später im Datenblatt eintragen",
+        "Teilnehmer ohne Geschlecht: unten M oder W wählen oder später im Datenblatt eintragen");
     add(preview.unreadDate, "Zeile mit unlesbarem Geburtsdatum (der Jahrgang wird nicht übernommen)",
         "Zeilen mit unlesbarem Geburtsdatum (der Jahrgang wird nicht übernommen)");
     add(preview.shortened, "Zeile mit zu langen Angaben (wird gekürzt eingelesen)",
@@ -199,8 +202,7 @@ PupilImport::ReadResult SheetImport::readData(const QString& classFilter, bool d
     PupilImport::Rows rows;
     if (!readRows(rows))
         return {false, refusal(unreadableMessage(m_file, m_error))};
-    PupilImport::ReadResult read
-        = m_pupils.readData(deleteExisting, true, [&] { return merge(rows, classFilter); });
+    PupilImport::ReadResult read = m_pupils.readData(deleteExisting, true, [&] { return merge(rows, classFilter); });
     m_completed = read.report.succeeded();
     return read;
 }

@@ -50,6 +50,8 @@ public:
     QStringList header() const { return m_header; }
     // The first rows under the header, as many as sampleSize.
     const QList<QStringList>& sample() const { return m_sample; }
+    // The line of the file each of them is, counted from 1 as a spreadsheet counts.
+    const QList<int>& sampleRows() const { return m_sampleRows; }
     int columns() const;
     ColumnMapping& mapping() { return m_mapping; }
     const ColumnMapping& mapping() const { return m_mapping; }
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<SheetSource> m_openedSource; // as open() left it, for the first full read
     QStringList m_header;
     QList<QStringList> m_sample;
+    QList<int> m_sampleRows;
     ColumnMapping m_mapping;
     Preview m_preview;
     QList<PupilImport::ReportedRow> m_rowsToCheck;

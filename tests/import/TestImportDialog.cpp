@@ -288,8 +288,8 @@ private slots:
         }
         QCOMPARE(kinds, QStringList({"message", "save", "file", "message"}));
         QCOMPARE(prompter.texts().first(), DBaseImport::summary({2, 0, 1}));
-        QCOMPARE(texts.at(1), "Ausgelassene Datensätze speichern|" + m_home->path()
-                + "/Ausgelassene Datensätze.txt|Textdateien (*.txt)");
+        QCOMPARE(texts.at(1), "Ausgelassene und zu prüfende Datensätze speichern|" + m_home->path()
+                + "/Ausgelassene und zu prüfende Datensätze.txt|Textdateien (*.txt)");
         QCOMPARE(prompter.texts().last(), DBaseImport::summary({0, 1, 0}));
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -154,8 +154,7 @@ private slots:
         QCOMPARE(SheetImport::previewLines(import.preview()),
             QStringList({"4  neue Teilnehmer", "1  vorhandener Teilnehmer wird aktualisiert",
                 "1  Zeile doppelt in der Datei (aktualisiert den Teilnehmer davor)",
-                "1  Teilnehmer ohne Geschlecht (erhält keine Altersgruppe: unten M oder W wählen oder später im "
-                "Datenblatt eintragen)",
+                "1  Teilnehmer ohne Geschlecht: unten M oder W wählen oder später im Datenblatt eintragen",
                 "1  Zeile mit unlesbarem Geburtsdatum (der Jahrgang wird nicht übernommen)",
                 "1  Zeile mit zu langen Angaben (wird gekürzt eingelesen)",
                 "1  Zeile ohne Name oder Vorname (wird ausgelassen)",

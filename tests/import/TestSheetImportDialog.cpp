@@ -163,7 +163,11 @@ private slots:
         SheetImportDialog window(tournamentData(), currentScriptedPrompter());
         window.show();
         QVERIFY(window.openFile(path));
-        QCOMPARE(child<QTableWidget>(&window, "previewTable")->rowCount(), 21);
+        auto* preview = child<QTableWidget>(&window, "previewTable");
+        QCOMPARE(preview->rowCount(), 21);
+        // Its rows are named by the lines of the file, as the rows to check are.
+        QCOMPARE(preview->verticalHeaderItem(1)->text(), QStringLiteral("2"));
+        QCOMPARE(preview->verticalHeaderItem(20)->text(), QStringLiteral("21"));
         auto* rows = child<QTableWidget>(&window, "rowsToCheckTable");
         QVERIFY(rows->isVisible());
         QCOMPARE(rows->rowCount(), 2);
@@ -208,6 +212,10 @@ private slots:
             QStringLiteral("W"));
         auto* after = child<QWidget>(&window, "skippedArea");
         QVERIFY(after->isVisible());
+        // Nothing is pressed over the counts, also with the list of those to check below.
+        QApplication::processEvents();
+        QVERIFY(counts->geometry().top() > preview->geometry().bottom());
+        QVERIFY(rows->geometry().top() > counts->geometry().bottom());
 
         // Another list: whom the last one cut is no longer the question.
         QVERIFY(window.openFile(writeList("Klasse4b.csv", "Name;Vorname\nMai;Ina\n")));

@@ -3,11 +3,11 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
+#include "import/SheetFile.h"
+#include "import/SheetSource.h"
 #include "import/gui/ImportParts.h"
 #include "import/gui/RowsToCheckTable.h"
 #include "import/gui/SkippedList.h"
-#include "import/SheetFile.h"
-#include "import/SheetSource.h"
 #include "platform/Prompter.h"
 
 #include <QCheckBox>
@@ -17,8 +17,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -36,8 +36,11 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
     m_source = ImportParts::makeSource(QStringLiteral("Teilnehmer aus Tabelle einlesen"),
         QStringLiteral("Hier können Sie Klassenlisten einlesen, die als CSV-, Excel- oder OpenDocument-Tabelle "
                        "vorliegen.\n\nWählen Sie die Tabelle als \"Quelldatei\" aus, prüfen Sie in der Vorschau, "
-                       "welche Spalte welches Feld füllt, und klicken Sie auf \"Daten einlesen\"."),
+                       "welche Spalte welches Feld füllt,\nund klicken Sie auf \"Daten einlesen\"."),
         this);
+    // Broken by hand: the grid gives a wrapped text less height than it takes at the window's
+    // width, and the tables would be pressed over the counts.
+    m_source.explanation->setWordWrap(false);
 
     // Only for a workbook of several sheets.
     m_sheetLabel = new QLabel(QStringLiteral("&Tabellenblatt"), this);
@@ -57,16 +60,17 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
     m_previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab goes on to the field choosers in the first row instead of from cell to cell.
     m_previewTable->setTabKeyNavigation(false);
-    m_previewTable->setMinimumHeight(220);
+    m_previewTable->setMinimumHeight(130);
     previewLabel->setBuddy(m_previewTable);
     m_countsLabel = new QLabel(this);
     m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
+    // Short lines, not wrapped, for the same reason as the explanation.
     m_countsLabel->setTextFormat(Qt::PlainText);
-    m_countsLabel->setWordWrap(true);
     m_rowsToCheckLabel = new QLabel(QStringLiteral("Zu &prüfende Zeilen:"), this);
     m_rowsToCheckLabel->setObjectName(QStringLiteral("rowsToCheckLabel"));
     m_rowsToCheck = new RowsToCheckTable(this);
-    m_rowsToCheck->setMinimumHeight(110);
+    m_rowsToCheck->setMinimumHeight(90);
+    m_rowsToCheck->setMaximumHeight(170);
     m_rowsToCheckLabel->setBuddy(m_rowsToCheck);
     m_rowsToCheckLabel->hide();
     m_rowsToCheck->hide();
@@ -117,8 +121,7 @@ SheetImportDialog::SheetImportDialog(TournamentData& data, Prompter& prompter, Q
 
     connect(m_source.chooseFileButton, &QPushButton::clicked, this, &SheetImportDialog::chooseFile);
     connect(m_reading.readButton, &QPushButton::clicked, this, &SheetImportDialog::readData);
-    connect(m_sheetChooser, &QComboBox::activated, this,
-        [this] { openSheet(m_sheetChooser->currentText()); });
+    connect(m_sheetChooser, &QComboBox::activated, this, [this] { openSheet(m_sheetChooser->currentText()); });
     connect(m_reading.closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_rowsToCheck, &RowsToCheckTable::sexChosen, this, [this](int row, const QString& sex) {
         m_import.chooseSex(row, sex);
@@ -233,8 +236,9 @@ void SheetImportDialog::fillPreview()
     }
     m_previewTable->setHorizontalHeaderLabels(names);
     QStringList rowNames = {QStringLiteral("Feld")};
-    for (int row = 0; row < sample.size(); ++row)
-        rowNames << QString::number(row + 1);
+    // The lines of the file, as the rows to check below name them.
+    for (const int row : m_import.sampleRows())
+        rowNames << QString::number(row);
     m_previewTable->setVerticalHeaderLabels(rowNames);
     for (int column = 0; column < columns; ++column) {
         auto* chooser = new QComboBox(m_previewTable);
@@ -299,7 +303,8 @@ void SheetImportDialog::showCounts()
 
 void SheetImportDialog::showRowsToCheck()
 {
-    const QList<PupilImport::ReportedRow> rows = m_analysed ? m_import.rowsToCheck() : QList<PupilImport::ReportedRow>();
+    const QList<PupilImport::ReportedRow> rows
+        = m_analysed ? m_import.rowsToCheck() : QList<PupilImport::ReportedRow>();
     QWidget* last = m_rowsToCheck->setRows(rows, [this](int row) { return m_import.chosenSex(row); });
     m_rowsToCheckLabel->setVisible(!rows.isEmpty());
     m_rowsToCheck->setVisible(!rows.isEmpty());

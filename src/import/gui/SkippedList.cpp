@@ -18,21 +18,23 @@ SkippedList::SkippedList(Prompter& prompter, QWidget* parent)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("skippedArea"));
-    auto* label = new QLabel(QStringLiteral("&Ausgelassene Datensätze:"), this);
+    auto* label = new QLabel(QStringLiteral("&Ausgelassene und zu prüfende Datensätze:"), this);
     label->setObjectName(QStringLiteral("skippedLabel"));
     m_list = new QPlainTextEdit(this);
     m_list->setObjectName(QStringLiteral("skippedList"));
     m_list->setReadOnly(true);
     m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_list->setTabChangesFocus(true);
-    m_list->setAccessibleName(QStringLiteral("Ausgelassene Datensätze"));
+    m_list->setAccessibleName(QStringLiteral("Ausgelassene und zu prüfende Datensätze"));
     label->setBuddy(m_list);
     m_copyButton = new QPushButton(QStringLiteral("&Kopieren"), this);
     m_copyButton->setObjectName(QStringLiteral("copySkippedButton"));
-    m_copyButton->setToolTip(QStringLiteral("Liste der ausgelassenen Datensätze in die Zwischenablage kopieren"));
+    m_copyButton->setToolTip(
+        QStringLiteral("Liste der ausgelassenen und zu prüfenden Datensätze in die Zwischenablage kopieren"));
     m_saveButton = new QPushButton(QStringLiteral("S&peichern..."), this);
     m_saveButton->setObjectName(QStringLiteral("saveSkippedButton"));
-    m_saveButton->setToolTip(QStringLiteral("Liste der ausgelassenen Datensätze als Textdatei speichern"));
+    m_saveButton->setToolTip(
+        QStringLiteral("Liste der ausgelassenen und zu prüfenden Datensätze als Textdatei speichern"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyButton);
     buttons->addWidget(m_saveButton);
@@ -63,8 +65,10 @@ void SkippedList::copy()
 
 void SkippedList::save()
 {
-    const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Ausgelassene Datensätze speichern"),
-        QDir(m_folder).filePath(QStringLiteral("Ausgelassene Datensätze.txt")), QStringLiteral("Textdateien (*.txt)"));
+    const QString fileName
+        = m_prompter.chooseSaveFile(QStringLiteral("Ausgelassene und zu prüfende Datensätze speichern"),
+            QDir(m_folder).filePath(QStringLiteral("Ausgelassene und zu prüfende Datensätze.txt")),
+            QStringLiteral("Textdateien (*.txt)"));
     if (fileName.isEmpty())
         return;
     // Windows line breaks, so that every editor a school has shows one line per record.

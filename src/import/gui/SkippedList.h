@@ -6,8 +6,8 @@ class Prompter;
 class QPlainTextEdit;
 class QPushButton;
 
-// Whom the last import left out, one line each, to copy or save and add by hand; hidden while
-// nobody was.
+// Whom the last import left out, or took in with something missing or cut, one line each, to
+// copy or save and see to by hand; hidden while there is nobody.
 class SkippedList : public QWidget
 {
     Q_OBJECT
