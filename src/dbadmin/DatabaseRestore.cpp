@@ -205,9 +205,10 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
         break;
     case DatabaseFiles::TableCheck::PasswordMissing:
         return fail(Outcome::Damaged,
-            QStringLiteral("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
-                           "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
-                           "Datenordner bleibt unverändert."));
+            QStringLiteral("Die Datenbank \"") + m_database
+                + QStringLiteral("\" in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                                 "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank "
+                                 "im Datenordner bleibt unverändert."));
     case DatabaseFiles::TableCheck::Damaged:
         return fail(Outcome::Damaged,
             QStringLiteral("Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht wiederhergestellt. Die "

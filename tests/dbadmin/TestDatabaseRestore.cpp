@@ -405,7 +405,8 @@ private slots:
         if (!restored) {
             QCOMPARE(result.report.notices.last().kind, CommandResult::Notice::Kind::Error);
             QCOMPARE(lastSaid(result.report),
-                QString("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                QString("Die Datenbank \"Geschuetzt\" in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne "
+                        "das gültige "
                         "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
                         "Datenordner bleibt unverändert."));
             QCOMPARE(dataFolderState(), before);
