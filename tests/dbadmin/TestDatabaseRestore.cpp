@@ -244,6 +244,20 @@ private slots:
         QTest::newRow("C:\\x") << QList<Entry>{good, {"C:\\x", "x"}} << QByteArray("KWPedalo") << refused << wrongEntry;
         QTest::newRow("backslash") << QList<Entry>{good, {"Turnier\\..\\..\\x", "x"}} << QByteArray("KWPedalo")
                                    << refused << wrongEntry;
+        QTest::newRow("..\\x") << QList<Entry> {good, {"..\\x", "x"}} << QByteArray("KWPedalo") << refused
+                               << wrongEntry;
+        QTest::newRow("..\\x first") << QList<Entry> {{"..\\x", "x"}, good} << QByteArray("KWPedalo")
+                                     << int(DatabaseRestore::Outcome::NotUsable)
+                                     << "Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.";
+        QTest::newRow("\\x") << QList<Entry> {good, {"\\x", "x"}} << QByteArray("KWPedalo") << refused << wrongEntry;
+        QTest::newRow("\\\\server\\x") << QList<Entry> {good, {"\\\\server\\x", "x"}} << QByteArray("KWPedalo")
+                                       << refused << wrongEntry;
+        QTest::newRow("C:\\x first") << QList<Entry> {{"C:\\Turnier\\x", "x"}, good} << QByteArray("KWPedalo")
+                                     << int(DatabaseRestore::Outcome::NotUsable)
+                                     << "Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.";
+        QTest::newRow("backslash into another database")
+            << QList<Entry> {{"Turnier\\turnierdaten.dat", table}, {"Turnier\\..\\Anderes\\x", "x"}}
+            << QByteArray("KWPedalo") << refused << wrongEntry;
         QTest::newRow("symbolic link") << QList<Entry>{good, {"Turnier/link", "/etc/passwd", true}}
                                        << QByteArray("KWPedalo") << refused << wrongEntry;
         QTest::newRow("other database") << QList<Entry>{good, {"Anderes/pedalo.ini", "x"}} << QByteArray("KWPedalo")
@@ -288,6 +302,39 @@ private slots:
         QVERIFY2(lastSaid(result.report).startsWith(said), qPrintable(result.report.text()));
         QCOMPARE(result.report.outcome, CommandResult::Outcome::Refused);
         QCOMPARE(dataFolderState(), before);
+    }
+
+    // Zip tools on Windows may store "\" between folders: such an archive is restored like ours.
+    void backslashEntriesAreRestored_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::newRow("backslashes") << QByteArrayList {"Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\a.pdf"};
+        QTest::newRow("mixed") << QByteArrayList {"Turnier 2024\\turnierdaten.dat", "Turnier 2024/PDF\\a.pdf"};
+        QTest::newRow("folder entry") << QByteArrayList {
+            "Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\", "Turnier 2024\\PDF\\a.pdf"};
+    }
+    void backslashEntriesAreRestored()
+    {
+        QFETCH(QByteArrayList, names);
+        Tournament::create("Vorlage");
+        Tournament::insertRow("Vorlage", "Adler");
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        QList<Entry> entries;
+        for (const QByteArray& name : names)
+            entries << Entry {name, name.endsWith('\\') ? QByteArray() : name.endsWith(".pdf") ? "%PDF" : table};
+        const QString archive = archiveFolder() + "windows.zip";
+        makeArchive(archive, entries);
+        Session session;
+        DatabaseRestore command(session, programEnvironment(), {});
+        QCOMPARE(command.run(archive, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
+        QCOMPARE(command.database(), QString("Turnier 2024"));
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {"Turnier 2024"});
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier 2024")), 1);
+        QFile pdf(Tournament::folder("Turnier 2024") + "/PDF/a.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), QByteArray("%PDF"));
     }
 
     void aTruncatedArchiveIsNotUsable()
