@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -81,6 +81,19 @@ class TestDatabaseRestore : public QObject
     static QByteArray tableFile(const QString& database)
     {
         QFile file(Tournament::folder(database) + "/turnierdaten.dat");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The bytes of a plain SQLite file made by `sql`.
+    static QByteArray sqliteFileWith(const char* sql)
+    {
+        QTemporaryDir folder;
+        const QByteArray path = QFile::encodeName(folder.filePath("fremd.dat"));
+        sqlite3* db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QFile file(QString::fromLocal8Bit(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -274,6 +287,17 @@ private slots:
                                        << int(DatabaseRestore::Outcome::Damaged)
                                        << "Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht "
                                           "wiederhergestellt. Die Datenbank im Datenordner bleibt unverändert.";
+        const QString foreignTable = "Die Datei \"turnierdaten.dat\" in der Sicherungsdatei ist keine Turniertabelle "
+                                     "von Pedalo, vielleicht die Tabelle eines älteren Programms. Die Sicherungsdatei "
+                                     "wird nicht wiederhergestellt; die Datenbank im Datenordner bleibt unverändert.";
+        QTest::newRow("table of an older program")
+            << QList<Entry> {{"Turnier\\turnierdaten.dat", QByteArray("Alte Tabelle\0\0\0\x01", 16).repeated(70)},
+                   {"Turnier\\turnierdaten.idx", QByteArray(1024, '\0')}}
+            << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign) << foreignTable;
+        QTest::newRow("other tables") << QList<Entry> {{"Turnier/turnierdaten.dat",
+            sqliteFileWith("CREATE TABLE schueler (x)")}}
+                                      << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign)
+                                      << foreignTable;
         QTest::newRow("no comment") << QList<Entry>{good} << QByteArray() << int(DatabaseRestore::Outcome::WrongComment)
                                     << "Die ausgewählte Sicherungsdatei enthält keine gültigen Daten, oder wurde mit "
                                        "einer anderen Programmversion erstellt.";
