@@ -181,7 +181,9 @@ private slots:
         QTest::newRow("pdf folder in capitals") << "PDF" << false;
         QTest::newRow("pdf folder in small letters") << "pdf" << false;
         QTest::newRow("longer than a program folder") << "PDF-Listen" << true;
-        QTest::newRow("underscore") << "_Backup" << true;
+        QTest::newRow("underscore") << "_Backup" << false;
+        QTest::newRow("underscore before another name") << "_Alt" << false;
+        QTest::newRow("old copy of a restored database") << "Turnier_Alt_20240510_1432" << true;
         QTest::newRow("hidden") << ".versteckt" << false;
         QTest::newRow("trailing dot") << "Turnier." << false;
     }
