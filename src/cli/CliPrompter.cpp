@@ -40,12 +40,22 @@ std::optional<QString> CliPrompter::password(const QString& title, const QString
 
 std::optional<QString> CliPrompter::databasePassword(const QString& title, const QString& database)
 {
+    const QString fromEnvironment = qEnvironmentVariable("PEDALO_DB_PASSWORD");
     // The environment is offered once; a wrong value there must not be tried for ever.
     if (!m_environmentTried) {
         m_environmentTried = true;
-        const QString fromEnvironment = qEnvironmentVariable("PEDALO_DB_PASSWORD");
         if (!fromEnvironment.isEmpty())
             return fromEnvironment;
     }
-    return password(title + QStringLiteral(" (") + database + QLatin1Char(')'), QString());
+    const std::optional<QString> typed
+        = password(title + QStringLiteral(" (") + database + QLatin1Char(')'), QString());
+    // Without a terminal nobody was asked: say whose password is missing and how to hand it in.
+    if (!typed)
+        error(fromEnvironment.isEmpty()
+                ? QStringLiteral("Die Datenbank \"%1\" ist durch ein Kennwort geschützt. Geben Sie das Kennwort in der "
+                                 "Umgebungsvariablen PEDALO_DB_PASSWORD an oder am Terminal ein.")
+                      .arg(database)
+                : QStringLiteral("Das Kennwort aus PEDALO_DB_PASSWORD öffnet die Datenbank \"%1\" nicht.")
+                      .arg(database));
+    return typed;
 }

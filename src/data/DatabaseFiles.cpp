@@ -45,15 +45,26 @@ bool DatabaseFiles::copyTable(Session& session, const QString& tableFile, const 
 DatabaseFiles::TableCheck DatabaseFiles::checkTable(Session& session, const QString& tableFile, QString* error)
 {
     try {
-        const QString verdict
-            = openReadOnly(session, tableFile)->selectValue(QStringLiteral("PRAGMA quick_check")).toString();
-        if (verdict == QLatin1String("ok"))
-            return TableCheck::Sound;
-        *error = QStringLiteral("Die Tabelle %1 ist beschädigt: %2").arg(QFileInfo(tableFile).fileName(), verdict);
+        const std::unique_ptr<Connection> table = openReadOnly(session, tableFile);
+        const QString verdict = table->selectValue(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QLatin1String("ok")) {
+            *error = QStringLiteral("Die Tabelle %1 ist beschädigt: %2").arg(QFileInfo(tableFile).fileName(), verdict);
+            return TableCheck::Damaged;
+        }
+        const QString name = QFileInfo(tableFile).completeBaseName();
+        const QString tablesNamed
+            = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (table->selectValue(tablesNamed, {name}).toInt() == 0) {
+            *error = QStringLiteral("Die Datei %1 enthält keine Tabelle %2").arg(QFileInfo(tableFile).fileName(), name);
+            return TableCheck::Foreign;
+        }
+        return TableCheck::Sound;
     } catch (const EngineError& e) {
         *error = e.message();
         if (e.code() == EngineError::PasswordRequired)
             return TableCheck::PasswordMissing;
+        if (e.code() == EngineError::NotADatabase)
+            return TableCheck::Foreign;
     }
     return TableCheck::Damaged;
 }

@@ -17,9 +17,11 @@ public:
     // Copies the table file byte for byte while a read transaction keeps every writer out, so the
     // copy is never torn. False with the reason in *error.
     static bool copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error);
-    enum class TableCheck { Sound, Damaged, PasswordMissing };
+    enum class TableCheck { Sound, Damaged, PasswordMissing, Foreign };
     // Sound when the table file opens with the session's passwords (or one the session's request
-    // supplies) and every page and record of it reads; else the reason is in *error. Whether the
+    // supplies), every page and record of it reads and it holds the table its name names ("X.dat"
+    // holds X); Foreign when it is no table file of this program at all (as one of an older
+    // program) or holds other tables; else the reason is in *error. Whether the
     // indexes agree with the rows is not asked: that takes ten times as long with the German
     // order, and an index that disagrees (as after a new version of the collation) is mended
     // by the repair without loss, so it is no reason to refuse data that reads.

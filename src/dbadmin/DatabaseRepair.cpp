@@ -12,13 +12,6 @@ DatabaseRepair::DatabaseRepair(TournamentData& data)
 {
 }
 
-QStringList DatabaseRepair::databases(const QString& dataFolder)
-{
-    QStringList result = ProgramEnvironment::databaseFolders(dataFolder);
-    result.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('_')); });
-    return result;
-}
-
 CommandResult DatabaseRepair::repair(const QString& database, const std::function<void(const QString& text)>& step)
 {
     const auto show = [&step](const QString& text) {

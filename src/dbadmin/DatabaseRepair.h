@@ -17,10 +17,6 @@ class DatabaseRepair
 public:
     explicit DatabaseRepair(TournamentData& data);
 
-    // The databases of the data folder (ProgramEnvironment::databaseFolders) without those whose
-    // names begin with "_" (moved-aside copies, work folders), which are not offered for repair.
-    static QStringList databases(const QString& dataFolder);
-
     // Rebuilds the table twice and then compacts it. A failed step does not stop the next one,
     // and the report is the same either way; Done when every step succeeded. `step` gets the
     // wait text of each step; the caller hides the wait window afterwards.

@@ -34,6 +34,7 @@ CommandResult::Outcome commandOutcome(DatabaseRestore::Outcome outcome)
     case DatabaseRestore::Outcome::WrongComment:
     case DatabaseRestore::Outcome::Refused:
     case DatabaseRestore::Outcome::Damaged:
+    case DatabaseRestore::Outcome::Foreign:
         return CommandResult::Outcome::Refused;
     case DatabaseRestore::Outcome::Failed:
         break;
@@ -195,7 +196,9 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
         m_progress.step(QStringLiteral("Die wiederhergestellte Datenbank wird geprüft"));
     DatabaseFiles::TableCheck check = DatabaseFiles::TableCheck::Sound;
     QString problem;
+    QString checked;
     for (const QString& table : tables) {
+        checked = table;
         check = DatabaseFiles::checkTable(m_session, folder + QLatin1Char('/') + table, &problem);
         if (check != DatabaseFiles::TableCheck::Sound)
             break;
@@ -203,11 +206,18 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
     switch (check) {
     case DatabaseFiles::TableCheck::Sound:
         break;
+    case DatabaseFiles::TableCheck::Foreign:
+        return fail(Outcome::Foreign,
+            QStringLiteral("Die Datei \"") + checked
+                + QStringLiteral("\" in der Sicherungsdatei ist keine Turniertabelle von ") + m_environment.programName
+                + QStringLiteral(", vielleicht die Tabelle eines älteren Programms. Die Sicherungsdatei wird nicht "
+                                 "wiederhergestellt; die Datenbank im Datenordner bleibt unverändert."));
     case DatabaseFiles::TableCheck::PasswordMissing:
         return fail(Outcome::Damaged,
-            QStringLiteral("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
-                           "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
-                           "Datenordner bleibt unverändert."));
+            QStringLiteral("Die Datenbank \"") + m_database
+                + QStringLiteral("\" in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                                 "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank "
+                                 "im Datenordner bleibt unverändert."));
     case DatabaseFiles::TableCheck::Damaged:
         return fail(Outcome::Damaged,
             QStringLiteral("Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht wiederhergestellt. Die "

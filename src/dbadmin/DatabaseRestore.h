@@ -20,7 +20,7 @@ class ZipReader;
 class DatabaseRestore
 {
 public:
-    enum class Outcome { Restored, NotUsable, Declined, WrongComment, Refused, Damaged, Cancelled, Failed };
+    enum class Outcome { Restored, NotUsable, Declined, WrongComment, Refused, Damaged, Foreign, Cancelled, Failed };
     struct Result
     {
         Outcome outcome = Outcome::Failed;

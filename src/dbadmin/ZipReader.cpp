@@ -58,8 +58,9 @@ ZipReader::Entry ZipReader::entry(int index) const
 {
     Entry entry;
     // Strict: names without the UTF-8 flag are DOS code page, as the zip format says.
+    // Zip tools on Windows may store its separator; it separates folders here too.
     if (const char* name = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_STRICT))
-        entry.name = QString::fromUtf8(name);
+        entry.name = QString::fromUtf8(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0) {

@@ -16,7 +16,9 @@ class ZipReader
 public:
     struct Entry
     {
-        QString name; // as Unicode: UTF-8 when flagged so, else the DOS code page
+        // As Unicode (UTF-8 when flagged so, else the DOS code page), folders separated by '/'
+        // also where the archive has '\'.
+        QString name;
         qint64 size = 0;
         qint64 compressedSize = 0;
         bool symbolicLink = false;

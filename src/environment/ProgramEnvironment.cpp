@@ -133,11 +133,12 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
             + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
                              "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "
                              "Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
-    // The folders the program keeps in the data folder for forms, backups and PDF files. The one
-    // list: the database lists leave out what this check refuses.
+    // The folders the program keeps in the data folder for forms, backups and PDF files, and every
+    // name that begins with "_" ("_Backup" and the like). The one list: the database lists leave
+    // out what this check refuses.
     static const QStringList programFolders
         = {QStringLiteral("FORMULARE"), QStringLiteral("BACKUP"), QStringLiteral("PDF")};
-    if (programFolders.contains(name.toUpper()))
+    if (programFolders.contains(name.toUpper()) || name.startsWith(QLatin1Char('_')))
         return QStringLiteral("Die Bezeichnung \"") + name
             + QStringLiteral("\" ist für einen Ordner des Programms reserviert und kann nicht als Name einer "
                              "Datenbank verwendet werden.");

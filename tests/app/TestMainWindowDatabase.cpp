@@ -775,6 +775,8 @@ private slots:
         QTest::newRow("backup folder") << "backup" << true;
         QTest::newRow("pdf folder") << "Pdf" << true;
         QTest::newRow("longer than a program folder") << "PDF-Listen" << false;
+        QTest::newRow("leading underscore") << "_Turnier" << true;
+        QTest::newRow("underscore inside") << "Turnier_2026" << false;
     }
 
     void unsafeNamesAreRefused()

@@ -101,6 +101,29 @@ private slots:
         QCOMPARE(Tournament::countRows(dataFolder() + "/" + old.first()), 2);
     }
 
+    // Nobody at a terminal to ask: the refusal names the tournament and how to hand its password in.
+    void aProtectedBackupIsRestoredWithThePasswordFromTheEnvironment()
+    {
+        Tournament::create("Verschlossen");
+        Tournament::insertRow("Verschlossen", "A");
+        Tournament::protect("Verschlossen", "Rad-2026");
+        const QString archive = m_home->path() + "/verschlossen.zip";
+        QCOMPARE(cli({"backup", "--db", "Verschlossen", "--to", archive}, {}, true, "Rad-2026").exitCode, 0);
+        const QStringList before = QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        Run run = cli({"restore", archive});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Die Datenbank \"Verschlossen\" ist durch ein Kennwort geschützt.")
+                && run.err.contains("PEDALO_DB_PASSWORD"),
+            qPrintable(run.err));
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        run = cli({"restore", archive}, {}, true, "Rad-2026");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!(run.out + run.err).contains("Rad-2026"));
+        QCOMPARE(QDir(dataFolder()).entryList({"Verschlossen_Alt_*"}, QDir::Dirs).size(), 1);
+    }
+
     void aBackupByTheCommandLineCountsForTheReminder()
     {
         Tournament::create("Marke");
@@ -158,7 +181,9 @@ private slots:
         QTest::newRow("pdf folder in capitals") << "PDF" << false;
         QTest::newRow("pdf folder in small letters") << "pdf" << false;
         QTest::newRow("longer than a program folder") << "PDF-Listen" << true;
-        QTest::newRow("underscore") << "_Backup" << true;
+        QTest::newRow("underscore") << "_Backup" << false;
+        QTest::newRow("underscore before another name") << "_Alt" << false;
+        QTest::newRow("old copy of a restored database") << "Turnier_Alt_20240510_1432" << true;
         QTest::newRow("hidden") << ".versteckt" << false;
         QTest::newRow("trailing dot") << "Turnier." << false;
     }

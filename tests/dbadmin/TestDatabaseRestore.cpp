@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -81,6 +81,19 @@ class TestDatabaseRestore : public QObject
     static QByteArray tableFile(const QString& database)
     {
         QFile file(Tournament::folder(database) + "/turnierdaten.dat");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The bytes of a plain SQLite file made by `sql`.
+    static QByteArray sqliteFileWith(const char* sql)
+    {
+        QTemporaryDir folder;
+        const QByteArray path = QFile::encodeName(folder.filePath("fremd.dat"));
+        sqlite3* db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QFile file(QString::fromLocal8Bit(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -244,6 +257,20 @@ private slots:
         QTest::newRow("C:\\x") << QList<Entry>{good, {"C:\\x", "x"}} << QByteArray("KWPedalo") << refused << wrongEntry;
         QTest::newRow("backslash") << QList<Entry>{good, {"Turnier\\..\\..\\x", "x"}} << QByteArray("KWPedalo")
                                    << refused << wrongEntry;
+        QTest::newRow("..\\x") << QList<Entry> {good, {"..\\x", "x"}} << QByteArray("KWPedalo") << refused
+                               << wrongEntry;
+        QTest::newRow("..\\x first") << QList<Entry> {{"..\\x", "x"}, good} << QByteArray("KWPedalo")
+                                     << int(DatabaseRestore::Outcome::NotUsable)
+                                     << "Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.";
+        QTest::newRow("\\x") << QList<Entry> {good, {"\\x", "x"}} << QByteArray("KWPedalo") << refused << wrongEntry;
+        QTest::newRow("\\\\server\\x") << QList<Entry> {good, {"\\\\server\\x", "x"}} << QByteArray("KWPedalo")
+                                       << refused << wrongEntry;
+        QTest::newRow("C:\\x first") << QList<Entry> {{"C:\\Turnier\\x", "x"}, good} << QByteArray("KWPedalo")
+                                     << int(DatabaseRestore::Outcome::NotUsable)
+                                     << "Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.";
+        QTest::newRow("backslash into another database")
+            << QList<Entry> {{"Turnier\\turnierdaten.dat", table}, {"Turnier\\..\\Anderes\\x", "x"}}
+            << QByteArray("KWPedalo") << refused << wrongEntry;
         QTest::newRow("symbolic link") << QList<Entry>{good, {"Turnier/link", "/etc/passwd", true}}
                                        << QByteArray("KWPedalo") << refused << wrongEntry;
         QTest::newRow("other database") << QList<Entry>{good, {"Anderes/pedalo.ini", "x"}} << QByteArray("KWPedalo")
@@ -260,6 +287,17 @@ private slots:
                                        << int(DatabaseRestore::Outcome::Damaged)
                                        << "Die Datenbank in der Sicherungsdatei ist beschädigt und wird nicht "
                                           "wiederhergestellt. Die Datenbank im Datenordner bleibt unverändert.";
+        const QString foreignTable = "Die Datei \"turnierdaten.dat\" in der Sicherungsdatei ist keine Turniertabelle "
+                                     "von Pedalo, vielleicht die Tabelle eines älteren Programms. Die Sicherungsdatei "
+                                     "wird nicht wiederhergestellt; die Datenbank im Datenordner bleibt unverändert.";
+        QTest::newRow("table of an older program")
+            << QList<Entry> {{"Turnier\\turnierdaten.dat", QByteArray("Alte Tabelle\0\0\0\x01", 16).repeated(70)},
+                   {"Turnier\\turnierdaten.idx", QByteArray(1024, '\0')}}
+            << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign) << foreignTable;
+        QTest::newRow("other tables") << QList<Entry> {{"Turnier/turnierdaten.dat",
+            sqliteFileWith("CREATE TABLE schueler (x)")}}
+                                      << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign)
+                                      << foreignTable;
         QTest::newRow("no comment") << QList<Entry>{good} << QByteArray() << int(DatabaseRestore::Outcome::WrongComment)
                                     << "Die ausgewählte Sicherungsdatei enthält keine gültigen Daten, oder wurde mit "
                                        "einer anderen Programmversion erstellt.";
@@ -288,6 +326,39 @@ private slots:
         QVERIFY2(lastSaid(result.report).startsWith(said), qPrintable(result.report.text()));
         QCOMPARE(result.report.outcome, CommandResult::Outcome::Refused);
         QCOMPARE(dataFolderState(), before);
+    }
+
+    // Zip tools on Windows may store "\" between folders: such an archive is restored like ours.
+    void backslashEntriesAreRestored_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::newRow("backslashes") << QByteArrayList {"Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\a.pdf"};
+        QTest::newRow("mixed") << QByteArrayList {"Turnier 2024\\turnierdaten.dat", "Turnier 2024/PDF\\a.pdf"};
+        QTest::newRow("folder entry") << QByteArrayList {
+            "Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\", "Turnier 2024\\PDF\\a.pdf"};
+    }
+    void backslashEntriesAreRestored()
+    {
+        QFETCH(QByteArrayList, names);
+        Tournament::create("Vorlage");
+        Tournament::insertRow("Vorlage", "Adler");
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        QList<Entry> entries;
+        for (const QByteArray& name : names)
+            entries << Entry {name, name.endsWith('\\') ? QByteArray() : name.endsWith(".pdf") ? "%PDF" : table};
+        const QString archive = archiveFolder() + "windows.zip";
+        makeArchive(archive, entries);
+        Session session;
+        DatabaseRestore command(session, programEnvironment(), {});
+        QCOMPARE(command.run(archive, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
+        QCOMPARE(command.database(), QString("Turnier 2024"));
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {"Turnier 2024"});
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier 2024")), 1);
+        QFile pdf(Tournament::folder("Turnier 2024") + "/PDF/a.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), QByteArray("%PDF"));
     }
 
     void aTruncatedArchiveIsNotUsable()
@@ -405,7 +476,8 @@ private slots:
         if (!restored) {
             QCOMPARE(result.report.notices.last().kind, CommandResult::Notice::Kind::Error);
             QCOMPARE(lastSaid(result.report),
-                QString("Die Datenbank in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne das gültige "
+                QString("Die Datenbank \"Geschuetzt\" in der Sicherungsdatei ist durch ein Kennwort geschützt. Ohne "
+                        "das gültige "
                         "Kennwort kann sie nicht geprüft und nicht wiederhergestellt werden. Die Datenbank im "
                         "Datenordner bleibt unverändert."));
             QCOMPARE(dataFolderState(), before);

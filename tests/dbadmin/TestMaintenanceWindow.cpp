@@ -207,6 +207,63 @@ private slots:
         QVERIFY(QFileInfo(Tournament::folder("Turnier") + "/turnierdaten.dat").isFile());
     }
 
+    // The prompt names the database of the archive, not the current one; a wrong answer is said
+    // so in the next prompt, and giving up leaves everything as it was.
+    void aProtectedBackupAsksForItsPassword_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("right") << QStringList {"Rad-2026"} << QStringList {"Datenbankkennwort"} << true;
+        QTest::newRow("wrong, then right")
+            << QStringList {"falsch", "Rad-2026"}
+            << QStringList {"Datenbankkennwort", "Das Kennwort ist nicht richtig."} << true;
+        QTest::newRow("cancelled") << QStringList {} << QStringList {"Datenbankkennwort"} << false;
+    }
+    void aProtectedBackupAsksForItsPassword()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, headings);
+        QFETCH(bool, restored);
+        Tournament::answerThroughPrompter();
+        Tournament::create("Verschlossen");
+        Tournament::insertRow("Verschlossen", "Adler");
+        Tournament::protect("Verschlossen", "Rad-2026");
+        Session owner;
+        owner.addPassword("Rad-2026");
+        const QString archive = archiveFolder() + "verschlossen.zip";
+        QCOMPARE(BackupArchive::write(archive, dataFolder(), "Verschlossen", "KWPedalo", owner, {}).outcome,
+            BackupArchive::Outcome::Written);
+        tournamentData().session().removeAllPasswords();
+        ScriptedPrompter prompter;
+        prompter.answer(archive);
+        prompter.answer(100);
+        for (const QString& password : typed)
+            prompter.answerPassword(password);
+        if (!restored)
+            prompter.cancelNext();
+        MaintenanceWindow window(tournamentData(), currentScriptedPrompter());
+        window.show();
+        QTest::mouseClick(button(window, "restorePage", "restoreButton"), Qt::LeftButton);
+        QStringList askedHeadings;
+        for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+            if (shown.kind == QLatin1String("password")) {
+                askedHeadings << shown.title;
+                QCOMPARE(shown.text, QString("Verschlossen"));
+            }
+        }
+        QCOMPARE(askedHeadings, headings);
+        QCOMPARE(QDir(dataFolder()).entryList({"Verschlossen_Alt_*"}, QDir::Dirs).size(), restored ? 1 : 0);
+        if (restored) {
+            QCOMPARE(prompter.last().instruction, QString("Wiederherstellung durchgeführt"));
+        } else {
+            QCOMPARE(prompter.last().kind, QString("error"));
+            QVERIFY(prompter.last().text.startsWith("Die Datenbank \"Verschlossen\" in der Sicherungsdatei ist durch "
+                                                    "ein Kennwort geschützt."));
+        }
+        tournamentData().session().removeAllPasswords();
+    }
+
     // "Abbrechen" is the default answer: Enter on the question restores nothing.
     void theRestoreQuestionDefaultsToCancel()
     {

@@ -98,7 +98,7 @@ void RepairPage::fill()
 {
     m_databases->clear();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString& name : DatabaseRepair::databases(m_data.environment().dataFolder()))
+    for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
         new QTreeWidgetItem(m_databases, {name});
     for (int i = 0; i < m_databases->topLevelItemCount(); ++i)
         m_databases->topLevelItem(i)->setIcon(0, folderIcon);
