@@ -12,10 +12,10 @@ DateEdit::DateEdit(const QDate& date, QWidget* parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    // Every change but a digit typed into the month or the year is the day the user means: one
-    // typed into the day, picked in the calendar, stepped with the arrow keys or set by the program.
+    // A date picked in the calendar, stepped with the arrow keys or set by the program has the day
+    // the user means; a typed one has the day typed (keyPressEvent).
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate& changed) {
-        if (!m_typingMonthOrYear)
+        if (!m_typing)
             m_meantDay = changed.day();
     });
 }
@@ -44,9 +44,15 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
     }
     const int section = currentSectionIndex();
     const bool digit = event->text().size() == 1 && event->text().front().isDigit();
-    m_typingMonthOrYear = digit && currentSection() != DaySection;
+    if (digit && currentSection() == DaySection) {
+        // The day comes first in the field: a digit right behind a single one makes it two-digit.
+        const QString day = sectionText(DaySection);
+        const bool second = day.size() == 1 && !lineEdit()->hasSelectedText() && lineEdit()->cursorPosition() == 1;
+        m_meantDay = (second ? day.toInt() * 10 : 0) + event->text().toInt();
+    }
+    m_typing = digit;
     QDateEdit::keyPressEvent(event);
-    m_typingMonthOrYear = false;
+    m_typing = false;
     m_movedOnByItself = digit && currentSectionIndex() != section;
 }
 
@@ -94,9 +100,12 @@ bool DateEdit::confirmTyped()
         emit refused(message);
         return false;
     }
-    // The year section wants four digits and would fall back to the old year for "27"; the text
-    // is read as every typed date is, with the year within 50 years of this one.
-    const QDate typed = parseDate(text());
+    // The field shows the day cut to the month it showed while the day was typed ("31" is "30" in
+    // June), and the year section wants four digits and would fall back to the old year for "27":
+    // the date is read as typed, as every typed date is, with the year within 50 years of this one.
+    const QDate typed
+        = parseDate(QStringLiteral("%1.%2.%3")
+                        .arg(QString::number(m_meantDay), sectionText(MonthSection), sectionText(YearSection)));
     if (typed.isValid() && typed != date())
         setDate(typed);
     m_before = date();

@@ -34,10 +34,10 @@ private:
 
     // The last digit filled its section and the cursor moved on by itself.
     bool m_movedOnByItself = false;
-    // The day the user means. Qt shortens a day to the last one of a month or year typed after
-    // it ("31" becomes "28" with "02.2027"), so it is kept apart from what the field shows.
+    // The day the user means. Qt cuts a typed day to the last one of the month shown ("31" becomes
+    // "30" in June, "28" once "02.2027" follows), so it is kept apart from what the field shows.
     int m_meantDay = 0;
-    bool m_typingMonthOrYear = false;
+    bool m_typing = false;
     // The date a refused one gives way to: the one shown when the typing began.
     QDate m_before;
 };

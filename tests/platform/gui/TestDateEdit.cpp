@@ -61,6 +61,42 @@ private slots:
         QCOMPARE(edit->text(), expected.toString(QStringLiteral("dd.MM.yyyy")));
     }
 
+    // Qt cuts a day to the month the field shows while it is typed; the day typed is taken.
+    void dayIsTakenWhateverMonthTheFieldShows_data()
+    {
+        QTest::addColumn<QDate>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("finish");
+        QTest::addColumn<QDate>("expected");
+        const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+        QTest::newRow("31 over June, enter") << QDate(2027, 6, 12) << "31.07.2027" << enter << QDate(2027, 7, 31);
+        QTest::newRow("31 over June, tab") << QDate(2027, 6, 12) << "31.12.2026" << tab << QDate(2026, 12, 31);
+        QTest::newRow("29 over February, leap year") << QDate(2027, 2, 15) << "29,2,28" << enter << QDate(2028, 2, 29);
+    }
+    void dayIsTakenWhateverMonthTheFieldShows()
+    {
+        QFETCH(QDate, before);
+        QFETCH(QString, typed);
+        QFETCH(int, finish);
+        QFETCH(QDate, expected);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new DateEdit(before, &window);
+        auto* next = new QLineEdit(&window);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+        QSignalSpy refused(edit, &DateEdit::refused);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key(finish));
+        QCOMPARE(edit->date(), expected);
+        QCOMPARE(edit->text(), expected.toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(refused.count(), 0);
+    }
+
     // A day the month does not have is refused, however the field is left; the date shown
     // before stays and the focus goes back into the field.
     void impossibleDateIsRefused_data()
@@ -83,6 +119,9 @@ private slots:
         QTest::newRow("keypad commas")
             << may << "31,02,2027" << enter
             << "Den 31.02.2027 gibt es nicht: Der Februar 2027 hat 28 Tage.\rDas Datum bleibt 10.05.2024.";
+        QTest::newRow("typed over a month of 30 days")
+            << QDate(2027, 6, 12) << "31.02.2027" << enter
+            << "Den 31.02.2027 gibt es nicht: Der Februar 2027 hat 28 Tage.\rDas Datum bleibt 12.06.2027.";
         QTest::newRow("two-digit year")
             << may << "31.4.26" << enter
             << "Den 31.04.2026 gibt es nicht: Der April 2026 hat 30 Tage.\rDas Datum bleibt 10.05.2024.";
