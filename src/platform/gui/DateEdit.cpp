@@ -39,26 +39,27 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
     }
     // A refused date keeps the dialog open: Enter would otherwise reach its default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !confirmTyped()) {
+        m_dayHalfTyped = false;
         event->accept();
         return;
     }
     const int section = currentSectionIndex();
     const bool digit = event->text().size() == 1 && event->text().front().isDigit();
-    if (digit && currentSection() == DaySection) {
-        // The day comes first in the field: a digit right behind a single one makes it two-digit.
-        const QString day = sectionText(DaySection);
-        const bool second = day.size() == 1 && !lineEdit()->hasSelectedText() && lineEdit()->cursorPosition() == 1;
-        m_meantDay = (second ? day.toInt() * 10 : 0) + event->text().toInt();
-    }
+    const bool dayDigit = digit && currentSection() == DaySection;
+    // A digit right behind the day's first one makes it two-digit.
+    if (dayDigit)
+        m_meantDay = (m_dayHalfTyped ? m_meantDay * 10 : 0) + event->text().toInt();
     m_typing = digit;
     QDateEdit::keyPressEvent(event);
     m_typing = false;
     m_movedOnByItself = digit && currentSectionIndex() != section;
+    m_dayHalfTyped = dayDigit && currentSection() == DaySection;
 }
 
 void DateEdit::focusInEvent(QFocusEvent* event)
 {
     m_movedOnByItself = false;
+    m_dayHalfTyped = false;
     m_before = date();
     QDateEdit::focusInEvent(event);
 }

@@ -38,6 +38,8 @@ private:
     // "30" in June, "28" once "02.2027" follows), so it is kept apart from what the field shows.
     int m_meantDay = 0;
     bool m_typing = false;
+    // One digit of the day is typed and the field waits for a second one.
+    bool m_dayHalfTyped = false;
     // The date a refused one gives way to: the one shown when the typing began.
     QDate m_before;
 };
