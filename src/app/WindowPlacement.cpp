@@ -23,17 +23,28 @@ QRect WindowPlacement::keptOnScreen(QRect window, const QRect& screen)
     return window;
 }
 
+QRect WindowPlacement::firstPlacement(const QRect& available, const QSize& minimum)
+{
+    const QSize share(available.width() * 4 / 5, available.height() * 4 / 5);
+    QRect window(QPoint(), share.expandedTo(minimum).boundedTo(available.size()));
+    window.moveCenter(available.center());
+    return window;
+}
+
 void WindowPlacement::restore(const ProgramEnvironment& environment, QWidget* window, const SettingsKeys::Key& key)
 {
+    bool restored = false;
     if (!environment.portable) {
         const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(environment.programName));
         const QVariant stored = settings->value(key.path());
         if (stored.typeId() == QMetaType::QByteArray)
-            window->restoreGeometry(stored.toByteArray());
+            restored = window->restoreGeometry(stored.toByteArray());
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    if (!restored)
+        window->setGeometry(firstPlacement(screen->availableGeometry(), window->minimumSize()));
     const QRect kept = keptOnScreen(window->geometry(), screen->geometry());
     if (kept != window->geometry())
         window->setGeometry(kept);

@@ -81,6 +81,22 @@ QString ProgramEnvironment::iniFileName() const
     return base + QStringLiteral(".ini");
 }
 
+// A folder that is gone would let the file dialog fall back to the folder it showed last, often
+// the one a class list was imported from.
+QString ProgramEnvironment::saveFolder() const
+{
+    for (const QString& folder : {run.saveFolder, documentsFolder()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return withTrailingSlash(folder);
+    }
+    return withTrailingSlash(QDir::homePath());
+}
+
+void ProgramEnvironment::rememberSaveFolder(const QString& savedFile)
+{
+    run.saveFolder = withTrailingSlash(QFileInfo(savedFile).absolutePath());
+}
+
 bool ProgramEnvironment::isPortableInstallation() const
 {
     IniFile setup(programFolder() + QStringLiteral("setup.ini"));

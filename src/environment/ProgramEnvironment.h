@@ -61,6 +61,10 @@ public:
     QString formsFolder() const;
     void setFormsFolder(const QString& folder) { m_formsFolder = folder; }
     QString iniFileName() const;
+    // Where a save dialog for a list, certificate or export starts: the folder saved to last in
+    // this run, else the documents folder, else the home folder; always one that exists.
+    QString saveFolder() const;
+    void rememberSaveFolder(const QString& savedFile);
 
     // Done when the data folder exists or could be made; notice 201 otherwise. A folder without
     // write permission passes: its databases open read-only.

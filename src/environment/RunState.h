@@ -15,4 +15,6 @@ struct RunState
     QString backupFolder;
     // The dBase file imported last, offered again by the next import.
     QString importFile;
+    // The folder a list, certificate or CSV export was saved to last, where the next one starts.
+    QString saveFolder;
 };

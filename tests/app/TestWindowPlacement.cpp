@@ -8,6 +8,8 @@
 #include "support/Tournament.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -52,6 +54,39 @@ private slots:
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Larkwell Software", "Pedalo");
         QVERIFY(settings.contains("Ansicht/frmMain"));
         QVERIFY(!settings.contains("Ansicht/mainWindow"));
+    }
+
+    // The first start, with nothing stored: a share of the screen, not the size the window was built with.
+    void firstStartTakesAShareOfTheScreen()
+    {
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Larkwell Software", "Pedalo");
+            settings.clear();
+        }
+        ScriptedPrompter prompter;
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
+        QVERIFY(window.start());
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window.geometry().size(), QSize(available.width() * 4 / 5, available.height() * 4 / 5));
+        QCOMPARE(window.geometry().center(), available.center());
+        window.close();
+    }
+
+    void firstPlacement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("1366 x 800") << QRect(0, 0, 1366, 800) << QRect(137, 80, 1092, 640);
+        QTest::newRow("panel at the top") << QRect(0, 27, 1366, 741) << QRect(137, 102, 1092, 592);
+        QTest::newRow("right-hand monitor") << QRect(1920, 0, 1920, 1080) << QRect(2112, 108, 1536, 864);
+        QTest::newRow("small screen: the minimum") << QRect(0, 0, 600, 360) << QRect(50, 30, 500, 300);
+        QTest::newRow("tiny screen: never larger") << QRect(0, 0, 400, 250) << QRect(0, 0, 400, 250);
+    }
+    void firstPlacement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(WindowPlacement::firstPlacement(available, QSize(500, 300)), expected);
     }
 
     void windowIsKeptOnScreen_data()

@@ -118,6 +118,46 @@ private slots:
         QCOMPARE(pedalo.date, date);
     }
 
+    void impossibleDateIsRefused_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("enter") << true;
+        // As its shortcut Alt+O does, without taking the focus from the field.
+        QTest::newRow("ok, the field not left") << false;
+    }
+
+    // "31.02.2027" is no date: it is named, the stored date stays, and the dialog stays open.
+    void impossibleDateIsRefused()
+    {
+        QFETCH(bool, enter);
+        ScriptedPrompter prompter;
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
+        answerNextModal([&](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            auto* dateEdit = window->findChild<QDateEdit*>("dateEdit");
+            auto* number = window->findChild<QLineEdit*>("numberEdit");
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), dateEdit);
+            QTest::keyClicks(dateEdit, "31,02,2027");
+            if (enter)
+                QTest::keyClick(dateEdit, Qt::Key_Return);
+            else
+                button(window, "&OK")->click();
+            QCOMPARE(prompter.texts(),
+                QStringList(
+                    {"Den 31.02.2027 gibt es nicht: Der Februar 2027 hat 28 Tage.\rDas Datum bleibt 12.05.2011."}));
+            QVERIFY(window->isVisible());
+            QCOMPARE(dateEdit->date(), QDate(2011, 5, 12));
+            QCOMPARE(window->findChild<QLabel*>("yearLabel")->text(), QStringLiteral("2011"));
+            QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
+        });
+        QVERIFY(dialog.run(pedalo));
+        QCOMPARE(pedalo.date, QDate(2011, 5, 12));
+        QCOMPARE(pedalo.year, 2011);
+    }
+
     void cancelKeepsEverything()
     {
         TournamentSettings pedalo = settings();

@@ -268,6 +268,39 @@ private slots:
         QCOMPARE(shown.buttons, QStringList());
     }
 
+    // A save dialog starts in a folder that exists, so that it never falls back to the folder
+    // the last open dialog showed; a folder saved to in this run comes first.
+    void saveFolder_data()
+    {
+        QTest::addColumn<QString>("remembered"); // the file saved last, below the home
+        QTest::addColumn<bool>("removeRemembered");
+        QTest::addColumn<bool>("removeDocuments");
+        QTest::addColumn<QString>("expected"); // below the home
+        QTest::newRow("nothing saved yet") << "" << false << false << "/Documents/";
+        QTest::newRow("saved to another folder") << "/Listen/Ergebnis.pdf" << false << false << "/Listen/";
+        QTest::newRow("that folder gone") << "/Listen/Ergebnis.pdf" << true << false << "/Documents/";
+        QTest::newRow("no documents folder") << "" << false << true << "/";
+        QTest::newRow("saved folder without documents") << "/Listen/Ergebnis.pdf" << false << true << "/Listen/";
+    }
+    void saveFolder()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, removeRemembered);
+        QFETCH(bool, removeDocuments);
+        QFETCH(QString, expected);
+        ProgramEnvironment& env = freshEnvironment();
+        QVERIFY(QDir().mkpath(m_home->path() + "/Listen"));
+        if (!remembered.isEmpty())
+            env.rememberSaveFolder(m_home->path() + remembered);
+        if (removeRemembered)
+            QVERIFY(QDir(m_home->path() + "/Listen").removeRecursively());
+        if (removeDocuments)
+            QVERIFY(QDir(m_home->documents()).removeRecursively());
+        const QString folder = env.saveFolder();
+        QVERIFY(QDir().mkpath(m_home->documents()));
+        QCOMPARE(folder, m_home->path() + expected);
+    }
+
     void checkDataFolder()
     {
         ProgramEnvironment& env = freshEnvironment();

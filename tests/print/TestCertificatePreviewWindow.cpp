@@ -361,6 +361,7 @@ private slots:
         QVERIFY(prompter.last().text.endsWith("/Formular.pdf"));
         QVERIFY(!preview.isVisible());
         QCOMPARE(shell.urls, QList<QUrl>({QUrl::fromLocalFile(pdf)}));
+        QCOMPARE(programEnvironment().saveFolder(), m_folder.path() + "/");
         QFile written(pdf);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray content = written.readAll();

@@ -1,4 +1,5 @@
 #include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
 #include "print/gui/ListPreviewWindow.h"
 #include "print/gui/PrintSelectionDialog.h"
 #include "print/gui/ReportPageWidget.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +297,27 @@ private slots:
         QVERIFY(prompter.last().text.endsWith("/Auswertung nach Altersgruppen.pdf"));
         QCOMPARE(prompter.last().instruction, "PDF-Dateien (*.pdf)");
         QCOMPARE(pdfPages(file), 2);
+    }
+
+    // The save dialog starts in a folder that exists: first where the last file of this run went,
+    // before that the documents folder, and the home folder when there is none (the file dialog
+    // would otherwise show the folder a class list was last imported from).
+    void pdfSaveStartsWhereTheLastFileWent()
+    {
+        programEnvironment().run.saveFolder.clear();
+        QVERIFY(QDir(m_home->documents()).removeRecursively());
+        const auto documentsBack = qScopeGuard([this] { QDir().mkpath(m_home->documents()); });
+        QTemporaryDir dir;
+        ScriptedPrompter prompter;
+        prompter.answer(dir.filePath("liste.pdf"));
+        ListPreviewWindow preview(programEnvironment(), currentScriptedPrompter(), resultList(3));
+        preview.savePdf();
+        QCOMPARE(prompter.last().kind, "save");
+        QCOMPARE(prompter.last().text, m_home->path() + "/Auswertung nach Altersgruppen.pdf");
+        QCOMPARE(pdfPages(dir.filePath("liste.pdf")), 1);
+        prompter.cancelNext();
+        preview.savePdf();
+        QCOMPARE(prompter.last().text, dir.path() + "/Auswertung nach Altersgruppen.pdf");
     }
 
     void pdfThatCannotBeWrittenIsReported()

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 // The print-position dialog, worked by keyboard only.
@@ -74,6 +76,30 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Tinte"), QPointF(2.5, -1.3));
         QCOMPARE(PrintCalibration::offsetFor(programEnvironment(), "Laser"), QPointF());
+    }
+
+    // Without a printer nothing can be set: the dialog says why its controls are disabled, and
+    // Enter or Escape closes it.
+    void withoutAPrinterTheDialogSaysWhy()
+    {
+        PrintCalibrationDialog dialog(programEnvironment(), {}, QString(), nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* notice = dialog.findChild<QLabel*>("noPrinterLabel");
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(),
+            QString("Es ist kein Drucker eingerichtet. Sobald das Betriebssystem einen Drucker "
+                    "kennt, lässt sich hier seine Druckposition einstellen."));
+        for (const char* name : {"printerBox", "rightBox", "downBox", "testPageButton"})
+            QVERIFY2(!dialog.findChild<QWidget*>(name)->isEnabled(), name);
+        QCOMPARE(unnamedControls({&dialog}), QString());
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->text(), QString("&Abbrechen"));
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
     }
 
     void escapeStoresNothing()

@@ -293,6 +293,8 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(QStringList, shown);
         QFETCH(bool, written);
+        // Each row starts as a run that has saved nothing yet.
+        programEnvironment().run.saveFolder.clear();
         tournamentData().closeDatabase();
         const auto backToTheEmptyTournament = qScopeGuard([] {
             tournamentData().closeDatabase();
@@ -351,6 +353,8 @@ private slots:
             QVERIFY2(said[i].startsWith(shown[i].arg(QDir::toNativeSeparators(path))), qPrintable(said[i]));
         QCOMPARE(prompter.shown().first().text, m_home->documents() + "/Auswertung nach Altersgruppen.csv");
         QCOMPARE(prompter.shown().first().instruction, "CSV-Dateien (*.csv)");
+        // The next save dialog starts where this file went, or where this one started.
+        QCOMPARE(programEnvironment().saveFolder(), written ? m_home->path() + "/" : m_home->documents() + "/");
         if (shown.size() > 1 && shown[1].startsWith("question"))
             QCOMPARE(prompter.shown()[1].defaultAnswer, std::optional(Prompter::Answer::No));
 

@@ -44,6 +44,7 @@ NewDatabaseDialog::NewDatabaseDialog(Prompter& prompter, const QDate& date, QWid
     layout->addWidget(m_nameEdit);
     connect(m_dateEdit, &DateEdit::dateChanged, this,
         [this](const QDate& changed) { m_nameEdit->setText(presetName(changed)); });
+    connect(m_dateEdit, &DateEdit::refused, this, [this](const QString& message) { m_prompter.message(message); });
 
     auto* explanation = new QLabel(
         QStringLiteral("Für jedes Turnier wird eine eigene Datenbank angelegt und unter der angegebenen Bezeichung "
@@ -73,9 +74,12 @@ QDate NewDatabaseDialog::date() const
     return m_dateEdit->date();
 }
 
-// The name becomes a folder in the data folder: one that would land elsewhere is refused here.
+// A date that does not exist is refused, and so is a name that would become a folder outside
+// the data folder.
 void NewDatabaseDialog::accept()
 {
+    if (!m_dateEdit->confirmTyped())
+        return;
     const QString problem = m_nameEdit->text().isEmpty() ? QString() : ProgramEnvironment::databaseNameProblem(m_nameEdit->text());
     if (!problem.isEmpty()) {
         m_prompter.message(problem);

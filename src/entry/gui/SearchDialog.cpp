@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+const QString fieldName = QStringLiteral("Schüler-Nr. oder Name");
+} // namespace
+
 SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent)
 {
@@ -22,8 +26,9 @@ SearchDialog::SearchDialog(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("(Anfangsbuchstaben genügen)"), this));
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    // The title says what is searched for, and so names the field.
     m_titleLabel->setBuddy(m_searchEdit);
+    // The title names the field; until one is set, the field says itself what it wants.
+    m_searchEdit->setAccessibleName(fieldName);
     m_searchEdit->setToolTip(QStringLiteral("Schüler-Nr. oder Namen eingeben (Anfangsbuchstaben genügen)"));
     layout->addWidget(m_searchEdit);
     layout->addLayout(SmallWindow::okCancelButtons(this));
@@ -33,6 +38,7 @@ SearchDialog::SearchDialog(QWidget* parent)
 void SearchDialog::setTitle(const QString& text)
 {
     m_titleLabel->setText(text);
+    m_searchEdit->setAccessibleName(text.isEmpty() ? fieldName : text);
 }
 
 bool SearchDialog::run()

@@ -95,6 +95,7 @@ QWidget* TournamentDialog::buildEventPage()
     grid->addLayout(year, 9, 1, 1, 2);
     connect(m_dateEdit, &DateEdit::dateChanged, this,
             [this](const QDate& date) { m_yearLabel->setText(date.toString(QStringLiteral("yyyy"))); });
+    connect(m_dateEdit, &DateEdit::refused, this, [this](const QString& message) { m_prompter.message(message); });
     grid->setRowStretch(10, 1);
     return page;
 }
@@ -135,6 +136,12 @@ void TournamentDialog::openFormsFolder()
 {
     if (m_prompter.passes(m_environment.access.checkAdminPassword()))
         openFolderInFileManager(m_environment.formsFolder());
+}
+
+void TournamentDialog::accept()
+{
+    if (m_dateEdit->confirmTyped())
+        QDialog::accept();
 }
 
 bool TournamentDialog::run(TournamentSettings& settings)

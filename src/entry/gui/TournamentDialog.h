@@ -22,6 +22,8 @@ public:
 
     // Shows the settings; on "&OK" copies the values back (the caller saves them).
     bool run(TournamentSettings& settings);
+    // A typed date that does not exist keeps the dialog open.
+    void accept() override;
 
 signals:
     // "Formulare bearbeiten": the templates are edited by the printing side, which the caller connects.

@@ -11,7 +11,6 @@
 #include "print/gui/TextFieldDialog.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +21,6 @@
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -251,9 +249,8 @@ void CertificatePreviewWindow::calibratePrintPosition()
 
 void CertificatePreviewWindow::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Formular als PDF-Datei speichern"),
-        QDir(folder).filePath(QStringLiteral("Formular.pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
+        m_environment.saveFolder() + QStringLiteral("Formular.pdf"), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (!fileName.isEmpty()) {
         QString error;
         bool written = false;
@@ -262,9 +259,10 @@ void CertificatePreviewWindow::savePdf()
             written = CertificateRenderer::writePdf(
                 m_pages, fileName, m_environment.dataFolder(), m_environment.programName, &error);
         }
-        if (written)
+        if (written) {
+            m_environment.rememberSaveFolder(fileName);
             Shell::instance().openUrl(QUrl::fromLocalFile(fileName));
-        else
+        } else
             m_prompter.error(error);
     }
     close();

@@ -9,7 +9,6 @@
 #include "print/gui/SystemPrinter.h"
 #include "print/report/ReportPainter.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,15 +16,13 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
 ListPreviewWindow::ListPreviewWindow(
-    const ProgramEnvironment& environment, Prompter& prompter, std::unique_ptr<ReportGenerator> generator,
-    QWidget* parent)
+    ProgramEnvironment& environment, Prompter& prompter, std::unique_ptr<ReportGenerator> generator, QWidget* parent)
     : QDialog(parent)
     , setDefaultPrinter(&SystemPrinter::setDefault)
     , m_environment(environment)
@@ -123,7 +120,7 @@ ListPreviewWindow::ListPreviewWindow(
 
 ListPreviewWindow::~ListPreviewWindow() = default;
 
-void ListPreviewWindow::showPreview(const ProgramEnvironment& environment, Prompter& prompter,
+void ListPreviewWindow::showPreview(ProgramEnvironment& environment, Prompter& prompter,
     std::unique_ptr<ReportGenerator> generator, QWidget* parent)
 {
     ListPreviewWindow preview(environment, prompter, std::move(generator), parent);
@@ -211,15 +208,16 @@ void ListPreviewWindow::printWithDialog()
 void ListPreviewWindow::savePdf()
 {
     const QString title = m_generator->prepared().title;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Liste als PDF-Datei speichern"),
-        QDir(folder).filePath(title + QStringLiteral(".pdf")), QStringLiteral("PDF-Dateien (*.pdf)"));
+        m_environment.saveFolder() + title + QStringLiteral(".pdf"), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (fileName.isEmpty())
         return;
     BusyCursor busy(m_prompter);
     m_generator->generateAll();
     QString error;
-    if (!ReportPainter::writePdf(m_generator->prepared(), fileName, m_environment.dataFolder(), &error))
+    if (ReportPainter::writePdf(m_generator->prepared(), fileName, m_environment.dataFolder(), &error))
+        m_environment.rememberSaveFolder(fileName);
+    else
         m_prompter.error(error);
 }
 

@@ -21,13 +21,13 @@ class ListPreviewWindow : public QDialog
     Q_OBJECT
 
 public:
-    // The environment's data folder is kept off the PDF files it saves.
-    ListPreviewWindow(const ProgramEnvironment& environment, Prompter& prompter,
-        std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
+    // The environment's data folder is kept off the PDF files it saves; it remembers where they went.
+    ListPreviewWindow(ProgramEnvironment& environment, Prompter& prompter, std::unique_ptr<ReportGenerator> generator,
+        QWidget* parent = nullptr);
     ~ListPreviewWindow() override;
 
     // Shows the window maximised and returns once it has been closed.
-    static void showPreview(const ProgramEnvironment& environment, Prompter& prompter,
+    static void showPreview(ProgramEnvironment& environment, Prompter& prompter,
         std::unique_ptr<ReportGenerator> generator, QWidget* parent = nullptr);
 
     ReportGenerator& generator() { return *m_generator; }
@@ -55,7 +55,7 @@ private:
     void showProgress(int percent);
     void printWithDialog();
 
-    const ProgramEnvironment& m_environment;
+    ProgramEnvironment& m_environment;
     Prompter& m_prompter;
     std::unique_ptr<ReportGenerator> m_generator;
     QScrollArea* m_scroll = nullptr;

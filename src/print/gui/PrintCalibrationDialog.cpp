@@ -60,12 +60,26 @@ PrintCalibrationDialog::PrintCalibrationDialog(
     QPushButton* testPage = buttons->addButton(QStringLiteral("&Testseite"), QDialogButtonBox::ActionRole);
     testPage->setObjectName(QStringLiteral("testPageButton"));
     testPage->setToolTip(QStringLiteral("Druckt Millimeter-Kreuze an den Textpositionen der ersten Urkunde"));
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(!printerNames.isEmpty());
-    testPage->setEnabled(!printerNames.isEmpty());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addLayout(form);
+    // Offsets belong to a printer: without one there is nothing to set, and the dialog says why.
+    if (printerNames.isEmpty()) {
+        auto* noPrinter = new QLabel(QStringLiteral("Es ist kein Drucker eingerichtet. Sobald das Betriebssystem einen "
+                                                    "Drucker kennt, lässt sich hier seine Druckposition einstellen."),
+            this);
+        noPrinter->setObjectName(QStringLiteral("noPrinterLabel"));
+        noPrinter->setWordWrap(true);
+        QFont bold = noPrinter->font();
+        bold.setBold(true);
+        noPrinter->setFont(bold);
+        layout->addWidget(noPrinter);
+        const QList<QWidget*> controls {m_printer, m_right, m_down, buttons->button(QDialogButtonBox::Ok), testPage};
+        for (QWidget* control : controls)
+            control->setEnabled(false);
+        buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
+    }
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -76,7 +90,10 @@ PrintCalibrationDialog::PrintCalibrationDialog(
     });
     connect(m_printer, &QComboBox::currentIndexChanged, this, &PrintCalibrationDialog::showOffsetOfPrinter);
     showOffsetOfPrinter();
-    m_right->setFocus();
+    if (printerNames.isEmpty())
+        buttons->button(QDialogButtonBox::Cancel)->setFocus();
+    else
+        m_right->setFocus();
 }
 
 QString PrintCalibrationDialog::printerName() const

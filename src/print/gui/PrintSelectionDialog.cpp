@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -139,9 +138,8 @@ void PrintSelectionDialog::closeWith(bool preview)
 
 void PrintSelectionDialog::exportCsv()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString fileName = m_prompter.chooseSaveFileUnconfirmed(QStringLiteral("Export als CSV-Datei speichern"),
-        QDir(folder).filePath(ResultExport::list().title + QStringLiteral(".csv")),
+        m_data.environment().saveFolder() + ResultExport::list().title + QStringLiteral(".csv"),
         QStringLiteral("CSV-Dateien (*.csv)"));
     if (fileName.isEmpty())
         return;
@@ -155,6 +153,8 @@ void PrintSelectionDialog::exportCsv()
     }
     BusyCursor busy(m_prompter);
     const CommandResult result = ResultExport::write(m_data, fileName, existing);
+    if (result.succeeded())
+        m_data.environment().rememberSaveFolder(fileName);
     m_prompter.show(result);
 }
 
