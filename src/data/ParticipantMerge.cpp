@@ -135,13 +135,30 @@ QStringList ParticipantMerge::TextLimits::shorten(Participant& participant) cons
 bool ParticipantMerge::save(const Participant& participant)
 {
     try {
+        // Given up waiting for a lock, or a save refused: the user has been told already.
         if (!m_batch->begin() || !saveFields(participant))
             return false;
         m_batch->saved();
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
+        m_failure = error.message();
+        // A batch whose commit failed was undone.
+        settleBatch(false);
         return false;
     }
+    settleBatch(true);
     return true;
+}
+
+void ParticipantMerge::settleBatch(bool committed)
+{
+    if (m_batch->isOpen())
+        return;
+    if (committed) {
+        m_inserted += m_insertedInBatch;
+        m_updated += m_updatedInBatch;
+    }
+    m_insertedInBatch = 0;
+    m_updatedInBatch = 0;
 }
 
 bool ParticipantMerge::saveFields(const Participant& participant)
@@ -169,10 +186,10 @@ bool ParticipantMerge::saveFields(const Participant& participant)
     if (!table.post())
         return false;
     if (found) {
-        ++m_updated;
+        ++m_updatedInBatch;
     } else {
         m_known.insert(key, {table.value(ParticipantColumn::startNumber).toLongLong(), m_rows++});
-        ++m_inserted;
+        ++m_insertedInBatch;
     }
     return true;
 }
@@ -180,10 +197,13 @@ bool ParticipantMerge::saveFields(const Participant& participant)
 bool ParticipantMerge::finish()
 {
     m_wholeTable.reset();
+    bool committed = true;
     try {
         m_batch->finish();
-    } catch (const EngineError&) {
-        return false;
+    } catch (const EngineError& error) {
+        m_failure = error.message();
+        committed = false;
     }
-    return true;
+    settleBatch(committed);
+    return committed;
 }

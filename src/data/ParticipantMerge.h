@@ -63,9 +63,11 @@ public:
     // Gives the views their order back and commits what is still open; false when the commit failed.
     bool finish();
 
-    // Of the saves so far.
+    // Of the saves committed so far: a batch that could not be committed was undone.
     int inserted() const { return m_inserted; }
     int updated() const { return m_updated; }
+    // Why the last write failed, in German; empty when none did or the user has been told.
+    QString failure() const { return m_failure; }
 
 private:
     class WholeTable;
@@ -76,6 +78,8 @@ private:
     };
 
     bool saveFields(const Participant& participant);
+    // Once the batch is over, counts its saves when it was committed, forgets them when undone.
+    void settleBatch(bool committed);
 
     TournamentData& m_data;
     std::unique_ptr<WriteBatch> m_batch;
@@ -85,4 +89,7 @@ private:
     TextLimits m_limits;
     int m_inserted = 0;
     int m_updated = 0;
+    int m_insertedInBatch = 0;
+    int m_updatedInBatch = 0;
+    QString m_failure;
 };

@@ -60,15 +60,13 @@ CommandResult DBaseImport::importFile(const QString& file, const QString& classF
     // A file refused as a whole writes nothing; what is wrong with it tells the user what to fix.
     if (!reader.open(file, codePage))
         return PupilImport::loopFailed(reader.errorString());
-    if (!importRecords(reader, classFilter))
-        return PupilImport::loopFailed();
-    return CommandResult::done();
+    return importRecords(reader, classFilter);
 }
 
-bool DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
+CommandResult DBaseImport::importRecords(DBaseReader& reader, const QString& classFilter)
 {
     PupilImport::Rows rows;
     if (!PupilImport::readRows(reader, PupilRecord::findSources(reader), rows, nullptr))
-        return false;
+        return PupilImport::loopFailed();
     return m_pupils.merge(rows, classFilter);
 }

@@ -64,7 +64,7 @@ public:
     CommandResult importFile(const QString& file, const QString& classFilter, DBaseReader::CodePage codePage);
 
 private:
-    bool importRecords(DBaseReader& reader, const QString& classFilter);
+    CommandResult importRecords(DBaseReader& reader, const QString& classFilter);
 
     std::function<std::optional<DBaseReader::CodePage>()> m_askCodePage;
     PupilImport m_pupils;

@@ -164,6 +164,12 @@ CommandResult PupilImport::loopFailed(const QString& reason)
     return result.tell(CommandResult::Notice::Kind::Message, text);
 }
 
+CommandResult PupilImport::savingFailed(const QString& reason)
+{
+    return CommandResult::failed().tell(CommandResult::Notice::Kind::Message,
+        QStringLiteral("Die Schülerdaten konnten nicht vollständig gespeichert werden:\r\n\r\n") + reason);
+}
+
 PupilImport::ReadResult PupilImport::readData(bool offerDelete, bool runLoop, const std::function<CommandResult()>& loop)
 {
     ReadResult read;
@@ -202,7 +208,7 @@ void PupilImport::reset()
     m_reported.clear();
 }
 
-bool PupilImport::merge(const Rows& rows, const QString& classFilter)
+CommandResult PupilImport::merge(const Rows& rows, const QString& classFilter)
 {
     reset();
     const Progress& progress = m_hooks.progress;
@@ -227,11 +233,14 @@ bool PupilImport::merge(const Rows& rows, const QString& classFilter)
         if (completed && progress.step)
             progress.step(int(i + 1));
     }
-    // What was saved before a fault stays.
+    // What was committed before a fault stays.
     completed = merge.finish() && completed;
     m_counters.inserted = merge.inserted();
     m_counters.updated = merge.updated();
     if (progress.end)
         progress.end();
-    return completed;
+    if (completed)
+        return CommandResult::done();
+    // Without a reason the table could not be read, or the user gave up waiting for a lock.
+    return merge.failure().isEmpty() ? loopFailed() : savingFailed(merge.failure());
 }

@@ -113,8 +113,10 @@ public:
 
     // Every row the source gives, to its end. False with `error` when the source broke off.
     static bool readRows(TableSource& source, const PupilRecord::Sources& sources, Rows& rows, QString* error);
-    // An import loop that broke off, with what is wrong below the message when it is known.
+    // An import loop that could not read on, with what is wrong below the message when it is known.
     static CommandResult loopFailed(const QString& reason = {});
+    // An import loop that could not save a pupil, the engine's reason below.
+    static CommandResult savingFailed(const QString& reason);
 
     // "Daten einlesen" around an import loop: deletes the existing participants first when
     // `offerDelete` and the hook confirms, runs the loop on the database opened again when
@@ -124,9 +126,9 @@ public:
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Merges the usable pupils, counts and lists the others, and lists those imported with
-    // something missing or cut. False when the participant table could not be read or a
-    // participant not saved; what was saved before stays.
-    bool merge(const Rows& rows, const QString& classFilter);
+    // something missing or cut. Failed when the participant table could not be read or a
+    // participant not saved, with the reason; what was committed before stays and is counted.
+    CommandResult merge(const Rows& rows, const QString& classFilter);
     // Forgets the counters and the list of the last merge.
     void reset();
 

@@ -209,7 +209,7 @@ PupilImport::ReadResult SheetImport::readData(const QString& classFilter, bool d
 
 CommandResult SheetImport::merge(const PupilImport::Rows& rows, const QString& classFilter)
 {
-    return m_pupils.merge(rows, classFilter) ? CommandResult::done() : PupilImport::loopFailed();
+    return m_pupils.merge(rows, classFilter);
 }
 
 CommandResult SheetImport::importFile(const QString& classFilter)

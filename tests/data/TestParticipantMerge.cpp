@@ -115,6 +115,34 @@ private slots:
         QCOMPARE(QStringList({participant.name, participant.firstName, participant.className}).join('|'), stored);
     }
 
+    // A batch that cannot be committed (a full disk; here another station still reading) is
+    // undone: the counts say what is on the disk, and why it failed is said.
+    void countsOnlyWhatWasCommitted()
+    {
+        ScriptedPrompter prompter;
+        TournamentData other(programEnvironment());
+        QVERIFY(prompter.passes(other.openDatabase(false)));
+        {
+            ParticipantMerge merge(tournamentData());
+            QVERIFY(merge.start(2));
+            QVERIFY(merge.save({"Mai", "Ina", "4a", "W", {}}));
+            QVERIFY(merge.save({"KRAUS", "eva", "4a", "W", {}}));
+            // The other station is in the middle of reading the table when the batch is committed.
+            bool finished = true;
+            other.query().forEach("SELECT Name FROM turnierdaten", {}, [&](const QVariantList&) {
+                prompter.answer(false);
+                finished = merge.finish();
+                return false;
+            });
+            QVERIFY(!finished);
+            QCOMPARE(merge.inserted(), 0);
+            QCOMPARE(merge.updated(), 0);
+            QVERIFY(!merge.failure().isEmpty());
+        }
+        other.closeDatabase();
+        QCOMPARE(stored(), QStringList({"Kraus|Eva|3a|W|2001", "Lenz|Tom|3b|M|2002"}));
+    }
+
     // Another station holds the write lock and the user gives up: the save fails, nothing is lost.
     void saveFailsWhenTheLockIsNotWaitedFor()
     {

@@ -27,7 +27,10 @@ public:
     bool begin();
     // After a save: commits once the batch is old enough.
     void saved();
+    // Commits what is open. A commit that fails is rolled back and thrown.
     void finish();
+    // Whether a transaction is open: saves since the last commit are not yet on the disk.
+    bool isOpen() const { return m_open; }
 
 private:
     Database& m_database;
