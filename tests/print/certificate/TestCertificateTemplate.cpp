@@ -291,6 +291,35 @@ private slots:
                  qPrintable(notes.first()));
     }
 
+    // A height in pixels means whole points, rounded as Windows rounds them.
+    void fontHeightGivesWholePoints_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<double>("points");
+        QTest::newRow("-13 is 10 pt") << QByteArray("Font.Height=\"-13\"") << 10.0;
+        QTest::newRow("-19 is 14 pt") << QByteArray("Font.Height=\"-19\"") << 14.0;
+        QTest::newRow("-16 is 12 pt") << QByteArray("Font.Height=\"-16\"") << 12.0;
+        QTest::newRow("-12 is 9 pt") << QByteArray("Font.Height=\"-12\"") << 9.0;
+        QTest::newRow("-11 is 8 pt") << QByteArray("Font.Height=\"-11\"") << 8.0;
+        QTest::newRow("-21 is 16 pt") << QByteArray("Font.Height=\"-21\"") << 16.0;
+        QTest::newRow("-2 is half a point up") << QByteArray("Font.Height=\"-2\"") << 2.0;
+        QTest::newRow("positive height alike") << QByteArray("Font.Height=\"19\"") << 14.0;
+        QTest::newRow("size wins as written") << QByteArray("Font.Size=\"10.5\" Font.Height=\"-13\"") << 10.5;
+        QTest::newRow("neither is 10 pt") << QByteArray() << 10.0;
+    }
+    void fontHeightGivesWholePoints()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(double, points);
+        const QString file = write("Schrift.fr3", page("<TfrxMemoView Name=\"A\" Font.Name=\"Arial\" " + attributes
+                                                       + " Text=\"x\"/>"));
+        QString error;
+        const auto form = CertificateTemplate::load(file, &error);
+        QVERIFY2(form, qPrintable(error));
+        QCOMPARE(form->pageObjects.size(), size_t(1));
+        QCOMPARE(form->pageObjects.front().font.pointSizeF(), points);
+    }
+
     // The band is taller than the page: every participant gets a page of their own, the objects
     // at the millimetres the form gives.
     void defaultTemplateGivesOnePagePerParticipant()
@@ -309,7 +338,7 @@ private slots:
         QCOMPARE(qRound(name->rect.width() * 100), 9000);
         QVERIFY(name->autoWidth);
         QCOMPARE(name->alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        QCOMPARE(name->font.pointSizeF(), 14.25);
+        QCOMPARE(name->font.pointSizeF(), 14.0);
         QVERIFY(name->font.bold());
         const CertificateObject* date = find(pages[2], "MemoDatum");
         QCOMPARE(date->text, QStringLiteral("5.6.2012"));
