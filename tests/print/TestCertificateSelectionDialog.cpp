@@ -86,8 +86,10 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
-        QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"Schule", "Am See"}, {"Zeit_S", 58}}));
-        QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Nord"}, {"A1", 2}}));
+        QVERIFY(Tournament::add(
+            table, "Adler", "Ida", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"Schule", "Am See"}, {"Zeit_S", 58}}));
+        QVERIFY(Tournament::add(
+            table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Nord"}, {"A1", 2}}));
         QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Jahrgang", 2001}, {"Zeit_S", 64}}));
         // He has not ridden yet.
         QVERIFY(Tournament::add(table, "Dorn", "Max", {{"Klasse", "4b"}, {"Jahrgang", 2002}}));

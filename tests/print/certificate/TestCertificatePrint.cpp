@@ -48,9 +48,12 @@ private slots:
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
         // All of them have ridden, in the same time.
-        QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}, {"Schule", "Am See"}, {"Zeit_S", 60}}));
-        QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Am See"}, {"Zeit_S", 60}}));
-        QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Klasse", "4'b"}, {"Geschlecht", "W"}, {"Jahrgang", 2001}, {"Zeit_S", 60}}));
+        QVERIFY(Tournament::add(table, "Adler", "Ida",
+            {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}, {"Schule", "Am See"}, {"Zeit_S", 60}}));
+        QVERIFY(Tournament::add(
+            table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Am See"}, {"Zeit_S", 60}}));
+        QVERIFY(Tournament::add(
+            table, "Cramer", "Eva", {{"Klasse", "4'b"}, {"Geschlecht", "W"}, {"Jahrgang", 2001}, {"Zeit_S", 60}}));
         QVERIFY(Tournament::add(table, "Dorn", "Max", {{"Klasse", "4a"}, {"Jahrgang", 2002}, {"Zeit_S", 60}}));
     }
     void cleanupTestCase()
@@ -135,7 +138,8 @@ private slots:
         QTest::addColumn<bool>("withoutResult");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("riders") << "5c" << false << QStringList({"Ben Fuchs", "Mia Gold"});
-        QTest::newRow("riders and who has not ridden") << "5c" << true << QStringList({"Ben Fuchs", "Lena Eggert", "Mia Gold"});
+        QTest::newRow("riders and who has not ridden")
+            << "5c" << true << QStringList({"Ben Fuchs", "Lena Eggert", "Mia Gold"});
         QTest::newRow("nobody has ridden") << "5d" << false << QStringList();
         QTest::newRow("nobody has ridden, asked for") << "5d" << true << QStringList({"Jan Hahn"});
     }
