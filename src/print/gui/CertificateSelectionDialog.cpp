@@ -103,8 +103,8 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, Pro
     inner->addLayout(buttons);
     layout->addLayout(inner);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    const QList<QWidget*> order = {m_groupList, m_sexList, m_classList, m_fromEdit, m_toEdit, m_schoolList,
-                                   m_withoutResultBox, ok, editTemplates};
+    const QList<QWidget*> order = {
+        m_groupList, m_sexList, m_classList, m_fromEdit, m_toEdit, m_schoolList, m_withoutResultBox, ok, editTemplates};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

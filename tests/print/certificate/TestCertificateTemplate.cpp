@@ -311,8 +311,8 @@ private slots:
     {
         QFETCH(QByteArray, attributes);
         QFETCH(double, points);
-        const QString file = write("Schrift.fr3", page("<TfrxMemoView Name=\"A\" Font.Name=\"Arial\" " + attributes
-                                                       + " Text=\"x\"/>"));
+        const QString file = write(
+            "Schrift.fr3", page("<TfrxMemoView Name=\"A\" Font.Name=\"Arial\" " + attributes + " Text=\"x\"/>"));
         QString error;
         const auto form = CertificateTemplate::load(file, &error);
         QVERIFY2(form, qPrintable(error));
@@ -362,24 +362,22 @@ private slots:
             const char* surname;
             bool shrunk;
         };
-        const Name names[] = {{"short", "Mia", "Becker", false},
-                              {"umlauts", "Zoë", "Öztürk", false},
-                              {"umlaut near the end", "Max", "Krüger", false},
-                              {"45 characters", "Maximiliane-Josephine", "von Hohenzollern-Sigmar", true}};
+        const Name names[] = {{"short", "Mia", "Becker", false}, {"umlauts", "Zoë", "Öztürk", false},
+            {"umlaut near the end", "Max", "Krüger", false},
+            {"45 characters", "Maximiliane-Josephine", "von Hohenzollern-Sigmar", true}};
         struct Device
         {
             const char* row;
             double dpi;
             double zoom;
         };
-        const Device devices[] = {{"preview 100 %", 96, 1},     {"preview 75 %", 96, 0.75},
-                                  {"preview 150 %", 96, 1.5},   {"printer 300 dpi", 300, 1},
-                                  {"printer 600 dpi", 600, 1},  {"PDF", 1200, 1}};
+        const Device devices[] = {{"preview 100 %", 96, 1}, {"preview 75 %", 96, 0.75}, {"preview 150 %", 96, 1.5},
+            {"printer 300 dpi", 300, 1}, {"printer 600 dpi", 600, 1}, {"PDF", 1200, 1}};
         for (const Name& name : names) {
             for (const Device& device : devices)
                 QTest::addRow("%s, %s", name.row, device.row)
-                    << QString::fromUtf8(name.firstName) << QString::fromUtf8(name.surname) << name.shrunk
-                    << device.dpi << device.zoom;
+                    << QString::fromUtf8(name.firstName) << QString::fromUtf8(name.surname) << name.shrunk << device.dpi
+                    << device.zoom;
         }
     }
     void widenedNameKeepsOneLineWithinTheMargins()
@@ -412,7 +410,10 @@ private slots:
         const QRectF ink = inkMm(pages[0], dpi, zoom, 80, 105);
         QVERIFY(!ink.isEmpty());
         const QString where = QStringLiteral("ink %1 to %2 mm across, %3 to %4 mm down")
-                                  .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
+                                  .arg(ink.left())
+                                  .arg(ink.right())
+                                  .arg(ink.top())
+                                  .arg(ink.bottom());
         QVERIFY2(ink.height() < 7, qPrintable(where));
         const double pixel = 25.4 / dpi / zoom;
         QVERIFY2(ink.left() >= -pixel && ink.right() <= 195 + pixel, qPrintable(where));
