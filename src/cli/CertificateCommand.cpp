@@ -17,6 +17,7 @@ int CliCommands::certificates(const QStringList& arguments)
     CertificateSelection selection;
     selection.group = option(arguments, QStringLiteral("--group"));
     selection.className = option(arguments, QStringLiteral("--class"));
+    selection.withoutResult = arguments.contains(QStringLiteral("--also-without-result"));
     for (const auto& [name, bound] : {std::pair {"--from", &selection.fromNumber}, {"--to", &selection.toNumber}}) {
         const QString text = option(arguments, QLatin1String(name));
         bool ok = text.isEmpty();

@@ -79,9 +79,10 @@ const QList<CliArguments::Command>& CliArguments::commands()
             {databaseOption, {"template", "FORMULAR.fr3", "Urkundenvorlage (sonst \"Urkunde Pedalo.fr3\")"},
                 {"group", "GRUPPE", "nur diese Altersgruppe"}, {"class", "KLASSE", "nur diese Klasse"},
                 {"from", "NR", "ab dieser Startnummer"}, {"to", "NR", "bis zu dieser Startnummer"},
+                {"also-without-result", nullptr, "auch Teilnehmer ohne Ergebnis (sonst nur, wer gefahren ist)"},
                 {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
             "  pedalo-cli [--data-folder DIR] certificates --db NAME [--template FORMULAR.fr3] [--group GRUPPE]\n"
-            "             [--class KLASSE] [--from NR] [--to NR] --pdf DATEI.pdf\n",
+            "             [--class KLASSE] [--from NR] [--to NR] [--also-without-result] --pdf DATEI.pdf\n",
             [](CliCommands& commands, const QStringList& arguments) { return commands.certificates(arguments); }},
         {"backup", "", "sichert ein Turnier als Zip-Archiv",
             {databaseOption, {"to", "DATEI.zip", "das Archiv (sonst im Sicherungsordner)"}},

@@ -27,13 +27,30 @@ private slots:
                       "--charset", "ansi"})
                      .exitCode,
                  0);
-        Run run = cli({"certificates", "--db", "Urkunden", "--pdf", "urkunden.pdf"});
+        const auto pagesOf = [this](const QString& fileName) {
+            QFile pdf(m_home->path() + "/" + fileName);
+            if (!pdf.open(QIODevice::ReadOnly))
+                return -1;
+            const QByteArray content = pdf.readAll();
+            return content.startsWith("%PDF") ? int(content.count("/Type /Page\n")) : -1;
+        };
+        // Nobody has ridden yet: certificates for them only when asked for.
+        Run run = cli({"certificates", "--db", "Urkunden", "--pdf", "niemand.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Keine zur Auswahl passenden Daten vorhanden."), qPrintable(run.err));
+        QVERIFY(!QFile::exists(m_home->path() + "/niemand.pdf"));
+        run = cli({"certificates", "--db", "Urkunden", "--also-without-result", "--pdf", "urkunden.pdf"});
         QCOMPARE(run.exitCode, 0);
-        QFile pdf(m_home->path() + "/urkunden.pdf");
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        const QByteArray content = pdf.readAll();
-        QVERIFY(content.startsWith("%PDF"));
-        QCOMPARE(content.count("/Type /Page\n"), 3);
+        QCOMPARE(pagesOf("urkunden.pdf"), 3);
+        programEnvironment().run.databaseName = "Urkunden";
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
+        QCOMPARE(tournamentData().query().exec("UPDATE turnierdaten SET Zeit_S = 61 "
+                                               "WHERE Startnummer = (SELECT MIN(Startnummer) FROM turnierdaten)"),
+            1);
+        tournamentData().closeDatabase();
+        run = cli({"certificates", "--db", "Urkunden", "--pdf", "gefahren.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(pagesOf("gefahren.pdf"), 1);
 
         run = cli({"certificates", "--db", "Urkunden", "--class", "9z", "--pdf", "keine.pdf"});
         QCOMPARE(run.exitCode, 1);

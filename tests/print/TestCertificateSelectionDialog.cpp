@@ -13,11 +13,13 @@
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,9 +86,13 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
-        QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"Schule", "Am See"}}));
-        QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Nord"}}));
-        QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Jahrgang", 2001}}));
+        QVERIFY(Tournament::add(
+            table, "Adler", "Ida", {{"Klasse", "4b"}, {"Jahrgang", 2002}, {"Schule", "Am See"}, {"Zeit_S", 58}}));
+        QVERIFY(Tournament::add(
+            table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Nord"}, {"A1", 2}}));
+        QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Jahrgang", 2001}, {"Zeit_S", 64}}));
+        // He has not ridden yet.
+        QVERIFY(Tournament::add(table, "Dorn", "Max", {{"Klasse", "4b"}, {"Jahrgang", 2002}}));
     }
     void cleanupTestCase()
     {
@@ -166,6 +172,59 @@ private slots:
                               QString::number(chosen.toNumber), chosen.school})
                      .join('|'),
                  expected);
+    }
+
+    // Who has not ridden gets no certificate unless the box says so; its key is its own in the dialog.
+    void participantsWithoutResultOnlyWithTheBox_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("by default") << false << QStringList({"Ida Adler"});
+        QTest::newRow("ticked with its key") << true << QStringList({"Ida Adler", "Max Dorn"});
+    }
+    void participantsWithoutResultOnlyWithTheBox()
+    {
+        QFETCH(bool, tick);
+        QFETCH(QStringList, names);
+        QString caption;
+        QString accessible;
+        bool tickedAtFirst = true;
+        QStringList keys;
+        QStringList shownNames;
+        answerModalOf(CertificateSelectionDialog::staticMetaObject, [&](QWidget* modal) {
+            auto* box = modal->findChild<QCheckBox*>("withoutResultBox");
+            QVERIFY(box);
+            caption = box->text();
+            accessible = accessibleName(box);
+            tickedAtFirst = box->isChecked();
+            for (const QWidget* widget : modal->findChildren<QWidget*>()) {
+                const auto* label = qobject_cast<const QLabel*>(widget);
+                const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                const QString text = label ? label->text() : button ? button->text() : QString();
+                const qsizetype at = text.indexOf('&');
+                if (at >= 0 && at + 1 < text.size())
+                    keys << text.mid(at + 1, 1).toLower();
+            }
+            modal->findChild<QComboBox*>("classList")->setCurrentText("4b");
+            if (tick) {
+                // A mnemonic clicks its box once the press has been shown.
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                QTest::keyClick(modal, Qt::Key_E, Qt::AltModifier);
+                QTRY_VERIFY(box->isChecked());
+            }
+            answerModalOf(CertificatePreviewWindow::staticMetaObject,
+                [&](QWidget* window) { shownNames = this->names(*qobject_cast<CertificatePreviewWindow*>(window)); });
+            modal->findChild<QPushButton*>("okButton")->click();
+        });
+        PrintCommands(tournamentData(), currentScriptedPrompter())
+            .printList("Urkunde Pedalo.fr3", PrintCommands::Output::Preview);
+        QCOMPARE(caption, "auch Teilnehmer ohne &Ergebnis");
+        QCOMPARE(accessible, "auch Teilnehmer ohne Ergebnis");
+        QVERIFY(!tickedAtFirst);
+        QVERIFY2(QSet<QString>(keys.begin(), keys.end()).size() == keys.size(), qPrintable(keys.join(' ')));
+        QVERIFY(keys.contains("e"));
+        shownNames.sort();
+        QCOMPARE(shownNames, names);
     }
 
     void closingCancels()

@@ -1,11 +1,37 @@
 #include "CertificatePrint.h"
 
+#include "data/Ranking.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 
 #include <QFileInfo>
+
+namespace {
+// The fields of a participant by their names in any case, as templates write them.
+Scoring::FieldReader fieldsOf(const ListRows& rows, int row)
+{
+    return [&rows, row](const QString& field) {
+        for (qsizetype column = 0; column < rows.columns.size(); ++column) {
+            if (rows.columns.at(column).compare(field, Qt::CaseInsensitive) == 0)
+                return rows.rows.at(row).value(column);
+        }
+        return QVariant();
+    };
+}
+
+// Without those who have not ridden: they have nothing to be certified for.
+void keepRiders(ListRows& rows)
+{
+    QList<QVariantList> riders;
+    for (int row = 0; row < rows.rows.size(); ++row) {
+        if (Ranking::hasRidden(fieldsOf(rows, row)))
+            riders.append(rows.rows.at(row));
+    }
+    rows.rows = std::move(riders);
+}
+} // namespace
 
 QString CertificatePrint::findTemplate(const QString& fileName, const QString& databaseFolder,
                                        const QString& formsFolder)
@@ -49,9 +75,11 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
     if (!form)
         return std::nullopt;
     const Batch batch = batchQuery(selection);
-    const auto participants = data.lists().load(batch.sql, batch.params, error);
+    auto participants = data.lists().load(batch.sql, batch.params, error);
     if (!participants)
         return std::nullopt;
+    if (!selection.withoutResult)
+        keepRiders(*participants);
     if (participants->rows.isEmpty()) {
         if (error)
             *error = nothingSelected();
@@ -71,13 +99,7 @@ std::optional<std::vector<CertificatePage>> CertificatePrint::prepare(Tournament
     const ListRows& rows = *participants;
     return CertificateRenderer::prepare(*form, int(rows.rows.size()), [&](int row) {
         CertificateVariables::Sources forRow = sources;
-        forRow.participant = [&rows, row](const QString& field) {
-            for (qsizetype column = 0; column < rows.columns.size(); ++column) {
-                if (rows.columns.at(column).compare(field, Qt::CaseInsensitive) == 0)
-                    return rows.rows.at(row).value(column);
-            }
-            return QVariant();
-        };
+        forRow.participant = fieldsOf(rows, row);
         return CertificateVariables(forRow);
     }, notes);
 }

@@ -12,6 +12,7 @@
 class TournamentData;
 
 // Which participants get a certificate; empty texts and bounds of 0 or less select everyone.
+// Participants who have not ridden are left out unless asked for.
 struct CertificateSelection
 {
     QString group;
@@ -20,6 +21,7 @@ struct CertificateSelection
     QString school;
     int fromNumber = -1;
     int toNumber = -1;
+    bool withoutResult = false;
 };
 
 // The certificate run: the template found, the participants selected, the pages prepared.

@@ -1,19 +1,22 @@
 #include "CertificateRenderer.h"
 
 #include "print/PdfFile.h"
+#include "print/report/ReportTextFit.h"
 
 #include <QDir>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextOption>
 
 namespace {
 // The engine keeps texts this far from their frame: 2 pixels left and right, 1 above and below.
 constexpr double textGapXMm = 2 / CertificateTemplate::pixelsPerMm;
 constexpr double textGapYMm = 1 / CertificateTemplate::pixelsPerMm;
+// A text shrunk to fit its page stays legible, if barely.
+constexpr double minimumPoints = 4;
 
 // A barcode whose value its kind cannot hold is left out; the note says which one, once per value.
 void noteRefusedBarcode(const CertificateObject& barcode, QStringList* notes)
@@ -77,30 +80,30 @@ void paintFrame(QPainter& painter, const CertificateObject& object, const QRectF
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
-void paintText(QPainter& painter, const CertificateObject& object, QRectF rect, double dotsPerMm)
+void paintText(QPainter& painter, const CertificateObject& object, const QRectF& rect, double dotsPerMm)
 {
-    painter.setFont(object.font);
-    const int flags = int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0);
-    if (object.autoWidth) {
-        // Widens (or narrows) to its text: a centred text keeps its centre, a right-aligned one its right edge.
-        const QFontMetricsF metrics(object.font, painter.device());
-        double width = 0;
-        for (const QString& line : object.text.split(QLatin1Char('\n')))
-            width = std::max(width, metrics.horizontalAdvance(line));
-        width += 2 * textGapXMm * dotsPerMm;
-        if (object.alignment & Qt::AlignHCenter)
-            rect.setLeft(rect.center().x() - width / 2);
-        else if (object.alignment & Qt::AlignRight)
-            rect.setLeft(rect.right() - width);
-        rect.setWidth(width);
-    }
     if (object.fill.isValid())
         painter.fillRect(rect, object.fill);
     paintFrame(painter, object, rect, dotsPerMm);
+    // Fonts come in whole device pixels: at a screen's resolution a text would run a few percent
+    // wider or narrower than on paper. It is laid out at the resolution texts are measured at and
+    // scaled to the device.
+    const double fine = ReportTextFit::dotsPerMm();
+    const double toFine = fine / dotsPerMm;
+    QFont font = object.font;
+    font.setPointSizeF(font.pointSizeF() * fine * 25.4 / painter.device()->logicalDpiY());
+    painter.save();
+    painter.scale(1 / toFine, 1 / toFine);
+    painter.setFont(font);
     painter.setPen(object.fontColor);
-    const QRectF inner = rect.adjusted(textGapXMm * dotsPerMm, textGapYMm * dotsPerMm, -textGapXMm * dotsPerMm,
-                                       -textGapYMm * dotsPerMm);
-    painter.drawText(inner, flags, object.text);
+    QTextOption option(object.alignment);
+    // A widening text is as wide as its longest line: breaking a line there would only come from rounding.
+    option.setWrapMode(object.wordWrap && !object.autoWidth ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    option.setUseDesignMetrics(true);
+    const QRectF inner(rect.topLeft() * toFine, rect.size() * toFine);
+    painter.drawText(inner.adjusted(textGapXMm * fine, textGapYMm * fine, -textGapXMm * fine, -textGapYMm * fine),
+        object.text, option);
+    painter.restore();
 }
 
 void paintShape(QPainter& painter, const CertificateObject& object, const QRectF& rect, double dotsPerMm)
@@ -202,11 +205,53 @@ void paintObject(QPainter& painter, const CertificateObject& object, double dots
 int CertificatePage::objectAt(QPointF pointMm) const
 {
     for (int index = int(objects.size()) - 1; index >= 0; --index) {
-        // Lines and frames of no width are still found within half a millimetre.
-        if (objects[size_t(index)].rect.normalized().adjusted(-0.5, -0.5, 0.5, 0.5).contains(pointMm))
+        // Lines and frames of no width are still found within half a millimetre; a widening text
+        // within the form's box and all the width its text takes.
+        const CertificateObject& object = objects[size_t(index)];
+        const QRectF area = object.autoWidth ? object.rect.normalized() | drawn(object).rect : object.rect.normalized();
+        if (area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(pointMm))
             return index;
     }
     return -1;
+}
+
+CertificateObject CertificatePage::drawn(const CertificateObject& object) const
+{
+    if (object.kind != CertificateObject::Kind::Text || !object.autoWidth)
+        return object;
+    // Measured apart from any device, so that preview, printer and PDF give the text one width.
+    const QStringList lines = object.text.split(QLatin1Char('\n'));
+    const auto widest = [&lines](const QFont& font) {
+        double width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, ReportTextFit::widthMm(line, font));
+        return width;
+    };
+    const double needed = widest(object.font) + 2 * textGapXMm;
+    // Widens (or narrows) to its text: a centred text keeps its centre, a right-aligned one its right edge.
+    const QRectF& box = object.rect;
+    double left = box.left();
+    if (object.alignment & Qt::AlignHCenter)
+        left = box.center().x() - needed / 2;
+    else if (object.alignment & Qt::AlignRight)
+        left = box.right() - needed;
+    // It widens up to the margins, never beyond; where the form itself puts the box beyond them, up to the box.
+    const QRectF area = printableAreaMm.isEmpty() ? QRectF(QPointF(), sizeMm) : printableAreaMm;
+    const double right = std::min(left + needed, std::max(area.right(), box.right()));
+    left = std::max(left, std::min(area.left(), box.left()));
+    CertificateObject text = object;
+    text.rect = QRectF(left, box.top(), std::max(0.0, right - left), box.height());
+    const double room = text.rect.width() - 2 * textGapXMm;
+    if (right - left < needed - 1e-6) {
+        // Too wide for the page: the font shrinks until the longest line fits.
+        double points = std::max(minimumPoints, object.font.pointSizeF() * room / (needed - 2 * textGapXMm));
+        text.font.setPointSizeF(points);
+        while (points > minimumPoints && widest(text.font) > room) {
+            points = std::max(minimumPoints, points * 0.98);
+            text.font.setPointSizeF(points);
+        }
+    }
+    return text;
 }
 
 void CertificatePage::toggleCheckBox(int index)
@@ -232,6 +277,7 @@ std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTempl
     const auto newPage = [&](const CertificateVariables& values) {
         CertificatePage page;
         page.sizeMm = form.pageSizeMm;
+        page.printableAreaMm = form.printableAreaMm;
         placeObjects(form.pageObjects, QPointF(), values, page.objects, notes);
         pages.push_back(std::move(page));
     };
@@ -271,7 +317,7 @@ void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& pa
     for (const CertificateObject& object : page.objects) {
         if (printing && !object.printable)
             continue;
-        paintObject(painter, object, dotsPerMm);
+        paintObject(painter, page.drawn(object), dotsPerMm);
     }
     painter.restore();
 }

@@ -4,6 +4,7 @@
 #include "print/certificate/CertificateVariables.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,14 @@ class QPainter;
 struct CertificatePage
 {
     QSizeF sizeMm;
+    // The page inside its margins, which a widening text does not cross; empty: the whole page.
+    QRectF printableAreaMm;
     std::vector<CertificateObject> objects;
+
+    // The object as it is drawn. A widening text takes the width of its longest line, up to the
+    // margins; where even they are too narrow, its font shrinks until it fits. Worked out anew at
+    // every drawing, so that a corrected text widens from the form's box again.
+    CertificateObject drawn(const CertificateObject& object) const;
 
     // The object drawn on top at a point (mm from the page's top-left corner), -1 where there is none.
     int objectAt(QPointF pointMm) const;

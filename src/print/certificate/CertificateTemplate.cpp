@@ -99,12 +99,13 @@ QFont fontOf(const TemplateElement& element)
     else if (name.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
         families << QStringLiteral("Liberation Mono");
     font.setFamilies(families);
-    // The engine stores the height in pixels at 96 dpi (negative: without internal leading).
+    // The engine stores the height in pixels at 96 dpi (negative: without internal leading); as
+    // Windows does, it means whole points: -13 is Arial 10, -19 is Arial 14.
     double points = 10;
     if (const auto size = number(element, QStringLiteral("Font.Size")))
         points = *size;
     else if (const auto height = number(element, QStringLiteral("Font.Height")))
-        points = std::abs(*height) * 72.0 / 96.0;
+        points = std::round(std::abs(*height) * 72.0 / 96.0);
     font.setPointSizeF(std::clamp(points, 1.0, 400.0));
     const int style = element.attribute(QStringLiteral("Font.Style")).toInt();
     font.setBold(style & 1);

@@ -6,6 +6,7 @@
 #include "platform/gui/SmallWindow.h"
 #include "print/gui/CertificateCommands.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,6 +76,12 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, Pro
     m_schoolList = addList("schoolList", QStringLiteral("Schule / Verein"));
     addRow(4, QStringLiteral("Sc&hule / Verein"), m_schoolList);
 
+    // Who has not ridden has nothing to be certified for, unless the teacher wants it so.
+    m_withoutResultBox = new QCheckBox(QStringLiteral("auch Teilnehmer ohne &Ergebnis"), box);
+    m_withoutResultBox->setObjectName(QStringLiteral("withoutResultBox"));
+    m_withoutResultBox->setAccessibleName(QStringLiteral("auch Teilnehmer ohne Ergebnis"));
+    grid->addWidget(m_withoutResultBox, 5, 1, 1, 3);
+
     QPushButton* ok = SmallWindow::okButton(this);
     auto* editTemplates = new QPushButton(QStringLiteral(" Formulare anpassen..."), this);
     editTemplates->setObjectName(QStringLiteral("editTemplatesButton"));
@@ -96,8 +103,8 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, Pro
     inner->addLayout(buttons);
     layout->addLayout(inner);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    const QList<QWidget*> order = {m_groupList, m_sexList, m_classList, m_fromEdit, m_toEdit, m_schoolList, ok,
-                                   editTemplates};
+    const QList<QWidget*> order = {
+        m_groupList, m_sexList, m_classList, m_fromEdit, m_toEdit, m_schoolList, m_withoutResultBox, ok, editTemplates};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -162,6 +169,7 @@ CertificateSelection CertificateSelectionDialog::selection() const
                                                      : QString();
     selection.fromNumber = number(m_fromEdit);
     selection.toNumber = number(m_toEdit);
+    selection.withoutResult = m_withoutResultBox->isChecked();
     return selection;
 }
 

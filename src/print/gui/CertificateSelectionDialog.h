@@ -5,13 +5,14 @@
 #include <QDialog>
 
 class Prompter;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class TournamentData;
 
 // Asks which participants get a certificate: group, sex, class, a range of start numbers and
-// school, each "<Alle>" or empty for everyone.
+// school, each "<Alle>" or empty for everyone; and whether those without a result get one too.
 class CertificateSelectionDialog : public QDialog
 {
     Q_OBJECT
@@ -41,4 +42,5 @@ private:
     QLineEdit* m_fromEdit = nullptr;
     QLineEdit* m_toEdit = nullptr;
     QComboBox* m_schoolList = nullptr;
+    QCheckBox* m_withoutResultBox = nullptr;
 };

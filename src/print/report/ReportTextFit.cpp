@@ -26,12 +26,12 @@ QFontMetricsF metrics(const QFont& font)
     return QFontMetricsF(font, &measuringDevice());
 }
 
-double dotsPerMm()
+} // namespace
+
+double ReportTextFit::dotsPerMm()
 {
     return measuringDevice().logicalDpiX() / MmPerInch;
 }
-
-} // namespace
 
 double ReportTextFit::widthMm(const QString& text, const QFont& font)
 {

@@ -8,6 +8,8 @@
 class ReportTextFit
 {
 public:
+    // Device pixels per millimetre of the measuring resolution.
+    static double dotsPerMm();
     static double widthMm(const QString& text, const QFont& font);
     // The text as it is when it fits into widthMm; otherwise cut at the right and ended with "…".
     static QString elided(const QString& text, const QFont& font, double widthMm);

@@ -89,21 +89,31 @@ private slots:
     {
         QTest::addColumn<QPointF>("pointMm");
         QTest::addColumn<QString>("object");
-        QTest::newRow("name") << QPointF(150, 90) << "MemoName";
-        QTest::newRow("notice in the preview") << QPointF(50, 20) << "MemoHinweis";
-        QTest::newRow("organizer") << QPointF(120, 123) << "MemoVeranstalter";
-        QTest::newRow("empty paper") << QPointF(60, 130) << "";
-        QTest::newRow("beside the page") << QPointF(250, 90) << "";
+        QTest::addColumn<QString>("surname");
+        QTest::newRow("name") << QPointF(150, 90) << "MemoName" << "";
+        QTest::newRow("notice in the preview") << QPointF(50, 20) << "MemoHinweis" << "";
+        QTest::newRow("organizer") << QPointF(120, 123) << "MemoVeranstalter" << "";
+        QTest::newRow("empty paper") << QPointF(60, 130) << "" << "";
+        QTest::newRow("beside the page") << QPointF(250, 90) << "" << "";
+        // The form's box begins at 104 mm; the name, widened to its 45 characters, well before.
+        QTest::newRow("long name beside the form's box")
+            << QPointF(100, 87) << "MemoName" << "Maximiliane-Josephine von Hohenzollern-Sigmar";
     }
     void clickFindsTheObjectAtItsPlace()
     {
         QFETCH(QPointF, pointMm);
         QFETCH(QString, object);
+        QFETCH(QString, surname);
         QString error;
         const auto form = CertificateTemplate::load(PEDALO_SOURCE_DIR "/resources/dbdata/Urkunde Pedalo.fr3", &error);
         QVERIFY2(form, qPrintable(error));
+        CertificateVariables::Sources sources;
+        if (!surname.isEmpty())
+            sources.participant = [surname](const QString& field) {
+                return field == QLatin1String("Name") ? QVariant(surname) : QVariant();
+            };
         const std::vector<CertificatePage> pages
-            = CertificateRenderer::prepare(*form, 1, [](int) { return CertificateVariables({}); });
+            = CertificateRenderer::prepare(*form, 1, [&](int) { return CertificateVariables(sources); });
         const int index = pages.at(0).objectAt(pointMm);
         QCOMPARE(index < 0 ? QString() : pages[0].objects[size_t(index)].name, object);
     }
@@ -126,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCertificatePage)
+QTEST_MAIN(TestCertificatePage)
 #include "TestCertificatePage.moc"

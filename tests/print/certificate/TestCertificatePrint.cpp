@@ -47,10 +47,14 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
         Table& table = tournamentData().table();
-        QVERIFY(Tournament::add(table, "Adler", "Ida", {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}, {"Schule", "Am See"}}));
-        QVERIFY(Tournament::add(table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Am See"}}));
-        QVERIFY(Tournament::add(table, "Cramer", "Eva", {{"Klasse", "4'b"}, {"Geschlecht", "W"}, {"Jahrgang", 2001}}));
-        QVERIFY(Tournament::add(table, "Dorn", "Max", {{"Klasse", "4a"}, {"Jahrgang", 2002}}));
+        // All of them have ridden, in the same time.
+        QVERIFY(Tournament::add(table, "Adler", "Ida",
+            {{"Klasse", "4b"}, {"Geschlecht", "W"}, {"Jahrgang", 2002}, {"Schule", "Am See"}, {"Zeit_S", 60}}));
+        QVERIFY(Tournament::add(
+            table, "Becker", "Tim", {{"Klasse", "4a"}, {"Jahrgang", 2001}, {"Schule", "Am See"}, {"Zeit_S", 60}}));
+        QVERIFY(Tournament::add(
+            table, "Cramer", "Eva", {{"Klasse", "4'b"}, {"Geschlecht", "W"}, {"Jahrgang", 2001}, {"Zeit_S", 60}}));
+        QVERIFY(Tournament::add(table, "Dorn", "Max", {{"Klasse", "4a"}, {"Jahrgang", 2002}, {"Zeit_S", 60}}));
     }
     void cleanupTestCase()
     {
@@ -124,6 +128,40 @@ private slots:
         QString error;
         QVERIFY(certified(selection, &error).isEmpty());
         QCOMPARE(error, CertificatePrint::nothingSelected());
+    }
+
+    // Who has not ridden gets a certificate only when asked for. A perfect run stores no sum and
+    // may have no time: it has been ridden all the same.
+    void participantsWithoutResultOnlyWhenAskedFor_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("withoutResult");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("riders") << "5c" << false << QStringList({"Ben Fuchs", "Mia Gold"});
+        QTest::newRow("riders and who has not ridden")
+            << "5c" << true << QStringList({"Ben Fuchs", "Lena Eggert", "Mia Gold"});
+        QTest::newRow("nobody has ridden") << "5d" << false << QStringList();
+        QTest::newRow("nobody has ridden, asked for") << "5d" << true << QStringList({"Jan Hahn"});
+    }
+    void participantsWithoutResultOnlyWhenAskedFor()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, withoutResult);
+        QFETCH(QStringList, names);
+        Table& table = tournamentData().table();
+        QVERIFY(Tournament::add(table, "Eggert", "Lena", {{"Klasse", "5c"}}));
+        QVERIFY(Tournament::add(table, "Fuchs", "Ben", {{"Klasse", "5c"}, {"A1", 0}}));
+        QVERIFY(Tournament::add(table, "Gold", "Mia", {{"Klasse", "5c"}, {"Zeit_S", 71.5}}));
+        QVERIFY(Tournament::add(table, "Hahn", "Jan", {{"Klasse", "5d"}}));
+        CertificateSelection selection;
+        selection.className = className;
+        selection.withoutResult = withoutResult;
+        QString error;
+        QStringList certifiedNames = certified(selection, &error);
+        certifiedNames.sort();
+        QCOMPARE(tournamentData().query().exec("DELETE FROM turnierdaten WHERE Klasse IN ('5c', '5d')"), 4);
+        QCOMPARE(certifiedNames, names);
+        QCOMPARE(error, names.isEmpty() ? CertificatePrint::nothingSelected() : QString());
     }
 
     // A participant without a surname never gets a certificate.

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 // Certificate templates as files: reading what other programs wrote, keeping what we do not know,
 // refusing what is broken; and the pages they make.
@@ -74,6 +75,35 @@ private:
                 return &object;
         }
         return nullptr;
+    }
+
+    // Where a page leaves ink between two heights, in millimetres, drawn as the preview draws it
+    // (at the screen's resolution, scaled by the zoom) or as a printer of that resolution does.
+    static QRectF inkMm(const CertificatePage& page, double dpi, double zoom, double topMm, double bottomMm)
+    {
+        const double dotsPerMm = dpi / 25.4;
+        const double scale = dotsPerMm * zoom;
+        QImage image(qCeil(page.sizeMm.width() * scale), qCeil((bottomMm - topMm) * scale), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(0, -topMm * scale);
+        painter.scale(zoom, zoom);
+        CertificateRenderer::paintPage(painter, page, dotsPerMm, true);
+        painter.end();
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(line[x]) < 128)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        if (ink.isNull())
+            return {};
+        return {ink.left() / scale, topMm + ink.top() / scale, ink.width() / scale, ink.height() / scale};
     }
 
 private slots:
@@ -261,6 +291,35 @@ private slots:
                  qPrintable(notes.first()));
     }
 
+    // A height in pixels means whole points, rounded as Windows rounds them.
+    void fontHeightGivesWholePoints_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<double>("points");
+        QTest::newRow("-13 is 10 pt") << QByteArray("Font.Height=\"-13\"") << 10.0;
+        QTest::newRow("-19 is 14 pt") << QByteArray("Font.Height=\"-19\"") << 14.0;
+        QTest::newRow("-16 is 12 pt") << QByteArray("Font.Height=\"-16\"") << 12.0;
+        QTest::newRow("-12 is 9 pt") << QByteArray("Font.Height=\"-12\"") << 9.0;
+        QTest::newRow("-11 is 8 pt") << QByteArray("Font.Height=\"-11\"") << 8.0;
+        QTest::newRow("-21 is 16 pt") << QByteArray("Font.Height=\"-21\"") << 16.0;
+        QTest::newRow("-2 is half a point up") << QByteArray("Font.Height=\"-2\"") << 2.0;
+        QTest::newRow("positive height alike") << QByteArray("Font.Height=\"19\"") << 14.0;
+        QTest::newRow("size wins as written") << QByteArray("Font.Size=\"10.5\" Font.Height=\"-13\"") << 10.5;
+        QTest::newRow("neither is 10 pt") << QByteArray() << 10.0;
+    }
+    void fontHeightGivesWholePoints()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(double, points);
+        const QString file = write(
+            "Schrift.fr3", page("<TfrxMemoView Name=\"A\" Font.Name=\"Arial\" " + attributes + " Text=\"x\"/>"));
+        QString error;
+        const auto form = CertificateTemplate::load(file, &error);
+        QVERIFY2(form, qPrintable(error));
+        QCOMPARE(form->pageObjects.size(), size_t(1));
+        QCOMPARE(form->pageObjects.front().font.pointSizeF(), points);
+    }
+
     // The band is taller than the page: every participant gets a page of their own, the objects
     // at the millimetres the form gives.
     void defaultTemplateGivesOnePagePerParticipant()
@@ -279,12 +338,112 @@ private slots:
         QCOMPARE(qRound(name->rect.width() * 100), 9000);
         QVERIFY(name->autoWidth);
         QCOMPARE(name->alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        QCOMPARE(name->font.pointSizeF(), 14.25);
+        QCOMPARE(name->font.pointSizeF(), 14.0);
         QVERIFY(name->font.bold());
         const CertificateObject* date = find(pages[2], "MemoDatum");
         QCOMPARE(date->text, QStringLiteral("5.6.2012"));
         QCOMPARE(find(pages[0], "MemoLeistung")->text, QStringLiteral("Zeit: 0 s\nFehlerpunkte: 12"));
         QVERIFY(!find(pages[0], "MemoHinweis")->printable);
+    }
+
+    // A widening text never wraps a line, on screen at any zoom as on paper. Wider than the page,
+    // it stops at the margins and its font shrinks until it fits.
+    void widenedNameKeepsOneLineWithinTheMargins_data()
+    {
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("zoom");
+        struct Name
+        {
+            const char* row;
+            const char* firstName;
+            const char* surname;
+            bool shrunk;
+        };
+        const Name names[] = {{"short", "Mia", "Becker", false}, {"umlauts", "Zoë", "Öztürk", false},
+            {"umlaut near the end", "Max", "Krüger", false},
+            {"45 characters", "Maximiliane-Josephine", "von Hohenzollern-Sigmar", true}};
+        struct Device
+        {
+            const char* row;
+            double dpi;
+            double zoom;
+        };
+        const Device devices[] = {{"preview 100 %", 96, 1}, {"preview 75 %", 96, 0.75}, {"preview 150 %", 96, 1.5},
+            {"printer 300 dpi", 300, 1}, {"printer 600 dpi", 600, 1}, {"PDF", 1200, 1}};
+        for (const Name& name : names) {
+            for (const Device& device : devices)
+                QTest::addRow("%s, %s", name.row, device.row)
+                    << QString::fromUtf8(name.firstName) << QString::fromUtf8(name.surname) << name.shrunk << device.dpi
+                    << device.zoom;
+        }
+    }
+    void widenedNameKeepsOneLineWithinTheMargins()
+    {
+        QFETCH(QString, firstName);
+        QFETCH(QString, surname);
+        QFETCH(bool, shrunk);
+        QFETCH(double, dpi);
+        QFETCH(double, zoom);
+        // The program's own form with a right margin of 15 mm: the name's box, centred at 149 mm,
+        // may reach from 0 to 195 mm.
+        QFile file(defaultTemplate());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray xml = file.readAll();
+        QVERIFY(xml.contains("RightMargin=\"0\""));
+        xml.replace("RightMargin=\"0\"", "RightMargin=\"15\"");
+        QString error;
+        const auto document = TemplateDocument::parse(xml, "Urkunde.fr3", &error);
+        const auto form = document ? CertificateTemplate::fromDocument(*document, "Urkunde.fr3", &error) : std::nullopt;
+        QVERIFY2(form, qPrintable(error));
+        QVariantHash rider = pupil(surname);
+        rider.insert("Vorname", firstName);
+        const auto pages = prepare(*form, {rider});
+        QCOMPARE(pages.size(), size_t(1));
+        const CertificateObject* name = find(pages[0], "MemoName");
+        QVERIFY(name);
+        QCOMPARE(name->text, firstName + ' ' + surname);
+
+        // The name's box lies from 83 to 97 mm; a second line would reach below 92 mm.
+        const QRectF ink = inkMm(pages[0], dpi, zoom, 80, 105);
+        QVERIFY(!ink.isEmpty());
+        const QString where = QStringLiteral("ink %1 to %2 mm across, %3 to %4 mm down")
+                                  .arg(ink.left())
+                                  .arg(ink.right())
+                                  .arg(ink.top())
+                                  .arg(ink.bottom());
+        QVERIFY2(ink.height() < 7, qPrintable(where));
+        const double pixel = 25.4 / dpi / zoom;
+        QVERIFY2(ink.left() >= -pixel && ink.right() <= 195 + pixel, qPrintable(where));
+
+        const CertificateObject drawn = pages[0].drawn(*name);
+        QVERIFY(drawn.rect.left() >= 0 && drawn.rect.right() <= 195 + 1e-9);
+        if (shrunk) {
+            QCOMPARE(drawn.rect.right(), 195.0);
+            QVERIFY(drawn.font.pointSizeF() < name->font.pointSizeF());
+            QVERIFY2(ink.right() > 190, qPrintable(where)); // shrunk no further than needed
+        } else {
+            QCOMPARE(drawn.font.pointSizeF(), name->font.pointSizeF());
+            QVERIFY2(qAbs(ink.center().x() - 149) < 0.5, qPrintable(where));
+        }
+    }
+
+    // Only the lines of a widening text are its own: each starts where the form breaks it.
+    void widenedTextKeepsItsLineBreaks()
+    {
+        const QString file = write("Zeilen.fr3", page("<TfrxMemoView Name=\"Zwei\" Left=\"37.7953\" Top=\"37.7953\" "
+                                                      "Width=\"30\" Height=\"80\" AutoWidth=\"True\" Font.Height=\"-16\" "
+                                                      "Text=\"Zeile eins&#13;&#10;und Zeile zwei\"/>"));
+        QString error;
+        const auto form = CertificateTemplate::load(file, &error);
+        QVERIFY2(form, qPrintable(error));
+        const auto pages = prepare(*form, {pupil("Adler")});
+        const QRectF ink = inkMm(pages[0], 300, 1, 5, 40);
+        // Two lines of 12 points, the wider one in full from the left edge of the box.
+        QVERIFY2(ink.height() > 6 && ink.height() < 10, qPrintable(QString::number(ink.height())));
+        QVERIFY2(ink.width() > 25 && qAbs(ink.left() - 10.5) < 0.5, qPrintable(QString::number(ink.width())));
     }
 
     void templateWithoutParticipantBandGivesOnePage()
