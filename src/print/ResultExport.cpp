@@ -16,7 +16,13 @@
 namespace {
 QString csvField(QString text)
 {
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')))
+    // A spreadsheet would take a name like "=1+1" or "@SUM(A1)" for a formula and run it: an
+    // apostrophe in front keeps it text, as typing one there does.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        text.prepend(QLatin1Char('\''));
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r')))
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return text;
 }
@@ -30,8 +36,10 @@ QString csvValue(const QVariant& value)
         return QLocale(QLocale::German).toString(value.toDouble(), 'g', 10);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
+    case QMetaType::QString:
         return csvField(value.toString());
+    default:
+        return value.toString();
     }
 }
 

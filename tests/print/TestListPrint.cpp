@@ -1,12 +1,14 @@
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "print/ListPrint.h"
+#include "print/ResultExport.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestListPrint : public QObject
@@ -64,6 +66,39 @@ private slots:
     {
         tournamentData().closeDatabase();
         delete m_home;
+    }
+
+    // A name that a spreadsheet would take for a formula stays text in the CSV export; numbers,
+    // negative ones too, stay numbers.
+    void csvKeepsFormulasText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << "Kraus" << "Kraus";
+        QTest::newRow("equals") << "=1+1" << "'=1+1";
+        QTest::newRow("plus") << "+1+cmd" << "'+1+cmd";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("quoted too") << "=A1;B1" << "\"'=A1;B1\"";
+        QTest::newRow("inside") << "Kraus=Lenz" << "Kraus=Lenz";
+    }
+    void csvKeepsFormulasText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        const auto empty = qScopeGuard([] { tournamentData().query().exec(QStringLiteral("DELETE FROM turnierdaten")); });
+        add(name, QStringLiteral("Eva"), QStringLiteral("W 1"), QStringLiteral("4a"), -1, 20.5);
+        const QString file = m_home->path() + QStringLiteral("/export.csv");
+        QVERIFY(ResultExport::write(tournamentData(), file, ResultExport::Existing::Replace).succeeded());
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
+        const QStringList header = lines.at(0).split(QLatin1Char(';'));
+        const QString row = lines.at(1);
+        QVERIFY2(row.contains(QLatin1Char(';') + cell + QStringLiteral(";Eva;")), qPrintable(row));
+        QCOMPARE(header.last(), QStringLiteral("Punkte_Summe"));
+        QVERIFY2(row.endsWith(QStringLiteral(";-1")), qPrintable(row));
     }
 
     void emptyTableGivesTheListsMessage_data()
