@@ -522,6 +522,21 @@ private slots:
             QCOMPARE(m_prompter->last().text, message);
     }
 
+    // A digit the record does not take (another station changed it meanwhile) moves nothing:
+    // the judge stays at the value now stored, where the message was about.
+    void aDigitNotTakenDoesNotMoveOn()
+    {
+        advanceBox()->setChecked(true);
+        tournamentData().query().exec("UPDATE turnierdaten SET A1 = 5 WHERE Name = 'Müller'");
+        edit("a1Edit")->setFocus(Qt::TabFocusReason);
+        JudgeKeyboard keys(m_window.get());
+        keys.type("4");
+        QCOMPARE(m_prompter->last().text,
+            QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
+        QCOMPARE(edit("a1Edit")->text(), QStringLiteral("5"));
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("a1Edit"));
+    }
+
     // Switched with its key while typing, for this station only: a window made later finds it so.
     void advanceIsSwitchedByKeyAndKept()
     {
