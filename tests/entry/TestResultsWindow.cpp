@@ -108,6 +108,13 @@ private:
 
     // A full sheet: every task with a result, the number, a time with hundredths, the bicycle check.
     static QStringList fullSheet() { return {"1", "0", "2", "0", "3", "0", "1", "0", "2", "17,25", "1"}; }
+    // The same with the most the S-Gasse can take, which takes two digits.
+    static QStringList sheetWithTenInTheSGasse()
+    {
+        QStringList sheet = fullSheet();
+        sheet[3] = "10";
+        return sheet;
+    }
 
     // Types a sheet with as few keys as the window allows: each value is left with Enter unless
     // the field moved on by itself, the last one with the key that goes on to the next rider.
@@ -128,6 +135,7 @@ private:
     static void keyCountColumns()
     {
         QTest::addColumn<bool>("advance");
+        QTest::addColumn<QStringList>("sheet");
         QTest::addColumn<int>("expected");
     }
 
@@ -155,16 +163,19 @@ private:
         }
     }
 
-    void verifySheetStored(const QString& name)
+    void verifySheetStored(const QString& name, const QStringList& sheet = fullSheet())
     {
         QVERIFY(ParticipantCommands(tournamentData()).findParticipant(name, false, nullptr)
             == ParticipantCommands::SearchResult::Found);
         const QStringList fields = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl"};
-        for (int i = 0; i < fields.size(); ++i)
-            QCOMPARE(table().value(fields.at(i)).toString(), fullSheet().at(i));
+        int points = sheet.last().toInt();
+        for (int i = 0; i < fields.size(); ++i) {
+            QCOMPARE(table().value(fields.at(i)).toString(), sheet.at(i));
+            points += sheet.at(i).toInt();
+        }
         QCOMPARE(table().value("Zeit_S").toDouble(), 17.25);
         QCOMPARE(table().value("Punkte_FKontrolle").toInt(), 1);
-        QCOMPARE(table().value("Punkte_Summe").toInt(), 10);
+        QCOMPARE(table().value("Punkte_Summe").toInt(), points);
     }
 
     QColor bandColour() { return m_window->findChild<QFrame*>("nameBand")->palette().color(QPalette::Window); }
@@ -369,13 +380,16 @@ private slots:
     void typingARiderAfterSearching_data()
     {
         keyCountColumns();
-        QTest::newRow("every value left with Enter") << false << 28;
-        QTest::newRow("nach einer Ziffer weiter") << true << 19;
+        QTest::newRow("every value left with Enter") << false << fullSheet() << 28;
+        QTest::newRow("every value left with Enter, S-Gasse 10") << false << sheetWithTenInTheSGasse() << 29;
+        QTest::newRow("nach einer Ziffer weiter") << true << fullSheet() << 19;
+        QTest::newRow("nach einer Ziffer weiter, S-Gasse 10") << true << sheetWithTenInTheSGasse() << 20;
     }
 
     void typingARiderAfterSearching()
     {
         QFETCH(bool, advance);
+        QFETCH(QStringList, sheet);
         QFETCH(int, expected);
         advanceBox()->setChecked(advance);
         JudgeKeyboard keys(m_window.get());
@@ -384,14 +398,14 @@ private slots:
         keys.type("2");
         keys.press(Qt::Key_Return);
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
-        typeSheet(keys, fullSheet(), Qt::Key_Return);
+        typeSheet(keys, sheet, Qt::Key_Return);
         QVERIFY(search->hasFocus());
         qInfo("keys per rider found by start number: %d", keys.count());
         QCOMPARE(keys.count(), expected);
         keys.type("3");
         keys.press(Qt::Key_Return);
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Schulz"));
-        verifySheetStored("Meier");
+        verifySheetStored("Meier", sheet);
         QVERIFY(m_prompter->shown().isEmpty());
     }
 
@@ -399,23 +413,26 @@ private slots:
     void typingRidersInOrder_data()
     {
         keyCountColumns();
-        QTest::newRow("every value left with Enter") << false << 26;
-        QTest::newRow("nach einer Ziffer weiter") << true << 17;
+        QTest::newRow("every value left with Enter") << false << fullSheet() << 26;
+        QTest::newRow("every value left with Enter, S-Gasse 10") << false << sheetWithTenInTheSGasse() << 27;
+        QTest::newRow("nach einer Ziffer weiter") << true << fullSheet() << 17;
+        QTest::newRow("nach einer Ziffer weiter, S-Gasse 10") << true << sheetWithTenInTheSGasse() << 18;
     }
 
     void typingRidersInOrder()
     {
         QFETCH(bool, advance);
+        QFETCH(QStringList, sheet);
         QFETCH(int, expected);
         advanceBox()->setChecked(advance);
         JudgeKeyboard keys(m_window.get());
         QVERIFY(edit("a1Edit")->hasFocus());
-        typeSheet(keys, fullSheet(), Qt::Key_PageDown);
+        typeSheet(keys, sheet, Qt::Key_PageDown);
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
         QVERIFY(edit("a1Edit")->hasFocus());
         qInfo("keys per rider typed in start number order: %d", keys.count());
         QCOMPARE(keys.count(), expected);
-        verifySheetStored("Müller");
+        verifySheetStored("Müller", sheet);
         QVERIFY(m_prompter->shown().isEmpty());
     }
 

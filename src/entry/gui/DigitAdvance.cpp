@@ -45,7 +45,7 @@ void DigitAdvance::setEnabled(bool on)
 void DigitAdvance::digitsTyped(BoundLineEdit* edit, int limit, QWidget* next)
 {
     m_reached = nullptr;
-    // Input the record did not take (a lock, a read-only database) is gone already.
+    // Input the record did not take (another station changed it, a lock) is gone already.
     if (!m_enabled || !edit->typed())
         return;
     switch (judge(edit->text(), limit)) {

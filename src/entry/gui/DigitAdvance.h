@@ -7,9 +7,9 @@ class BoundLineEdit;
 class QWidget;
 
 // Moves the focus on from a point field by itself once the digits typed make a value that no
-// further digit could extend: any digit of at most 6 points, "2" to "9" or "10" of at most 10
-// (a "1" there waits for a second digit or Enter). Digits that can never make a valid value are
-// handed to the field at once, which refuses them as on Enter. Only the focus moves: the value
+// further digit could extend: any digit up to the limit of a field of at most 6, 3 or 1 points;
+// "0", "2" to "9" or "10" of one of at most 10 (a "1" there waits for a second digit or Enter). Digits that can never
+// make a valid value are handed to the field at once, which refuses them as on Enter. Only the focus moves: the value
 // reaches the field as the focus leaves it, with every check of a typed value.
 class DigitAdvance : public QObject
 {
@@ -29,7 +29,6 @@ public:
 
     // Watches `edit`; without `next` a complete value stays for the key that ends the sheet.
     void watch(BoundLineEdit* edit, int limit, QWidget* next);
-    bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on);
 
 protected:
