@@ -166,9 +166,8 @@ QWidget* ResultsWindow::buildButtons()
     connect(clear, &QToolButton::clicked, this, &ResultsWindow::clearResults);
     m_advanceBox = new QCheckBox(QStringLiteral("nach einer &Ziffer weiter"), row);
     m_advanceBox->setObjectName(QStringLiteral("advanceBox"));
-    m_advanceBox->setToolTip(
-        QStringLiteral("Nach einer gültigen Ziffer von selbst ins nächste Feld\r\n"
-                       "(S-Gasse nach 10 oder Enter, Fahrzeit nach Enter)"));
+    m_advanceBox->setToolTip(QStringLiteral("Nach einer gültigen Ziffer von selbst ins nächste Feld\r\n"
+                                            "(S-Gasse nach 10 oder Enter, Fahrzeit nach Enter)"));
     // Switched by its key or a click, as the navigator: the focus stays in the field being typed in.
     m_advanceBox->setFocusPolicy(Qt::NoFocus);
     layout->addSpacing(12);
