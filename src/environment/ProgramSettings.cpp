@@ -140,6 +140,22 @@ void ProgramSettings::setGroupValue(const char* group, const QString& name, cons
     settings->setValue(name, value);
 }
 
+// On for a station that never chose: a habitual Enter or Tab after the digit is taken as the
+// move already made, so a judge who keeps typing the old way lands in the same fields.
+bool ProgramSettings::advanceAfterDigit() const
+{
+    const Key& key = SettingsKeys::advanceAfterDigit;
+    bool ok = false;
+    const int value = groupValue(key.group, QLatin1String(key.name)).toInt(&ok);
+    return ok ? value != 0 : true;
+}
+
+void ProgramSettings::setAdvanceAfterDigit(bool on) const
+{
+    const Key& key = SettingsKeys::advanceAfterDigit;
+    setGroupValue(key.group, QLatin1String(key.name), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void ProgramSettings::applyDataFolderMode(DataFolderMode mode)
 {
     ProgramEnvironment& env = m_environment;

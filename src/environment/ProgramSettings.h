@@ -28,6 +28,11 @@ public:
     // is created. Another folder with none chosen means the standard folder.
     void applyDataFolderMode(DataFolderMode mode);
 
+    // Whether a point field of the results window moves on by itself once a digit completes its
+    // value; on where nothing is stored. Kept at once, not only by save().
+    bool advanceAfterDigit() const;
+    void setAdvanceAfterDigit(bool on) const;
+
     // A value of a group whose names are chosen at run time (file-name patterns, printer names);
     // empty when none is stored. Kept at once, not only by save().
     QString groupValue(const char* group, const QString& name) const;

@@ -16,6 +16,8 @@ struct Key
 };
 
 inline constexpr Key autoBackup{"Programm", "AutoBackup"};
+// Whether a point field of the results window moves on by itself; one value per station.
+inline constexpr Key advanceAfterDigit{"Programm", "NachZifferWeiter"};
 inline constexpr Key dataFolderMode{"Datei", "DO"};
 inline constexpr Key dataFolder{"Datei", "Datenordner"};
 inline constexpr Key database{"Datei", "Datenbank"};

@@ -7,18 +7,21 @@
 #include "entry/gui/SearchDialog.h"
 #include "entry/gui/TournamentDialog.h"
 #include "environment/ProgramEnvironment.h"
+#include "environment/ProgramSettings.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,29 +108,74 @@ private:
 
     // A full sheet: every task with a result, the number, a time with hundredths, the bicycle check.
     static QStringList fullSheet() { return {"1", "0", "2", "0", "3", "0", "1", "0", "2", "17,25", "1"}; }
+    // The same with the most the S-Gasse can take, which takes two digits.
+    static QStringList sheetWithTenInTheSGasse()
+    {
+        QStringList sheet = fullSheet();
+        sheet[3] = "10";
+        return sheet;
+    }
 
-    // Types a sheet with as few keys as the window allows: each value is left with Enter, the
-    // last one with the key that goes on to the next rider.
+    // Types a sheet with as few keys as the window allows: each value is left with Enter unless
+    // the field moved on by itself, the last one with the key that goes on to the next rider.
     void typeSheet(JudgeKeyboard& keys, const QStringList& values, Qt::Key onward)
     {
         const QStringList fields = sheetFields();
         for (int i = 0; i < fields.size(); ++i) {
             keys.reach(edit(fields.at(i)));
             keys.type(values.at(i));
-            keys.press(i + 1 < fields.size() ? Qt::Key_Return : onward);
+            if (i + 1 == fields.size())
+                keys.press(onward);
+            else if (edit(fields.at(i))->hasFocus())
+                keys.press(Qt::Key_Return);
         }
     }
 
-    void verifySheetStored(const QString& name)
+    // How many keys a rider takes with every value left by Enter, and with the fields moving on.
+    static void keyCountColumns()
+    {
+        QTest::addColumn<bool>("advance");
+        QTest::addColumn<QStringList>("sheet");
+        QTest::addColumn<int>("expected");
+    }
+
+    QCheckBox* advanceBox() { return m_window->findChild<QCheckBox*>("advanceBox"); }
+
+    static void storeAdvanceAfterDigit(const QVariant& value)
+    {
+        const std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(programEnvironment().programName));
+        if (value.isValid())
+            settings->setValue("Programm/NachZifferWeiter", value);
+        else
+            settings->remove("Programm/NachZifferWeiter");
+    }
+
+    // Keys as a judge types them: "Enter", "Tab", "Shift+Tab", "Backspace", or a character.
+    static void typeKeys(JudgeKeyboard& keys, const QStringList& typed)
+    {
+        static const QHash<QString, Qt::Key> named = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
+            {"Shift+Tab", Qt::Key_Backtab}, {"Backspace", Qt::Key_Backspace}};
+        for (const QString& key : typed) {
+            if (named.contains(key))
+                keys.press(named.value(key));
+            else
+                keys.type(key);
+        }
+    }
+
+    void verifySheetStored(const QString& name, const QStringList& sheet = fullSheet())
     {
         QVERIFY(ParticipantCommands(tournamentData()).findParticipant(name, false, nullptr)
             == ParticipantCommands::SearchResult::Found);
         const QStringList fields = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "Zahl"};
-        for (int i = 0; i < fields.size(); ++i)
-            QCOMPARE(table().value(fields.at(i)).toString(), fullSheet().at(i));
+        int points = sheet.last().toInt();
+        for (int i = 0; i < fields.size(); ++i) {
+            QCOMPARE(table().value(fields.at(i)).toString(), sheet.at(i));
+            points += sheet.at(i).toInt();
+        }
         QCOMPARE(table().value("Zeit_S").toDouble(), 17.25);
         QCOMPARE(table().value("Punkte_FKontrolle").toInt(), 1);
-        QCOMPARE(table().value("Punkte_Summe").toInt(), 10);
+        QCOMPARE(table().value("Punkte_Summe").toInt(), points);
     }
 
     QColor bandColour() { return m_window->findChild<QFrame*>("nameBand")->palette().color(QPalette::Window); }
@@ -148,6 +196,9 @@ private slots:
         add("Meier", "Ben", "M", 2001);
         add("Schulz", "Lea", "W", 1999);
         table().first();
+        // Each test starts as the window was before fields moved on by themselves; those that
+        // want it switch it on.
+        storeAdvanceAfterDigit("0");
         m_window = std::make_unique<ResultsWindow>(tournamentData(), currentScriptedPrompter());
         m_window->showResults();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -326,35 +377,214 @@ private slots:
     }
 
     // Start number, Enter, then the sheet: the results go to the rider found.
+    void typingARiderAfterSearching_data()
+    {
+        keyCountColumns();
+        QTest::newRow("every value left with Enter") << false << fullSheet() << 28;
+        QTest::newRow("every value left with Enter, S-Gasse 10") << false << sheetWithTenInTheSGasse() << 29;
+        QTest::newRow("nach einer Ziffer weiter") << true << fullSheet() << 19;
+        QTest::newRow("nach einer Ziffer weiter, S-Gasse 10") << true << sheetWithTenInTheSGasse() << 20;
+    }
+
     void typingARiderAfterSearching()
     {
+        QFETCH(bool, advance);
+        QFETCH(QStringList, sheet);
+        QFETCH(int, expected);
+        advanceBox()->setChecked(advance);
         JudgeKeyboard keys(m_window.get());
         auto* search = m_window->findChild<QLineEdit*>("searchEdit");
         search->setFocus();
         keys.type("2");
         keys.press(Qt::Key_Return);
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
-        typeSheet(keys, fullSheet(), Qt::Key_Return);
+        typeSheet(keys, sheet, Qt::Key_Return);
         QVERIFY(search->hasFocus());
         qInfo("keys per rider found by start number: %d", keys.count());
+        QCOMPARE(keys.count(), expected);
         keys.type("3");
         keys.press(Qt::Key_Return);
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Schulz"));
-        verifySheetStored("Meier");
+        verifySheetStored("Meier", sheet);
         QVERIFY(m_prompter->shown().isEmpty());
     }
 
     // Sheets in start number order: Page Down after the last result goes on to the next rider.
+    void typingRidersInOrder_data()
+    {
+        keyCountColumns();
+        QTest::newRow("every value left with Enter") << false << fullSheet() << 26;
+        QTest::newRow("every value left with Enter, S-Gasse 10") << false << sheetWithTenInTheSGasse() << 27;
+        QTest::newRow("nach einer Ziffer weiter") << true << fullSheet() << 17;
+        QTest::newRow("nach einer Ziffer weiter, S-Gasse 10") << true << sheetWithTenInTheSGasse() << 18;
+    }
+
     void typingRidersInOrder()
     {
+        QFETCH(bool, advance);
+        QFETCH(QStringList, sheet);
+        QFETCH(int, expected);
+        advanceBox()->setChecked(advance);
         JudgeKeyboard keys(m_window.get());
         QVERIFY(edit("a1Edit")->hasFocus());
-        typeSheet(keys, fullSheet(), Qt::Key_PageDown);
+        typeSheet(keys, sheet, Qt::Key_PageDown);
         QCOMPARE(table().value("Name").toString(), QStringLiteral("Meier"));
         QVERIFY(edit("a1Edit")->hasFocus());
         qInfo("keys per rider typed in start number order: %d", keys.count());
-        verifySheetStored("Müller");
+        QCOMPARE(keys.count(), expected);
+        verifySheetStored("Müller", sheet);
         QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    void pointFieldsMoveOn_data()
+    {
+        QTest::addColumn<bool>("advance");
+        QTest::addColumn<QString>("start"); // the field typed into first
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("focused"); // afterwards
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value"); // of the field afterwards, invalid = null
+        QTest::addColumn<QString>("message");
+        const auto refusal = [](const char* title, int limit) {
+            return QStringLiteral("Fehler: ungültige Punktzahl im Feld \"%1\" (max. %2 FP)").arg(title).arg(limit);
+        };
+        QTest::newRow("Anfahren 4") << true << "a1Edit" << QStringList{"4"} << "a2Edit" << "A1" << QVariant(4) << "";
+        QTest::newRow("Anfahren 6, the limit")
+            << true << "a1Edit" << QStringList{"6"} << "a2Edit" << "A1" << QVariant(6) << "";
+        QTest::newRow("Zielbremsen on to Zahl")
+            << true << "a8Edit" << QStringList{"2"} << "zahlEdit" << "A8" << QVariant(2) << "";
+        QTest::newRow("Zahl on to the time")
+            << true << "zahlEdit" << QStringList{"3"} << "zeitSEdit" << "Zahl" << QVariant(3) << "";
+        QTest::newRow("two fields in a row")
+            << true << "a1Edit" << QStringList{"2", "3"} << "a3Edit" << "A2" << QVariant(3) << "";
+        QTest::newRow("S-Gasse 1 waits") << true << "a4Edit" << QStringList{"1"} << "a4Edit" << "A4" << QVariant(0)
+                                         << "";
+        QTest::newRow("S-Gasse 1 then 0")
+            << true << "a4Edit" << QStringList{"1", "0"} << "a5Edit" << "A4" << QVariant(10) << "";
+        QTest::newRow("S-Gasse 1 then Enter")
+            << true << "a4Edit" << QStringList{"1", "Enter"} << "a5Edit" << "A4" << QVariant(1) << "";
+        QTest::newRow("S-Gasse 2") << true << "a4Edit" << QStringList{"2"} << "a5Edit" << "A4" << QVariant(2) << "";
+        QTest::newRow("S-Gasse 0") << true << "a4Edit" << QStringList{"0"} << "a5Edit" << "A4" << QVariant(0) << "";
+        // A judge used to Enter after every value lands where he meant.
+        QTest::newRow("Enter after moving on")
+            << true << "a1Edit" << QStringList{"2", "Enter"} << "a2Edit" << "A1" << QVariant(2) << "";
+        QTest::newRow("Tab after moving on")
+            << true << "a1Edit" << QStringList{"2", "Tab"} << "a2Edit" << "A1" << QVariant(2) << "";
+        QTest::newRow("Enter after S-Gasse 10")
+            << true << "a4Edit" << QStringList{"1", "0", "Enter"} << "a5Edit" << "A4" << QVariant(10) << "";
+        QTest::newRow("a second Enter moves on")
+            << true << "a1Edit" << QStringList{"2", "Enter", "Enter"} << "a3Edit" << "A1" << QVariant(2) << "";
+        QTest::newRow("Shift+Tab goes back to correct")
+            << true << "a1Edit" << QStringList{"2", "Shift+Tab", "5"} << "a2Edit" << "A1" << QVariant(5) << "";
+        QTest::newRow("Backspace takes back a waiting 1")
+            << true << "a4Edit" << QStringList{"1", "Backspace", "3"} << "a5Edit" << "A4" << QVariant(3) << "";
+        QTest::newRow("refused digit") << true << "a1Edit" << QStringList{"7"} << "a1Edit" << "A1" << QVariant(0)
+                                       << refusal("Anfahren", 6);
+        QTest::newRow("S-Gasse 11") << true << "a4Edit" << QStringList{"1", "1"} << "a4Edit" << "A4" << QVariant(0)
+                                    << refusal("S-Gasse", 10);
+        QTest::newRow("Zahl 4") << true << "zahlEdit" << QStringList{"4"} << "zahlEdit" << "Zahl" << QVariant(0)
+                                << refusal("Zahl", 3);
+        QTest::newRow("bicycle check 2") << true << "punkteFKontrolleEdit" << QStringList{"2"}
+                                         << "punkteFKontrolleEdit" << "Punkte_FKontrolle" << QVariant(0)
+                                         << refusal("Fahrradkontrolle", 1);
+        // The last field waits for Enter or Page Down, which say where the judge goes on.
+        QTest::newRow("bicycle check waits") << true << "punkteFKontrolleEdit" << QStringList{"1"}
+                                             << "punkteFKontrolleEdit" << "Punkte_FKontrolle" << QVariant(0) << "";
+        QTest::newRow("a letter waits for Enter")
+            << true << "a1Edit" << QStringList{"o"} << "a1Edit" << "A1" << QVariant(0) << "";
+        QTest::newRow("the time waits for Enter")
+            << true << "zeitSEdit" << QStringList{"1", "7"} << "zeitSEdit" << "Zeit_S" << QVariant() << "";
+        QTest::newRow("the time moves on after Enter") << true << "zeitSEdit" << QStringList{"1", "7", "Enter"}
+                                                       << "punkteFKontrolleEdit" << "Zeit_S" << QVariant(17.0) << "";
+        QTest::newRow("switched off: a digit stays")
+            << false << "a1Edit" << QStringList{"4"} << "a1Edit" << "A1" << QVariant(0) << "";
+        QTest::newRow("switched off: Enter moves on")
+            << false << "a1Edit" << QStringList{"4", "Enter"} << "a2Edit" << "A1" << QVariant(4) << "";
+        QTest::newRow("switched off: S-Gasse 2 waits")
+            << false << "a4Edit" << QStringList{"2"} << "a4Edit" << "A4" << QVariant(0) << "";
+        QTest::newRow("switched off: refused on Enter")
+            << false << "a1Edit" << QStringList{"7"} << "a1Edit" << "A1" << QVariant(0) << "";
+        QTest::newRow("switched off: refused digit, Enter")
+            << false << "a1Edit" << QStringList{"7", "Enter"} << "a1Edit" << "A1" << QVariant(0)
+            << refusal("Anfahren", 6);
+    }
+
+    // Only the focus moves: every value still passes its field's checks on the way in.
+    void pointFieldsMoveOn()
+    {
+        QFETCH(bool, advance);
+        QFETCH(QString, start);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, focused);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        tournamentData().query().exec("UPDATE turnierdaten SET A1 = 0, A2 = 0, A3 = 0, A4 = 0, A5 = 0, A6 = 0, "
+                                      "A7 = 0, A8 = 0, Zahl = 0, Punkte_FKontrolle = 0 WHERE Name = 'Müller'");
+        table().refresh();
+        QCOMPARE(table().value("Name").toString(), QStringLiteral("Müller"));
+        advanceBox()->setChecked(advance);
+        // Reached as by Tab, so that what is typed replaces the value shown.
+        edit(start)->setFocus(Qt::TabFocusReason);
+        JudgeKeyboard keys(m_window.get());
+        typeKeys(keys, typed);
+        QTRY_COMPARE(m_window->focusWidget()->objectName(), focused);
+        if (value.isValid())
+            QCOMPARE(table().value(field), value);
+        else
+            QVERIFY(table().value(field).isNull());
+        if (message.isEmpty())
+            QVERIFY(m_prompter->shown().isEmpty());
+        else
+            QCOMPARE(m_prompter->last().text, message);
+    }
+
+    // A digit the record does not take (another station changed it meanwhile) moves nothing:
+    // the judge stays at the value now stored, where the message was about.
+    void aDigitNotTakenDoesNotMoveOn()
+    {
+        advanceBox()->setChecked(true);
+        tournamentData().query().exec("UPDATE turnierdaten SET A1 = 5 WHERE Name = 'Müller'");
+        edit("a1Edit")->setFocus(Qt::TabFocusReason);
+        JudgeKeyboard keys(m_window.get());
+        keys.type("4");
+        QCOMPARE(m_prompter->last().text,
+            QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."));
+        QCOMPARE(edit("a1Edit")->text(), QStringLiteral("5"));
+        QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("a1Edit"));
+    }
+
+    // Switched with its key while typing, for this station only: a window made later finds it so.
+    void advanceIsSwitchedByKeyAndKept()
+    {
+        QVERIFY(!advanceBox()->isChecked());
+        QCOMPARE(accessibleName(advanceBox()), QStringLiteral("nach einer Ziffer weiter"));
+        BoundLineEdit* a1 = edit("a1Edit");
+        a1->setFocus();
+        QTest::keyClick(a1, Qt::Key_Z, Qt::AltModifier);
+        QTRY_VERIFY(advanceBox()->isChecked());
+        QVERIFY(a1->hasFocus());
+        QCOMPARE(ProgramSettings(programEnvironment()).advanceAfterDigit(), true);
+
+        m_window = std::make_unique<ResultsWindow>(tournamentData(), currentScriptedPrompter());
+        m_window->showResults();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(advanceBox()->isChecked());
+        QTest::keyClicks(edit("a1Edit"), "4");
+        QVERIFY(edit("a2Edit")->hasFocus());
+
+        advanceBox()->click();
+        QCOMPARE(ProgramSettings(programEnvironment()).advanceAfterDigit(), false);
+        QTest::keyClicks(edit("a2Edit"), "4");
+        QVERIFY(edit("a2Edit")->hasFocus());
+    }
+
+    // A judge at a new station gets the faster entry; Enter after a digit still works as before.
+    void advanceIsOnForANewStation()
+    {
+        storeAdvanceAfterDigit(QVariant());
+        m_window = std::make_unique<ResultsWindow>(tournamentData(), currentScriptedPrompter());
+        QVERIFY(advanceBox()->isChecked());
     }
 
     void pageKeysTurnTheSheet_data()

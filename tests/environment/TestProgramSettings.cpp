@@ -142,6 +142,59 @@ private slots:
         QCOMPARE(programEnvironment().run.databaseName, QString());
     }
 
+    void advanceAfterDigitIsRead_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("nothing stored") << QVariant() << true;
+        QTest::newRow("switched off") << QVariant("0") << false;
+        QTest::newRow("switched on") << QVariant("1") << true;
+        QTest::newRow("not a number") << QVariant("vielleicht") << true;
+    }
+
+    void advanceAfterDigitIsRead()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        buildEnvironment();
+        store(stored.isValid() ? QMap<QString, QVariant>{{"Programm/NachZifferWeiter", stored}}
+                               : QMap<QString, QVariant>{});
+        QCOMPARE(ProgramSettings(programEnvironment()).advanceAfterDigit(), expected);
+    }
+
+    // Kept when it is switched, so that a station that stops without closing keeps its choice.
+    void advanceAfterDigitSurvivesARestart()
+    {
+        buildEnvironment();
+        store({});
+        ProgramSettings(programEnvironment()).setAdvanceAfterDigit(false);
+        QCOMPARE(stored("Programm/NachZifferWeiter"), QStringLiteral("0"));
+        buildEnvironment();
+        ProgramSettings(programEnvironment()).load();
+        QCOMPARE(ProgramSettings(programEnvironment()).advanceAfterDigit(), false);
+        ProgramSettings(programEnvironment()).setAdvanceAfterDigit(true);
+        QCOMPARE(stored("Programm/NachZifferWeiter"), QStringLiteral("1"));
+        QCOMPARE(ProgramSettings(programEnvironment()).advanceAfterDigit(), true);
+    }
+
+    // A station on a stick keeps the choice on the stick, not in the computer's store.
+    void portableStationKeepsAdvanceAfterDigitInItsIni()
+    {
+        IniFile setup(programFolder() + "setup.ini");
+        setup.writeInteger("SETUP", "PV", 1);
+        QVERIFY(setup.save());
+        buildEnvironment();
+        store({{"Programm/NachZifferWeiter", "1"}});
+        ProgramSettings(programEnvironment()).load();
+        QVERIFY(programEnvironment().portable);
+        ProgramSettings(programEnvironment()).setAdvanceAfterDigit(false);
+        IniFile written(programFolder() + "pedalo.ini");
+        QVERIFY(written.load());
+        QCOMPARE(written.readString("Programm", "NachZifferWeiter"), QStringLiteral("0"));
+        QCOMPARE(stored("Programm/NachZifferWeiter"), QStringLiteral("1"));
+        QCOMPARE(ProgramSettings(programEnvironment()).advanceAfterDigit(), false);
+    }
+
     void storedDatabaseNameStaysInsideTheDataFolder_data()
     {
         QTest::addColumn<QString>("stored");

@@ -29,13 +29,14 @@ public:
     void release() { m_released = true; }
     // Shows the field's current value, dropping what was typed.
     virtual void showValue() = 0;
+    // Input was typed that has not reached the field yet.
+    bool typed() const { return m_typed; }
 
 protected:
     // Follows the participants for as long as `control` lives.
     void follow(QObject* control);
     // The user started typing: puts the record into edit state; false when it cannot be edited.
     bool startEdit();
-    bool typed() const { return m_typed; }
     // To be called by showValue(): what is shown now is the field's value.
     void valueShown() { m_typed = false; }
 

@@ -7,9 +7,12 @@
 #include "data/TournamentData.h"
 #include "entry/gui/BoundLabel.h"
 #include "entry/gui/BoundLineEdit.h"
+#include "entry/gui/DigitAdvance.h"
+#include "environment/ProgramSettings.h"
 #include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +36,7 @@ ResultsWindow::ResultsWindow(TournamentData& data, Prompter& prompter, QWidget* 
     layout->addWidget(m_nameBand);
     layout->addWidget(buildEntryPanel());
     layout->addWidget(buildButtons());
+    watchPointFields();
     setFixedSize(560, sizeHint().height());
     addCommandKeys({{Qt::Key_F9, [this] { save(); }},
                     {Qt::Key_PageDown, [this] { turnSheet(true); }},
@@ -160,6 +164,14 @@ QWidget* ResultsWindow::buildButtons()
     QToolButton* clear = navigatorButton(layout, QStyle::SP_TrashIcon, QStringLiteral("clearResultsButton"),
                                          QStringLiteral("alle eingetragenen Messwerte löschen"));
     connect(clear, &QToolButton::clicked, this, &ResultsWindow::clearResults);
+    m_advanceBox = new QCheckBox(QStringLiteral("nach einer &Ziffer weiter"), row);
+    m_advanceBox->setObjectName(QStringLiteral("advanceBox"));
+    m_advanceBox->setToolTip(QStringLiteral("Nach einer gültigen Ziffer von selbst ins nächste Feld\r\n"
+                                            "(S-Gasse nach 10 oder Enter, Fahrzeit nach Enter)"));
+    // Switched by its key or a click, as the navigator: the focus stays in the field being typed in.
+    m_advanceBox->setFocusPolicy(Qt::NoFocus);
+    layout->addSpacing(12);
+    layout->addWidget(m_advanceBox);
     // Reachable with Tab after the last result, for a judge who keeps to the keyboard; a click
     // still leaves the focus in the field being typed in.
     for (QToolButton* button : {prior, next, clear})
@@ -177,6 +189,25 @@ QWidget* ResultsWindow::buildButtons()
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(close);
     return row;
+}
+
+void ResultsWindow::watchPointFields()
+{
+    m_digitAdvance = new DigitAdvance(this);
+    for (int i = 0; i < m_edits.size(); ++i) {
+        const Scoring::ScoredField* scored = Scoring::scoredField(m_edits.at(i)->field());
+        if (!scored)
+            continue;
+        // The last field waits for Enter or Page Down, which say where the judge goes on.
+        m_digitAdvance->watch(m_edits.at(i), scored->limit, i + 1 < m_edits.size() ? m_edits.at(i + 1) : nullptr);
+    }
+    const bool on = ProgramSettings(m_data.environment()).advanceAfterDigit();
+    m_digitAdvance->setEnabled(on);
+    m_advanceBox->setChecked(on);
+    connect(m_advanceBox, &QCheckBox::toggled, this, [this](bool checked) {
+        m_digitAdvance->setEnabled(checked);
+        ProgramSettings(m_data.environment()).setAdvanceAfterDigit(checked);
+    });
 }
 
 bool ResultsWindow::showResults()

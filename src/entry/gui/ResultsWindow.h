@@ -5,6 +5,8 @@
 class Prompter;
 class BoundLineEdit;
 class BoundLabel;
+class DigitAdvance;
+class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +34,8 @@ private:
     void buildBand();
     QWidget* buildEntryPanel();
     QWidget* buildButtons();
+    // The point fields move on by themselves while the box is checked.
+    void watchPointFields();
     void updateBand();
     void save();
     // False when a typed value was refused: the window stays on the participant.
@@ -48,5 +52,7 @@ private:
     BoundLabel* m_groupLabel = nullptr;
     QLineEdit* m_searchEdit = nullptr;
     QList<BoundLineEdit*> m_edits;
+    DigitAdvance* m_digitAdvance = nullptr;
+    QCheckBox* m_advanceBox = nullptr;
     QPushButton* m_saveButton = nullptr;
 };
