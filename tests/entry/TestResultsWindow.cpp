@@ -409,6 +409,35 @@ private slots:
         QVERIFY(m_prompter->shown().isEmpty());
     }
 
+    // A rider found again whose first task has a value: the digit typed replaces it instead of
+    // being added to it ("2" then "3" must not give "23").
+    void typingOverAStoredResultReplacesIt_data()
+    {
+        QTest::addColumn<bool>("advance");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("nach einer Ziffer weiter") << true;
+    }
+    void typingOverAStoredResultReplacesIt()
+    {
+        QFETCH(bool, advance);
+        advanceBox()->setChecked(advance);
+        QVERIFY(table().locate("Name", {"Meier"}));
+        table().edit();
+        table().setValue("A1", 2);
+        QVERIFY(table().post());
+        JudgeKeyboard keys(m_window.get());
+        m_window->findChild<QLineEdit*>("searchEdit")->setFocus();
+        keys.type("2");
+        keys.press(Qt::Key_Return);
+        QVERIFY(edit("a1Edit")->hasFocus());
+        keys.type("3");
+        if (!advance)
+            keys.press(Qt::Key_Return);
+        QVERIFY(edit("a2Edit")->hasFocus());
+        QVERIFY(m_prompter->shown().isEmpty());
+        QCOMPARE(edit("a1Edit")->text(), QStringLiteral("3"));
+    }
+
     // Sheets in start number order: Page Down after the last result goes on to the next rider.
     void typingRidersInOrder_data()
     {

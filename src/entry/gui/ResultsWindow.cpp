@@ -221,8 +221,11 @@ bool ResultsWindow::showResults()
 
 void ResultsWindow::focusFirstResult()
 {
-    if (!m_edits.isEmpty())
-        m_edits.first()->setFocus();
+    if (m_edits.isEmpty())
+        return;
+    // Selected, so that the first digit typed replaces a value the rider has, as after Tab.
+    m_edits.first()->setFocus();
+    m_edits.first()->selectAll();
 }
 
 void ResultsWindow::updateBand()
