@@ -401,7 +401,12 @@ private:
             again->waitForFinished();
             QFAIL(qPrintable(context + ": the second run did not end; it printed: " + again->readAllStandardError()));
         }
-        QVERIFY2(again->exitCode() == 0, qPrintable(context + ": " + again->readAllStandardError()));
+        // A second run that crashed prints nothing: say so, and what it wrote to stdout.
+        QVERIFY2(again->exitStatus() == QProcess::NormalExit && again->exitCode() == 0,
+            qPrintable(QStringLiteral("%1: the second run %2 with %3; stderr: %4; stdout: %5")
+                           .arg(context, again->exitStatus() == QProcess::CrashExit ? "crashed" : "ended",
+                               QString::number(again->exitCode()), again->readAllStandardError(),
+                               again->readAllStandardOutput())));
         QVERIFY2(state(operation, trial) == complete,
                  qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
     }
