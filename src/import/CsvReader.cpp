@@ -77,6 +77,7 @@ TableSource::Step CsvReader::readRow(QStringList& cells, int& rowNumber)
     bool quoted = false;
     bool wasQuoted = false;
     const qsizetype size = m_text.size();
+    const qsizetype lineStart = m_position;
     for (;;) {
         if (m_position >= size) {
             if (quoted) {
@@ -103,6 +104,10 @@ TableSource::Step CsvReader::readRow(QStringList& cells, int& rowNumber)
             wasQuoted = true;
             cell.clear();
         } else if (c == m_separator) {
+            if (cells.size() + 1 >= maxColumns) {
+                fail(QStringLiteral("Die Zeile %1 hat mehr als %2 Spalten.").arg(rowNumber).arg(maxColumns));
+                return Step::Failed;
+            }
             cells.append(wasQuoted ? cell : cell.trimmed());
             cell.clear();
             wasQuoted = false;
@@ -116,6 +121,10 @@ TableSource::Step CsvReader::readRow(QStringList& cells, int& rowNumber)
         // Characters, not bytes: a cell of 1 MB of text is refused whatever its encoding.
         if (cell.size() > maxCellBytes) {
             fail(tooLargeCell(rowNumber, int(cells.size())));
+            return Step::Failed;
+        }
+        if (m_position - lineStart > maxLineChars) {
+            fail(QStringLiteral("Die Zeile %1 ist länger als %2 Zeichen.").arg(rowNumber).arg(maxLineChars));
             return Step::Failed;
         }
     }

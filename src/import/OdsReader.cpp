@@ -1,7 +1,6 @@
 #include "OdsReader.h"
 
 namespace {
-constexpr int maxColumns = 16384;
 constexpr int maxSheetRows = 1048576;
 
 const QString contentPart = QStringLiteral("content.xml");
@@ -90,7 +89,8 @@ bool OdsReader::readParagraphs(QString& text, int rowNumber, int column)
     while (depth > 0 && !m_xml.atEnd()) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            if (++depth > maxNesting)
+                return fail(tooDeep(contentPart));
             const QStringView name = m_xml.name();
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
                 if (paragraphs++ > 0)

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <zip.h>
 
 namespace {
@@ -40,6 +42,24 @@ qint64 ZipPackage::Part::readData(char* data, qint64 maxSize)
         m_failed = true;
         setErrorString(ZipPackage::tooLargeMessage(m_name));
         return -1;
+    }
+    // The XML reader holds a whole tag or text in memory, several times over, before it hands
+    // it on: the run between two '<' is bounded here, ahead of it.
+    const char* at = data;
+    const char* const end = data + read;
+    for (;;) {
+        const char* open = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+        m_sinceMarkup += (open ? open : end) - at;
+        if (m_sinceMarkup > SheetSource::maxTokenBytes) {
+            m_failed = true;
+            setErrorString(QStringLiteral("Der Teil %1 der Datei enthält einen Text oder ein Attribut länger als 8 MB.")
+                               .arg(m_name));
+            return -1;
+        }
+        if (!open)
+            break;
+        m_sinceMarkup = 0;
+        at = open + 1;
     }
     return read;
 }
