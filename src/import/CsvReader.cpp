@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "platform/SystemErrorText.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ bool CsvReader::open(const QString& filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + file.errorString());
+        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + SystemErrorText::ofFile(file));
     if (file.size() > maxPartBytes)
         return fail(QStringLiteral("Die CSV-Datei ist größer als 200 MB."));
     return openData(file.readAll());

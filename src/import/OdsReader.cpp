@@ -1,5 +1,7 @@
 #include "OdsReader.h"
 
+#include "platform/XmlErrorText.h"
+
 namespace {
 constexpr int maxSheetRows = 1048576;
 
@@ -58,7 +60,7 @@ TableSource::Step OdsReader::failed()
             fail(QStringLiteral("Der Teil %1 der Datei ist beschädigt (bei Zeile %2 der Tabelle): %3")
                      .arg(contentPart)
                      .arg(m_lastRow)
-                     .arg(m_xml.errorString()));
+                     .arg(XmlErrorText::describe(m_xml)));
     }
     return Step::Failed;
 }

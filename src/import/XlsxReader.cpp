@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include "platform/XmlErrorText.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -106,7 +108,8 @@ bool XlsxReader::xmlFailed(const QXmlStreamReader& xml, const QString& part, con
     const QString where = part == m_sheetPart && m_lastRow > 0
         ? QStringLiteral(" (bei Zeile %1 der Tabelle)").arg(m_lastRow)
         : QString();
-    return fail(QStringLiteral("Der Teil %1 der Datei ist beschädigt%2: %3").arg(part, where, xml.errorString()));
+    return fail(
+        QStringLiteral("Der Teil %1 der Datei ist beschädigt%2: %3").arg(part, where, XmlErrorText::describe(xml)));
 }
 
 bool XlsxReader::open(const QString& filePath, const QString& sheetName)

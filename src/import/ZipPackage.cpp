@@ -1,6 +1,7 @@
 #include "ZipPackage.h"
 
 #include "import/SheetSource.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
 
@@ -89,7 +90,7 @@ bool ZipPackage::open(const QString& filePath)
     // small beside what it unpacks to.
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + file.errorString());
+        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + SystemErrorText::ofFile(file));
     if (file.size() > SheetSource::maxPartBytes)
         return fail(QStringLiteral("Die Datei ist größer als 200 MB."));
     m_bytes = file.readAll();

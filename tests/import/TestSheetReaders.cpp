@@ -462,8 +462,37 @@ private slots:
             << "liste.csv"
             << Parts {{"", "Name;Vorname\nKraus;\"" + QByteArray(1000000, '\n') + "\";\"" + longCell + "\"\n"}}
             << "Die Zeile 2 ist länger als 2000000 Zeichen.";
+        QTest::newRow("xlsx: XML cut short")
+            << "liste.xlsx"
+            << workbook(headerRow + inlineRow(2, {"Kraus", "Eva"})).mid(0, 2)
+                + Parts {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + headerRow + "<row r=\"2\">"}}
+            << "Der Teil xl/worksheets/sheet1.xml der Datei ist beschädigt (bei Zeile 2 der Tabelle): Die Daten enden "
+               "mitten im XML.";
+        QTest::newRow("xlsx: text expected")
+            << "liste.xlsx" << workbook(headerRow + "<row r=\"2\"><c><v>1<b/></v></c></row>")
+            << "Der Teil xl/worksheets/sheet1.xml der Datei ist beschädigt (bei Zeile 2 der Tabelle): Wo Text stehen "
+               "muss, steht ein Element.";
+        QTest::newRow("ods: tags crossed")
+            << "liste.ods" << spreadsheet(odsRow({"Name", "Vorname"}) + "<table:table-row></table:table>")
+            << "Der Teil content.xml der Datei ist beschädigt (bei Zeile 1 der Tabelle): Ein Element wird mit einem "
+               "anderen Namen geschlossen, als es geöffnet wurde.";
         QTest::newRow("unknown kind") << "liste.pdf" << Parts {{"", "%PDF"}}
                                       << "Dateien der Art \".pdf\" können nicht eingelesen werden.";
+    }
+
+    void missingFilesAreToldInGerman_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("csv") << "fehlt.csv";
+        QTest::newRow("xlsx") << "fehlt.xlsx";
+        QTest::newRow("ods") << "fehlt.ods";
+    }
+
+    void missingFilesAreToldInGerman()
+    {
+        QFETCH(QString, fileName);
+        QCOMPARE(readSheet(file(fileName)).error,
+            "Die Datei kann nicht geöffnet werden: Die Datei oder der Ordner ist nicht vorhanden.");
     }
 
     void brokenFilesAreRefused()
