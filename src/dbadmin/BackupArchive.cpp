@@ -48,7 +48,7 @@ struct CloseState
 
 QString describeArchiveError(zip_t* archive)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
+    return ZipReader::errorText(zip_get_error(archive));
 }
 
 bool isTable(const QString& relativeName)

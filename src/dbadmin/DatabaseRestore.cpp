@@ -124,6 +124,8 @@ DatabaseRestore::Outcome DatabaseRestore::fail(Outcome outcome, const QString& e
 
 DatabaseRestore::Outcome DatabaseRestore::checkEntries(ZipReader& reader)
 {
+    if (const QString problem = RestoreEntryRules::countProblem(reader.count()); !problem.isEmpty())
+        return fail(Outcome::Refused, problem);
     qint64 total = 0;
     for (int i = 0; i < reader.count(); ++i) {
         const ZipReader::Entry entry = reader.entry(i);
@@ -133,12 +135,15 @@ DatabaseRestore::Outcome DatabaseRestore::checkEntries(ZipReader& reader)
                 QStringLiteral("Die ausgewählte Sicherungsdatei enthält einen unzulässigen Eintrag (") + problem
                     + QStringLiteral(") und wird nicht wiederhergestellt:\r\n\r\n") + entry.name);
         total += std::max<qint64>(entry.size, 0);
-        if (RestoreEntryRules::isImplausible(entry.size, entry.compressedSize)
-            || total > RestoreEntryRules::MaximumTotalSize)
+        if (RestoreEntryRules::isImplausible(entry.size, entry.compressedSize))
             return fail(Outcome::Refused,
                 QStringLiteral("Die ausgewählte Sicherungsdatei ist ungewöhnlich groß oder ungewöhnlich stark gepackt "
                                "und wird nicht wiederhergestellt."));
     }
+    if (const QString problem
+        = RestoreEntryRules::sizeProblem(total, RestoreEntryRules::availableSpace(m_environment.dataFolder()));
+        !problem.isEmpty())
+        return fail(Outcome::Refused, problem);
     return Outcome::Restored;
 }
 

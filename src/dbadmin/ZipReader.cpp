@@ -1,5 +1,7 @@
 #include "ZipReader.h"
 
+#include "platform/SystemErrorText.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -9,11 +11,77 @@ namespace {
 constexpr zip_uint32_t fileTypeMask = 0170000;
 constexpr zip_uint32_t symbolicLinkType = 0120000;
 
-QString describe(zip_error_t* error)
+QString zipText(int code)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    switch (code) {
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("Zip-Archive über mehrere Datenträger werden nicht unterstützt.");
+    case ZIP_ER_RENAME:
+        return QStringLiteral("Die fertige Datei kann nicht umbenannt werden.");
+    case ZIP_ER_CLOSE:
+        return QStringLiteral("Das Zip-Archiv kann nicht abgeschlossen werden.");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_READ:
+        return QStringLiteral("Fehler beim Lesen.");
+    case ZIP_ER_WRITE:
+        return QStringLiteral("Fehler beim Schreiben.");
+    case ZIP_ER_CRC:
+        return QStringLiteral("Die Prüfsumme eines Eintrags stimmt nicht (CRC-Fehler).");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("Die Datei ist nicht vorhanden.");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("Die Datei ist bereits vorhanden.");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("Die Datei kann nicht geöffnet werden.");
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("Eine Zwischendatei kann nicht angelegt werden.");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("Die gepackten Daten sind beschädigt.");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("Das Packverfahren eines Eintrags wird nicht unterstützt.");
+    case ZIP_ER_EOF:
+        return QStringLiteral("Die Datei endet vorzeitig.");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("Die Datei ist kein Zip-Archiv.");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("Das Zip-Archiv ist in sich widersprüchlich.");
+    case ZIP_ER_REMOVE:
+        return QStringLiteral("Die Datei kann nicht gelöscht werden.");
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("Das Verschlüsselungsverfahren eines Eintrags wird nicht unterstützt.");
+    case ZIP_ER_RDONLY:
+        return QStringLiteral("Das Zip-Archiv ist schreibgeschützt.");
+    case ZIP_ER_NOPASSWD:
+        return QStringLiteral("Ein Eintrag ist verschlüsselt, und es wurde kein Kennwort angegeben.");
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("Das Kennwort für einen verschlüsselten Eintrag ist falsch.");
+    case ZIP_ER_CANCELLED:
+        return QStringLiteral("Der Vorgang wurde abgebrochen.");
+    default:
+        return QStringLiteral("Fehler der Zip-Bibliothek (Nummer %1).").arg(code);
+    }
 }
 } // namespace
+
+QString ZipReader::errorText(const zip_error_t* error)
+{
+    const int code = zip_error_code_zip(error);
+    QString text = zipText(code);
+    // For these libzip keeps the system's error number.
+    const int systemCode = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && systemCode != 0) {
+        QString reason = SystemErrorText::fromCode(systemCode);
+        if (reason.isEmpty())
+            reason = SystemErrorText::fromText(qt_error_string(systemCode));
+        if (!reason.isEmpty())
+            text += QLatin1Char(' ') + reason;
+    }
+    return text;
+}
 
 QByteArray ZipReader::encodePath(const QString& path)
 {
@@ -31,7 +99,7 @@ ZipReader::ZipReader(const QString& path)
     if (!m_archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        m_error = describe(&error);
+        m_error = errorText(&error);
         zip_error_fini(&error);
     }
 }
@@ -78,7 +146,7 @@ bool ZipReader::read(int index, const std::function<bool(QByteArrayView piece)>&
 {
     zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     if (!file) {
-        m_error = describe(zip_get_error(m_archive));
+        m_error = errorText(zip_get_error(m_archive));
         return false;
     }
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
@@ -86,7 +154,7 @@ bool ZipReader::read(int index, const std::function<bool(QByteArrayView piece)>&
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
         if (got < 0) {
-            m_error = describe(zip_file_get_error(file));
+            m_error = errorText(zip_file_get_error(file));
             complete = false;
             break;
         }

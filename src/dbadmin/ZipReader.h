@@ -7,6 +7,7 @@
 #include <functional>
 
 struct zip;
+struct zip_error;
 
 // Read access to a zip archive through libzip: opened with the consistency check, so that a
 // truncated or inconsistent archive is refused at once; every entry read to its end has its
@@ -27,6 +28,9 @@ public:
     explicit ZipReader(const QString& path);
     // A file name as libzip takes it: UTF-8 on Windows, the file system's encoding elsewhere.
     static QByteArray encodePath(const QString& path);
+    // libzip's error in German, with the system's reason where it has one: libzip's own texts are
+    // English and reach the user inside German messages.
+    static QString errorText(const struct zip_error* error);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;

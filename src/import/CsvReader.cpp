@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "platform/SystemErrorText.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ bool CsvReader::open(const QString& filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + file.errorString());
+        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + SystemErrorText::ofFile(file));
     if (file.size() > maxPartBytes)
         return fail(QStringLiteral("Die CSV-Datei ist größer als 200 MB."));
     return openData(file.readAll());
@@ -77,6 +78,7 @@ TableSource::Step CsvReader::readRow(QStringList& cells, int& rowNumber)
     bool quoted = false;
     bool wasQuoted = false;
     const qsizetype size = m_text.size();
+    const qsizetype lineStart = m_position;
     for (;;) {
         if (m_position >= size) {
             if (quoted) {
@@ -103,6 +105,10 @@ TableSource::Step CsvReader::readRow(QStringList& cells, int& rowNumber)
             wasQuoted = true;
             cell.clear();
         } else if (c == m_separator) {
+            if (cells.size() + 1 >= maxColumns) {
+                fail(QStringLiteral("Die Zeile %1 hat mehr als %2 Spalten.").arg(rowNumber).arg(maxColumns));
+                return Step::Failed;
+            }
             cells.append(wasQuoted ? cell : cell.trimmed());
             cell.clear();
             wasQuoted = false;
@@ -116,6 +122,10 @@ TableSource::Step CsvReader::readRow(QStringList& cells, int& rowNumber)
         // Characters, not bytes: a cell of 1 MB of text is refused whatever its encoding.
         if (cell.size() > maxCellBytes) {
             fail(tooLargeCell(rowNumber, int(cells.size())));
+            return Step::Failed;
+        }
+        if (m_position - lineStart > maxLineChars) {
+            fail(QStringLiteral("Die Zeile %1 ist länger als %2 Zeichen.").arg(rowNumber).arg(maxLineChars));
             return Step::Failed;
         }
     }

@@ -1,5 +1,6 @@
 #include "DBaseReader.h"
 
+#include "platform/SystemErrorText.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -189,7 +190,7 @@ bool DBaseReader::checkLayout(const QString& filePath, Layout& layout)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString());
+        return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + SystemErrorText::ofFile(file));
     const qint64 fileSize = file.size();
     const QByteArray head = file.read(fileHeaderSize);
     if (head.size() < fileHeaderSize || !isKnownVersion(quint8(head[0])))
@@ -260,12 +261,12 @@ bool DBaseReader::checkDeletionFlags(QFile& file, int headerLength, int recordLe
     constexpr qint64 blockSize = 1 << 20;
     const int recordsPerBlock = int(std::max<qint64>(1, blockSize / recordLength));
     if (!file.seek(headerLength))
-        return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString());
+        return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + SystemErrorText::ofFile(file));
     for (int first = 0; first < recordCount; first += recordsPerBlock) {
         const int count = std::min(recordsPerBlock, recordCount - first);
         const QByteArray block = file.read(qint64(count) * recordLength);
         if (block.size() != qint64(count) * recordLength)
-            return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString());
+            return fail(QStringLiteral("Die Datei kann nicht gelesen werden: ") + SystemErrorText::ofFile(file));
         for (int record = 0; record < count; ++record) {
             const char flag = block[qsizetype(record) * recordLength];
             if (flag != ' ' && flag != '*') {

@@ -1,7 +1,8 @@
 #include "OdsReader.h"
 
+#include "platform/XmlErrorText.h"
+
 namespace {
-constexpr int maxColumns = 16384;
 constexpr int maxSheetRows = 1048576;
 
 const QString contentPart = QStringLiteral("content.xml");
@@ -59,7 +60,7 @@ TableSource::Step OdsReader::failed()
             fail(QStringLiteral("Der Teil %1 der Datei ist beschädigt (bei Zeile %2 der Tabelle): %3")
                      .arg(contentPart)
                      .arg(m_lastRow)
-                     .arg(m_xml.errorString()));
+                     .arg(XmlErrorText::describe(m_xml)));
     }
     return Step::Failed;
 }
@@ -90,7 +91,8 @@ bool OdsReader::readParagraphs(QString& text, int rowNumber, int column)
     while (depth > 0 && !m_xml.atEnd()) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            if (++depth > maxNesting)
+                return fail(tooDeep(contentPart));
             const QStringView name = m_xml.name();
             if (name == QLatin1String("p") || name == QLatin1String("h")) {
                 if (paragraphs++ > 0)

@@ -37,6 +37,14 @@ QString SheetSource::tooLargeCell(int row, int column) const
     return cellPlace(row, column) + QStringLiteral("Die Zelle ist größer als 1 MB.");
 }
 
+QString SheetSource::tooDeep(const QString& part)
+{
+    return QStringLiteral(
+        "Der Teil %1 der Datei ist beschädigt: Seine Elemente sind tiefer als %2 Ebenen verschachtelt.")
+        .arg(part)
+        .arg(maxNesting);
+}
+
 TableSource::Step SheetSource::nextRow(QStringList& cells, int& rowNumber)
 {
     if (!m_pending.isEmpty()) {

@@ -16,6 +16,13 @@ public:
     static constexpr int maxRows = 100000;
     static constexpr int maxCellBytes = 1024 * 1024;
     static constexpr qint64 maxPartBytes = 200LL * 1024 * 1024;
+    static constexpr int maxColumns = 16384; // XFD, the last column Excel has
+    static constexpr int maxLineChars = 2000000;
+    // Pupil lists nest a handful of elements; the XML readers refuse deeper nesting.
+    static constexpr int maxNesting = 100;
+    // Between two '<' of a part: one tag with its attributes, or one text. A cell of 1 MB
+    // written with entities stays below it.
+    static constexpr qint64 maxTokenBytes = 8LL * 1024 * 1024;
 
     QStringList header() const override { return m_header; }
     Step next(QStringList& cells) override;
@@ -53,6 +60,7 @@ protected:
     // "Zeile 7, Spalte C: "
     static QString cellPlace(int row, int column);
     QString tooLargeCell(int row, int column) const;
+    static QString tooDeep(const QString& part);
 
     QString m_error;
 

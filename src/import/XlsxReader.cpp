@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include "platform/XmlErrorText.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -7,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr int maxColumns = 16384; // XFD, the last column Excel has
 constexpr int maxSheetRows = 1048576;
 
 const QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -29,7 +30,7 @@ bool parseReference(QStringView reference, int& column, int& row)
     bool ok = false;
     row = reference.mid(at).toInt(&ok);
     --column;
-    return letters > 0 && ok && row >= 1 && row <= maxSheetRows && column < maxColumns;
+    return letters > 0 && ok && row >= 1 && row <= maxSheetRows && column < SheetSource::maxColumns;
 }
 
 QString attribute(const QXmlStreamReader& xml, QLatin1StringView name)
@@ -107,7 +108,8 @@ bool XlsxReader::xmlFailed(const QXmlStreamReader& xml, const QString& part, con
     const QString where = part == m_sheetPart && m_lastRow > 0
         ? QStringLiteral(" (bei Zeile %1 der Tabelle)").arg(m_lastRow)
         : QString();
-    return fail(QStringLiteral("Der Teil %1 der Datei ist beschädigt%2: %3").arg(part, where, xml.errorString()));
+    return fail(
+        QStringLiteral("Der Teil %1 der Datei ist beschädigt%2: %3").arg(part, where, XmlErrorText::describe(xml)));
 }
 
 bool XlsxReader::open(const QString& filePath, const QString& sheetName)
@@ -179,27 +181,37 @@ bool XlsxReader::readWorkbook(QString& sheetPart, const QString& sheetName)
     return true;
 }
 
-bool XlsxReader::readText(QXmlStreamReader& xml, QString& text)
+bool XlsxReader::readText(QXmlStreamReader& xml, QString& text, const QString& part, int row, int column)
 {
+    // Step by step rather than readElementText(), which recurses into every child element.
     text.clear();
     int depth = 1;
     int phonetic = 0;
+    int inText = 0; // open elements from a <t> that counts down
     while (depth > 0 && !xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            if (xml.name() == QLatin1String("rPh"))
+            if (++depth > maxNesting)
+                return fail(tooDeep(part));
+            if (inText > 0)
+                ++inText;
+            else if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                --depth;
-                if (text.size() > maxCellBytes)
-                    return false;
-            }
+            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                inText = 1;
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
-            if (xml.name() == QLatin1String("rPh"))
+            if (inText > 0)
+                --inText;
+            else if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
+        } else if (inText > 0
+            && (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference)) {
+            text += xml.text();
+            if (text.size() > maxCellBytes)
+                return fail(column >= 0
+                        ? tooLargeCell(row, column)
+                        : QStringLiteral("Der Teil %1 der Datei enthält einen Text größer als 1 MB.").arg(part));
         }
     }
     return !xml.hasError();
@@ -217,9 +229,9 @@ bool XlsxReader::readSharedStrings()
     QString text;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
-            if (!readText(xml, text)) {
-                if (text.size() > maxCellBytes)
-                    return fail(QStringLiteral("Der Teil %1 der Datei enthält einen Text größer als 1 MB.").arg(part));
+            if (!readText(xml, text, part)) {
+                if (!m_error.isEmpty())
+                    return false;
                 break;
             }
             if (m_sharedStrings.size() >= maxPartBytes / 8)
@@ -389,7 +401,7 @@ TableSource::Step XlsxReader::readRow(QStringList& cells, int& rowNumber)
                 if (m_sheet.name() == QLatin1String("v")) {
                     value = m_sheet.readElementText();
                 } else if (m_sheet.name() == QLatin1String("is")) {
-                    if (!readText(m_sheet, value) && value.size() <= maxCellBytes)
+                    if (!readText(m_sheet, value, m_sheetPart, rowNumber, column))
                         break;
                 } else {
                     m_sheet.skipCurrentElement();

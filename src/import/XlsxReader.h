@@ -40,8 +40,9 @@ private:
     bool readMerges(const QString& sheetPart);
     bool xmlFailed(const QXmlStreamReader& xml, const QString& part, const ZipPackage::Part* device);
     // The text of the element the reader stands on, its runs joined, phonetic hints left out.
-    // False for broken XML or a text past the cell limit.
-    bool readText(QXmlStreamReader& xml, QString& text);
+    // False for broken XML; false with the error for a text past the cell limit or elements
+    // nested past the limit. A cell's text names its place, a shared text (column -1) its part.
+    bool readText(QXmlStreamReader& xml, QString& text, const QString& part, int row = 0, int column = -1);
     QString cellText(const QString& type, const QString& value, int style, int row, int column, bool* ok);
 
     ZipPackage m_package;

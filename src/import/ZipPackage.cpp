@@ -1,8 +1,11 @@
 #include "ZipPackage.h"
 
 #include "import/SheetSource.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
+
+#include <cstring>
 
 #include <zip.h>
 
@@ -41,6 +44,24 @@ qint64 ZipPackage::Part::readData(char* data, qint64 maxSize)
         setErrorString(ZipPackage::tooLargeMessage(m_name));
         return -1;
     }
+    // The XML reader holds a whole tag or text in memory, several times over, before it hands
+    // it on: the run between two '<' is bounded here, ahead of it.
+    const char* at = data;
+    const char* const end = data + read;
+    for (;;) {
+        const char* open = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+        m_sinceMarkup += (open ? open : end) - at;
+        if (m_sinceMarkup > SheetSource::maxTokenBytes) {
+            m_failed = true;
+            setErrorString(QStringLiteral("Der Teil %1 der Datei enthält einen Text oder ein Attribut länger als 8 MB.")
+                               .arg(m_name));
+            return -1;
+        }
+        if (!open)
+            break;
+        m_sinceMarkup = 0;
+        at = open + 1;
+    }
     return read;
 }
 
@@ -69,7 +90,7 @@ bool ZipPackage::open(const QString& filePath)
     // small beside what it unpacks to.
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + file.errorString());
+        return fail(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + SystemErrorText::ofFile(file));
     if (file.size() > SheetSource::maxPartBytes)
         return fail(QStringLiteral("Die Datei ist größer als 200 MB."));
     m_bytes = file.readAll();

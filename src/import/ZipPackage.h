@@ -9,7 +9,8 @@
 // The zip container of an Excel or OpenDocument file, read part by part as a stream. A part
 // larger than SheetSource::maxPartBytes when unpacked is refused by its declared size before
 // anything is unpacked, and the bytes are counted while reading, so that an archive that lies
-// about its sizes stops as soon as it passes the limit.
+// about its sizes stops as soon as it passes the limit. A run of more than
+// SheetSource::maxTokenBytes without markup fails the read as well.
 class ZipPackage
 {
 public:
@@ -31,6 +32,7 @@ public:
         void* m_file; // zip_file_t
         QString m_name;
         qint64 m_total = 0;
+        qint64 m_sinceMarkup = 0; // bytes since the last '<'
         bool m_failed = false;
     };
 

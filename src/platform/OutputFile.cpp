@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "platform/SystemErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +9,11 @@
 
 QString withSystemMessage(const QString& sentence, const QString& systemText)
 {
-    const QString text = systemText.trimmed();
+    QString text = SystemErrorText::fromText(systemText);
     if (text.isEmpty())
         return sentence + QLatin1Char('.');
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
     return sentence + QStringLiteral(" (Meldung des Betriebssystems: ") + text + QStringLiteral(").");
 }
 

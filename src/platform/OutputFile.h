@@ -41,6 +41,6 @@ private:
     QString m_error;
 };
 
-// An operating-system error text (English on most systems) reaches the user only inside a German
-// sentence: "<sentence> (Meldung des Betriebssystems: <text>)."
+// An operating-system error text reaches the user only inside a German sentence, in German where
+// it is a known one: "<sentence> (Meldung des Betriebssystems: <text>)."
 QString withSystemMessage(const QString& sentence, const QString& systemText);

@@ -2,6 +2,7 @@
 #include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
+#include "dbadmin/RestoreEntryRules.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "support/EnvironmentFixture.h"
@@ -281,6 +282,21 @@ private slots:
                               << QByteArray("KWPedalo") << refused
                               << "Die ausgewählte Sicherungsdatei ist ungewöhnlich groß oder ungewöhnlich stark "
                                  "gepackt und wird nicht wiederhergestellt.";
+        // Many entries, each small, or each just within the ratio: a flood of files or of bytes.
+        QList<Entry> manyEntries {good};
+        for (int i = 0; i < RestoreEntryRules::MaximumEntries; ++i)
+            manyEntries.append({"Turnier/PDF/" + QByteArray::number(i) + ".pdf", "x"});
+        QTest::newRow("too many entries") << manyEntries << QByteArray("KWPedalo") << refused
+                                          << "Die ausgewählte Sicherungsdatei enthält 10001 Einträge, eine "
+                                             "Datensicherung höchstens 10000. Sie wird nicht wiederhergestellt.";
+        const QByteArray zeros(16 * 1024 * 1024, '\0');
+        QList<Entry> largeInTotal {good};
+        for (int i = 0; i < 33; ++i)
+            largeInTotal.append({"Turnier/PDF/" + QByteArray::number(i) + ".pdf", zeros});
+        QTest::newRow("too large in total")
+            << largeInTotal << QByteArray("KWPedalo") << refused
+            << "Die ausgewählte Sicherungsdatei ist ausgepackt 529 MB groß, eine Datensicherung höchstens 512 MB. Sie "
+               "wird nicht wiederhergestellt.";
         QByteArray damaged = table;
         damaged.replace(4096, 100, QByteArray(100, '\xFF'));
         QTest::newRow("damaged table") << QList<Entry>{{"Turnier/turnierdaten.dat", damaged}} << QByteArray("KWPedalo")

@@ -99,6 +99,19 @@ QByteArray inlineRow(int row, const QList<QByteArray>& texts)
 
 const QByteArray headerRow = inlineRow(1, {"Name", "Vorname"});
 
+// `text` inside `depth` elements, each in the one before.
+QByteArray nested(int depth, const QByteArray& text = "x")
+{
+    QByteArray xml;
+    xml.reserve(depth * 7 + text.size());
+    for (int i = 0; i < depth; ++i)
+        xml += "<b>";
+    xml += text;
+    for (int i = 0; i < depth; ++i)
+        xml += "</b>";
+    return xml;
+}
+
 // An OpenDocument spreadsheet with `rows` as its first table's rows.
 Parts spreadsheet(const QByteArray& rows, const QByteArray& mimeType = "application/vnd.oasis.opendocument.spreadsheet")
 {
@@ -305,6 +318,41 @@ private slots:
     }
 
     // An empty formatted row repeated a million times is skipped at once, not expanded.
+    // Rich text: the runs joined, the phonetic hints left out, text in elements within a run kept.
+    void xlsxTextsAreJoined_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QByteArray>("text"); // the content of <si> or <is>
+        QTest::addColumn<QString>("cell");
+
+        const QByteArray runs = "<r><t>Kr</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">aus </t></r>"
+                                "<rPh sb=\"0\" eb=\"1\"><t>kurausu</t></rPh><r><t>&amp;Co</t></r>";
+        const QByteArray deepButAllowed = "<t>" + nested(SheetSource::maxNesting - 2, "Lenz") + "</t>";
+        for (const bool shared : {true, false}) {
+            const char* kind = shared ? "shared" : "inline";
+            QTest::addRow("%s: runs and phonetic hint", kind) << shared << runs << "Kraus &Co";
+            QTest::addRow("%s: element within the text", kind)
+                << shared << QByteArray("<t>Kr<x>au</x>s</t>") << "Kraus";
+            QTest::addRow("%s: nested up to the limit", kind) << shared << deepButAllowed << "Lenz";
+        }
+    }
+
+    void xlsxTextsAreJoined()
+    {
+        QFETCH(bool, shared);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, cell);
+        const QString path = file(QStringLiteral("texte.xlsx"));
+        const QByteArray row = shared
+            ? "<row r=\"2\"><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>Eva</t></is></c></row>"
+            : "<row r=\"2\"><c t=\"inlineStr\"><is>" + text
+                + "</is></c><c t=\"inlineStr\"><is><t>Eva</t></is></c></row>";
+        QVERIFY(writeZip(path, workbook(headerRow + row, shared ? "<si>" + text + "</si>" : QByteArray())));
+        const Sheet sheet = readSheet(path);
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+        QCOMPARE(sheet.rows, QList<QStringList>({{cell, "Eva"}}));
+    }
+
     void odsRepeatsAreCounted()
     {
         const QString path = file("wiederholt.ods");
@@ -375,8 +423,76 @@ private slots:
             << "Zeile 2: Die Zeile wiederholt sich 200000-mal.";
         QTest::newRow("ods: broken XML") << "liste.ods" << spreadsheet(odsRow({"Name", "Vorname"}) + "<table:table-row>")
                                          << "Der Teil content.xml der Datei ist beschädigt (bei Zeile 1 der Tabelle): ";
+        const QByteArray deep = nested(100000);
+        QTest::newRow("xlsx: shared text nested deep")
+            << "liste.xlsx" << workbook(headerRow, "<si><t>" + deep + "</t></si>")
+            << "Der Teil xl/sharedStrings.xml der Datei ist beschädigt: Seine Elemente sind tiefer als 100 Ebenen "
+               "verschachtelt.";
+        QTest::newRow("xlsx: inline text nested deep")
+            << "liste.xlsx"
+            << workbook(headerRow + "<row r=\"2\"><c t=\"inlineStr\"><is><t>" + deep + "</t></is></c></row>")
+            << "Der Teil xl/worksheets/sheet1.xml der Datei ist beschädigt: Seine Elemente sind tiefer als 100 Ebenen "
+               "verschachtelt.";
+        QTest::newRow("ods: text nested deep")
+            << "liste.ods"
+            << spreadsheet(odsRow({"Name", "Vorname"}) + odsRow({"Kraus", "<text:span>" + deep + "</text:span>"}))
+            << "Der Teil content.xml der Datei ist beschädigt: Seine Elemente sind tiefer als 100 Ebenen "
+               "verschachtelt.";
+        const QByteArray longValue(SheetSource::maxTokenBytes + 1, 'x');
+        Parts longAttribute = workbook(headerRow);
+        longAttribute[0].second.replace("name=\"Tabelle1\"", "name=\"Tabelle1\" x=\"" + longValue + "\"");
+        QTest::newRow("xlsx: attribute of 8 MB")
+            << "liste.xlsx" << longAttribute
+            << "Der Teil xl/workbook.xml der Datei enthält einen Text oder ein Attribut länger als 8 MB.";
+        QTest::newRow("xlsx: value of 8 MB")
+            << "liste.xlsx" << workbook(headerRow + "<row r=\"2\"><c><v>" + longValue + "</v></c></row>")
+            << "Der Teil xl/worksheets/sheet1.xml der Datei enthält einen Text oder ein Attribut länger als 8 MB.";
+        QTest::newRow("ods: attribute of 8 MB")
+            << "liste.ods"
+            << spreadsheet(odsRow({"Name", "Vorname"}) + odsRow({"Kraus"}, " table:style-name=\"" + longValue + "\""))
+            << "Der Teil content.xml der Datei enthält einen Text oder ein Attribut länger als 8 MB.";
+        QTest::newRow("csv: too many columns")
+            << "liste.csv" << Parts {{"", "Name;Vorname\n" + QByteArray(20 * 1024 * 1024, ';') + "\n"}}
+            << "Die Zeile 2 hat mehr als 16384 Spalten.";
+        const QByteArray longCell(SheetSource::maxLineChars / 2, 'x');
+        QTest::newRow("csv: line too long")
+            << "liste.csv" << Parts {{"", "Name;Vorname\n" + longCell + ";" + longCell + ";x\n"}}
+            << "Die Zeile 2 ist länger als 2000000 Zeichen.";
+        QTest::newRow("csv: quoted line breaks too long")
+            << "liste.csv"
+            << Parts {{"", "Name;Vorname\nKraus;\"" + QByteArray(1000000, '\n') + "\";\"" + longCell + "\"\n"}}
+            << "Die Zeile 2 ist länger als 2000000 Zeichen.";
+        QTest::newRow("xlsx: XML cut short")
+            << "liste.xlsx"
+            << workbook(headerRow + inlineRow(2, {"Kraus", "Eva"})).mid(0, 2)
+                + Parts {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + headerRow + "<row r=\"2\">"}}
+            << "Der Teil xl/worksheets/sheet1.xml der Datei ist beschädigt (bei Zeile 2 der Tabelle): Die Daten enden "
+               "mitten im XML.";
+        QTest::newRow("xlsx: text expected")
+            << "liste.xlsx" << workbook(headerRow + "<row r=\"2\"><c><v>1<b/></v></c></row>")
+            << "Der Teil xl/worksheets/sheet1.xml der Datei ist beschädigt (bei Zeile 2 der Tabelle): Wo Text stehen "
+               "muss, steht ein Element.";
+        QTest::newRow("ods: tags crossed")
+            << "liste.ods" << spreadsheet(odsRow({"Name", "Vorname"}) + "<table:table-row></table:table>")
+            << "Der Teil content.xml der Datei ist beschädigt (bei Zeile 1 der Tabelle): Ein Element wird mit einem "
+               "anderen Namen geschlossen, als es geöffnet wurde.";
         QTest::newRow("unknown kind") << "liste.pdf" << Parts {{"", "%PDF"}}
                                       << "Dateien der Art \".pdf\" können nicht eingelesen werden.";
+    }
+
+    void missingFilesAreToldInGerman_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("csv") << "fehlt.csv";
+        QTest::newRow("xlsx") << "fehlt.xlsx";
+        QTest::newRow("ods") << "fehlt.ods";
+    }
+
+    void missingFilesAreToldInGerman()
+    {
+        QFETCH(QString, fileName);
+        QCOMPARE(readSheet(file(fileName)).error,
+            "Die Datei kann nicht geöffnet werden: Die Datei oder der Ordner ist nicht vorhanden.");
     }
 
     void brokenFilesAreRefused()

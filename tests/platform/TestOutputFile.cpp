@@ -152,7 +152,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("text")
             << "Permission denied"
-            << "Die Datei x kann nicht ersetzt werden (Meldung des Betriebssystems: Permission denied).";
+            << "Die Datei x kann nicht ersetzt werden (Meldung des Betriebssystems: Der Zugriff wurde verweigert, es "
+               "fehlt die Berechtigung).";
+        QTest::newRow("disk full") << "No space left on device"
+                                   << "Die Datei x kann nicht ersetzt werden (Meldung des Betriebssystems: Auf dem "
+                                      "Datenträger ist kein Platz mehr frei).";
+        QTest::newRow("unknown text")
+            << "Stale file handle"
+            << "Die Datei x kann nicht ersetzt werden (Meldung des Betriebssystems: Stale file handle).";
         QTest::newRow("none") << "  "
                               << "Die Datei x kann nicht ersetzt werden.";
     }

@@ -1,6 +1,7 @@
 #include "TemplateDocument.h"
 
 #include "platform/OutputFile.h"
+#include "platform/XmlErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,9 +106,9 @@ std::optional<TemplateDocument> TemplateDocument::parse(const QByteArray& xml, c
         }
     }
     if (reader.hasError())
-        return fail(QStringLiteral("Die Datei ist kein gültiges XML (Zeile %1: %2).")
+        return fail(QStringLiteral("Die Datei ist kein gültiges XML. In Zeile %1: %2")
                         .arg(reader.lineNumber())
-                        .arg(reader.errorString()));
+                        .arg(XmlErrorText::describe(reader)));
     if (document.root.name != QLatin1String("TfrxReport"))
         return fail(QStringLiteral("Die Datei ist kein Formular."));
     return document;
