@@ -210,13 +210,19 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
     return 0;
 }
 
-bool CliCommands::openDatabase(const QStringList& arguments)
+bool CliCommands::openDatabase(const QStringList& arguments, bool recalculating)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
     if (!databaseFound(name))
         return false;
     m_data.environment().run.databaseName = name;
-    return m_prompter.passes(m_data.openDatabase(false));
+    if (!m_prompter.passes(m_data.openDatabase(false)))
+        return false;
+    const QDate begun = m_data.settings().recalculationBegun;
+    if (!recalculating && begun.isValid())
+        error(ParticipantCommands::unfinishedMessage(begun)
+            + QStringLiteral(" Abschließen mit: pedalo-cli recalc --db \"") + name + QLatin1Char('"'));
+    return true;
 }
 
 // Refused before the database is opened, so that nothing at all is written.
@@ -288,21 +294,19 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments, true)
         || !m_prompter.passes(m_data.checkWritable()))
         return 1;
-    if (!date.isEmpty()) {
-        TournamentSettings& pedalo = m_data.settings();
-        pedalo.setDateAndYear(date);
-        QString failure;
-        if (!pedalo.save(&failure)) {
-            error(failure);
-            m_data.closeDatabase();
-            return 1;
-        }
-    }
+    // Without a date, an unfinished recalculation is finished with the date it was begun for.
+    const TournamentSettings& pedalo = m_data.settings();
+    const QDate begun = pedalo.recalculationBegun;
+    QDate target = begun.isValid() ? begun : pedalo.date;
+    if (!date.isEmpty())
+        target = parseDateOrYear(date);
+    else if (begun.isValid())
+        error(ParticipantCommands::unfinishedMessage(begun) + QStringLiteral(" Sie wird jetzt abgeschlossen."));
     QString failure;
-    const bool completed = ParticipantCommands(m_data).recalculateAll(&failure);
+    const bool completed = ParticipantCommands(m_data).recalculateForDate(target, &failure);
     if (!failure.isEmpty())
         error(failure);
     m_data.closeDatabase();

@@ -232,6 +232,8 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
         TournamentSettings& pedalo = m_settings;
         pedalo.iniFileName = folder + TournamentSettings::fileName();
         pedalo.date = date;
+        // Whatever the tournament open before left unfinished is not the new one's.
+        pedalo.recalculationBegun = QDate();
         written = pedalo.save();
     }
     if (written) {

@@ -1,4 +1,6 @@
 #include "CliRunner.h"
+#include "data/ParticipantCommands.h"
+#include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/BackupMarker.h"
@@ -60,6 +62,66 @@ private slots:
         QCOMPARE(cli(exportCommand).exitCode, 0);
         QCOMPARE(Tournament::countRows(Tournament::folder("Kennwort")), 1);
         QCOMPARE(cli({"password"}).exitCode, 2);
+    }
+
+    // A recalculation cut short by a nearly full stick keeps the old date and marks itself
+    // unfinished: later commands say so, and recalc without a date finishes it with the date it
+    // was begun for.
+    void recalculationCutShortKeepsTheOldDate()
+    {
+        if (!QFileInfo::exists("/bin/bash"))
+            QSKIP("Needs bash");
+        Tournament::create("Halb", "12.05.2011");
+        const QString table = Tournament::folder("Halb") + "/turnierdaten.dat";
+        {
+            Session session;
+            auto connection = Connection::open(table, session, {});
+            connection->begin();
+            for (int rider = 0; rider < 4000; ++rider)
+                connection->exec(
+                    "INSERT INTO turnierdaten (Name, Vorname, Geschlecht, Jahrgang) VALUES (?, 'Kim', 'M', 2003)",
+                    {QString("Fahrer%1").arg(rider, 5, 10, QChar('0'))});
+            connection->commit();
+        }
+        QCOMPARE(cli({"recalc", "--db", "Halb"}).exitCode, 0);
+        const auto groups = [&table] {
+            Session session;
+            auto connection = Connection::open(table, session, {});
+            QStringList found;
+            for (const QVariantList& row : connection->select("SELECT DISTINCT Gruppe FROM turnierdaten ORDER BY 1"))
+                found << row.first().toString();
+            return found;
+        };
+        QCOMPARE(groups(), QStringList {"M 1"});
+        const auto stored = [](const QString& key) {
+            IniFile ini(Tournament::folder("Halb") + "/pedalo.ini");
+            ini.load();
+            return ini.hasKey("Pedalo", key) ? ini.readString("Pedalo", key) : QString("(fehlt)");
+        };
+
+        m_fileSizeLimitKb = int(QFileInfo(table).size() / 1024 / 2);
+        Run run = cli({"recalc", "--db", "Halb", "--date", "12.05.2014"});
+        m_fileSizeLimitKb = 0;
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
+        QCOMPARE(stored("Wettkampfdatum"), QString("12.05.2011"));
+        QCOMPARE(stored("NeuberechnungBegonnen"), QString("12.05.2014"));
+
+        const QString unfinished = ParticipantCommands::unfinishedMessage(QDate(2014, 5, 12));
+        run = cli({"export", "--db", "Halb", "--csv", m_home->path() + "/halb.csv"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            run.err.contains(unfinished + " Abschließen mit: pedalo-cli recalc --db \"Halb\""), qPrintable(run.err));
+
+        run = cli({"recalc", "--db", "Halb"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(unfinished + " Sie wird jetzt abgeschlossen."), qPrintable(run.err));
+        QVERIFY(run.err.contains("Neuberechnung wurde durchgeführt."));
+        QCOMPARE(stored("Wettkampfdatum"), QString("12.05.2014"));
+        QCOMPARE(stored("NeuberechnungBegonnen"), QString("(fehlt)"));
+        QCOMPARE(groups(), QStringList {"M 2"});
+        run = cli({"export", "--db", "Halb", "--csv", m_home->path() + "/halb.csv"});
+        QVERIFY(!run.err.contains(unfinished));
     }
 
     void repairRunsTheThreeSteps()
