@@ -141,6 +141,25 @@ private slots:
         QCOMPARE(cli({"repair"}).exitCode, 2);
     }
 
+    // On a stick too full for the rebuilt table the repair fails, says why, and claims nothing.
+    void repairOnAFullStickSaysWhy()
+    {
+        if (!QFileInfo::exists("/bin/bash"))
+            QSKIP("Needs bash");
+        Tournament::create("Voll");
+        Tournament::insertRow("Voll", "A");
+        m_fileSizeLimitKb = 1;
+        const Run run = cli({"repair", "--db", "Voll"});
+        m_fileSizeLimitKb = 0;
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(!run.err.contains("Datenbankreparatur durchgeführt"), qPrintable(run.err));
+        QVERIFY2(!run.err.contains("Soweit möglich"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("Datenbankreparatur fehlgeschlagen\nDie Datenbank Voll konnte nicht repariert "
+                                  "werden.\n\nDie Datenbankdatei konnte nicht gelesen oder geschrieben werden"),
+            qPrintable(run.err));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Voll")), 1);
+    }
+
     void backupAndRestoreRoundTrip()
     {
         Tournament::create("Runde");
