@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "data/ManagedFiles.h"
 #include "data/ParticipantCommands.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
@@ -245,6 +246,43 @@ private slots:
         const Run run = cli(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    }
+
+    void backupIsNotWrittenOverTheTournamentsFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("journal of the table") << "Daten/Fremd/turnierdaten.dat-journal" << true;
+        QTest::newRow("journal of another tournament") << "Daten/Anderes/turnierdaten.dat-journal" << true;
+        QTest::newRow("table file name in upper case") << "Daten/Anderes/TURNIERDATEN.DAT-JOURNAL" << true;
+        QTest::newRow("engine backup in the tournament") << "Daten/Fremd/turnierdaten.bkp" << true;
+        QTest::newRow("settings of a tournament without table") << "Daten/Leer/pedalo.ini" << true;
+        QTest::newRow("the backup folder") << "Daten/Backup/Fremd-neu.zip" << false;
+        QTest::newRow("a folder of the user's") << "Sicherungen/Fremd.zip" << false;
+    }
+
+    // The next open would take an archive beside the table for its journal and delete it: such a
+    // target is refused as an export is, and nothing is written.
+    void backupIsNotWrittenOverTheTournamentsFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        for (const char* name : {"Fremd", "Anderes"}) {
+            if (!QFileInfo::exists(Tournament::folder(name)))
+                Tournament::create(name);
+        }
+        QDir().mkpath(dataFolder() + "/Leer");
+        QDir().mkpath(dataFolder() + "/Backup");
+        QDir().mkpath(m_home->path() + "/Sicherungen");
+        const QString path = m_home->path() + "/" + target;
+        QFile::remove(path);
+        const Run run = cli({"backup", "--db", "Fremd", "--to", path});
+        QCOMPARE(run.exitCode, refused ? 1 : 0);
+        if (refused)
+            QVERIFY2(run.err.contains(ManagedFiles::outputRefusal(path, dataFolder())), qPrintable(run.err));
+        QCOMPARE(run.err.contains("gehört zu den Turnierdaten"), refused);
+        QCOMPARE(QFileInfo::exists(path), !refused);
+        QFile::remove(path);
     }
 
     // Every folder the list shows is found by the commands that take a database, and the name
