@@ -313,6 +313,46 @@ private slots:
         QCOMPARE(prompter.last().instruction, QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)"));
     }
 
+    void namesThatBreakOnAnotherSystemAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("CON") << "CON" << true;
+        QTest::newRow("nul in lower case") << "nul" << true;
+        QTest::newRow("NUL with an extension") << "nul.txt" << true;
+        QTest::newRow("PRN") << "Prn" << true;
+        QTest::newRow("AUX") << "AUX" << true;
+        QTest::newRow("COM1") << "COM1" << true;
+        QTest::newRow("COM9 with an extension") << "com9.Turnier 2026" << true;
+        QTest::newRow("LPT1") << "LPT1" << true;
+        QTest::newRow("LPT with a superscript digit") << QString("LPT\u00B2") << true;
+        QTest::newRow("right-to-left override") << QString("Turnier\u202Egpj.exe") << true;
+        QTest::newRow("right-to-left mark") << QString("Turnier\u200F2026") << true;
+        QTest::newRow("isolate") << QString("\u2067Turnier") << true;
+        QTest::newRow("COM0 is no device") << "COM0" << false;
+        QTest::newRow("COM10 is no device") << "COM10" << false;
+        QTest::newRow("a word beginning like a device") << "Console 2026" << false;
+        QTest::newRow("a device name inside") << "Turnier CON" << false;
+        QTest::newRow("umlauts") << "Sportfest Überlingen" << false;
+        QTest::newRow("Hebrew letters") << QString("\u05E9\u05DC\u05D5\u05DD") << false;
+    }
+
+    // Tournaments travel between systems: what Windows or a reader would take for something else
+    // is refused everywhere, with the message for unusable names.
+    void namesThatBreakOnAnotherSystemAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        const QString problem = ProgramEnvironment::databaseNameProblem(name);
+        QCOMPARE(problem.isEmpty(), !refused);
+        if (refused)
+            QCOMPARE(problem,
+                "Die Bezeichnung \"" + name
+                    + "\" kann nicht als Name einer Datenbank verwendet "
+                      "werden.\r\nBitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen "
+                      "oder beenden Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
+    }
+
     void programFoldersAreNoDatabaseNames_data()
     {
         QTest::addColumn<QString>("name");
