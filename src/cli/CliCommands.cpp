@@ -152,7 +152,7 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!m_prompter.passes(m_data.environment().checkDataFolder()))
+    if (!m_prompter.passes(m_data.environment().checkExistingDataFolder()))
         return 1;
     QTextStream out(stdout);
     for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
@@ -204,8 +204,9 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& environment = m_data.environment();
-    if (!m_prompter.passes(environment.checkDataFolder()) || !m_prompter.passes(environment.access.checkAdminPassword())
-        || !databaseFound(database))
+    // A mistyped data folder is said so, not made: none of these commands has a database to put into it.
+    if (!m_prompter.passes(environment.checkExistingDataFolder())
+        || !m_prompter.passes(environment.access.checkAdminPassword()) || !databaseFound(database))
         return 1;
     return 0;
 }
@@ -213,7 +214,7 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
 bool CliCommands::openDatabase(const QStringList& arguments, bool recalculating)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
-    if (!databaseFound(name))
+    if (!m_prompter.passes(m_data.environment().checkExistingDataFolder()) || !databaseFound(name))
         return false;
     m_data.environment().run.databaseName = name;
     if (!m_prompter.passes(m_data.openDatabase(false)))

@@ -126,15 +126,48 @@ CommandResult ProgramEnvironment::checkDataFolder()
         return CommandResult::done();
     Prompter::TaskDialog notice;
     notice.instruction = QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)");
-    notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
-        + QStringLiteral("\" kann nicht angelegt werden, da Sie keine Zugriffsrechte für diesen Ordner "
-                         "besitzen.<br><br>")
-        + QStringLiteral("Wenden Sie sich an den Administrator oder installieren Sie das Programm neu und wählen "
-                         "Sie dabei im Installationsprogramm die Installationsart \"Standardinstallation auf "
-                         "Festplatte\".");
+    const QString blocking = fileInPlaceOfDataFolder();
+    if (!blocking.isEmpty()) {
+        notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
+            + QStringLiteral("\" kann nicht angelegt werden, da \"") + QDir::toNativeSeparators(blocking)
+            + QStringLiteral("\" eine Datei ist und kein Ordner.<br><br>Bitte wählen Sie einen anderen Datenordner.");
+    } else {
+        notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
+            + QStringLiteral("\" kann nicht angelegt werden, da Sie keine Zugriffsrechte für diesen Ordner "
+                             "besitzen.<br><br>")
+            + QStringLiteral("Wenden Sie sich an den Administrator oder installieren Sie das Programm neu und wählen "
+                             "Sie dabei im Installationsprogramm die Installationsart \"Standardinstallation auf "
+                             "Festplatte\".");
+    }
     notice.title = programName;
     notice.icon = Prompter::Icon::Warning;
     return CommandResult::refused().tell(notice, true);
+}
+
+CommandResult ProgramEnvironment::checkExistingDataFolder() const
+{
+    if (QFileInfo(dataFolder()).isDir())
+        return CommandResult::done();
+    const QString blocking = fileInPlaceOfDataFolder();
+    const QString folder = QDir::toNativeSeparators(dataFolder());
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Error,
+        blocking.isEmpty() ? QStringLiteral("Der Datenordner \"%1\" existiert nicht.").arg(folder)
+                           : QStringLiteral("Der Datenordner \"%1\" ist kein Ordner: \"%2\" ist eine Datei.")
+                                 .arg(folder, QDir::toNativeSeparators(blocking)));
+}
+
+QString ProgramEnvironment::fileInPlaceOfDataFolder() const
+{
+    for (QString path = QDir::cleanPath(dataFolder()); !path.isEmpty();) {
+        const QFileInfo info(path);
+        if (info.exists())
+            return info.isDir() ? QString() : path;
+        const QString parent = info.absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return {};
 }
 
 namespace {
