@@ -301,7 +301,8 @@ int CliCommands::recalc(const QStringList& arguments)
     // Without a date, an unfinished recalculation is finished with the date it was begun for.
     const TournamentSettings& pedalo = m_data.settings();
     const QDate begun = pedalo.recalculationBegun;
-    QDate target = begun.isValid() ? begun : pedalo.date;
+    // A date taken from the first participant for want of a stored one gives no year to go by.
+    QDate target = begun.isValid() ? begun : pedalo.year > 0 ? pedalo.date : QDate();
     if (!date.isEmpty())
         target = parseDateOrYear(date);
     else if (begun.isValid())
