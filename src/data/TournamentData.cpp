@@ -1,13 +1,14 @@
 #include "TournamentData.h"
 
 #include "data/FailureText.h"
-#include "data/engine/EngineError.h"
-#include "data/engine/WriteBatch.h"
 #include "data/ParticipantColumn.h"
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/FileAccess.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -227,8 +228,14 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
     closeDatabase();
     const QString folder = m_environment.dataFolder() + name + QLatin1Char('/');
 
+    // Pupil data: the owner's alone, or in a data folder the school shares, its group's too. The
+    // folder is closed before the first file lands in it. A stick formatted without permissions
+    // refuses them; its files are then as open as the stick itself.
+    const QString sharedFolder
+        = m_environment.dataFolderMode == DataFolderMode::Other ? m_environment.dataFolder() : QString();
     bool written = ensureFolder(folder);
     if (written) {
+        restrictAccess(folder, sharedFolder);
         TournamentSettings& pedalo = m_settings;
         pedalo.iniFileName = folder + TournamentSettings::fileName();
         pedalo.date = date;
@@ -247,6 +254,11 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
         } catch (const EngineError&) {
             written = false;
         }
+    }
+    // The engine's journals take the table file's permissions.
+    if (written) {
+        for (const QString& file : {ParticipantTable::fileName(), TournamentSettings::fileName()})
+            restrictAccess(folder + file, sharedFolder);
     }
     if (!written)
         return CommandResult::failed().tell(

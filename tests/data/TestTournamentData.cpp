@@ -18,6 +18,10 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class TestTournamentData : public QObject
 {
     Q_OBJECT
@@ -42,9 +46,76 @@ private:
         QVERIFY(Tournament::add(tournamentData().table(), name, vorname, values));
     }
 
+#ifdef Q_OS_UNIX
+    static int modeOf(const QString& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+#endif
+
 private slots:
     void initTestCase() { m_home = new TournamentHome; }
     void cleanupTestCase() { delete m_home; }
+
+    void newTournamentIsNotReadableByEveryone_data()
+    {
+        QTest::addColumn<int>("mode"); // DataFolderMode
+        QTest::addColumn<int>("dataFolderMode"); // the data folder's permissions
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        const int standard = int(DataFolderMode::Standard);
+        const int other = int(DataFolderMode::Other);
+        QTest::newRow("own data folder") << standard << 0755 << 0700 << 0600;
+        QTest::newRow("own data folder open to the group") << standard << 0775 << 0700 << 0600;
+        QTest::newRow("shared folder of the group") << other << 0770 << 0770 << 0660;
+        QTest::newRow("shared folder the group may read") << other << 0750 << 0750 << 0640;
+        QTest::newRow("shared folder open to everyone") << other << 0777 << 0770 << 0660;
+        QTest::newRow("shared folder of the owner alone") << other << 0700 << 0700 << 0600;
+        QTest::newRow("shared folder keeping the group") << other << 02770 << 02770 << 0660;
+    }
+
+    // Pupil data: a new tournament is its owner's alone, whatever the umask gives; in a data folder
+    // the school shares, its members keep the access the folder gives them, never everyone.
+    void newTournamentIsNotReadableByEveryone()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Folder permissions of this kind are Unix's");
+#else
+        QFETCH(int, mode);
+        QFETCH(int, dataFolderMode);
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        ProgramEnvironment& env = programEnvironment();
+        const QString dataFolder = env.dataFolder();
+        const DataFolderMode modeBefore = env.dataFolderMode;
+        const QString shared = m_home->path() + "/Schule/";
+        QDir(shared).removeRecursively();
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(dataFolderMode)), 0);
+        env.setDataFolder(shared);
+        env.dataFolderMode = DataFolderMode(mode);
+        const mode_t umaskBefore = ::umask(022);
+        const auto restore = qScopeGuard([&] {
+            ::umask(umaskBefore);
+            env.setDataFolder(dataFolder);
+            env.dataFolderMode = modeBefore;
+        });
+        QVERIFY(tournamentData().createDatabase("Rechte", QDate(2026, 5, 12)).succeeded());
+        QCOMPARE(modeOf(shared + "Rechte"), folderMode);
+        QCOMPARE(modeOf(shared + "Rechte/turnierdaten.dat"), fileMode);
+        QCOMPARE(modeOf(shared + "Rechte/pedalo.ini"), fileMode);
+        // A settings file saved later takes the place of the old one with the same permissions.
+        TournamentSettings settings;
+        settings.iniFileName = shared + "Rechte/pedalo.ini";
+        settings.load();
+        settings.organizer = "Grundschule";
+        QVERIFY(settings.save());
+        QCOMPARE(modeOf(shared + "Rechte/pedalo.ini"), fileMode);
+#endif
+    }
     void cleanup() { tournamentData().closeDatabase(); }
 
     void folderWithoutTableGivesError200()
