@@ -1,10 +1,10 @@
-#include "data/engine/Connection.h"
-#include "data/engine/TableMaintenance.h"
 #include "data/ParticipantCommands.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentMaintenance.h"
 #include "data/TournamentSettings.h"
+#include "data/engine/Connection.h"
+#include "data/engine/TableMaintenance.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
 #include "support/EnvironmentFixture.h"
@@ -14,9 +14,10 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -59,6 +60,50 @@ private:
 private slots:
     void initTestCase() { m_home = new TournamentHome; }
     void cleanupTestCase() { delete m_home; }
+
+    void tableReplacedByAnotherStationIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("new password: the file rewritten and swapped in") << false;
+        QTest::newRow("restore: the folder moved aside, another put in its place") << true;
+    }
+
+    // Another station replaced the tournament's file while it stays open here: every save says
+    // that the tournament must be opened again, not that write permission is missing.
+    void tableReplacedByAnotherStationIsToldAsSuch()
+    {
+        QFETCH(bool, wholeFolder);
+        const QString name = QStringLiteral("Getauscht");
+        QDir(folderOf(name)).removeRecursively();
+        QDir(folderOf(name + "_Alt")).removeRecursively();
+        createDatabase(name);
+        QVERIFY(open(name));
+        addParticipant("Adler", "Ida");
+        const QString table = folderOf(name) + "/turnierdaten.dat";
+        const QString copy = m_home->path() + "/kopie.dat";
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(table, copy));
+        if (wholeFolder) {
+            QVERIFY(QDir().rename(folderOf(name), folderOf(name + "_Alt")));
+            QVERIFY(QDir().mkpath(folderOf(name)));
+        }
+        // Swapped in as a whole, as the other station's rename does.
+        QCOMPARE(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(table).constData()), 0);
+
+        ScriptedPrompter prompter;
+        QVERIFY(!Tournament::add(tournamentData().table(), "Becker", "Tim"));
+        QVERIFY(!prompter.shown().isEmpty());
+        const QString told = prompter.last().text;
+        QVERIFY2(told.startsWith("Das Turnier wurde an einem anderen Arbeitsplatz geändert (neues Datenbankkennwort "
+                                 "oder Wiederherstellung); die Änderung wurde nicht gespeichert.\rBitte öffnen Sie "
+                                 "das Turnier erneut"),
+            qPrintable(told));
+        QVERIFY(!told.contains("Schreibrechte"));
+        tournamentData().closeDatabase();
+        // Opened again, the tournament is the one now in its place.
+        QVERIFY(open(name));
+        QCOMPARE(tournamentData().table().recordCount(), 1);
+    }
 
     void newTournamentIsNotReadableByEveryone_data()
     {
