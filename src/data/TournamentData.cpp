@@ -393,7 +393,10 @@ QString TournamentData::askSessionPassword(const QString& filePath, bool refused
         return {};
     // The database whose file is being opened: during a restore or a repair not the current one.
     const QString database = QFileInfo(filePath).dir().dirName();
-    // A password that did not fit is said so in the heading of the next question.
+    // A password that did not fit is said so in the heading of the next question, which comes
+    // only after the pause that repeated wrong ones earn.
+    if (refused)
+        m_passwordDelay.wrongTry();
     const QString heading
         = refused ? QStringLiteral("Das Kennwort ist nicht richtig.") : QStringLiteral("Datenbankkennwort");
     // The engine keeps the answer for the session once it has opened the file with it.

@@ -7,6 +7,7 @@
 #include "data/engine/TableMaintenance.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
+#include "platform/gui/PrompterAnswers.h"
 #include "support/EnvironmentFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -781,6 +782,52 @@ private slots:
         QVERIFY(TournamentMaintenance(tournamentData()).optimizeDatabase(folderOf("Sportfest")).succeeded());
         QVERIFY(open("Sportfest"));
         QCOMPARE(tournamentData().table().recordCount(), participants);
+    }
+
+    void wrongDatabasePasswordsArePausedFromTheThird_data()
+    {
+        QTest::addColumn<int>("wrongTries");
+        QTest::addColumn<QList<int>>("pauses");
+        QTest::newRow("once wrong") << 1 << QList<int>();
+        QTest::newRow("twice wrong") << 2 << QList<int>();
+        QTest::newRow("three times wrong") << 3 << QList<int> {1000};
+        QTest::newRow("seven times wrong") << 7 << QList<int> {1000, 2000, 4000, 8000, 16000};
+    }
+
+    // Each wrong database password is followed by the next question; from the third on only after
+    // a pause that grows, recorded here instead of waited. The right one opens the tournament.
+    void wrongDatabasePasswordsArePausedFromTheThird()
+    {
+        QFETCH(int, wrongTries);
+        QFETCH(QList<int>, pauses);
+        if (!QFileInfo::exists(folderOf("Verschluesselt"))) {
+            createDatabase("Verschluesselt");
+            Session session;
+            TableMaintenance maintenance(session, folderOf("Verschluesselt"), ParticipantTable::tableName());
+            TableMaintenance::Properties properties = maintenance.properties();
+            properties.encrypted = true;
+            properties.password = "Rad2026";
+            maintenance.restructure(properties);
+        }
+        // A run of its own: the wrong tries of other tests do not count.
+        TournamentData data(programEnvironment());
+        data.setHooks({{}, {}, [](const QString& title, const QString& database) {
+                           return PrompterAnswers(prompter()).databasePassword(title, database);
+                       }});
+        QList<int> recorded;
+        data.passwordDelay().setSleeper([&recorded](int milliseconds) { recorded << milliseconds; });
+        ScriptedPrompter prompter;
+        for (int attempt = 0; attempt < wrongTries; ++attempt)
+            prompter.answer(QString("falsch-%1").arg(attempt));
+        prompter.answer("Rad2026");
+        programEnvironment().run.databaseName = "Verschluesselt";
+        programEnvironment().run.databasePassword.clear();
+        QVERIFY(prompter.passes(data.openDatabase(false)));
+        QCOMPARE(recorded, pauses);
+        QCOMPARE(prompter.shown().size(), wrongTries + 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Das Kennwort ist nicht richtig."));
+        data.closeDatabase();
+        programEnvironment().run.databasePassword.clear();
     }
 
     void protectedDatabase()

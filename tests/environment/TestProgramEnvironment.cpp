@@ -37,6 +37,7 @@ private:
         programEnvironment().build();
         programEnvironment().access.setRequest(
             [](const QString& title) { return PrompterAnswers(prompter()).password(title); });
+        programEnvironment().access.delay().setSleeper([](int milliseconds) { passwordPauses() << milliseconds; });
         return programEnvironment();
     }
 
@@ -213,6 +214,43 @@ private slots:
         QVERIFY(prompter.passes(env.access.checkAdminPassword()));
         QVERIFY(prompter.passes(env.access.checkAdminPassword()));
         QCOMPARE(prompter.shown().size(), 3);
+    }
+
+    void wrongPasswordsArePausedFromTheThird_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("wrongTries");
+        QTest::addColumn<QList<int>>("pauses");
+        QTest::newRow("administrator, once wrong") << true << 1 << QList<int>();
+        QTest::newRow("administrator, twice wrong") << true << 2 << QList<int>();
+        QTest::newRow("administrator, three times wrong") << true << 3 << QList<int> {1000};
+        QTest::newRow("administrator, six times wrong") << true << 6 << QList<int> {1000, 2000, 4000, 8000};
+        QTest::newRow("administrator, ten times wrong")
+            << true << 10 << QList<int> {1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000};
+        QTest::newRow("program, twice wrong") << false << 2 << QList<int>();
+        QTest::newRow("program, five times wrong") << false << 5 << QList<int> {1000, 2000, 4000};
+    }
+
+    // Trying many passwords in a row takes ever longer from the third wrong one on; the pauses are
+    // recorded, not waited. The right one afterwards is taken without a pause.
+    void wrongPasswordsArePausedFromTheThird()
+    {
+        QFETCH(bool, admin);
+        QFETCH(int, wrongTries);
+        QFETCH(QList<int>, pauses);
+        writeAccessFile(admin ? m_adminHash : QString(), admin ? QString() : m_programHash);
+        ProgramEnvironment& env = freshEnvironment();
+        env.access.read();
+        ScriptedPrompter prompter;
+        passwordPauses().clear();
+        for (int attempt = 0; attempt < wrongTries; ++attempt) {
+            prompter.answer(QString("falsch-%1").arg(attempt));
+            QVERIFY(!prompter.passes(admin ? env.access.checkAdminPassword() : env.access.checkProgramPassword()));
+        }
+        QCOMPARE(passwordPauses(), pauses);
+        prompter.answer(admin ? "Admin-Geheim" : "Tournier");
+        QVERIFY(prompter.passes(admin ? env.access.checkAdminPassword() : env.access.checkProgramPassword()));
+        QCOMPARE(passwordPauses(), pauses);
     }
 
     void unreadableAccessFileMeansNoLock()
