@@ -49,7 +49,7 @@ void DataCommands::importFromSheet()
     SheetImportDialog::importFromSheet(m_data, m_prompter, m_window);
 }
 
-bool DataCommands::confirmRecalculation()
+std::optional<QDate> DataCommands::confirmRecalculation()
 {
     Prompter::TaskDialog dialog;
     dialog.title = m_environment.programName;
@@ -64,43 +64,31 @@ bool DataCommands::confirmRecalculation()
     dialog.addButton(QStringLiteral("Neuberechnung ausführen"));
     dialog.defaultButton = dialog.addButton(QStringLiteral("Abbrechen"));
     if (m_prompter.taskDialog(dialog) == 101)
-        return false;
+        return std::nullopt;
 
     // The tournament year decides the age groups, so the date is asked for every time.
-    TournamentSettings& pedalo = m_data.settings();
+    const TournamentSettings& pedalo = m_data.settings();
     const QString preset
         = formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), pedalo.date.isValid() ? pedalo.date : Clock::today());
     const std::optional<QString> typed
         = m_prompter.input(QStringLiteral("Turnierdaten"), QStringLiteral("Turnierdatum (TT.MM.YYYY)"), preset);
     if (!typed)
-        return false;
-    const QString answer = *typed;
+        return std::nullopt;
     // A text that is no date would leave every participant without an age group.
-    if (!parseDateOrYear(answer).isValid()) {
-        m_prompter.error(invalidDateMessage(answer));
-        return false;
+    const QDate date = parseDateOrYear(*typed);
+    if (!date.isValid()) {
+        m_prompter.error(invalidDateMessage(*typed));
+        return std::nullopt;
     }
-    // The groups must follow the stored date, which the next start and the command line read:
-    // a date that cannot be stored is not taken at all.
-    TournamentSettings changed = pedalo;
-    changed.setDateAndYear(answer);
-    QString failure;
-    if (!changed.save(&failure)) {
-        m_prompter.error(QStringLiteral("Das Turnierdatum kann nicht gespeichert werden; die Neuberechnung wird nicht "
-                                        "ausgeführt.\r")
-            + failure);
-        return false;
-    }
-    pedalo = changed;
-    return true;
+    return date;
 }
 
 void DataCommands::recalculate()
 {
-    if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword())
-        || !confirmRecalculation())
+    if (!m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword()))
         return;
-    runRecalculation();
+    if (const std::optional<QDate> date = confirmRecalculation())
+        runRecalculation(*date);
 }
 
 void DataCommands::offerRecalculationForYear(int year, int yearBefore)
@@ -115,15 +103,27 @@ void DataCommands::offerRecalculationForYear(int year, int yearBefore)
             m_environment.programName, Prompter::Answer::Yes)
         || !m_prompter.passes(m_environment.access.checkAdminPassword()))
         return;
-    runRecalculation();
+    runRecalculation(m_data.settings().date);
 }
 
-void DataCommands::runRecalculation()
+void DataCommands::offerToFinishRecalculation()
+{
+    const QDate begun = m_data.settings().recalculationBegun;
+    if (!m_data.isOpen() || !begun.isValid()
+        || !m_prompter.question(ParticipantCommands::unfinishedMessage(begun)
+                + QStringLiteral("\r\rMöchten Sie die Neuberechnung jetzt abschließen?"),
+            m_environment.programName, Prompter::Answer::No)
+        || !m_prompter.passes(m_data.checkWritable()) || !m_prompter.passes(m_environment.access.checkAdminPassword()))
+        return;
+    runRecalculation(begun);
+}
+
+void DataCommands::runRecalculation(const QDate& date)
 {
     m_prompter.showWait(QString());
     emit displayChanged();
     QString failure;
-    const bool completed = ParticipantCommands(m_data).recalculateAll(&failure);
+    const bool completed = ParticipantCommands(m_data).recalculateForDate(date, &failure);
     m_prompter.hideWait();
     Participants& table = m_data.participants();
     table.refresh();

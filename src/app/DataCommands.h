@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
+#include <optional>
 
 class ProgramEnvironment;
 class Prompter;
@@ -24,6 +26,9 @@ public:
     // After the tournament year changed in the tournament data: every age group is out of date,
     // so the recalculation is offered at once, with the date just stored.
     void offerRecalculationForYear(int year, int yearBefore);
+    // A recalculation that did not finish when the tournament was last used: asked whether to
+    // finish it now, with "No" as the default.
+    void offerToFinishRecalculation();
     void clearClass();
     void clearAllResults();
 
@@ -32,10 +37,10 @@ signals:
     void displayChanged();
 
 private:
-    // Asks for the tournament date the recalculation works with; false when the user cancels or
+    // Asks for the tournament date the recalculation works with; nothing when the user cancels or
     // types no date.
-    bool confirmRecalculation();
-    void runRecalculation();
+    std::optional<QDate> confirmRecalculation();
+    void runRecalculation(const QDate& date);
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;

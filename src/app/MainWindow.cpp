@@ -131,6 +131,7 @@ bool MainWindow::start()
     m_prompter.show(m_data.openDatabase(false));
     fillGroupFilter();
     updateDisplay();
+    m_dataCommands->offerToFinishRecalculation();
     return true;
 }
 
@@ -336,6 +337,7 @@ void MainWindow::showOpenedTournament()
     m_data.lists().loadGroups();
     fillGroupFilter();
     updateDisplay();
+    m_dataCommands->offerToFinishRecalculation();
 }
 
 void MainWindow::showMaintenance()

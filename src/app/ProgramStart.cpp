@@ -10,12 +10,12 @@
 #include "platform/gui/QtPrompter.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QTimer>
-
+#include <QTranslator>
 #include <memory>
 
 int ProgramStart::run(ProgramApplication& app, const std::function<void()>& whenShown)
@@ -42,6 +42,15 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
         [&answers](const CommandResult& result) { answers.report(result); },
         [&answers](
             const QString& title, const QString& database) { return answers.databasePassword(title, database); }});
+    // The pause after repeated wrong passwords leaves the windows painted; keys typed meanwhile
+    // wait until it is over.
+    const RetryDelay::Sleeper paintedPause = [](int milliseconds) {
+        QEventLoop pause;
+        QTimer::singleShot(milliseconds, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    env.access.delay().setSleeper(paintedPause);
+    data.passwordDelay().setSleeper(paintedPause);
     QCoreApplication::setApplicationName(QStringLiteral("Pedalo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pedalo.png")));
     if (!qtPrompter.passes(env.access.checkProgramPassword())) {

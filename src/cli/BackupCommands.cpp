@@ -1,13 +1,14 @@
 #include "BackupCommands.h"
 
 #include "cli/CliCommands.h"
+#include "cli/CliPrompter.h"
+#include "data/ManagedFiles.h"
 #include "data/TournamentData.h"
 #include "dbadmin/DatabaseBackup.h"
 #include "dbadmin/DatabaseRestore.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "cli/CliPrompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,11 @@ int BackupCommands::backup(CliCommands& commands, const QStringList& arguments)
         target = folder + BackupArchive::suggestedFileName(database, Clock::now());
     }
     target = QDir::fromNativeSeparators(QFileInfo(target).absoluteFilePath());
+    // An archive in the place of a table's journal would be taken for it, and deleted, by the next open.
+    if (const QString refusal = ManagedFiles::archiveRefusal(target, env.dataFolder()); !refusal.isEmpty()) {
+        CliCommands::error(refusal);
+        return 1;
+    }
     // Nobody is there to answer the question before overwriting.
     if (QFileInfo::exists(target)) {
         CliCommands::error(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(target)

@@ -152,7 +152,7 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!m_prompter.passes(m_data.environment().checkDataFolder()))
+    if (!m_prompter.passes(m_data.environment().checkExistingDataFolder()))
         return 1;
     QTextStream out(stdout);
     for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
@@ -204,19 +204,26 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
         return 2;
     }
     ProgramEnvironment& environment = m_data.environment();
-    if (!m_prompter.passes(environment.checkDataFolder()) || !m_prompter.passes(environment.access.checkAdminPassword())
-        || !databaseFound(database))
+    // A mistyped data folder is said so, not made: none of these commands has a database to put into it.
+    if (!m_prompter.passes(environment.checkExistingDataFolder())
+        || !m_prompter.passes(environment.access.checkAdminPassword()) || !databaseFound(database))
         return 1;
     return 0;
 }
 
-bool CliCommands::openDatabase(const QStringList& arguments)
+bool CliCommands::openDatabase(const QStringList& arguments, bool recalculating)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
-    if (!databaseFound(name))
+    if (!m_prompter.passes(m_data.environment().checkExistingDataFolder()) || !databaseFound(name))
         return false;
     m_data.environment().run.databaseName = name;
-    return m_prompter.passes(m_data.openDatabase(false));
+    if (!m_prompter.passes(m_data.openDatabase(false)))
+        return false;
+    const QDate begun = m_data.settings().recalculationBegun;
+    if (!recalculating && begun.isValid())
+        error(ParticipantCommands::unfinishedMessage(begun)
+            + QStringLiteral(" Abschließen mit: pedalo-cli recalc --db \"") + name + QLatin1Char('"'));
+    return true;
 }
 
 // Refused before the database is opened, so that nothing at all is written.
@@ -288,21 +295,20 @@ int CliCommands::recalc(const QStringList& arguments)
     const QString date = option(arguments, QStringLiteral("--date"));
     if (!date.isEmpty() && !dateOption(arguments).isValid())
         return 2;
-    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments)
+    if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()) || !openDatabase(arguments, true)
         || !m_prompter.passes(m_data.checkWritable()))
         return 1;
-    if (!date.isEmpty()) {
-        TournamentSettings& pedalo = m_data.settings();
-        pedalo.setDateAndYear(date);
-        QString failure;
-        if (!pedalo.save(&failure)) {
-            error(failure);
-            m_data.closeDatabase();
-            return 1;
-        }
-    }
+    // Without a date, an unfinished recalculation is finished with the date it was begun for.
+    const TournamentSettings& pedalo = m_data.settings();
+    const QDate begun = pedalo.recalculationBegun;
+    // A date taken from the first participant for want of a stored one gives no year to go by.
+    QDate target = begun.isValid() ? begun : pedalo.year > 0 ? pedalo.date : QDate();
+    if (!date.isEmpty())
+        target = parseDateOrYear(date);
+    else if (begun.isValid())
+        error(ParticipantCommands::unfinishedMessage(begun) + QStringLiteral(" Sie wird jetzt abgeschlossen."));
     QString failure;
-    const bool completed = ParticipantCommands(m_data).recalculateAll(&failure);
+    const bool completed = ParticipantCommands(m_data).recalculateForDate(target, &failure);
     if (!failure.isEmpty())
         error(failure);
     m_data.closeDatabase();

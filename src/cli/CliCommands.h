@@ -33,8 +33,9 @@ public:
     // the data folder is there, the administrator password (if one is set) was given and the
     // database exists; otherwise the exit code to end with, after saying why.
     int checkDatabaseCommand(const QStringList& arguments);
-    // Opens the database named by --db; false after saying why.
-    bool openDatabase(const QStringList& arguments);
+    // Opens the database named by --db; false after saying why. A recalculation left unfinished
+    // is told, unless the command is the one that finishes it.
+    bool openDatabase(const QStringList& arguments, bool recalculating = false);
 
     // The commands the command table runs.
     int databases();

@@ -32,6 +32,10 @@ bool isTournamentFolder(const QString& folder, const QString& dataFolder)
     return QFileInfo::exists(folder + QLatin1Char('/') + ParticipantTable::fileName())
         || samePath(QFileInfo(folder).absolutePath(), dataFolder);
 }
+bool isBackupFolder(const QString& folder, const QString& resolvedDataFolder)
+{
+    return samePath(folder, resolvedDataFolder + QStringLiteral("/Backup"));
+}
 } // namespace
 
 bool ManagedFiles::isManaged(const QString& path, const QString& dataFolder)
@@ -43,7 +47,7 @@ bool ManagedFiles::isManaged(const QString& path, const QString& dataFolder)
     const QString folder = file.absolutePath();
     const QString data = resolved(dataFolder);
     const QString suffix = file.suffix().toLower();
-    if (samePath(folder, data + QStringLiteral("/Backup")))
+    if (isBackupFolder(folder, data))
         return suffix == QLatin1String("zip") || suffix == QLatin1String("kwz") || suffix == QLatin1String("bkp");
     if (!isTournamentFolder(folder, data))
         return false;
@@ -62,4 +66,12 @@ QString ManagedFiles::outputRefusal(const QString& path, const QString& dataFold
     return QStringLiteral("Die Datei \"%1\" gehört zu den Turnierdaten des Programms und wird nicht überschrieben. "
                           "Bitte wählen Sie einen anderen Dateinamen oder Ordner.")
         .arg(QDir::toNativeSeparators(path));
+}
+
+QString ManagedFiles::archiveRefusal(const QString& path, const QString& dataFolder)
+{
+    const QString target = resolved(path);
+    if (!target.isEmpty() && isBackupFolder(QFileInfo(target).absolutePath(), resolved(dataFolder)))
+        return {};
+    return outputRefusal(path, dataFolder);
 }

@@ -14,4 +14,7 @@ public:
     static bool isManaged(const QString& path, const QString& dataFolder);
     // The German refusal for output aimed at `path`; empty when the path may be written.
     static QString outputRefusal(const QString& path, const QString& dataFolder);
+    // The same refusal for a backup archive aimed at `path`, except in the data folder's backup
+    // folder, where new archives belong.
+    static QString archiveRefusal(const QString& path, const QString& dataFolder);
 };

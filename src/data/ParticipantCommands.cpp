@@ -4,6 +4,7 @@
 #include "data/TournamentData.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/WriteBatch.h"
+#include "platform/DateText.h"
 
 #include <QScopeGuard>
 
@@ -44,6 +45,47 @@ bool ParticipantCommands::recalculateAll(QString* failure)
     }
     table().setIndexName(index);
     return completed;
+}
+
+bool ParticipantCommands::recalculateForDate(const QDate& date, QString* failure)
+{
+    const auto fail = [failure](const QString& text) {
+        if (failure)
+            *failure = text;
+        return false;
+    };
+    if (!date.isValid())
+        return fail(missingYearMessage());
+    TournamentSettings& settings = m_data.settings();
+    const TournamentSettings stored = settings;
+    QString error;
+    settings.recalculationBegun = date;
+    if (!settings.save(&error)) {
+        settings = stored;
+        return fail(unstoredDateMessage() + error);
+    }
+    settings.setDate(date);
+    bool completed = recalculateAll(failure);
+    if (completed) {
+        settings.recalculationBegun = QDate();
+        if (settings.save(&error))
+            return true;
+        fail(QStringLiteral("Alle Teilnehmer wurden neu berechnet, aber das Turnierdatum konnte nicht gespeichert "
+                            "werden. Bitte führen Sie die Neuberechnung erneut aus.\r")
+            + error);
+    }
+    // As the file holds it now: the old date, and the mark of the recalculation begun.
+    settings = stored;
+    settings.recalculationBegun = date;
+    return false;
+}
+
+QString ParticipantCommands::unfinishedMessage(const QDate& date)
+{
+    return QStringLiteral("Die letzte Neuberechnung der Punkte wurde nicht abgeschlossen. Altersgruppen und Punkte "
+                          "sind zum Teil noch nach dem bisherigen Turnierdatum berechnet; das neue Turnierdatum %1 "
+                          "ist noch nicht gespeichert.")
+        .arg(formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), date));
 }
 
 bool ParticipantCommands::saveEveryRecord(QString* failure)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 
@@ -20,6 +21,20 @@ public:
     // the user is in *failure. Without a tournament year (settings file missing or damaged)
     // nothing is saved.
     bool recalculateAll(QString* failure = nullptr);
+    // Recalculates every participant for the tournament date, which is stored only once every
+    // record has been saved again. Before the first record changes, the settings file records
+    // that a recalculation for that date has begun; whatever ends the walk early (a full disk, a
+    // crash) leaves the old date and that mark, so that the next open can say the recalculation is
+    // unfinished. On failure the settings in memory stay as they are stored.
+    bool recalculateForDate(const QDate& date, QString* failure = nullptr);
+    static QString unstoredDateMessage()
+    {
+        return QStringLiteral("Das Turnierdatum kann nicht gespeichert werden; die Neuberechnung wird nicht "
+                              "ausgeführt.\r");
+    }
+    // What an open of a tournament with an unfinished recalculation tells, before the front end
+    // offers to finish it.
+    static QString unfinishedMessage(const QDate& date);
     static QString missingYearMessage()
     {
         return QStringLiteral("Die Neuberechnung wurde nicht ausgeführt: Für dieses Turnier ist kein gültiges "

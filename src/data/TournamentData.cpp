@@ -1,13 +1,14 @@
 #include "TournamentData.h"
 
 #include "data/FailureText.h"
-#include "data/engine/EngineError.h"
-#include "data/engine/WriteBatch.h"
 #include "data/ParticipantColumn.h"
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/WriteBatch.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/FileAccess.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -227,11 +228,19 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
     closeDatabase();
     const QString folder = m_environment.dataFolder() + name + QLatin1Char('/');
 
+    // Pupil data: the owner's alone, or in a data folder the school shares, its group's too. The
+    // folder is closed before the first file lands in it. A stick formatted without permissions
+    // refuses them; its files are then as open as the stick itself.
+    const QString sharedFolder
+        = m_environment.dataFolderMode == DataFolderMode::Other ? m_environment.dataFolder() : QString();
     bool written = ensureFolder(folder);
     if (written) {
+        restrictAccess(folder, sharedFolder);
         TournamentSettings& pedalo = m_settings;
         pedalo.iniFileName = folder + TournamentSettings::fileName();
         pedalo.date = date;
+        // Whatever the tournament open before left unfinished is not the new one's.
+        pedalo.recalculationBegun = QDate();
         written = pedalo.save();
     }
     if (written) {
@@ -245,6 +254,11 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
         } catch (const EngineError&) {
             written = false;
         }
+    }
+    // The engine's journals take the table file's permissions.
+    if (written) {
+        for (const QString& file : {ParticipantTable::fileName(), TournamentSettings::fileName()})
+            restrictAccess(folder + file, sharedFolder);
     }
     if (!written)
         return CommandResult::failed().tell(
@@ -379,7 +393,10 @@ QString TournamentData::askSessionPassword(const QString& filePath, bool refused
         return {};
     // The database whose file is being opened: during a restore or a repair not the current one.
     const QString database = QFileInfo(filePath).dir().dirName();
-    // A password that did not fit is said so in the heading of the next question.
+    // A password that did not fit is said so in the heading of the next question, which comes
+    // only after the pause that repeated wrong ones earn.
+    if (refused)
+        m_passwordDelay.wrongTry();
     const QString heading
         = refused ? QStringLiteral("Das Kennwort ist nicht richtig.") : QStringLiteral("Datenbankkennwort");
     // The engine keeps the answer for the session once it has opened the file with it.

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "data/Participants.h"
+#include "data/TournamentLists.h"
+#include "data/TournamentSettings.h"
 #include "data/engine/Database.h"
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
-#include "data/Participants.h"
-#include "data/TournamentLists.h"
-#include "data/TournamentSettings.h"
 #include "platform/CommandResult.h"
+#include "platform/RetryDelay.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -50,6 +50,8 @@ public:
         std::function<std::optional<QString>(const QString& title, const QString& databaseName)> databasePassword;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The pause after repeated wrong database passwords in this run.
+    RetryDelay& passwordDelay() { return m_passwordDelay; }
     ProgramEnvironment& environment() const { return m_environment; }
 
     // The participants as windows and features read and edit them; nothing there throws.
@@ -125,6 +127,7 @@ private:
 
     ProgramEnvironment& m_environment;
     Hooks m_hooks;
+    RetryDelay m_passwordDelay;
     TournamentSettings m_settings;
     Table m_participants;
     Participants m_participantView{m_participants};

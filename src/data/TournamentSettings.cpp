@@ -8,6 +8,8 @@
 namespace {
 const QString section = QStringLiteral("Pedalo");
 const QString dateKey = QStringLiteral("Wettkampfdatum");
+const QString recalculationKey = QStringLiteral("NeuberechnungBegonnen");
+const QString dateFormat = QStringLiteral("dd.mm.yyyy");
 
 struct TextKey
 {
@@ -36,6 +38,7 @@ void TournamentSettings::load()
     for (const TextKey& text : textKeys)
         this->*text.field = ini.readString(section, QLatin1String(text.key));
     setDateAndYear(ini.readString(section, dateKey, QStringLiteral("0")));
+    recalculationBegun = parseDateOrYear(ini.readString(section, recalculationKey));
 }
 
 void TournamentSettings::setDateAndYear(const QString& text)
@@ -55,8 +58,12 @@ bool TournamentSettings::save(QString* error) const
         return true;
     IniFile ini(iniFileName);
     ini.load();
-    ini.writeString(section, dateKey, formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), date));
+    ini.writeString(section, dateKey, formatDateOrEmpty(dateFormat, date));
     for (const TextKey& text : textKeys)
         ini.writeString(section, QLatin1String(text.key), this->*text.field);
+    if (recalculationBegun.isValid())
+        ini.writeString(section, recalculationKey, formatDateOrEmpty(dateFormat, recalculationBegun));
+    else
+        ini.removeKey(section, recalculationKey);
     return ini.save(error);
 }

@@ -19,6 +19,9 @@ public:
     QString email;
     QString website;
     QString number;
+    // The tournament date of a recalculation that has begun and not finished (null = none): the
+    // participants are then partly grouped by the old year, partly by this date's.
+    QDate recalculationBegun;
     QString iniFileName;
 
     static QString fileName() { return QStringLiteral("pedalo.ini"); }

@@ -1,10 +1,14 @@
 #include "DatabaseRepair.h"
 
+#include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentMaintenance.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 DatabaseRepair::DatabaseRepair(TournamentData& data)
@@ -18,8 +22,16 @@ CommandResult DatabaseRepair::repair(const QString& database, const std::functio
         if (step)
             step(text);
     };
-    const QString folder = m_data.environment().dataFolder() + database;
+    ProgramEnvironment& env = m_data.environment();
+    const QString folder = env.dataFolder() + database;
     show(QString());
+    // Every step writes the table anew: in a folder that takes no files none can do anything.
+    if (QFileInfo::exists(joinPath(folder, ParticipantTable::fileName())) && !env.isFolderWritable(folder)) {
+        return CommandResult::refused().tell(failureReport(database,
+                                                 QStringLiteral("Für den Datenbankordner fehlen die Schreibrechte:<br>")
+                                                     + QDir::toNativeSeparators(folder).toHtmlEscaped()),
+            true);
+    }
     // Each step is tried whatever the one before did: a rebuild that failed half-way may still
     // have made the table readable enough for the next one.
     show(QStringLiteral("Datenbankreparatur: Schritt 1 von 3"));
@@ -32,21 +44,44 @@ CommandResult DatabaseRepair::repair(const QString& database, const std::functio
     show(QStringLiteral("Datenbankreparatur: Schritt 3 von 3"));
     steps.append(TournamentMaintenance(m_data).optimizeDatabase(folder));
 
-    // What a failed step said is told once, before the notice that the repair is over.
+    // What the steps said is told once; their errors are the reason in the report.
     CommandResult result;
     result.outcome = steps.outcome;
+    QStringList reasons;
     for (const CommandResult::Notice& notice : std::as_const(steps.notices)) {
-        const bool told = std::any_of(result.notices.cbegin(), result.notices.cend(), [&](const auto& earlier) {
-            return earlier.kind == notice.kind && earlier.plainText() == notice.plainText();
-        });
+        const QString text = notice.plainText();
+        if (notice.kind == CommandResult::Notice::Kind::Error) {
+            if (!reasons.contains(text))
+                reasons << text;
+            continue;
+        }
+        const bool told = std::any_of(result.notices.cbegin(), result.notices.cend(),
+            [&](const auto& earlier) { return earlier.kind == notice.kind && earlier.plainText() == text; });
         if (!told)
             result.notices.append(notice);
+    }
+    if (!result.succeeded()) {
+        if (reasons.isEmpty())
+            reasons << QStringLiteral("Die Datenbankdatei konnte nicht bearbeitet werden.");
+        return result.tell(
+            failureReport(database,
+                reasons.join(QLatin1Char('\n')).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))),
+            true);
     }
     return result.tell(m_data.notice(QStringLiteral("Datenbankreparatur durchgeführt"),
         QStringLiteral("Soweit möglich, wurde die Datenbank <i>") + database.toHtmlEscaped()
             + QStringLiteral("</i> repariert und neu geordnet.<br><br>")
             + QStringLiteral("Beenden Sie jetzt das Programm und starten Sie es anschließend neu."),
         Prompter::Icon::Information));
+}
+
+Prompter::TaskDialog DatabaseRepair::failureReport(const QString& database, const QString& reason) const
+{
+    return m_data.notice(QStringLiteral("Datenbankreparatur fehlgeschlagen"),
+        QStringLiteral("Die Datenbank <i>") + database.toHtmlEscaped()
+            + QStringLiteral("</i> konnte nicht repariert werden.<br><br>") + reason
+            + QStringLiteral("<br><br>Beheben Sie die Ursache und führen Sie die Reparatur erneut aus."),
+        Prompter::Icon::Error);
 }
 
 CommandResult DatabaseRepair::remove(const QString& database)

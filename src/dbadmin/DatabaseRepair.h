@@ -17,8 +17,9 @@ class DatabaseRepair
 public:
     explicit DatabaseRepair(TournamentData& data);
 
-    // Rebuilds the table twice and then compacts it. A failed step does not stop the next one,
-    // and the report is the same either way; Done when every step succeeded. `step` gets the
+    // Rebuilds the table twice and then compacts it. A failed step does not stop the next one;
+    // Done with the report of the repair when every step succeeded, else Failed with a report
+    // that gives the reason. A folder that cannot be written is refused before the first step. `step` gets the
     // wait text of each step; the caller hides the wait window afterwards.
     CommandResult repair(const QString& database, const std::function<void(const QString& text)>& step);
     // Moves the database folder into the trash, once the caller has had the administrator
@@ -27,5 +28,7 @@ public:
     CommandResult remove(const QString& database);
 
 private:
+    Prompter::TaskDialog failureReport(const QString& database, const QString& reason) const;
+
     TournamentData& m_data;
 };

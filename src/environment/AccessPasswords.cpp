@@ -30,6 +30,7 @@ CommandResult AccessPasswords::checkProgramPassword()
         return damaged;
     if (PasswordHash::verify(programPassword, typedPassword(title)))
         return CommandResult::done();
+    m_delay.wrongTry();
     return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
         QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
 }
@@ -50,6 +51,7 @@ CommandResult AccessPasswords::checkAdminPassword()
         return CommandResult::done();
     }
     m_adminVerified.clear();
+    m_delay.wrongTry();
     Prompter::TaskDialog notice;
     notice.title = m_programName;
     notice.icon = Prompter::Icon::Warning;

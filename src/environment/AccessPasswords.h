@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/CommandResult.h"
+#include "platform/RetryDelay.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -28,6 +28,8 @@ public:
     // Done when no password is set or the typed one matches; Refused, with what to tell, otherwise.
     CommandResult checkProgramPassword();
     CommandResult checkAdminPassword();
+    // The pause after repeated wrong entries of either password in this run.
+    RetryDelay& delay() { return m_delay; }
 
     QString adminPassword; // as stored in the access file: a hash, or empty for no lock
     QString programPassword;
@@ -40,6 +42,7 @@ private:
     QString m_programFolder;
     QString m_programName;
     Request m_request;
+    RetryDelay m_delay;
     // The stored administrator password (a hash) that a typed one matched during this run; the
     // typed text itself is not kept.
     QString m_adminVerified;

@@ -126,16 +126,77 @@ CommandResult ProgramEnvironment::checkDataFolder()
         return CommandResult::done();
     Prompter::TaskDialog notice;
     notice.instruction = QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)");
-    notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
-        + QStringLiteral("\" kann nicht angelegt werden, da Sie keine Zugriffsrechte für diesen Ordner "
-                         "besitzen.<br><br>")
-        + QStringLiteral("Wenden Sie sich an den Administrator oder installieren Sie das Programm neu und wählen "
-                         "Sie dabei im Installationsprogramm die Installationsart \"Standardinstallation auf "
-                         "Festplatte\".");
+    const QString blocking = fileInPlaceOfDataFolder();
+    if (!blocking.isEmpty()) {
+        notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
+            + QStringLiteral("\" kann nicht angelegt werden, da \"") + QDir::toNativeSeparators(blocking)
+            + QStringLiteral("\" eine Datei ist und kein Ordner.<br><br>Bitte wählen Sie einen anderen Datenordner.");
+    } else {
+        notice.content = QStringLiteral("Der ausgewählte Datenordner \"") + QDir::toNativeSeparators(dataFolder())
+            + QStringLiteral("\" kann nicht angelegt werden, da Sie keine Zugriffsrechte für diesen Ordner "
+                             "besitzen.<br><br>")
+            + QStringLiteral("Wenden Sie sich an den Administrator oder installieren Sie das Programm neu und wählen "
+                             "Sie dabei im Installationsprogramm die Installationsart \"Standardinstallation auf "
+                             "Festplatte\".");
+    }
     notice.title = programName;
     notice.icon = Prompter::Icon::Warning;
     return CommandResult::refused().tell(notice, true);
 }
+
+CommandResult ProgramEnvironment::checkExistingDataFolder() const
+{
+    if (QFileInfo(dataFolder()).isDir())
+        return CommandResult::done();
+    const QString blocking = fileInPlaceOfDataFolder();
+    const QString folder = QDir::toNativeSeparators(dataFolder());
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Error,
+        blocking.isEmpty() ? QStringLiteral("Der Datenordner \"%1\" existiert nicht.").arg(folder)
+                           : QStringLiteral("Der Datenordner \"%1\" ist kein Ordner: \"%2\" ist eine Datei.")
+                                 .arg(folder, QDir::toNativeSeparators(blocking)));
+}
+
+QString ProgramEnvironment::fileInPlaceOfDataFolder() const
+{
+    for (QString path = QDir::cleanPath(dataFolder()); !path.isEmpty();) {
+        const QFileInfo info(path);
+        if (info.exists())
+            return info.isDir() ? QString() : path;
+        const QString parent = info.absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return {};
+}
+
+namespace {
+// Tournaments travel between systems on a stick: a name Windows takes for a device (also with an
+// extension, "nul.txt") gives a folder that cannot be opened, copied or deleted there.
+bool isDeviceName(const QString& name)
+{
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+        QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    if (devices.contains(base))
+        return true;
+    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits Windows counts among them.
+    static const QString digits = QStringLiteral("123456789\u00B9\u00B2\u00B3");
+    return base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
+        && digits.contains(base.at(3));
+}
+
+// Characters that turn the reading direction make a name look like another one ("gpj.exe" shown
+// as "exe.jpg").
+bool hasDirectionControl(const QString& name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+            || (code >= 0x2066 && code <= 0x2069);
+    });
+}
+} // namespace
 
 QString ProgramEnvironment::databaseNameProblem(const QString& name)
 {
@@ -143,8 +204,9 @@ QString ProgramEnvironment::databaseNameProblem(const QString& name)
     const bool separatorOrReserved = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
         return forbidden.contains(c) || c.unicode() < 0x20;
     });
-    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")) || separatorOrReserved
-        || name != name.trimmed() || name.endsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')))
+    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")) || separatorOrReserved || name != name.trimmed()
+        || name.endsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')) || isDeviceName(name)
+        || hasDirectionControl(name))
         return QStringLiteral("Die Bezeichnung \"") + name
             + QStringLiteral("\" kann nicht als Name einer Datenbank verwendet werden.\r\n"
                              "Bitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen oder beenden "

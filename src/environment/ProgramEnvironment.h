@@ -69,6 +69,8 @@ public:
     // Done when the data folder exists or could be made; notice 201 otherwise. A folder without
     // write permission passes: its databases open read-only.
     CommandResult checkDataFolder();
+    // For commands that only read: Done when the data folder exists; nothing is made.
+    CommandResult checkExistingDataFolder() const;
     bool isFolderWritable(const QString& folder) const;
     // Stands in for the file system's answer: a build machine's root user may write everywhere,
     // so tests could not meet a write-protected folder otherwise. Empty restores the real check.
@@ -76,6 +78,9 @@ public:
 
 private:
     bool isPortableInstallation() const;
+    // The file that stands where the data folder or one of the folders above it should be; empty
+    // when there is none.
+    QString fileInPlaceOfDataFolder() const;
     void readVersionInfo(const VersionInfo& versionInfo);
 
     QString m_executable;

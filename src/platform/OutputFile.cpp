@@ -17,8 +17,9 @@ QString withSystemMessage(const QString& sentence, const QString& systemText)
     return sentence + QStringLiteral(" (Meldung des Betriebssystems: ") + text + QStringLiteral(").");
 }
 
-OutputFile::OutputFile(const QString& path)
+OutputFile::OutputFile(const QString& path, Readers readers)
     : m_path(path)
+    , m_readers(readers)
 {
 }
 
@@ -37,6 +38,9 @@ bool OutputFile::open()
         m_file.reset();
         return fail(withSystemMessage(QStringLiteral("Sie kann an diesem Ort nicht angelegt werden"), systemText));
     }
+    // Set on the temporary file, so that the data is never readable by others, not even for a moment.
+    if (m_readers == Readers::OwnerOnly && !m_direct)
+        m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     return true;
 }
 
@@ -109,9 +113,9 @@ bool OutputFile::fail(const QString& reason)
     return false;
 }
 
-bool OutputFile::write(const QString& path, const QByteArray& bytes, QString* error)
+bool OutputFile::write(const QString& path, const QByteArray& bytes, QString* error, Readers readers)
 {
-    OutputFile file(path);
+    OutputFile file(path, readers);
     if (file.open() && file.write(bytes) && file.commit())
         return true;
     if (error)

@@ -18,7 +18,15 @@ class QIODevice;
 class OutputFile
 {
 public:
-    explicit OutputFile(const QString& path);
+    // Who may read the file written: as the umask gives, or (files with pupil data) its owner alone,
+    // also when it replaces a file others could read.
+    enum class Readers
+    {
+        AsUsual,
+        OwnerOnly
+    };
+
+    explicit OutputFile(const QString& path, Readers readers = Readers::AsUsual);
     ~OutputFile();
 
     bool open();
@@ -29,13 +37,15 @@ public:
     // "Die Datei "…" konnte nicht geschrieben werden. <reason>"
     QString errorString() const { return m_error; }
 
-    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    static bool write(
+        const QString& path, const QByteArray& bytes, QString* error = nullptr, Readers readers = Readers::AsUsual);
 
 private:
     bool fail(const QString& reason);
     bool failWithDeviceError();
 
     QString m_path;
+    Readers m_readers;
     std::unique_ptr<QFileDevice> m_file;
     bool m_direct = false;
     QString m_error;

@@ -16,7 +16,7 @@ bool writePdfFile(const QString& fileName, const QString& dataFolder, const QStr
     };
     if (const QString refusal = ManagedFiles::outputRefusal(fileName, dataFolder); !refusal.isEmpty())
         return fail(refusal);
-    OutputFile file(fileName);
+    OutputFile file(fileName, OutputFile::Readers::OwnerOnly);
     if (!file.open())
         return fail(file.errorString());
     bool painted = false;

@@ -81,7 +81,7 @@ CommandResult ResultExport::write(TournamentData& data, const QString& fileName,
         }
         text += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
-    if (!OutputFile::write(fileName, "\xEF\xBB\xBF" + text.toUtf8(), &failure))
+    if (!OutputFile::write(fileName, "\xEF\xBB\xBF" + text.toUtf8(), &failure, OutputFile::Readers::OwnerOnly))
         return CommandResult::failed(failure);
     return CommandResult::done(QStringLiteral("%1 Teilnehmer wurden in die Datei \"%2\" exportiert.")
                                    .arg(result.rows.size())

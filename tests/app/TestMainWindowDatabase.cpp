@@ -725,6 +725,49 @@ private slots:
         QVERIFY(QDir().rmdir(iniPath));
     }
 
+    void unfinishedRecalculationIsOfferedOnOpening_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("finished") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    // A recalculation that ended early left the old date and its mark: the next start says so and
+    // offers to finish it with the date it was begun for; "No" is the default and changes nothing.
+    void unfinishedRecalculationIsOfferedOnOpening()
+    {
+        QFETCH(bool, accepted);
+        m_window.reset();
+        const QString iniPath = folderOf("Sportfest") + "/pedalo.ini";
+        {
+            IniFile ini(iniPath);
+            QVERIFY(ini.load());
+            ini.writeString("Pedalo", "NeuberechnungBegonnen", "12.05.2013");
+            QVERIFY(ini.save());
+        }
+        m_prompter->clear();
+        m_prompter->answer(accepted);
+        startMainWindow(m_window);
+        QVERIFY(m_prompter->shown().size() >= 1);
+        const auto question = m_prompter->shown().first();
+        QCOMPARE(question.kind, QStringLiteral("question"));
+        QCOMPARE(question.text,
+            QStringLiteral(
+                "Die letzte Neuberechnung der Punkte wurde nicht abgeschlossen. Altersgruppen und Punkte "
+                "sind zum Teil noch nach dem bisherigen Turnierdatum berechnet; das neue Turnierdatum "
+                "12.05.2013 ist noch nicht gespeichert.\r\rMöchten Sie die Neuberechnung jetzt abschließen?"));
+        QCOMPARE(question.defaultAnswer, std::optional(Prompter::Answer::No));
+        QCOMPARE(
+            m_prompter->last().text, accepted ? QStringLiteral("Neuberechnung wurde durchgeführt.") : question.text);
+        IniFile saved(iniPath);
+        QVERIFY(saved.load());
+        QCOMPARE(saved.readString("Pedalo", "Wettkampfdatum"), accepted ? "12.05.2013" : "12.05.2011");
+        QCOMPARE(saved.hasKey("Pedalo", "NeuberechnungBegonnen"), !accepted);
+        QCOMPARE(tournamentData().settings().year, accepted ? 2013 : 2011);
+        QVERIFY(table().locate("Name", {"Müller"}));
+        QCOMPARE(table().value("Gruppe").toString(), accepted ? QStringLiteral("W 2") : QStringLiteral("W 1"));
+    }
+
     void typedDateNamesTheNewDatabase_data()
     {
         QTest::addColumn<QString>("typed");

@@ -1,4 +1,7 @@
 #include "CliRunner.h"
+#include "data/ManagedFiles.h"
+#include "data/ParticipantCommands.h"
+#include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/BackupMarker.h"
@@ -62,6 +65,66 @@ private slots:
         QCOMPARE(cli({"password"}).exitCode, 2);
     }
 
+    // A recalculation cut short by a nearly full stick keeps the old date and marks itself
+    // unfinished: later commands say so, and recalc without a date finishes it with the date it
+    // was begun for.
+    void recalculationCutShortKeepsTheOldDate()
+    {
+        if (!QFileInfo::exists("/bin/bash"))
+            QSKIP("Needs bash");
+        Tournament::create("Halb", "12.05.2011");
+        const QString table = Tournament::folder("Halb") + "/turnierdaten.dat";
+        {
+            Session session;
+            auto connection = Connection::open(table, session, {});
+            connection->begin();
+            for (int rider = 0; rider < 4000; ++rider)
+                connection->exec(
+                    "INSERT INTO turnierdaten (Name, Vorname, Geschlecht, Jahrgang) VALUES (?, 'Kim', 'M', 2003)",
+                    {QString("Fahrer%1").arg(rider, 5, 10, QChar('0'))});
+            connection->commit();
+        }
+        QCOMPARE(cli({"recalc", "--db", "Halb"}).exitCode, 0);
+        const auto groups = [&table] {
+            Session session;
+            auto connection = Connection::open(table, session, {});
+            QStringList found;
+            for (const QVariantList& row : connection->select("SELECT DISTINCT Gruppe FROM turnierdaten ORDER BY 1"))
+                found << row.first().toString();
+            return found;
+        };
+        QCOMPARE(groups(), QStringList {"M 1"});
+        const auto stored = [](const QString& key) {
+            IniFile ini(Tournament::folder("Halb") + "/pedalo.ini");
+            ini.load();
+            return ini.hasKey("Pedalo", key) ? ini.readString("Pedalo", key) : QString("(fehlt)");
+        };
+
+        m_fileSizeLimitKb = int(QFileInfo(table).size() / 1024 / 2);
+        Run run = cli({"recalc", "--db", "Halb", "--date", "12.05.2014"});
+        m_fileSizeLimitKb = 0;
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(!run.err.contains("Neuberechnung wurde durchgeführt."), qPrintable(run.err));
+        QCOMPARE(stored("Wettkampfdatum"), QString("12.05.2011"));
+        QCOMPARE(stored("NeuberechnungBegonnen"), QString("12.05.2014"));
+
+        const QString unfinished = ParticipantCommands::unfinishedMessage(QDate(2014, 5, 12));
+        run = cli({"export", "--db", "Halb", "--csv", m_home->path() + "/halb.csv"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            run.err.contains(unfinished + " Abschließen mit: pedalo-cli recalc --db \"Halb\""), qPrintable(run.err));
+
+        run = cli({"recalc", "--db", "Halb"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(unfinished + " Sie wird jetzt abgeschlossen."), qPrintable(run.err));
+        QVERIFY(run.err.contains("Neuberechnung wurde durchgeführt."));
+        QCOMPARE(stored("Wettkampfdatum"), QString("12.05.2014"));
+        QCOMPARE(stored("NeuberechnungBegonnen"), QString("(fehlt)"));
+        QCOMPARE(groups(), QStringList {"M 2"});
+        run = cli({"export", "--db", "Halb", "--csv", m_home->path() + "/halb.csv"});
+        QVERIFY(!run.err.contains(unfinished));
+    }
+
     void repairRunsTheThreeSteps()
     {
         Tournament::create("Reparatur");
@@ -77,6 +140,25 @@ private slots:
         QVERIFY(run.err.contains("Die ausgewählte Datenbank existiert nicht und kann daher nicht repariert werden"));
         QCOMPARE(cli({"repair", "--db", "Fehlt"}).exitCode, 1);
         QCOMPARE(cli({"repair"}).exitCode, 2);
+    }
+
+    // On a stick too full for the rebuilt table the repair fails, says why, and claims nothing.
+    void repairOnAFullStickSaysWhy()
+    {
+        if (!QFileInfo::exists("/bin/bash"))
+            QSKIP("Needs bash");
+        Tournament::create("Voll");
+        Tournament::insertRow("Voll", "A");
+        m_fileSizeLimitKb = 1;
+        const Run run = cli({"repair", "--db", "Voll"});
+        m_fileSizeLimitKb = 0;
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(!run.err.contains("Datenbankreparatur durchgeführt"), qPrintable(run.err));
+        QVERIFY2(!run.err.contains("Soweit möglich"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("Datenbankreparatur fehlgeschlagen\nDie Datenbank Voll konnte nicht repariert "
+                                  "werden.\n\nDie Datenbankdatei konnte nicht gelesen oder geschrieben werden"),
+            qPrintable(run.err));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Voll")), 1);
     }
 
     void backupAndRestoreRoundTrip()
@@ -164,6 +246,43 @@ private slots:
         const Run run = cli(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    }
+
+    void backupIsNotWrittenOverTheTournamentsFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("journal of the table") << "Daten/Fremd/turnierdaten.dat-journal" << true;
+        QTest::newRow("journal of another tournament") << "Daten/Anderes/turnierdaten.dat-journal" << true;
+        QTest::newRow("table file name in upper case") << "Daten/Anderes/TURNIERDATEN.DAT-JOURNAL" << true;
+        QTest::newRow("engine backup in the tournament") << "Daten/Fremd/turnierdaten.bkp" << true;
+        QTest::newRow("settings of a tournament without table") << "Daten/Leer/pedalo.ini" << true;
+        QTest::newRow("the backup folder") << "Daten/Backup/Fremd-neu.zip" << false;
+        QTest::newRow("a folder of the user's") << "Sicherungen/Fremd.zip" << false;
+    }
+
+    // The next open would take an archive beside the table for its journal and delete it: such a
+    // target is refused as an export is, and nothing is written.
+    void backupIsNotWrittenOverTheTournamentsFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        for (const char* name : {"Fremd", "Anderes"}) {
+            if (!QFileInfo::exists(Tournament::folder(name)))
+                Tournament::create(name);
+        }
+        QDir().mkpath(dataFolder() + "/Leer");
+        QDir().mkpath(dataFolder() + "/Backup");
+        QDir().mkpath(m_home->path() + "/Sicherungen");
+        const QString path = m_home->path() + "/" + target;
+        QFile::remove(path);
+        const Run run = cli({"backup", "--db", "Fremd", "--to", path});
+        QCOMPARE(run.exitCode, refused ? 1 : 0);
+        if (refused)
+            QVERIFY2(run.err.contains(ManagedFiles::outputRefusal(path, dataFolder())), qPrintable(run.err));
+        QCOMPARE(run.err.contains("gehört zu den Turnierdaten"), refused);
+        QCOMPARE(QFileInfo::exists(path), !refused);
+        QFile::remove(path);
     }
 
     // Every folder the list shows is found by the commands that take a database, and the name

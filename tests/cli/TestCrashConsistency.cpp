@@ -201,30 +201,37 @@ private:
         return operation;
     }
 
-    // Recalculation: every rider keeps the values before or has those of the complete run.
+    // Recalculation for a new date: every rider keeps the values before or has those of the
+    // complete run, and the settings file holds the new date only together with every group
+    // recalculated; until then it keeps the old date and the mark of the recalculation begun.
     static Operation recalculation()
     {
         Operation operation;
         operation.prepare = [](const QString& database) {
             Tournament::create(database, "12.05.2011");
-            {
-                Session session;
-                auto connection = Connection::open(tableFile(database), session, {});
-                connection->begin();
-                for (int rider = 0; rider < recalculatedRiders; ++rider)
-                    connection->exec("INSERT INTO turnierdaten (Name, Vorname, Geschlecht, Jahrgang, A1, A2, A3) "
-                                     "VALUES (?, 'Kim', ?, ?, ?, ?, ?)",
-                        {QString("Fahrer%1").arg(rider, 5, 10, QChar('0')), rider % 2 ? "M" : "W",
-                         1998 + rider % 8, rider % 5, rider % 3, rider % 7});
-                connection->commit();
-            }
-            // The year changed after the results were entered: every age group moves.
-            IniFile settings(Tournament::folder(database) + "/pedalo.ini");
-            settings.writeString("Pedalo", "Wettkampfdatum", "12.05.2014");
-            QVERIFY(settings.save());
+            Session session;
+            auto connection = Connection::open(tableFile(database), session, {});
+            connection->begin();
+            for (int rider = 0; rider < recalculatedRiders; ++rider)
+                connection->exec("INSERT INTO turnierdaten (Name, Vorname, Geschlecht, Jahrgang, A1, A2, A3) "
+                                 "VALUES (?, 'Kim', ?, ?, ?, ?, ?)",
+                    {QString("Fahrer%1").arg(rider, 5, 10, QChar('0')), rider % 2 ? "M" : "W", 1998 + rider % 8,
+                        rider % 5, rider % 3, rider % 7});
+            connection->commit();
         };
-        operation.arguments = [](const QString& database) { return QStringList{"recalc", "--db", database}; };
+        // The year changes after the results were entered: every age group moves.
+        operation.arguments = [](const QString& database) {
+            return QStringList {"recalc", "--db", database, "--date", "12.05.2014"};
+        };
         operation.doneText = "Neuberechnung wurde durchgeführt.";
+        operation.extra = [](const QString& database) {
+            IniFile settings(Tournament::folder(database) + "/pedalo.ini");
+            settings.load();
+            return ", Turnierdatum " + settings.readString("Pedalo", "Wettkampfdatum")
+                + (settings.hasKey("Pedalo", "NeuberechnungBegonnen")
+                        ? ", Neuberechnung begonnen für " + settings.readString("Pedalo", "NeuberechnungBegonnen")
+                        : QString());
+        };
         operation.leavesPartialStates = true;
         operation.acceptable = [](const State& now, const State& before, const State& complete) -> QString {
             if (!now.exists)
@@ -235,6 +242,14 @@ private:
                 if (now.rows.at(row) != before.rows.at(row) && now.rows.at(row) != complete.rows.at(row))
                     return QString("rider %1 is half recalculated").arg(row + 1);
             }
+            // The new date only with every group recalculated; any group recalculated only with the mark.
+            const QString begun = ", Turnierdatum 12.05.2011, Neuberechnung begonnen für 12.05.2014";
+            if (now.extra == complete.extra && now.rows != complete.rows)
+                return "the new date is stored, but not every rider is recalculated";
+            if (now.rows != before.rows && now.extra != complete.extra && now.extra != begun)
+                return "riders are recalculated, but the settings say " + now.extra;
+            if (now.extra != before.extra && now.extra != begun && now.extra != complete.extra)
+                return "the settings say " + now.extra;
             return {};
         };
         return operation;

@@ -276,6 +276,46 @@ private slots:
         QVERIFY(run.err.contains("--wait SEKUNDEN"));
     }
 
+    void dataFolderThatIsNoneIsNamedAndNotMade_data()
+    {
+        QTest::addColumn<QString>("folder"); // below the home
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said"); // %1: the data folder, %2: the file in its way
+        const QString missing = "Der Datenordner \"%1\" existiert nicht.";
+        const QString file = "Der Datenordner \"%1\" ist kein Ordner: \"%2\" ist eine Datei.";
+        QTest::newRow("databases, mistyped") << "/Dateen" << QStringList {"databases"} << missing;
+        QTest::newRow("repair, mistyped") << "/Dateen" << QStringList {"repair", "--db", "T"} << missing;
+        QTest::newRow("backup, mistyped") << "/Dateen" << QStringList {"backup", "--db", "T"} << missing;
+        QTest::newRow("export, mistyped")
+            << "/Dateen" << QStringList {"export", "--db", "T", "--csv", "x.csv"} << missing;
+        QTest::newRow("recalc, mistyped") << "/Dateen" << QStringList {"recalc", "--db", "T"} << missing;
+        QTest::newRow("databases, a file") << "/datei.txt" << QStringList {"databases"} << file;
+        QTest::newRow("databases, below a file") << "/datei.txt/Daten" << QStringList {"databases"} << file;
+        QTest::newRow("new, a file") << "/datei.txt" << QStringList {"new", "T"}
+                                     << "Der ausgewählte Datenordner \"%1\" kann nicht angelegt werden, da \"%2\" "
+                                        "eine Datei ist und kein Ordner.";
+    }
+
+    // A data folder that is not there is said so; commands that only read never make it, and a
+    // file in its place is named as what it is, not as missing access rights.
+    void dataFolderThatIsNoneIsNamedAndNotMade()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QFile blocker(m_home->path() + "/datei.txt");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = m_home->path() + folder;
+        const Run run = cli(QStringList {"--data-folder", path} + arguments, {}, false);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(
+                     said.arg(QDir::toNativeSeparators(path + "/"), QDir::toNativeSeparators(blocker.fileName()))),
+            qPrintable(run.err));
+        QVERIFY(!run.err.contains("Zugriffsrechte"));
+        QVERIFY(!QFileInfo(path).isDir());
+    }
+
     void passwordsAreHashedAndGuard()
     {
         Run run = cli({"passwd", "admin"}, "Geheim-1\nGeheim-1\n", false);

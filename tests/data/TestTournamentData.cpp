@@ -1,12 +1,13 @@
-#include "data/engine/Connection.h"
-#include "data/engine/TableMaintenance.h"
 #include "data/ParticipantCommands.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentMaintenance.h"
 #include "data/TournamentSettings.h"
+#include "data/engine/Connection.h"
+#include "data/engine/TableMaintenance.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/IniFile.h"
+#include "platform/gui/PrompterAnswers.h"
 #include "support/EnvironmentFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
@@ -14,9 +15,14 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class TestTournamentData : public QObject
 {
@@ -42,9 +48,120 @@ private:
         QVERIFY(Tournament::add(tournamentData().table(), name, vorname, values));
     }
 
+#ifdef Q_OS_UNIX
+    static int modeOf(const QString& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+#endif
+
 private slots:
     void initTestCase() { m_home = new TournamentHome; }
     void cleanupTestCase() { delete m_home; }
+
+    void tableReplacedByAnotherStationIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("new password: the file rewritten and swapped in") << false;
+        QTest::newRow("restore: the folder moved aside, another put in its place") << true;
+    }
+
+    // Another station replaced the tournament's file while it stays open here: every save says
+    // that the tournament must be opened again, not that write permission is missing.
+    void tableReplacedByAnotherStationIsToldAsSuch()
+    {
+        QFETCH(bool, wholeFolder);
+        const QString name = QStringLiteral("Getauscht");
+        QDir(folderOf(name)).removeRecursively();
+        QDir(folderOf(name + "_Alt")).removeRecursively();
+        createDatabase(name);
+        QVERIFY(open(name));
+        addParticipant("Adler", "Ida");
+        const QString table = folderOf(name) + "/turnierdaten.dat";
+        const QString copy = m_home->path() + "/kopie.dat";
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(table, copy));
+        if (wholeFolder) {
+            QVERIFY(QDir().rename(folderOf(name), folderOf(name + "_Alt")));
+            QVERIFY(QDir().mkpath(folderOf(name)));
+        }
+        // Swapped in as a whole, as the other station's rename does.
+        QCOMPARE(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(table).constData()), 0);
+
+        ScriptedPrompter prompter;
+        QVERIFY(!Tournament::add(tournamentData().table(), "Becker", "Tim"));
+        QVERIFY(!prompter.shown().isEmpty());
+        const QString told = prompter.last().text;
+        QVERIFY2(told.startsWith("Das Turnier wurde an einem anderen Arbeitsplatz geändert (neues Datenbankkennwort "
+                                 "oder Wiederherstellung); die Änderung wurde nicht gespeichert.\rBitte öffnen Sie "
+                                 "das Turnier erneut"),
+            qPrintable(told));
+        QVERIFY(!told.contains("Schreibrechte"));
+        tournamentData().closeDatabase();
+        // Opened again, the tournament is the one now in its place.
+        QVERIFY(open(name));
+        QCOMPARE(tournamentData().table().recordCount(), 1);
+    }
+
+    void newTournamentIsNotReadableByEveryone_data()
+    {
+        QTest::addColumn<int>("mode"); // DataFolderMode
+        QTest::addColumn<int>("dataFolderMode"); // the data folder's permissions
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        const int standard = int(DataFolderMode::Standard);
+        const int other = int(DataFolderMode::Other);
+        QTest::newRow("own data folder") << standard << 0755 << 0700 << 0600;
+        QTest::newRow("own data folder open to the group") << standard << 0775 << 0700 << 0600;
+        QTest::newRow("shared folder of the group") << other << 0770 << 0770 << 0660;
+        QTest::newRow("shared folder the group may read") << other << 0750 << 0750 << 0640;
+        QTest::newRow("shared folder open to everyone") << other << 0777 << 0770 << 0660;
+        QTest::newRow("shared folder of the owner alone") << other << 0700 << 0700 << 0600;
+        QTest::newRow("shared folder keeping the group") << other << 02770 << 02770 << 0660;
+    }
+
+    // Pupil data: a new tournament is its owner's alone, whatever the umask gives; in a data folder
+    // the school shares, its members keep the access the folder gives them, never everyone.
+    void newTournamentIsNotReadableByEveryone()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Folder permissions of this kind are Unix's");
+#else
+        QFETCH(int, mode);
+        QFETCH(int, dataFolderMode);
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        ProgramEnvironment& env = programEnvironment();
+        const QString dataFolder = env.dataFolder();
+        const DataFolderMode modeBefore = env.dataFolderMode;
+        const QString shared = m_home->path() + "/Schule/";
+        QDir(shared).removeRecursively();
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(dataFolderMode)), 0);
+        env.setDataFolder(shared);
+        env.dataFolderMode = DataFolderMode(mode);
+        const mode_t umaskBefore = ::umask(022);
+        const auto restore = qScopeGuard([&] {
+            ::umask(umaskBefore);
+            env.setDataFolder(dataFolder);
+            env.dataFolderMode = modeBefore;
+        });
+        QVERIFY(tournamentData().createDatabase("Rechte", QDate(2026, 5, 12)).succeeded());
+        QCOMPARE(modeOf(shared + "Rechte"), folderMode);
+        QCOMPARE(modeOf(shared + "Rechte/turnierdaten.dat"), fileMode);
+        QCOMPARE(modeOf(shared + "Rechte/pedalo.ini"), fileMode);
+        // A settings file saved later takes the place of the old one with the same permissions.
+        TournamentSettings settings;
+        settings.iniFileName = shared + "Rechte/pedalo.ini";
+        settings.load();
+        settings.organizer = "Grundschule";
+        QVERIFY(settings.save());
+        QCOMPARE(modeOf(shared + "Rechte/pedalo.ini"), fileMode);
+#endif
+    }
     void cleanup() { tournamentData().closeDatabase(); }
 
     void folderWithoutTableGivesError200()
@@ -665,6 +782,52 @@ private slots:
         QVERIFY(TournamentMaintenance(tournamentData()).optimizeDatabase(folderOf("Sportfest")).succeeded());
         QVERIFY(open("Sportfest"));
         QCOMPARE(tournamentData().table().recordCount(), participants);
+    }
+
+    void wrongDatabasePasswordsArePausedFromTheThird_data()
+    {
+        QTest::addColumn<int>("wrongTries");
+        QTest::addColumn<QList<int>>("pauses");
+        QTest::newRow("once wrong") << 1 << QList<int>();
+        QTest::newRow("twice wrong") << 2 << QList<int>();
+        QTest::newRow("three times wrong") << 3 << QList<int> {1000};
+        QTest::newRow("seven times wrong") << 7 << QList<int> {1000, 2000, 4000, 8000, 16000};
+    }
+
+    // Each wrong database password is followed by the next question; from the third on only after
+    // a pause that grows, recorded here instead of waited. The right one opens the tournament.
+    void wrongDatabasePasswordsArePausedFromTheThird()
+    {
+        QFETCH(int, wrongTries);
+        QFETCH(QList<int>, pauses);
+        if (!QFileInfo::exists(folderOf("Verschluesselt"))) {
+            createDatabase("Verschluesselt");
+            Session session;
+            TableMaintenance maintenance(session, folderOf("Verschluesselt"), ParticipantTable::tableName());
+            TableMaintenance::Properties properties = maintenance.properties();
+            properties.encrypted = true;
+            properties.password = "Rad2026";
+            maintenance.restructure(properties);
+        }
+        // A run of its own: the wrong tries of other tests do not count.
+        TournamentData data(programEnvironment());
+        data.setHooks({{}, {}, [](const QString& title, const QString& database) {
+                           return PrompterAnswers(prompter()).databasePassword(title, database);
+                       }});
+        QList<int> recorded;
+        data.passwordDelay().setSleeper([&recorded](int milliseconds) { recorded << milliseconds; });
+        ScriptedPrompter prompter;
+        for (int attempt = 0; attempt < wrongTries; ++attempt)
+            prompter.answer(QString("falsch-%1").arg(attempt));
+        prompter.answer("Rad2026");
+        programEnvironment().run.databaseName = "Verschluesselt";
+        programEnvironment().run.databasePassword.clear();
+        QVERIFY(prompter.passes(data.openDatabase(false)));
+        QCOMPARE(recorded, pauses);
+        QCOMPARE(prompter.shown().size(), wrongTries + 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Das Kennwort ist nicht richtig."));
+        data.closeDatabase();
+        programEnvironment().run.databasePassword.clear();
     }
 
     void protectedDatabase()

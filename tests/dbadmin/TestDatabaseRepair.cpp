@@ -68,6 +68,28 @@ private slots:
         QVERIFY(!QFileInfo::exists(dataFolder() + "Turnier/turnierdaten.dat"));
     }
 
+    // A folder that takes no files: nothing is tried, and the report says why instead of claiming
+    // the repair.
+    void aFolderThatCannotBeWrittenIsRefusedWithTheReason()
+    {
+        Tournament::create("Turnier");
+        programEnvironment().setWriteProbe([](const QString&) { return false; });
+        QStringList steps;
+        const CommandResult result
+            = DatabaseRepair(tournamentData()).repair("Turnier", [&steps](const QString& text) { steps << text; });
+        QCOMPARE(steps, QStringList({""}));
+        QCOMPARE(result.outcome, CommandResult::Outcome::Refused);
+        QCOMPARE(result.notices.size(), 1);
+        const Prompter::TaskDialog report = result.notices.first().dialog;
+        QCOMPARE(report.instruction, QString("Datenbankreparatur fehlgeschlagen"));
+        QCOMPARE(report.icon, Prompter::Icon::Error);
+        QCOMPARE(report.content,
+            "Die Datenbank <i>Turnier</i> konnte nicht repariert werden.<br><br>Für den Datenbankordner fehlen die "
+            "Schreibrechte:<br>"
+                + QDir::toNativeSeparators(dataFolder() + "Turnier")
+                + "<br><br>Beheben Sie die Ursache und führen Sie die Reparatur erneut aus.");
+    }
+
     void removeDeletesTheFolderOnlyWithPermission_data()
     {
         QTest::addColumn<QString>("database");

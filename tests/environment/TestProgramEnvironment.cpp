@@ -37,6 +37,7 @@ private:
         programEnvironment().build();
         programEnvironment().access.setRequest(
             [](const QString& title) { return PrompterAnswers(prompter()).password(title); });
+        programEnvironment().access.delay().setSleeper([](int milliseconds) { passwordPauses() << milliseconds; });
         return programEnvironment();
     }
 
@@ -215,6 +216,43 @@ private slots:
         QCOMPARE(prompter.shown().size(), 3);
     }
 
+    void wrongPasswordsArePausedFromTheThird_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("wrongTries");
+        QTest::addColumn<QList<int>>("pauses");
+        QTest::newRow("administrator, once wrong") << true << 1 << QList<int>();
+        QTest::newRow("administrator, twice wrong") << true << 2 << QList<int>();
+        QTest::newRow("administrator, three times wrong") << true << 3 << QList<int> {1000};
+        QTest::newRow("administrator, six times wrong") << true << 6 << QList<int> {1000, 2000, 4000, 8000};
+        QTest::newRow("administrator, ten times wrong")
+            << true << 10 << QList<int> {1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000};
+        QTest::newRow("program, twice wrong") << false << 2 << QList<int>();
+        QTest::newRow("program, five times wrong") << false << 5 << QList<int> {1000, 2000, 4000};
+    }
+
+    // Trying many passwords in a row takes ever longer from the third wrong one on; the pauses are
+    // recorded, not waited. The right one afterwards is taken without a pause.
+    void wrongPasswordsArePausedFromTheThird()
+    {
+        QFETCH(bool, admin);
+        QFETCH(int, wrongTries);
+        QFETCH(QList<int>, pauses);
+        writeAccessFile(admin ? m_adminHash : QString(), admin ? QString() : m_programHash);
+        ProgramEnvironment& env = freshEnvironment();
+        env.access.read();
+        ScriptedPrompter prompter;
+        passwordPauses().clear();
+        for (int attempt = 0; attempt < wrongTries; ++attempt) {
+            prompter.answer(QString("falsch-%1").arg(attempt));
+            QVERIFY(!prompter.passes(admin ? env.access.checkAdminPassword() : env.access.checkProgramPassword()));
+        }
+        QCOMPARE(passwordPauses(), pauses);
+        prompter.answer(admin ? "Admin-Geheim" : "Tournier");
+        QVERIFY(prompter.passes(admin ? env.access.checkAdminPassword() : env.access.checkProgramPassword()));
+        QCOMPARE(passwordPauses(), pauses);
+    }
+
     void unreadableAccessFileMeansNoLock()
     {
         QFile file(programFolder() + AccessPasswords::fileName());
@@ -311,6 +349,46 @@ private slots:
         env.setDataFolder("/proc/Pedalo/");
         QVERIFY(!prompter.passes(env.checkDataFolder()));
         QCOMPARE(prompter.last().instruction, QStringLiteral("Datenordner kann nicht angelegt werden (Fehler 201)"));
+    }
+
+    void namesThatBreakOnAnotherSystemAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("CON") << "CON" << true;
+        QTest::newRow("nul in lower case") << "nul" << true;
+        QTest::newRow("NUL with an extension") << "nul.txt" << true;
+        QTest::newRow("PRN") << "Prn" << true;
+        QTest::newRow("AUX") << "AUX" << true;
+        QTest::newRow("COM1") << "COM1" << true;
+        QTest::newRow("COM9 with an extension") << "com9.Turnier 2026" << true;
+        QTest::newRow("LPT1") << "LPT1" << true;
+        QTest::newRow("LPT with a superscript digit") << QString("LPT\u00B2") << true;
+        QTest::newRow("right-to-left override") << QString("Turnier\u202Egpj.exe") << true;
+        QTest::newRow("right-to-left mark") << QString("Turnier\u200F2026") << true;
+        QTest::newRow("isolate") << QString("\u2067Turnier") << true;
+        QTest::newRow("COM0 is no device") << "COM0" << false;
+        QTest::newRow("COM10 is no device") << "COM10" << false;
+        QTest::newRow("a word beginning like a device") << "Console 2026" << false;
+        QTest::newRow("a device name inside") << "Turnier CON" << false;
+        QTest::newRow("umlauts") << "Sportfest Überlingen" << false;
+        QTest::newRow("Hebrew letters") << QString("\u05E9\u05DC\u05D5\u05DD") << false;
+    }
+
+    // Tournaments travel between systems: what Windows or a reader would take for something else
+    // is refused everywhere, with the message for unusable names.
+    void namesThatBreakOnAnotherSystemAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        const QString problem = ProgramEnvironment::databaseNameProblem(name);
+        QCOMPARE(problem.isEmpty(), !refused);
+        if (refused)
+            QCOMPARE(problem,
+                "Die Bezeichnung \"" + name
+                    + "\" kann nicht als Name einer Datenbank verwendet "
+                      "werden.\r\nBitte verwenden Sie keine der Zeichen \\ / : * ? \" < > | und beginnen "
+                      "oder beenden Sie die Bezeichnung nicht mit einem Leerzeichen oder Punkt.");
     }
 
     void programFoldersAreNoDatabaseNames_data()

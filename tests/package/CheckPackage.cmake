@@ -36,6 +36,8 @@ execute_process(COMMAND ${WORK_DIR}/root/usr/bin/pedalo-cli --version
 if(NOT result EQUAL 0 OR NOT version MATCHES "^Pedalo [0-9]+\\.[0-9]+\\.[0-9]+")
     message(FATAL_ERROR "pedalo-cli --version from the package: ${result} ${version} ${errors}")
 endif()
+# Listing the databases only reads: the data folder must be there.
+file(MAKE_DIRECTORY ${WORK_DIR}/home/Daten)
 execute_process(COMMAND ${WORK_DIR}/root/usr/bin/pedalo-cli --data-folder ${WORK_DIR}/home/Daten databases
     RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)

@@ -50,6 +50,46 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList {"liste.csv"});
     }
 
+    void ownerOnlyFilesAreNotReadableByOthers_data()
+    {
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::addColumn<int>("before"); // permissions of a file replaced; 0: a new file
+        QTest::addColumn<int>("after");
+        QTest::newRow("new list") << true << 0 << 0600;
+        QTest::newRow("list replacing one others could read") << true << 0644 << 0600;
+        QTest::newRow("other file, new") << false << 0 << 0644;
+        QTest::newRow("other file, replacing") << false << 0664 << 0664;
+    }
+
+    // Lists and exports carry pupil data: they are written for their owner alone, as the umask
+    // would not have it.
+    void ownerOnlyFilesAreNotReadableByOthers()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("File permissions of this kind are Unix's");
+#else
+        QFETCH(bool, ownerOnly);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("liste.pdf");
+        const mode_t umaskBefore = ::umask(022);
+        const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        if (before != 0) {
+            QVERIFY(OutputFile::write(path, "alt"));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+        }
+        QVERIFY(OutputFile::write(
+            path, lines(10), nullptr, ownerOnly ? OutputFile::Readers::OwnerOnly : OutputFile::Readers::AsUsual));
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), after);
+        QCOMPARE(contents(path), lines(10));
+#endif
+    }
+
     void failedWritesLeaveTheOldFile_data()
     {
         QTest::addColumn<QString>("target"); // relative to a temporary folder

@@ -12,6 +12,12 @@ ProgramEnvironment& programEnvironment()
     return environment;
 }
 
+QList<int>& passwordPauses()
+{
+    static QList<int> pauses;
+    return pauses;
+}
+
 void buildProgramEnvironment(const IsolatedHome& home)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -19,6 +25,7 @@ void buildProgramEnvironment(const IsolatedHome& home)
     programEnvironment().build();
     programEnvironment().access.setRequest(
         [](const QString& title) { return PrompterAnswers(prompter()).password(title); });
+    programEnvironment().access.delay().setSleeper([](int milliseconds) { passwordPauses() << milliseconds; });
 }
 
 void buildTestEnvironment(const IsolatedHome& home)

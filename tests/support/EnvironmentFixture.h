@@ -2,10 +2,16 @@
 
 #include "support/IsolatedHome.h"
 
+#include <QList>
+
 class ProgramEnvironment;
 
 // The environment of the test program, as the program start and pedalo-cli make one for their run.
 ProgramEnvironment& programEnvironment();
+
+// The pauses after wrong passwords that the environment and the tournament data of the test
+// program were to wait, in milliseconds: recorded instead of waited.
+QList<int>& passwordPauses();
 
 // Builds the program environment for a program in `home`, German locale, with the data folder
 // the program finds there itself.

@@ -18,6 +18,11 @@
 TournamentData& tournamentData()
 {
     static TournamentData data(programEnvironment());
+    static const bool recordsPauses = [] {
+        data.passwordDelay().setSleeper([](int milliseconds) { passwordPauses() << milliseconds; });
+        return true;
+    }();
+    Q_UNUSED(recordsPauses);
     return data;
 }
 

@@ -28,6 +28,7 @@ public:
         UnknownName = 11018,
         ReadOnly = 11019,
         FileError = 11020,
+        FileReplaced = 11021, // the file was replaced (new password, restore) while open here
         SqliteBase = 12000,
     };
 

@@ -10,6 +10,13 @@ EngineError SqliteErrors::toEngineError(int resultCode)
         return EngineError(EngineError::DuplicateKey,
             QStringLiteral("Ein Datensatz mit diesem Eintrag ist bereits vorhanden.\r"
                            "Bitte ändern Sie die Daten und speichern Sie erneut."));
+    // The path now names another file than the one open here: another station has rewritten it
+    // under a new password or restored the tournament. Only opening it again reaches the new one.
+    if (resultCode == SQLITE_READONLY_DBMOVED)
+        return EngineError(EngineError::FileReplaced,
+            QStringLiteral("Das Turnier wurde an einem anderen Arbeitsplatz geändert (neues Datenbankkennwort oder "
+                           "Wiederherstellung); die Änderung wurde nicht gespeichert.\r"
+                           "Bitte öffnen Sie das Turnier erneut (Datei>Turnier auswählen)."));
     const int primary = resultCode & 0xff;
     // The codes the program tells apart have their own number; the others keep SQLite's.
     const int unnamed = EngineError::SqliteBase + primary;

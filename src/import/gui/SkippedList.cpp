@@ -74,6 +74,6 @@ void SkippedList::save()
     // Windows line breaks, so that every editor a school has shows one line per record.
     const QByteArray text = (m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     QString error = ManagedFiles::outputRefusal(fileName, m_dataFolder);
-    if (!error.isEmpty() || !OutputFile::write(fileName, text, &error))
+    if (!error.isEmpty() || !OutputFile::write(fileName, text, &error, OutputFile::Readers::OwnerOnly))
         m_prompter.error(error);
 }

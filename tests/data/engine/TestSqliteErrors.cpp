@@ -61,8 +61,12 @@ private slots:
             << QStringLiteral("Der Datenträger des Datenordners ist voll; die Änderung wurde nicht gespeichert.\r"
                               "Bitte schaffen Sie Platz auf dem Datenträger und versuchen Sie es erneut.");
         QTest::newRow("SQLITE_READONLY") << SQLITE_READONLY << int(EngineError::ReadOnly) << readOnlyText;
+        // Not write protection: another station put a new file in the open one's place.
         QTest::newRow("SQLITE_READONLY_DBMOVED")
-            << SQLITE_READONLY_DBMOVED << int(EngineError::ReadOnly) << readOnlyText;
+            << SQLITE_READONLY_DBMOVED << int(EngineError::FileReplaced)
+            << QStringLiteral("Das Turnier wurde an einem anderen Arbeitsplatz geändert (neues Datenbankkennwort oder "
+                              "Wiederherstellung); die Änderung wurde nicht gespeichert.\r"
+                              "Bitte öffnen Sie das Turnier erneut (Datei>Turnier auswählen).");
         QTest::newRow("SQLITE_PERM") << SQLITE_PERM << EngineError::SqliteBase + SQLITE_PERM << accessText;
         QTest::newRow("SQLITE_AUTH") << SQLITE_AUTH << EngineError::SqliteBase + SQLITE_AUTH << accessText;
         QTest::newRow("SQLITE_CANTOPEN")
