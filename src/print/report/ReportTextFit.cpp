@@ -101,3 +101,15 @@ QString ReportTextFit::elided(const QString& text, const QFont& font, double wid
         return text;
     return fit.metrics().elidedText(text, Qt::ElideRight, width);
 }
+
+QString ReportTextFit::elided(const QString& text, const QString& keptEnd, const QFont& font, double widthMm)
+{
+    const QString full = text + keptEnd;
+    const QString whole = elided(full, font, widthMm);
+    if (keptEnd.isEmpty() || whole == full)
+        return whole;
+    const double room = widthMm - ReportTextFit::widthMm(keptEnd, font);
+    if (room <= 0.0)
+        return whole;
+    return elided(text, font, room) + keptEnd;
+}

@@ -65,6 +65,40 @@ private slots:
         }
         QCOMPARE(ReportTextFit::elided(text, font, exact + 0.001), text);
     }
+
+    void keptEndFollowsTheCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keptEnd");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<QString>("expected"); // computed from the plain fitting where empty
+        QTest::newRow("both fit") << "Muster, Max"
+                                  << "  (4a)" << 40.0 << "Muster, Max  (4a)";
+        QTest::newRow("text cut before the end") << "Schmidt-Müller, Maximilian"
+                                                 << "  (4a)" << 30.0 << "";
+        QTest::newRow("no end") << "Schmidt-Müller, Maximilian"
+                                << "" << 30.0 << "";
+        QTest::newRow("end wider than the cell") << "Muster, Max"
+                                                 << "  (Förderklasse 4)" << 10.0 << "";
+    }
+    void keptEndFollowsTheCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, keptEnd);
+        QFETCH(double, widthMm);
+        QFETCH(QString, expected);
+        const QFont font = ListLayouts::arial(9);
+        const double room = widthMm - ReportTextFit::widthMm(keptEnd, font);
+        if (expected.isEmpty()) {
+            expected = keptEnd.isEmpty() || room <= 0.0 ? ReportTextFit::elided(text + keptEnd, font, widthMm)
+                                                        : ReportTextFit::elided(text, font, room) + keptEnd;
+        }
+        const QString fitted = ReportTextFit::elided(text, keptEnd, font, widthMm);
+        QCOMPARE(fitted, expected);
+        QVERIFY(ReportTextFit::widthMm(fitted, font) <= widthMm);
+        if (fitted != text + keptEnd)
+            QVERIFY2(fitted.contains(QChar(0x2026)), qPrintable(fitted));
+    }
 };
 
 QTEST_MAIN(TestReportTextFit)
