@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include "print/PdfFile.h"
+#include "print/report/ReportTextLayouts.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -8,7 +9,9 @@
 #include <QPdfWriter>
 #include <optional>
 
-void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double dotsPerMm)
+namespace {
+
+void paintItems(QPainter& painter, const ReportPage& page, double dotsPerMm, ReportTextLayouts* layouts)
 {
     const auto toDevice = [dotsPerMm](const QRectF& mm) {
         return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
@@ -48,6 +51,9 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double 
         }
         case ReportItem::Kind::Text:
             drawLines();
+            // An empty text draws nothing.
+            if (item.text.isEmpty())
+                break;
             if (!font || *font != item.font) {
                 painter.setFont(item.font);
                 font = &item.font;
@@ -58,12 +64,20 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double 
             }
             // Clipped to its rectangle: where a device's hinting makes a text a little wider than
             // it was measured, the text is cut at its edge instead of reaching the next column.
-            painter.drawText(toDevice(item.rect), item.alignment | Qt::AlignTop, item.text);
+            if (!layouts || !layouts->draw(painter, item, toDevice(item.rect)))
+                painter.drawText(toDevice(item.rect), item.alignment | Qt::AlignTop, item.text);
             break;
         }
     }
     drawLines();
     painter.restore();
+}
+
+} // namespace
+
+void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double dotsPerMm)
+{
+    paintItems(painter, page, dotsPerMm, nullptr);
 }
 
 bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& device, int copies)
@@ -74,13 +88,14 @@ bool ReportPainter::paint(const PreparedReport& report, QPagedPaintDevice& devic
     if (!painter.begin(&device))
         return false;
     const double dotsPerMm = device.logicalDpiX() / 25.4;
+    ReportTextLayouts layouts(report);
     bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
         for (const ReportPage& page : report.pages) {
             if (!first && !device.newPage())
                 return false;
             first = false;
-            paintPage(painter, page, dotsPerMm);
+            paintItems(painter, page, dotsPerMm, &layouts);
         }
     }
     return painter.end();
