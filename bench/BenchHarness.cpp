@@ -40,6 +40,21 @@ void BenchHarness::report(const QString& name, double figureMs, const QString& b
                         << Qt::endl;
 }
 
+void BenchHarness::reportFaster(const QString& name, double figureMs, const QString& yardstickName,
+                                double yardstickMs, double targetFactor)
+{
+    const double factor = figureMs > 0 ? yardstickMs / figureMs : 0;
+    QTextStream(stdout) << QString("%1: %2 ms | %3: %4 ms | %5 times as fast (target >= %6) %7")
+                               .arg(name)
+                               .arg(figureMs, 0, 'f', 2)
+                               .arg(yardstickName)
+                               .arg(yardstickMs, 0, 'f', 2)
+                               .arg(factor, 0, 'f', 2)
+                               .arg(targetFactor, 0, 'f', 1)
+                               .arg(factor >= targetFactor ? "OK" : "BELOW TARGET")
+                        << Qt::endl;
+}
+
 void BenchHarness::reportAbsolute(const QString& name, double figureMs, double targetMs)
 {
     QTextStream(stdout) << QString("%1: %2 ms (target < %3 ms) %4")

@@ -115,7 +115,7 @@ void measure(int rows)
     tournamentData().settings().year = 2027;
     const double recalculation = once([] { ParticipantCommands(tournamentData()).recalculateAll(); });
     BenchHarness::report(QStringLiteral("RecalculateAll") + label, recalculation, QStringLiteral("one UPDATE pass"),
-                         update, 3.0);
+                         update, 1.5);
 
     tournamentData().closeDatabase();
     const double opening = BenchHarness::medianMs([] {

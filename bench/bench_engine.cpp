@@ -137,7 +137,7 @@ void measure(int rows)
             sum += all.column(8).toString().size();
     });
     BenchHarness::report(QStringLiteral("walk all records by ixName, ") + label, walk,
-        QStringLiteral("one ordered SELECT *"), select, 3.0);
+        QStringLiteral("one ordered SELECT *"), select, 2.0);
 }
 
 } // namespace

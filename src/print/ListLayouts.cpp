@@ -13,16 +13,19 @@ constexpr int Left = Qt::AlignLeft;
 constexpr int Right = Qt::AlignRight;
 constexpr int Center = Qt::AlignHCenter;
 
-// The name cell: "Name, Vorname", on some lists followed by a bracketed field.
+// The name cell: "Name, Vorname", on some lists followed by a bracketed field, which a name too
+// long for the cell keeps: the name is shortened before it.
 ReportControl nameCell(const QRectF& rect, const QFont& font, const QString& bracketField = {})
 {
     ReportControl control = ReportControl::fieldText(ParticipantColumn::surname, rect, font);
-    control.onPrint = [bracketField](const QString& name, const ReportRecord& record) {
-        QString text = name + QStringLiteral(", ") + record.text(ParticipantColumn::firstName);
-        if (!bracketField.isEmpty())
-            text += QStringLiteral("  (") + record.text(bracketField) + QStringLiteral(")");
-        return text;
+    control.onPrint = [](const QString& name, const ReportRecord& record) {
+        return name + QStringLiteral(", ") + record.text(ParticipantColumn::firstName);
     };
+    if (!bracketField.isEmpty()) {
+        control.keptEnd = [bracketField](const ReportRecord& record) {
+            return QStringLiteral("  (") + record.text(bracketField) + QStringLiteral(")");
+        };
+    }
     return control;
 }
 

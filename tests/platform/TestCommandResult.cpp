@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(CommandResult)
+
 // A command's result is told the way each notice asks for, in order; a console gets plain text.
 class TestCommandResult : public QObject
 {
@@ -56,8 +58,6 @@ private slots:
         QCOMPARE(whole.details, QStringList{QStringLiteral("Zeile 1")});
     }
 };
-
-Q_DECLARE_METATYPE(CommandResult)
 
 QTEST_GUILESS_MAIN(TestCommandResult)
 #include "TestCommandResult.moc"

@@ -321,17 +321,25 @@ private slots:
     {
         QTest::addColumn<ListKind>("kind");
         QTest::addColumn<QString>("shortName"); // as a name that fits is printed
-        QTest::newRow("Startnummern") << ListKind::StartListByNumber << "Muster, Max";
-        QTest::newRow("Namen") << ListKind::StartListByName << "Muster, Max  (4a)";
-        QTest::newRow("Gruppen") << ListKind::StartListByGroup << "Muster, Max";
-        QTest::newRow("Klassen") << ListKind::StartListByClass << "Muster, Max  (M 1)";
-        QTest::newRow("Ergebnisse nach Gruppen") << ListKind::ResultsByGroup << "Muster, Max";
-        QTest::newRow("Ergebnisse nach Klassen") << ListKind::ResultsByClass << "Muster, Max";
+        QTest::addColumn<QString>("keptEnd"); // what follows the "…" of a name cut short
+        QTest::newRow("Startnummern") << ListKind::StartListByNumber << "Muster, Max"
+                                      << "";
+        QTest::newRow("Namen") << ListKind::StartListByName << "Muster, Max  (4a)"
+                               << "  (4a)";
+        QTest::newRow("Gruppen") << ListKind::StartListByGroup << "Muster, Max"
+                                 << "";
+        QTest::newRow("Klassen") << ListKind::StartListByClass << "Muster, Max  (M 1)"
+                                 << "  (M 1)";
+        QTest::newRow("Ergebnisse nach Gruppen") << ListKind::ResultsByGroup << "Muster, Max"
+                                                 << "";
+        QTest::newRow("Ergebnisse nach Klassen") << ListKind::ResultsByClass << "Muster, Max"
+                                                 << "";
     }
     void longestNameStaysInItsColumn()
     {
         QFETCH(ListKind, kind);
         QFETCH(QString, shortName);
+        QFETCH(QString, keptEnd);
         // Name and Vorname hold 40 characters each; W is the widest letter.
         Rider longest {"M 1", 3, 20.0, QString(40, QLatin1Char('W')), QString(40, QLatin1Char('W'))};
         const ReportPage page = prepare(kind, riders({longest, {"M 1", 4, 25.0}})).pages[0];
@@ -341,9 +349,10 @@ private slots:
                 name = &item;
         }
         QVERIFY(name);
-        QVERIFY2(name->text.endsWith(QChar(0x2026)), qPrintable(name->text));
+        QVERIFY2(name->text.endsWith(QChar(0x2026) + keptEnd), qPrintable(name->text));
         QVERIFY(name->text.size() > 10);
-        QVERIFY(QString(longest.name + QStringLiteral(", ") + longest.vorname).startsWith(name->text.chopped(1)));
+        QVERIFY(QString(longest.name + QStringLiteral(", ") + longest.vorname)
+                    .startsWith(name->text.chopped(1 + keptEnd.size())));
         const double width = ReportTextFit::widthMm(name->text, name->font);
         QVERIFY2(width <= name->rect.width(),
             qPrintable(QStringLiteral("%1 mm in %2 mm").arg(width).arg(name->rect.width())));
@@ -351,6 +360,59 @@ private slots:
         for (double dpi : {96.0, 300.0, 600.0})
             QVERIFY2(inkRightMm(*name, dpi) <= name->rect.right() + 25.4 / dpi, qPrintable(QString::number(dpi)));
         QVERIFY(page.findText(shortName));
+    }
+
+    void elidedNameKeepsItsBracket_data()
+    {
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("vorname");
+        QTest::addColumn<QString>("printed"); // the cell's text when it fits, else its end after the "…"
+        QTest::addColumn<bool>("cut");
+        const QString longFirstName = QStringLiteral("Maximilian-Alexander Friedrich Wilhelm");
+        QTest::newRow("Namen, fits") << ListKind::StartListByName << "Schmidt-Müller"
+                                     << "Max"
+                                     << "Schmidt-Müller, Max  (4a)" << false;
+        QTest::newRow("Namen, too long") << ListKind::StartListByName << "Schmidt-Müller" << longFirstName << "  (4a)"
+                                         << true;
+        QTest::newRow("Namen, longest") << ListKind::StartListByName << QString(40, QLatin1Char('W'))
+                                        << QString(40, QLatin1Char('W')) << "  (4a)" << true;
+        QTest::newRow("Klassen, fits") << ListKind::StartListByClass << "Schmidt-Müller"
+                                       << "Max"
+                                       << "Schmidt-Müller, Max  (M 1)" << false;
+        QTest::newRow("Klassen, too long")
+            << ListKind::StartListByClass << "Schmidt-Müller" << longFirstName << "  (M 1)" << true;
+        QTest::newRow("Gruppen, no bracket")
+            << ListKind::StartListByGroup << "Schmidt-Müller" << longFirstName << "" << true;
+    }
+    void elidedNameKeepsItsBracket()
+    {
+        QFETCH(ListKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, vorname);
+        QFETCH(QString, printed);
+        QFETCH(bool, cut);
+        Rider rider {"M 1", 0, 0.0, name, vorname};
+        const ReportPage page = prepare(kind, riders({rider})).pages[0];
+        const ReportItem* cell = nullptr;
+        for (const ReportItem& item : page.items) {
+            if (item.kind == ReportItem::Kind::Text && item.text.startsWith(name.left(4)))
+                cell = &item;
+        }
+        QVERIFY(cell);
+        if (!cut) {
+            QCOMPARE(cell->text, printed);
+            return;
+        }
+        const QString ellipsis(QChar(0x2026));
+        QVERIFY2(cell->text.endsWith(ellipsis + printed), qPrintable(cell->text));
+        const QString head = cell->text.chopped(ellipsis.size() + printed.size());
+        const QString full = name + QStringLiteral(", ") + vorname;
+        QVERIFY2(head.size() >= 10 && full.startsWith(head), qPrintable(cell->text));
+        QVERIFY(ReportTextFit::widthMm(cell->text, cell->font) <= cell->rect.width());
+        // Cut no shorter than needed: one more letter of the name would not fit.
+        const QString longer = full.left(head.size() + 1) + ellipsis + printed;
+        QVERIFY2(ReportTextFit::widthMm(longer, cell->font) > cell->rect.width(), qPrintable(longer));
     }
 
     // A pupil whose sex is not known yet stands apart, under a heading that says so, not among

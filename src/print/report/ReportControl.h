@@ -9,7 +9,7 @@
 
 // A text on a band: a fixed label, a field of the current record or the page number.
 // Geometry in millimetres from the band's top left corner (the column's, in a column band).
-// A field's text wider than its rectangle is cut and ends in "…".
+// A field's text wider than its rectangle is cut and ends in "…", before its kept end if it has one.
 struct ReportControl
 {
     enum class Kind
@@ -28,6 +28,8 @@ struct ReportControl
     QColor color = Qt::black;
     // Receives the text about to be printed and returns the text to print.
     std::function<QString(const QString& text, const ReportRecord& record)> onPrint;
+    // A field's: what follows its text and is never cut, such as a bracketed class after a name.
+    std::function<QString(const ReportRecord& record)> keptEnd;
 
     static ReportControl label(const QString& text, const QRectF& rect, const QFont& font, int alignment = 0)
     {

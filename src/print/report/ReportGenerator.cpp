@@ -107,8 +107,10 @@ QString ReportGenerator::controlText(const ReportControl& control, const ReportR
         text = control.onPrint(text, record);
     // A field holds whatever was typed, up to 40 + 40 characters of a name: cut at its own edge
     // so that it never runs into the next column.
-    if (control.kind == ReportControl::Kind::Field)
-        return ReportTextFit::elided(text, control.font, control.rect.width());
+    if (control.kind == ReportControl::Kind::Field) {
+        const QString end = control.keptEnd ? control.keptEnd(record) : QString();
+        return ReportTextFit::elided(text, end, control.font, control.rect.width());
+    }
     return text;
 }
 

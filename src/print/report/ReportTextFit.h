@@ -13,4 +13,7 @@ public:
     static double widthMm(const QString& text, const QFont& font);
     // The text as it is when it fits into widthMm; otherwise cut at the right and ended with "…".
     static QString elided(const QString& text, const QFont& font, double widthMm);
+    // Text and keptEnd as they are when both fit; otherwise the text cut so that "…" and keptEnd
+    // follow it within widthMm. An end too wide to leave room for any text is cut like the rest.
+    static QString elided(const QString& text, const QString& keptEnd, const QFont& font, double widthMm);
 };
