@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -232,32 +234,38 @@ void DateEdit::showCalendar()
     if (!confirmTyped())
         return;
     if (!m_calendar) {
-        m_calendar = new QCalendarWidget(this);
-        m_calendar->setWindowFlags(Qt::Popup);
+        // A thin frame sets the calendar off from the dialog it lies over.
+        auto* popup = new QFrame(this, Qt::Popup);
+        popup->setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* layout = new QVBoxLayout(popup);
+        layout->setContentsMargins(1, 1, 1, 1);
+        m_calendar = new QCalendarWidget(popup);
         m_calendar->setObjectName(QStringLiteral("calendar"));
         m_calendar->setAccessibleName(QStringLiteral("Kalender"));
         m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        layout->addWidget(m_calendar);
         // Enter or a click takes the day; Escape or a click elsewhere closes it and changes nothing.
         connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
         connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
     }
     m_calendar->setSelectedDate(m_date);
-    m_calendar->adjustSize();
+    QWidget* popup = m_calendar->parentWidget();
+    popup->adjustSize();
     // Below the field, or above it where the screen ends.
     const QRect screen = this->screen()->availableGeometry();
-    const QSize size = m_calendar->size();
+    const QSize size = popup->size();
     QPoint at = mapToGlobal(QPoint(0, height()));
     if (at.y() + size.height() > screen.bottom())
         at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
     at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - size.width())));
-    m_calendar->move(at);
-    m_calendar->show();
+    popup->move(at);
+    popup->show();
     m_calendar->setFocus(Qt::PopupFocusReason);
 }
 
 void DateEdit::pick(const QDate& date)
 {
-    m_calendar->hide();
+    m_calendar->parentWidget()->hide();
     take(date);
     setFocus(Qt::PopupFocusReason);
     selectAll();
