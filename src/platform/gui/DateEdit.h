@@ -6,11 +6,12 @@
 class QCalendarWidget;
 
 // The program's date field: the date as text, dd.MM.yyyy, with a calendar behind the button at
-// its end (also Alt+Down or F4). What is typed is read as every typed date of the program is read,
-// with dots ("20.06.2026", "1.2.2027"), the numeric keypad's commas ("20,06,2026"), without them
-// ("20062026") or with a two-digit year, once the field is left, Enter is pressed or its dialog
-// confirms it. A text that is no date of the calendar ("31.02.2027") is refused, and the field goes
-// back to the date it held before. Up and Down step the day, month or year the cursor is in.
+// its end (also Alt+Down or F4). What is typed is read as parseDate reads a date, with dots
+// ("20.06.2026", "1.2.2027") or a two-digit year, and also with the numeric keypad's commas
+// ("20,06,2026") or without dots ("20062026"), once the field is left, Enter is pressed or its
+// dialog confirms it. A text that is no date of the calendar ("31.02.2027") is refused, and the
+// field goes back to the date it held before. Up and Down step the day, month or year the cursor
+// is in.
 class DateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ class DateEdit : public QLineEdit
 public:
     explicit DateEdit(const QDate& date, QWidget* parent = nullptr);
 
-    // The date the text shows; while it shows none yet, the date it was confirmed with.
+    // The date the text shows once it is typed to its four-digit year; before, the one confirmed last.
     QDate date() const { return m_date; }
     void setDate(const QDate& date);
     // Takes what was typed; false, after refused(), when it is no date of the calendar. Dialogs
