@@ -14,6 +14,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/DBaseImport.h"
+#include "platform/gui/DateEdit.h"
 #include "platform/IniFile.h"
 #include "support/AccessibilityCheck.h"
 #include "support/DBaseFixture.h"
@@ -27,7 +28,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -678,7 +678,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, group);
         answerNextModal([](QWidget* dialog) {
-            dialog->findChild<QDateEdit*>("dateEdit")->setDate(QDate(2013, 5, 12));
+            dialog->findChild<DateEdit*>("dateEdit")->setDate(QDate(2013, 5, 12));
             QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         m_prompter->answer(accepted);
@@ -785,7 +785,7 @@ private slots:
         NewDatabaseDialog dialog(currentScriptedPrompter(), QDate(2024, 5, 10));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto* dateEdit = dialog.findChild<QDateEdit*>("dateEdit");
+        auto* dateEdit = dialog.findChild<DateEdit*>("dateEdit");
         QCOMPARE(QApplication::focusWidget(), dateEdit);
         QTest::keyClicks(dateEdit, typed);
         QCOMPARE(dialog.date(), date);
@@ -798,7 +798,7 @@ private slots:
         NewDatabaseDialog dialog(currentScriptedPrompter(), QDate(2024, 5, 10));
         auto* name = dialog.findChild<QLineEdit*>("nameEdit");
         QCOMPARE(name->maxLength(), 25);
-        dialog.findChild<QDateEdit*>("dateEdit")->setDate(QDate(2025, 1, 2));
+        dialog.findChild<DateEdit*>("dateEdit")->setDate(QDate(2025, 1, 2));
         QCOMPARE(name->text(), QStringLiteral("Pedalo 2025_01_02"));
     }
 

@@ -2,6 +2,7 @@
 #include "entry/gui/TournamentDialog.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
+#include "platform/gui/DateEdit.h"
 #include "platform/IniFile.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
@@ -9,7 +10,6 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +24,13 @@ class TestTournamentDialog : public QObject
     Q_OBJECT
 
 private:
+    enum Confirmation
+    {
+        ByEnter,
+        ByOkShortcut,
+        ByOkClicked
+    };
+
     IsolatedHome* m_home = nullptr;
 
     // The OK and cancel buttons come from the shared button row; they are found by caption.
@@ -59,7 +66,7 @@ private slots:
             QCOMPARE(plz->text(), QStringLiteral("50667"));
             QCOMPARE(plz->maxLength(), 8);
             QTest::keyClicks(window->findChild<QLineEdit*>("townEdit"), " Koeln ");
-            window->findChild<QDateEdit*>("dateEdit")->setDate(QDate(2012, 6, 1));
+            window->findChild<DateEdit*>("dateEdit")->setDate(QDate(2012, 6, 1));
             QCOMPARE(window->findChild<QLabel*>("yearLabel")->text(), QStringLiteral("2012"));
             QCOMPARE(button(window, "&OK")->toolTip(), QStringLiteral("Daten speichern"));
             QCOMPARE(button(window, "Abbrechen")->toolTip(), QStringLiteral("Abbrechen"));
@@ -108,7 +115,7 @@ private slots:
             auto* number = window->findChild<QLineEdit*>("numberEdit");
             number->setFocus();
             QTest::keyClick(number, Qt::Key_Tab);
-            auto* dateEdit = window->findChild<QDateEdit*>("dateEdit");
+            auto* dateEdit = window->findChild<DateEdit*>("dateEdit");
             QCOMPARE(QApplication::focusWidget(), dateEdit);
             QTest::keyClicks(dateEdit, typed);
             QTest::keyClick(dateEdit, Qt::Key_Return);
@@ -120,35 +127,41 @@ private slots:
 
     void impossibleDateIsRefused_data()
     {
-        QTest::addColumn<bool>("enter");
-        QTest::newRow("enter") << true;
+        QTest::addColumn<int>("confirm");
+        QTest::newRow("enter") << int(ByEnter);
         // As its shortcut Alt+O does, without taking the focus from the field.
-        QTest::newRow("ok, the field not left") << false;
+        QTest::newRow("ok, the field not left") << int(ByOkShortcut);
+        // The press takes the focus from the field before the click reaches OK.
+        QTest::newRow("ok clicked") << int(ByOkClicked);
     }
 
     // "31.02.2027" is no date: it is named, the stored date stays, and the dialog stays open.
     void impossibleDateIsRefused()
     {
-        QFETCH(bool, enter);
+        QFETCH(int, confirm);
         ScriptedPrompter prompter;
         TournamentSettings pedalo = settings();
         TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([&](QWidget* window) {
             QVERIFY(QTest::qWaitForWindowActive(window));
-            auto* dateEdit = window->findChild<QDateEdit*>("dateEdit");
+            auto* dateEdit = window->findChild<DateEdit*>("dateEdit");
             auto* number = window->findChild<QLineEdit*>("numberEdit");
             number->setFocus();
             QTest::keyClick(number, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), dateEdit);
             QTest::keyClicks(dateEdit, "31,02,2027");
-            if (enter)
+            if (confirm == ByEnter)
                 QTest::keyClick(dateEdit, Qt::Key_Return);
-            else
+            else if (confirm == ByOkShortcut)
                 button(window, "&OK")->click();
+            else
+                QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
+            QCoreApplication::processEvents();
             QCOMPARE(prompter.texts(),
                 QStringList(
                     {"Den 31.02.2027 gibt es nicht: Der Februar 2027 hat 28 Tage.\rDas Datum bleibt 12.05.2011."}));
             QVERIFY(window->isVisible());
+            QCOMPARE(QApplication::focusWidget(), dateEdit);
             QCOMPARE(dateEdit->date(), QDate(2011, 5, 12));
             QCOMPARE(window->findChild<QLabel*>("yearLabel")->text(), QStringLiteral("2011"));
             QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
@@ -177,7 +190,7 @@ private slots:
         pedalo.date = QDate();
         TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
         answerNextModal([](QWidget* window) {
-            QCOMPARE(window->findChild<QDateEdit*>("dateEdit")->date(), QDate(2026, 12, 14));
+            QCOMPARE(window->findChild<DateEdit*>("dateEdit")->date(), QDate(2026, 12, 14));
             QTest::mouseClick(button(window, "Abbrechen"), Qt::LeftButton);
         });
         QVERIFY(!dialog.run(pedalo));

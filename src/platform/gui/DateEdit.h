@@ -1,25 +1,35 @@
 #pragma once
 
 #include <QDate>
-#include <QDateEdit>
+#include <QLineEdit>
 
-// The program's date field (dd.MM.yyyy with a calendar): a date is typed as it is written, with
-// dots ("20.06.2026", "1.2.2027") or the numeric keypad's commas ("20,06,2026"), without them
-// ("20062026"), or with a two-digit year. A day its month does not have ("31.02.2027") is
-// refused, and the field goes back to the date it showed before.
-class DateEdit : public QDateEdit
+class QCalendarWidget;
+
+// The program's date field: the date as text, dd.MM.yyyy, with a calendar behind the button at
+// its end (also Alt+Down or F4). What is typed is read as parseDate reads a date, with dots
+// ("20.06.2026", "1.2.2027") or a two-digit year, and also with the numeric keypad's commas
+// ("20,06,2026") or without dots ("20062026"), once the field is left, Enter is pressed or its
+// dialog confirms it. A text that is no date of the calendar ("31.02.2027") is refused, and the
+// field goes back to the date it held before. Up and Down step the day, month or year the cursor
+// is in.
+class DateEdit : public QLineEdit
 {
     Q_OBJECT
 
 public:
     explicit DateEdit(const QDate& date, QWidget* parent = nullptr);
 
+    // The date the text shows once it is typed to its four-digit year; before, the one confirmed last.
+    QDate date() const { return m_date; }
+    void setDate(const QDate& date);
     // Takes what was typed; false, after refused(), when it is no date of the calendar. Dialogs
     // call it before they read the date, as an OK by its shortcut leaves the field unchecked.
     bool confirmTyped();
+    void showCalendar();
 
 signals:
-    // The message that says which typed date does not exist and which date stays.
+    void dateChanged(const QDate& date);
+    // The message that says why the typed text is no date and which date stays.
     void refused(const QString& message);
 
 protected:
@@ -28,18 +38,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // The text refused, or empty when the typed date exists.
-    QString impossibleDate() const;
+    void followTyping(const QString& text);
+    void take(const QDate& date);
+    void showDate(const QDate& date);
+    void step(int by);
+    void pick(const QDate& date);
     QString refusal(const QString& typed) const;
 
-    // The last digit filled its section and the cursor moved on by itself.
-    bool m_movedOnByItself = false;
-    // The day the user means. Qt cuts a typed day to the last one of the month shown ("31" becomes
-    // "30" in June, "28" once "02.2027" follows), so it is kept apart from what the field shows.
-    int m_meantDay = 0;
-    bool m_typing = false;
-    // One digit of the day is typed and the field waits for a second one.
-    bool m_dayHalfTyped = false;
-    // The date a refused one gives way to: the one shown when the typing began.
-    QDate m_before;
+    QDate m_date;
+    // The date a refused text gives way to.
+    QDate m_confirmed;
+    QCalendarWidget* m_calendar = nullptr;
 };
