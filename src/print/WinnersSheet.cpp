@@ -7,6 +7,7 @@
 #include "print/ListCatalog.h"
 #include "print/ListLayouts.h"
 
+#include <QSet>
 #include <algorithm>
 
 WinnersSheet::Options WinnersSheet::Options::of(const TournamentSettings& settings)
@@ -21,7 +22,12 @@ ListRows WinnersSheet::winners(const ListRows& ranked, const Options& options)
         = options.publicSheet && !options.fullNames ? PublicName::Names::Abbreviated : PublicName::Names::Full;
     ListRows result;
     result.columns = {ParticipantColumn::group, placeColumn, nameColumn, ParticipantColumn::totalPoints,
-        ParticipantColumn::timeSeconds};
+        ParticipantColumn::timeSeconds, openColumn};
+    QSet<QString> openGroups;
+    for (int row = 0; row < ranked.rows.size(); ++row) {
+        if (!Ranking::hasRidden([&](const QString& name) { return ranked.value(row, name); }))
+            openGroups.insert(ranked.value(row, ParticipantColumn::group).toString());
+    }
     Ranking ranking(ParticipantColumn::group);
     for (int row = 0; row < ranked.rows.size(); ++row) {
         const auto field = [&](const QString& name) { return ranked.value(row, name); };
@@ -33,7 +39,8 @@ ListRows WinnersSheet::winners(const ListRows& ranked, const Options& options)
         result.rows.append({field(ParticipantColumn::group), place,
             PublicName::of(field(ParticipantColumn::firstName).toString(), field(ParticipantColumn::surname).toString(),
                 field(ParticipantColumn::className).toString(), names),
-            points.isNull() ? QVariant(0) : points, field(ParticipantColumn::timeSeconds)});
+            points.isNull() ? QVariant(0) : points, field(ParticipantColumn::timeSeconds),
+            openGroups.contains(field(ParticipantColumn::group).toString())});
     }
     return result;
 }
@@ -74,8 +81,9 @@ ListReport WinnersSheet::build(const ListHeading& heading, const Options& option
     group.repeatOnNewPage = true;
     ReportControl groupText = ReportControl::fieldText(
         ParticipantColumn::group, QRectF(0.0, 4.0, report.pageWidthMm(), 7.0), ListLayouts::arial(14, true));
-    groupText.onPrint = [](const QString& value, const ReportRecord&) {
-        return ListLayouts::groupHeading(QStringLiteral("Gruppe  "), value);
+    groupText.onPrint = [](const QString& value, const ReportRecord& record) {
+        const QString heading = ListLayouts::groupHeading(QStringLiteral("Gruppe  "), value);
+        return record.value(openColumn).toBool() ? heading + QStringLiteral("   (noch nicht alle gefahren)") : heading;
     };
     group.controls.append(groupText);
 

@@ -26,9 +26,12 @@ public:
     // The columns of the winners' rows: nothing else of a rider reaches the sheet.
     static inline const QString placeColumn = QStringLiteral("Platz");
     static inline const QString nameColumn = QStringLiteral("Sieger");
+    // Set in every row of a group in which someone has not ridden yet: its places may still change.
+    static inline const QString openColumn = QStringLiteral("Offen");
 
     // From rows in the ranking order by age group, the riders placed within `options.places`,
-    // with their place and the name as the sheet shows it, in the same order.
+    // with their place, the name as the sheet shows it and whether their group is still open, in
+    // the same order.
     static ListRows winners(const ListRows& ranked, const Options& options);
     static ListReport build(const ListHeading& heading, const Options& options);
 };

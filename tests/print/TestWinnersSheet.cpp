@@ -153,16 +153,17 @@ private slots:
         QCOMPARE(resultListRows(places), expected);
     }
 
-    // The sheet as the presenter gets it: group headings, places, full names with the class.
+    // The sheet as the presenter gets it: group headings, places, full names with the class; a
+    // group in which someone has still to ride says so, as its places may change.
     void presenterSheetNamesInFull()
     {
-        insert(riders({"W 1 Wunderlich 2 10", "W 1 Adler 1 12", "M 1 Bauer 3 10"}));
+        insert(riders({"W 1 Wunderlich 2 10", "W 1 Adler 1 12", "M 1 Bauer 3 10", "M 1 Christ n -"}));
         const auto generator = prepared(QStringLiteral("Siegerliste"));
         QVERIFY(generator);
         QCOMPARE(generator->pageCount(), 1);
         const QStringList all = texts(*generator);
         QVERIFY2(all.contains(QStringLiteral("Siegerliste  –  3 Plätze je Altersgruppe")), qPrintable(all.join('|')));
-        const qsizetype boys = all.indexOf(QStringLiteral("Gruppe  M 1"));
+        const qsizetype boys = all.indexOf(QStringLiteral("Gruppe  M 1   (noch nicht alle gefahren)"));
         const qsizetype girls = all.indexOf(QStringLiteral("Gruppe  W 1"));
         QVERIFY(boys >= 0 && girls > boys);
         QCOMPARE(all.mid(girls + 1, 4), QStringList({"1.", "Kim Adler, 4b", "1", "12"}));

@@ -94,7 +94,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     m_placesBox->setRange(1, TournamentSettings::maximumWinnerPlaces);
     placesLabel->setBuddy(m_placesBox);
     m_placesBox->setAccessibleName(QStringLiteral("Plätze je Gruppe"));
-    m_publicBox = new QCheckBox(QStringLiteral("zum &Aushang (Namen gekürzt)"), winners);
+    m_publicBox = new QCheckBox(QStringLiteral("zum Aus&hang (Namen gekürzt)"), winners);
     m_publicBox->setObjectName(QStringLiteral("publicBox"));
     m_publicBox->setToolTip(QStringLiteral("Vorname, Anfangsbuchstabe des Nachnamens und Klasse, wie \"Anna W., 4b\""));
     m_winnersButton = button("winnersButton", QStringLiteral("Siegerliste &drucken"),
@@ -227,6 +227,9 @@ void StatusWindow::fillTable(QTreeWidget* table, const QList<TournamentStatus::L
             table->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
         item->setSelected(chosen.contains(line.name));
     }
+    // A line is always current, so that its names can be asked for at once.
+    if (!table->currentItem() && table->topLevelItemCount() > 0)
+        table->setCurrentItem(table->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
 }
 
 void StatusWindow::showWaiting()
