@@ -2,6 +2,7 @@
 
 #include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
+#include "app/StatusPrinting.h"
 #include "app/WindowPlacement.h"
 #include "data/ParticipantColumn.h"
 #include "data/ParticipantCommands.h"
@@ -109,10 +110,7 @@ StatusWindow* MainWindow::statusWindow()
     if (!m_statusWindow) {
         m_statusWindow = new StatusWindow(m_data, m_prompter, this);
         m_statusWindow->setPrintHandler([this](const StatusWindow::PrintRequest& request) {
-            const ListKind kind = request.list == StatusWindow::PrintRequest::List::Winners ? ListKind::Winners
-                                                                                            : ListKind::ResultsByGroup;
-            return m_printCommands.printGroups(kind, request.groups,
-                request.preview ? PrintCommands::Output::Preview : PrintCommands::Output::Printer);
+            return StatusPrinting::print(request, m_data, m_prompter, m_printCommands, m_statusWindow);
         });
     }
     return m_statusWindow;

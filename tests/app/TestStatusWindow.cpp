@@ -1,8 +1,11 @@
 #include "app/DataCommands.h"
 #include "app/MainWindow.h"
+#include "app/StatusPrinting.h"
 #include "data/TournamentData.h"
 #include "entry/gui/ResultsWindow.h"
 #include "environment/ProgramEnvironment.h"
+#include "print/gui/CertificatePreviewWindow.h"
+#include "print/gui/PrintCommands.h"
 #include "status/gui/StatusWindow.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
@@ -214,6 +217,40 @@ private slots:
         reread.load();
         QCOMPARE(reread.winnerPlaces, 5);
         QVERIFY(reread.winnersPublic);
+    }
+
+    // Certificates only for a complete group: the button follows the current line.
+    void certificatesOfACompleteGroup()
+    {
+        QTreeWidget* groups = status()->groupTable();
+        groups->setFocus();
+        QCOMPARE(groups->currentItem()->text(0), QStringLiteral("M 1"));
+        QVERIFY(button("certificatesButton")->isEnabled());
+        QTest::keyClick(groups, Qt::Key_Down);
+        QCOMPARE(groups->currentItem()->text(0), QStringLiteral("W 1"));
+        QVERIFY(!button("certificatesButton")->isEnabled());
+        QTest::keyClick(groups, Qt::Key_Up);
+        QTest::mouseClick(button("certificatesButton"), Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+        QVERIFY(m_requests.last().list == StatusWindow::PrintRequest::List::Certificates);
+        QCOMPARE(m_requests.last().groups, QStringList({"M 1"}));
+    }
+
+    // Asked for through the print commands, they show the group's riders and no one else, with
+    // the template the program brings along.
+    void certificatesShowTheGroup()
+    {
+        add("Dorn", "4b", "M", 2);
+        PrintCommands commands(tournamentData(), currentScriptedPrompter(), m_window.get());
+        int pages = -1;
+        answerModalOf(CertificatePreviewWindow::staticMetaObject, [&pages](QWidget* window) {
+            pages = int(static_cast<CertificatePreviewWindow*>(window)->pages().size());
+            window->close();
+        });
+        StatusPrinting::print({StatusWindow::PrintRequest::List::Certificates, {"M 1"}, true}, tournamentData(),
+            currentScriptedPrompter(), commands, m_window.get());
+        QCOMPARE(pages, 2);
+        QVERIFY(m_prompter->shown().isEmpty());
     }
 
     // Closing the tournament takes its status away.

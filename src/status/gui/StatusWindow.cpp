@@ -85,6 +85,9 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     resultsLayout->addWidget(m_chosenButton);
     resultsLayout->addWidget(m_completeButton);
     resultsLayout->addWidget(m_changedButton);
+    // Certificates only once a group is complete: a place printed on one cannot change afterwards.
+    m_certificatesButton = button("certificatesButton", QStringLiteral("&Urkunden der Gruppe..."),
+        QStringLiteral("Urkunden der gewählten Altersgruppe, wenn alle gefahren sind"));
 
     auto* winners = new QGroupBox(QStringLiteral("Siegerliste"), this);
     winners->setObjectName(QStringLiteral("winnersBox"));
@@ -115,6 +118,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     auto* side = new QVBoxLayout;
     side->addWidget(m_namesButton);
     side->addWidget(results);
+    side->addWidget(m_certificatesButton);
     side->addWidget(winners);
     side->addWidget(m_previewBox);
     side->addStretch();
@@ -135,6 +139,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     });
     for (QTreeWidget* table : {m_groupTable, m_classTable}) {
         connect(table, &QTreeWidget::itemSelectionChanged, this, &StatusWindow::updateButtons);
+        connect(table, &QTreeWidget::currentItemChanged, this, &StatusWindow::updateButtons);
         connect(table, &QTreeWidget::itemActivated, this, &StatusWindow::showWaiting);
     }
     connect(m_namesButton, &QPushButton::clicked, this, &StatusWindow::showWaiting);
@@ -142,6 +147,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     connect(m_completeButton, &QPushButton::clicked, this, &StatusWindow::printComplete);
     connect(m_changedButton, &QPushButton::clicked, this, &StatusWindow::printChanged);
     connect(m_winnersButton, &QPushButton::clicked, this, &StatusWindow::printWinners);
+    connect(m_certificatesButton, &QPushButton::clicked, this, &StatusWindow::printCertificates);
     connect(m_placesBox, &QSpinBox::valueChanged, this, &StatusWindow::saveWinnerChoices);
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
@@ -329,6 +335,17 @@ void StatusWindow::printWinners()
         m_printHandler({PrintRequest::List::Winners, {}, m_previewBox->isChecked()});
 }
 
+void StatusWindow::printCertificates()
+{
+    const QTreeWidgetItem* item = m_groupTable->currentItem();
+    if (!m_printHandler || !item || m_tabs->currentWidget() != m_groupTable)
+        return;
+    const QString group = item->data(NameColumn, Qt::UserRole).toString();
+    if (!m_status.completeGroups().contains(group))
+        return;
+    m_printHandler({PrintRequest::List::Certificates, {group}, true});
+}
+
 void StatusWindow::saveWinnerChoices()
 {
     // A tournament opened read-only keeps the choice for this run.
@@ -346,6 +363,9 @@ void StatusWindow::updateButtons()
     const bool groupsShown = m_tabs->currentWidget() == m_groupTable;
     auto* table = static_cast<QTreeWidget*>(m_tabs->currentWidget());
     m_namesButton->setEnabled(table->currentItem() != nullptr);
+    const QTreeWidgetItem* group = m_groupTable->currentItem();
+    m_certificatesButton->setEnabled(
+        groupsShown && group && m_status.completeGroups().contains(group->data(NameColumn, Qt::UserRole).toString()));
     m_chosenButton->setEnabled(groupsShown && !chosenGroups().isEmpty());
     m_completeButton->setEnabled(!m_status.completeGroups().isEmpty());
     m_changedButton->setEnabled(!m_status.groups.isEmpty());

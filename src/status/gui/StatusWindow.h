@@ -17,7 +17,8 @@ class TournamentData;
 
 // The tournament status ("Turnierstand"): riders, ridden and still to ride for every age group
 // and class, following every save; the names of who still has to ride on demand; and from here the
-// result list of chosen, complete or changed age groups and the winners sheet.
+// result list of chosen, complete or changed age groups, the certificates of a complete one and
+// the winners sheet.
 class StatusWindow : public QDialog
 {
     Q_OBJECT
@@ -30,10 +31,11 @@ public:
         enum class List
         {
             ResultsByGroup,
-            Winners
+            Winners,
+            Certificates
         };
         List list = List::ResultsByGroup;
-        QStringList groups; // for the result list
+        QStringList groups; // for the result list and the certificates
         bool preview = false;
     };
     // True when the list went to the printer (not only to a preview).
@@ -62,6 +64,7 @@ private:
     void printComplete();
     void printChanged();
     void printWinners();
+    void printCertificates();
     void saveWinnerChoices();
     void updateButtons();
 
@@ -79,6 +82,7 @@ private:
     QPushButton* m_chosenButton = nullptr;
     QPushButton* m_completeButton = nullptr;
     QPushButton* m_changedButton = nullptr;
+    QPushButton* m_certificatesButton = nullptr;
     QSpinBox* m_placesBox = nullptr;
     QCheckBox* m_publicBox = nullptr;
     QPushButton* m_winnersButton = nullptr;
