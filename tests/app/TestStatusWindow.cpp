@@ -208,7 +208,11 @@ private slots:
     void winnersSheetWithItsChoices()
     {
         status()->findChild<QSpinBox*>("placesBox")->setValue(5);
+        auto* fullNames = status()->findChild<QCheckBox*>("fullNamesBox");
+        QVERIFY(!fullNames->isEnabled());
         status()->findChild<QCheckBox*>("publicBox")->setChecked(true);
+        QVERIFY(fullNames->isEnabled());
+        fullNames->setChecked(true);
         QTest::mouseClick(button("winnersButton"), Qt::LeftButton);
         QCOMPARE(m_requests.size(), 1);
         QVERIFY(m_requests.last().list == StatusWindow::PrintRequest::List::Winners);
@@ -217,6 +221,7 @@ private slots:
         reread.load();
         QCOMPARE(reread.winnerPlaces, 5);
         QVERIFY(reread.winnersPublic);
+        QVERIFY(reread.publicFullNames);
     }
 
     // Certificates only for a complete group: the button follows the current line.

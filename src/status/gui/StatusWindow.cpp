@@ -100,6 +100,10 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     m_publicBox = new QCheckBox(QStringLiteral("zum Aus&hang (Namen gekürzt)"), winners);
     m_publicBox->setObjectName(QStringLiteral("publicBox"));
     m_publicBox->setToolTip(QStringLiteral("Vorname, Anfangsbuchstabe des Nachnamens und Klasse, wie \"Anna W., 4b\""));
+    // Public views shorten names unless the school has the parents' consent to show them in full.
+    m_fullNamesBox = new QCheckBox(QStringLiteral("vo&lle Namen (Einverständnis liegt vor)"), winners);
+    m_fullNamesBox->setObjectName(QStringLiteral("fullNamesBox"));
+    m_fullNamesBox->setToolTip(QStringLiteral("Auch im Aushang Vor- und Nachname, wenn die Eltern zugestimmt haben"));
     m_winnersButton = button("winnersButton", QStringLiteral("Siegerliste &drucken"),
         QStringLiteral("Die ersten Plätze jeder Altersgruppe drucken"));
     auto* placesRow = new QHBoxLayout;
@@ -108,6 +112,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     auto* winnersLayout = new QVBoxLayout(winners);
     winnersLayout->addLayout(placesRow);
     winnersLayout->addWidget(m_publicBox);
+    winnersLayout->addWidget(m_fullNamesBox);
     winnersLayout->addWidget(m_winnersButton);
 
     m_previewBox = new QCheckBox(QStringLiteral("nur &Vorschau"), this);
@@ -131,7 +136,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(main, 1);
     layout->addLayout(side);
-    resize(720, 520);
+    resize(820, 540);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
         m_waitingList->clear();
@@ -150,6 +155,8 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     connect(m_certificatesButton, &QPushButton::clicked, this, &StatusWindow::printCertificates);
     connect(m_placesBox, &QSpinBox::valueChanged, this, &StatusWindow::saveWinnerChoices);
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
+    connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::updateButtons);
+    connect(m_fullNamesBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     // This station's saves at once; the grid model follows the same signal.
     connect(&m_data.participants(), &Participants::dataRefreshed, this, [this] {
@@ -176,8 +183,10 @@ void StatusWindow::showStatus()
     {
         const QSignalBlocker placesBlocker(m_placesBox);
         const QSignalBlocker publicBlocker(m_publicBox);
+        const QSignalBlocker fullNamesBlocker(m_fullNamesBox);
         m_placesBox->setValue(m_data.settings().winnerPlaces);
         m_publicBox->setChecked(m_data.settings().winnersPublic);
+        m_fullNamesBox->setChecked(m_data.settings().publicFullNames);
     }
     refresh();
     show();
@@ -352,6 +361,7 @@ void StatusWindow::saveWinnerChoices()
     TournamentSettings& settings = m_data.settings();
     settings.winnerPlaces = m_placesBox->value();
     settings.winnersPublic = m_publicBox->isChecked();
+    settings.publicFullNames = m_fullNamesBox->isChecked();
     QString error;
     if (m_data.checkWritable().succeeded() && !settings.save(&error))
         m_prompter.message(
@@ -370,4 +380,5 @@ void StatusWindow::updateButtons()
     m_completeButton->setEnabled(!m_status.completeGroups().isEmpty());
     m_changedButton->setEnabled(!m_status.groups.isEmpty());
     m_winnersButton->setEnabled(m_status.ridden > 0);
+    m_fullNamesBox->setEnabled(m_publicBox->isChecked());
 }

@@ -85,6 +85,7 @@ private:
     QPushButton* m_certificatesButton = nullptr;
     QSpinBox* m_placesBox = nullptr;
     QCheckBox* m_publicBox = nullptr;
+    QCheckBox* m_fullNamesBox = nullptr;
     QPushButton* m_winnersButton = nullptr;
     QCheckBox* m_previewBox = nullptr;
 };
