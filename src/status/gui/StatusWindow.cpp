@@ -296,7 +296,8 @@ void StatusWindow::printResults(const QStringList& groups)
     QString error;
     const std::optional<ResultPrintMarks::Fingerprints> now = ResultPrintMarks::current(m_data.lists(), &error);
     const bool printed = m_printHandler({PrintRequest::List::ResultsByGroup, groups, m_previewBox->isChecked()});
-    if (!printed || !now)
+    // A tournament opened read-only keeps its marks as they were.
+    if (!printed || !now || !m_data.checkWritable().succeeded())
         return;
     if (!ResultPrintMarks::store(m_data.settings().iniFileName, groups, *now, &error))
         m_prompter.message(
