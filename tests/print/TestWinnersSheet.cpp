@@ -9,13 +9,14 @@
 #include <QTest>
 
 namespace {
-// A rider as a case gives it: "group surname points time"; "-" for no value, points "n" for one
-// who has not ridden.
+// A rider as a case gives it: "group surname points time", with "-" for no time and points "n"
+// for one who has not ridden.
 struct Rider
 {
     QString group;
     QString surname;
-    QVariant points;
+    bool ridden = true;
+    int points = 0;
     QVariant time;
 };
 
@@ -24,14 +25,9 @@ QList<Rider> riders(const QStringList& specs)
     QList<Rider> result;
     for (const QString& spec : specs) {
         const QStringList parts = spec.split(QLatin1Char(' '));
-        const auto value = [](const QString& text, bool real) {
-            return text == QLatin1String("-") || text == QLatin1String("n") ? QVariant()
-                : real                                                      ? QVariant(text.toDouble())
-                                                                            : QVariant(text.toInt());
-        };
-        result.append({parts[0] + QLatin1Char(' ') + parts[1], parts[2],
-            parts[3] == QLatin1String("n") ? QVariant(QStringLiteral("n")) : value(parts[3], false),
-            value(parts[4], true)});
+        const bool ridden = parts[3] != QLatin1String("n");
+        const QVariant time = parts[4] == QLatin1String("-") ? QVariant() : QVariant(parts[4].toDouble());
+        result.append({parts[0] + QLatin1Char(' ') + parts[1], parts[2], ridden, parts[3].toInt(), time});
     }
     return result;
 }
@@ -67,13 +63,12 @@ private:
         for (const Rider& rider : list) {
             // Riders who have not ridden have no result at all; a faultless run stores its zeros
             // in the tasks and leaves the sum empty, as a save derives it.
-            const bool ridden = rider.points != QVariant(QStringLiteral("n"));
-            const QVariant sum = ridden && rider.points.toInt() > 0 ? rider.points : QVariant();
+            const QVariant task = rider.ridden ? QVariant(rider.points) : QVariant();
+            const QVariant sum = rider.points > 0 ? QVariant(rider.points) : QVariant();
             tournamentData().query().exec(
                 QStringLiteral("INSERT INTO turnierdaten (Name, Vorname, Gruppe, Klasse, Geschlecht, Jahrgang, A1, "
                                "Punkte_Summe, Zeit_S) VALUES (?, 'Kim', ?, '4b', ?, 2002, ?, ?, ?)"),
-                {rider.surname, rider.group, rider.group.left(1), ridden ? QVariant(rider.points.toInt()) : QVariant(),
-                    sum, rider.time});
+                {rider.surname, rider.group, rider.group.left(1), task, sum, rider.time});
         }
     }
 
