@@ -6,6 +6,7 @@
 #include "data/engine/Table.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
+#include "status/ResultPrintMarks.h"
 #include "status/StatusCounter.h"
 #include "status/gui/StatusWindow.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char* argv[])
     createTournament(QStringLiteral("Stand"), rows);
 
     const double count = BenchHarness::medianMs([] { StatusCounter::count(tournamentData().lists()); }, 11);
+    // What the button for the groups changed since their last printout reads on every click.
+    const double marks = BenchHarness::medianMs([] { ResultPrintMarks::current(tournamentData().lists()); }, 5);
     StatusWindow window(tournamentData(), silentPrompter());
     window.showStatus();
     const double refresh = BenchHarness::medianMs([&window] { window.refresh(); }, 11);
@@ -77,6 +80,7 @@ int main(int argc, char* argv[])
     const QString label = QStringLiteral(" (%1 participants)").arg(rows);
     BenchHarness::reportAbsolute(QStringLiteral("status: count") + label, count, 20);
     BenchHarness::reportAbsolute(QStringLiteral("status: window counted and filled again") + label, refresh, 20);
+    BenchHarness::reportAbsolute(QStringLiteral("status: print marks of every group") + label, marks, 100);
     BenchHarness::reportAbsolute(
         QStringLiteral("status: what one save adds with the window shown") + label, save - saveAlone, 20);
 
