@@ -2,6 +2,7 @@
 
 #include "app/DataCommands.h"
 #include "app/ParticipantGridModel.h"
+#include "app/StatusPrinting.h"
 #include "app/WindowPlacement.h"
 #include "data/ParticipantColumn.h"
 #include "data/ParticipantCommands.h"
@@ -25,6 +26,7 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "print/gui/CertificateCommands.h"
+#include "status/gui/StatusWindow.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -103,6 +105,23 @@ DataSheetWindow* MainWindow::dataSheetWindow()
     return m_dataSheetWindow;
 }
 
+StatusWindow* MainWindow::statusWindow()
+{
+    if (!m_statusWindow) {
+        m_statusWindow = new StatusWindow(m_data, m_prompter, this);
+        m_statusWindow->setPrintHandler([this](const StatusWindow::PrintRequest& request) {
+            return StatusPrinting::print(request, m_data, m_prompter, m_printCommands, m_statusWindow);
+        });
+    }
+    return m_statusWindow;
+}
+
+void MainWindow::showStatus()
+{
+    if (m_data.isOpen())
+        statusWindow()->showStatus();
+}
+
 MainWindow::~MainWindow() = default;
 
 void MainWindow::followCursor(int row)
@@ -164,6 +183,10 @@ void MainWindow::updateDisplay()
     m_dataSheetAction->setEnabled(open);
     m_printAction->setEnabled(open);
     m_resultsAction->setEnabled(open);
+    m_statusAction->setEnabled(open);
+    // The status of a tournament no longer open means nothing.
+    if (!open && m_statusWindow)
+        m_statusWindow->hide();
     m_toolBar->setEnabled(open);
     m_grid->setVisible(open);
     m_groupFilter->setVisible(open);

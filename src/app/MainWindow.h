@@ -19,6 +19,7 @@ class Prompter;
 class ResultsWindow;
 class SearchDialog;
 class SingleInstance;
+class StatusWindow;
 class TournamentData;
 
 // The program's main window: the participants of the open tournament in a grid with group
@@ -45,6 +46,7 @@ public:
     DataCommands* dataCommands() const { return m_dataCommands; }
     ResultsWindow* resultsWindow();
     DataSheetWindow* dataSheetWindow();
+    StatusWindow* statusWindow();
 
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void selectDatabase();
@@ -54,6 +56,7 @@ public:
     void setSortOrder(QAction* entry);
     void editTournamentData();
     void showDataSheet();
+    void showStatus();
     void printLists();
 
 signals:
@@ -114,12 +117,14 @@ private:
     QAction* m_searchAction = nullptr;
     QAction* m_resultsAction = nullptr;
     QAction* m_dataSheetAction = nullptr;
+    QAction* m_statusAction = nullptr;
     QAction* m_printAction = nullptr;
     QActionGroup* m_sortOrders = nullptr;
     QLabel* m_statusPanels[4] = {};
     SearchDialog* m_searchDialog = nullptr;
     ResultsWindow* m_resultsWindow = nullptr;
     DataSheetWindow* m_dataSheetWindow = nullptr;
+    StatusWindow* m_statusWindow = nullptr;
     SingleInstance* m_singleInstance = nullptr;
     // The group typed or chosen in the filter; empty for all groups.
     QString m_groupFilterText;

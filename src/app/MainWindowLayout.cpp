@@ -94,6 +94,10 @@ void MainWindow::buildEditMenu()
     QAction* tournament = m_editMenu->addAction(QStringLiteral("Turnierdaten..."));
     tournament->setObjectName(QStringLiteral("tournamentDataAction"));
     connect(tournament, &QAction::triggered, this, &MainWindow::editTournamentData);
+    m_statusAction = m_editMenu->addAction(QStringLiteral("Turnierstand..."));
+    m_statusAction->setObjectName(QStringLiteral("statusAction"));
+    m_statusAction->setShortcut(Qt::Key_F8);
+    connect(m_statusAction, &QAction::triggered, this, &MainWindow::showStatus);
     m_editMenu->addSeparator();
     m_searchAction = m_editMenu->addAction(QStringLiteral("Teilnehmer &suchen..."));
     m_searchAction->setObjectName(QStringLiteral("searchAction"));

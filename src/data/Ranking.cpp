@@ -15,17 +15,22 @@ bool Ranking::hasRidden(const Scoring::FieldReader& record)
     return false;
 }
 
+QString Ranking::notRiddenCondition()
+{
+    QStringList empty;
+    for (const QString& field : Scoring::resultFields())
+        empty << field + QStringLiteral(" IS NULL");
+    return QLatin1Char('(') + empty.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
 QString Ranking::orderBy(const QString& groupField)
 {
     // Sorted among the others, participants who have not ridden would rank first: the condition
     // that holds for them puts them last.
-    QStringList empty;
-    for (const QString& field : Scoring::resultFields())
-        empty << field + QStringLiteral(" IS NULL");
     // An empty sum is a run without penalty points; an empty time ranks after every time taken,
     // on either engine (null sorts first here and last on a server).
-    return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", (") + empty.join(QStringLiteral(" AND "))
-        + QStringLiteral("), COALESCE(Punkte_Summe, 0), Zeit_S IS NULL, Zeit_S");
+    return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", ") + notRiddenCondition()
+        + QStringLiteral(", COALESCE(Punkte_Summe, 0), Zeit_S IS NULL, Zeit_S");
 }
 
 QString Ranking::placeText(int place)

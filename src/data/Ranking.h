@@ -15,6 +15,8 @@ public:
     // A participant has ridden once any result field holds a value; who has not gets no place.
     // The sums cannot tell: a perfect run stores 0 in its tasks and leaves the sums empty.
     static bool hasRidden(const Scoring::FieldReader& record);
+    // The same rule as an SQL condition: true for a participant who has not ridden yet.
+    static QString notRiddenCondition();
     // The ORDER BY clause that puts the participants in ranking order within each group.
     static QString orderBy(const QString& groupField);
     // A place as the lists print it: "3."; nothing for no place (0).

@@ -5,11 +5,18 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 const QString section = QStringLiteral("Pedalo");
 const QString dateKey = QStringLiteral("Wettkampfdatum");
 const QString recalculationKey = QStringLiteral("NeuberechnungBegonnen");
 const QString dateFormat = QStringLiteral("dd.mm.yyyy");
+const QString winnersSection = QStringLiteral("Siegerliste");
+const QString placesKey = QStringLiteral("Plaetze");
+const QString publicKey = QStringLiteral("Oeffentlich");
+const QString privacySection = QStringLiteral("Datenschutz");
+const QString fullNamesKey = QStringLiteral("VolleNamen");
 
 struct TextKey
 {
@@ -39,6 +46,9 @@ void TournamentSettings::load()
         this->*text.field = ini.readString(section, QLatin1String(text.key));
     setDateAndYear(ini.readString(section, dateKey, QStringLiteral("0")));
     recalculationBegun = parseDateOrYear(ini.readString(section, recalculationKey));
+    winnerPlaces = std::clamp(ini.readInteger(winnersSection, placesKey, 3), 1, maximumWinnerPlaces);
+    winnersPublic = ini.readInteger(winnersSection, publicKey, 0) != 0;
+    publicFullNames = ini.readInteger(privacySection, fullNamesKey, 0) != 0;
 }
 
 void TournamentSettings::setDateAndYear(const QString& text)
@@ -65,5 +75,13 @@ bool TournamentSettings::save(QString* error) const
         ini.writeString(section, recalculationKey, formatDateOrEmpty(dateFormat, recalculationBegun));
     else
         ini.removeKey(section, recalculationKey);
+    // Settings left at their defaults stay out of a file that never had them.
+    const auto writeChoice = [&ini](const QString& choiceSection, const QString& key, int value, int defaultValue) {
+        if (value != defaultValue || ini.hasKey(choiceSection, key))
+            ini.writeInteger(choiceSection, key, value);
+    };
+    writeChoice(winnersSection, placesKey, winnerPlaces, 3);
+    writeChoice(winnersSection, publicKey, winnersPublic ? 1 : 0, 0);
+    writeChoice(privacySection, fullNamesKey, publicFullNames ? 1 : 0, 0);
     return ini.save(error);
 }

@@ -22,7 +22,15 @@ public:
     // The tournament date of a recalculation that has begun and not finished (null = none): the
     // participants are then partly grouped by the old year, partly by this date's.
     QDate recalculationBegun;
+    // The winners sheet: how many places of every age group it names, and whether it is the public
+    // one (names shortened, unless the school shows full names) rather than the presenter's.
+    int winnerPlaces = 3;
+    bool winnersPublic = false;
+    // Public views show full names: the school has the parents' consent.
+    bool publicFullNames = false;
     QString iniFileName;
+
+    static constexpr int maximumWinnerPlaces = 10;
 
     static QString fileName() { return QStringLiteral("pedalo.ini"); }
 

@@ -20,6 +20,7 @@ const QList<ListEntry>& ListCatalog::entries()
             Ranking::orderBy(ParticipantColumn::group), noResults},
         {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),
             Ranking::orderBy(ParticipantColumn::className), noResults},
+        {ListKind::Winners, QStringLiteral("Siegerliste"), Ranking::orderBy(ParticipantColumn::group), noResults},
     };
     return list;
 }

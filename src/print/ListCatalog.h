@@ -11,6 +11,7 @@ enum class ListKind
     StartListByClass,
     ResultsByGroup,
     ResultsByClass,
+    Winners,
 };
 
 // One printable list: the title the print dialog shows, its sort order and the message when the
@@ -30,6 +31,8 @@ public:
     // The entry with exactly this title (case-sensitive); null when there is none.
     static const ListEntry* find(const QString& title);
     static const ListEntry& entry(ListKind kind);
+    // The lists of the evaluation, with places; the others prepare the tournament.
+    static bool isEvaluation(ListKind kind) { return kind >= ListKind::ResultsByGroup; }
     // The query of a list: every participant, in the list's order.
     static QString sql(const ListEntry& entry);
 };

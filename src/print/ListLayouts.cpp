@@ -3,6 +3,7 @@
 #include "data/ParticipantColumn.h"
 #include "data/Ranking.h"
 #include "platform/DateText.h"
+#include "print/WinnersSheet.h"
 
 #include <QLocale>
 #include <memory>
@@ -121,6 +122,8 @@ ListReport ListLayouts::build(ListKind kind, const ListHeading& heading)
 {
     if (kind == ListKind::ResultsByGroup || kind == ListKind::ResultsByClass)
         return resultList(kind, heading);
+    if (kind == ListKind::Winners)
+        return WinnersSheet::build(heading, {});
     return startList(kind, heading);
 }
 

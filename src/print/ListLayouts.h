@@ -15,12 +15,13 @@ public:
     // The time as the result lists print it: to the hundredth, without zeros that say nothing,
     // the locale's separator; no time prints nothing.
     static QString formatTime(const QVariant& seconds);
-
-private:
     // "Gruppe  M 1", or "ohne Gruppe" for riders without one.
     static QString groupHeading(const QString& prefix, const QString& group);
-    static ListReport startList(ListKind kind, const ListHeading& heading);
-    static ListReport resultList(ListKind kind, const ListHeading& heading);
+    // The title and organizer every list prints at the top, the version and page number at the foot.
     static void addPageHeader(ListReport& report, const ListHeading& heading, double height);
     static void addPageFooter(ListReport& report, const ListHeading& heading, bool pageNumber);
+
+private:
+    static ListReport startList(ListKind kind, const ListHeading& heading);
+    static ListReport resultList(ListKind kind, const ListHeading& heading);
 };

@@ -15,4 +15,7 @@ class ListPrint
 public:
     static std::unique_ptr<ReportGenerator> prepare(
         TournamentData& data, const ListEntry& entry, CommandResult& result);
+    // The list of the participants of these groups only (values of `Gruppe`); all when empty.
+    static std::unique_ptr<ReportGenerator> prepare(
+        TournamentData& data, const ListEntry& entry, const QStringList& groups, CommandResult& result);
 };

@@ -156,6 +156,9 @@ private slots:
         run = cli({"print", "--db", "Sportfest", "Auswertung nach Altersgruppen", "--pdf", "leer.pdf"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("Es sind keine Ergebnisse vorhanden."));
+        run = cli({"print", "--db", "Sportfest", "Siegerliste", "--pdf", "leer.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("Es sind keine Ergebnisse vorhanden."));
 
         run = cli({"import", "--db", "Sportfest", QStringLiteral(PEDALO_TEST_DATA_DIR "/schueler_namen_ansi.dbf"),
                    "--charset", "ansi"});

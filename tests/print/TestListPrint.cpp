@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(ListCatalog::find("Teilnehmerliste nach Namen")->emptyMessage, "Es sind keine Teilnehmer vorhanden.");
         QCOMPARE(ListCatalog::find("Auswertung nach Klassen")->emptyMessage, "Es sind keine Ergebnisse vorhanden.");
         QVERIFY(!ListCatalog::find("auswertung nach Klassen"));
-        QCOMPARE(ListCatalog::entries().size(), 6);
+        QCOMPARE(ListCatalog::entries().size(), 7);
+        QCOMPARE(ListCatalog::find("Siegerliste")->emptyMessage, "Es sind keine Ergebnisse vorhanden.");
     }
 
     void listsFollowTheirOrder_data()

@@ -28,6 +28,24 @@ void CertificateCommands::showCertificates(
             return;
         selection = dialog.selection();
     }
+    showSelected(data, prompter, templateFile, selection, parent);
+}
+
+void CertificateCommands::showGroupCertificates(
+    TournamentData& data, Prompter& prompter, const QString& templateName, const QString& group, QWidget* parent)
+{
+    const QString templateFile
+        = CertificatePrint::findTemplate(templateName, data.databaseFolder(), data.environment().formsFolder());
+    if (templateFile.isEmpty())
+        return;
+    CertificateSelection selection;
+    selection.group = group;
+    showSelected(data, prompter, templateFile, selection, parent);
+}
+
+void CertificateCommands::showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,
+    const CertificateSelection& selection, QWidget* parent)
+{
     QString error;
     QStringList notes;
     std::optional<std::vector<CertificatePage>> pages;

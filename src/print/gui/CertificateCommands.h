@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct CertificateSelection;
 class Prompter;
 class ProgramEnvironment;
 class QWidget;
@@ -16,7 +17,14 @@ public:
     // when neither has it), asks which participants get a certificate and shows their pages.
     static void showCertificates(
         TournamentData& data, Prompter& prompter, const QString& templateName, QWidget* parent);
+    // The certificates of one age group, without asking whom: for a group in which everyone has ridden.
+    static void showGroupCertificates(
+        TournamentData& data, Prompter& prompter, const QString& templateName, const QString& group, QWidget* parent);
     // Lets the user choose a template of the forms folder, which must be writable, and opens it
     // in the program the system has for it.
     static void editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent);
+
+private:
+    static void showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,
+        const CertificateSelection& selection, QWidget* parent);
 };

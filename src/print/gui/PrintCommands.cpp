@@ -38,24 +38,33 @@ void PrintCommands::printList(const QString& title, Output output)
         CertificateCommands::showCertificates(m_data, m_prompter, title, m_parent);
 }
 
-void PrintCommands::run(ListKind kind)
+bool PrintCommands::printGroups(ListKind kind, const QStringList& groups, Output output)
+{
+    m_output = output;
+    QCoreApplication::processEvents();
+    return run(kind, groups);
+}
+
+bool PrintCommands::run(ListKind kind, const QStringList& groups)
 {
     // The second list is not even queried.
     if (m_busy)
-        return;
+        return false;
     CommandResult prepared;
-    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(m_data, ListCatalog::entry(kind), prepared);
+    std::unique_ptr<ReportGenerator> generator = ListPrint::prepare(m_data, ListCatalog::entry(kind), groups, prepared);
     m_prompter.show(prepared);
     if (!generator)
-        return;
+        return false;
     m_busy = true;
     QCoreApplication::processEvents();
+    bool printed = false;
     if (m_output == Output::Preview) {
         ListPreviewWindow::showPreview(m_data.environment(), m_prompter, std::move(generator), m_parent);
     } else {
         generator->generateAll();
         QPrinter printer(QPrinter::HighResolution);
-        ListPrinter::print(m_prompter, generator->prepared(), printer);
+        printed = ListPrinter::print(m_prompter, generator->prepared(), printer);
     }
     m_busy = false;
+    return printed;
 }

@@ -28,12 +28,15 @@ public:
     // Runs the list whose title is `title` (compared exactly), or for a template name with ".fr3"
     // its certificates, which always go through their preview; any other title does nothing.
     void printList(const QString& title, Output output);
+    // The list of the participants of these groups only (all when empty); true when it went to
+    // the printer.
+    bool printGroups(ListKind kind, const QStringList& groups, Output output);
 
     // Where the last printList call sent its list, whether or not the title named one.
     Output lastOutput() const { return m_output; }
 
 private:
-    void run(ListKind kind);
+    bool run(ListKind kind, const QStringList& groups = {});
 
     TournamentData& m_data;
     Prompter& m_prompter;

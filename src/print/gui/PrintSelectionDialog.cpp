@@ -45,8 +45,7 @@ PrintSelectionDialog::PrintSelectionDialog(TournamentData& data, Prompter& promp
     QTreeWidgetItem* preparation = addNode(nullptr, QStringLiteral("Turniervorbereitung"), Heading);
     QTreeWidgetItem* evaluation = addNode(nullptr, QStringLiteral("Turnierauswertung"), Heading);
     for (const ListEntry& entry : ListCatalog::entries()) {
-        const bool result = entry.kind == ListKind::ResultsByGroup || entry.kind == ListKind::ResultsByClass;
-        addNode(result ? evaluation : preparation, entry.title, List);
+        addNode(ListCatalog::isEvaluation(entry.kind) ? evaluation : preparation, entry.title, List);
     }
     QTreeWidgetItem* certificates = addNode(nullptr, QStringLiteral("Urkunden"), Heading);
     for (const QString& name : TemplateFolder::templateNames(m_data.environment().formsFolder()))
