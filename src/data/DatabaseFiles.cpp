@@ -8,6 +8,7 @@
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
 #include "data/engine/TableDefinition.h"
+#include "data/engine/TableMaintenance.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -171,6 +172,11 @@ DatabaseFiles::TableCheck DatabaseFiles::checkParticipantTable(Session& session,
             return TableCheck::Damaged;
     }
     return TableCheck::Foreign;
+}
+
+QString DatabaseFiles::passwordWorkKind()
+{
+    return TableMaintenance::passwordWorkKind();
 }
 
 QString DatabaseFiles::engineBackupDatabaseName(const QString& description)

@@ -35,6 +35,9 @@ public:
     // participant table's fields or the program cannot open it.
     static TableCheck checkParticipantTable(Session& session, const QString& folder, QString* error);
 
+    // The kind of the work folder a password change leaves inside a database folder when it is killed.
+    static QString passwordWorkKind();
+
     // The folder an engine backup restores into, named by its description up to the first "#".
     static QString engineBackupDatabaseName(const QString& description);
     // The database name of the engine backup `file`; nullopt when it is no readable backup.

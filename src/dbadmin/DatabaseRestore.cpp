@@ -98,8 +98,12 @@ DatabaseRestore::Outcome DatabaseRestore::restoreEngineBackup(const QString& fil
             CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
         return Outcome::Failed;
     }
-    const Outcome outcome = checkTables(restored);
-    return outcome == Outcome::Restored ? putInPlace(work, restored) : outcome;
+    Outcome outcome = checkTables(restored);
+    if (outcome == Outcome::Restored)
+        outcome = putInPlace(work, restored);
+    if (outcome == Outcome::Restored)
+        m_report.tell(reportDialog(false));
+    return outcome;
 }
 
 DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, const Confirmation& confirmation)
