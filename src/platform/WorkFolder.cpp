@@ -125,7 +125,7 @@ QStringList WorkFolder::abandoned(const QString& parent, const QString& kind)
     return result;
 }
 
-void WorkFolder::releaseFiles(const QString& folder)
+void WorkFolder::releaseFiles(const QString& path)
 {
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
         | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
@@ -142,7 +142,11 @@ void WorkFolder::releaseFiles(const QString& folder)
     if (mask & S_IROTH)
         permissions &= ~QFileDevice::ReadOther;
 #endif
-    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    if (!QFileInfo(path).isDir()) {
+        QFile::setPermissions(path, permissions);
+        return;
+    }
+    QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (files.hasNext())
         QFile::setPermissions(files.next(), permissions);
 }

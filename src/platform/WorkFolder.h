@@ -33,9 +33,9 @@ public:
     // and a process that no longer runs, or there is no owner file and the folder has been left for
     // a minute. A folder of another host is never taken: its owner may still be at work.
     static QStringList abandoned(const QString& parent, const QString& kind);
-    // Gives the files below `folder` the permissions any new file of this user gets, for when
-    // the work's result takes its place among them.
-    static void releaseFiles(const QString& folder);
+    // Gives the file `path`, or every file below the folder `path`, the permissions any new file
+    // of this user gets, for when the work's result takes its place among them.
+    static void releaseFiles(const QString& path);
     // Creates (or empties) a file that only its owner may read and write.
     static bool createPrivateFile(const QString& path, QFile& file);
 

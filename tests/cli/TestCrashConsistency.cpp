@@ -198,13 +198,17 @@ private:
         return found;
     }
 
-    // Only the owner may read what a killed run left: its folders 0700, its files 0600. (Qt's
-    // owner bits are 0x7000, the group's 0x70, the others' 0x7.)
-    static QString readableByOthers(const QStringList& left)
+    // Only the owner may read what a killed run left: its files are made 0600 or lie in a folder
+    // of its own that is 0700. (Qt's owner bits are 0x7000, the group's 0x70, the others' 0x7.)
+    QString readableByOthers(const QStringList& left) const
     {
         for (const QString& entry : left) {
-            const QString path = entry.section(' ', 0, -2);
-            if ((QFileInfo(path).permissions() & 0x0077) != 0)
+            QFileInfo file(entry.section(' ', 0, -2));
+            bool shut = (file.permissions() & 0x0077) == 0;
+            for (QFileInfo folder(file.absolutePath()); !shut && folder.absoluteFilePath().startsWith(m_home->path());
+                 folder = QFileInfo(folder.absolutePath()))
+                shut = folder.fileName().startsWith('.') && (folder.permissions() & 0x0077) == 0;
+            if (!shut)
                 return "readable by others: " + entry;
         }
         return {};

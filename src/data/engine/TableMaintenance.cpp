@@ -323,7 +323,7 @@ void TableMaintenance::rewriteWithPassword(const QString& password)
         throw;
     }
     release();
-    WorkFolder::releaseFiles(work.path());
+    WorkFolder::releaseFiles(target);
     replaceFile(target);
     m_session.addPassword(password);
 }
