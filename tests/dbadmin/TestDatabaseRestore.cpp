@@ -19,7 +19,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 struct ArchiveEntry
@@ -440,7 +442,8 @@ private slots:
         QCOMPARE(dataFolderState(), before);
     }
 
-    // Zip tools on Windows may store "\" between folders: such an archive is restored like ours.
+    // Zip tools on Windows may store "\" between folders, "zip -r" an entry for each folder, the
+    // database folder's own first: such an archive is restored like ours.
     void backslashEntriesAreRestored_data()
     {
         QTest::addColumn<QByteArrayList>("names");
@@ -448,6 +451,10 @@ private slots:
         QTest::newRow("mixed") << QByteArrayList {"Turnier 2024\\turnierdaten.dat", "Turnier 2024/PDF\\a.pdf"};
         QTest::newRow("folder entry") << QByteArrayList {
             "Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\", "Turnier 2024\\PDF\\a.pdf"};
+        QTest::newRow("zip -r") << QByteArrayList {
+            "Turnier 2024/", "Turnier 2024/turnierdaten.dat", "Turnier 2024/PDF/", "Turnier 2024/PDF/a.pdf"};
+        QTest::newRow("database folder entry, backslash")
+            << QByteArrayList {"Turnier 2024\\", "Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\a.pdf"};
     }
     void backslashEntriesAreRestored()
     {
@@ -458,7 +465,10 @@ private slots:
         QDir(Tournament::folder("Vorlage")).removeRecursively();
         QList<Entry> entries;
         for (const QByteArray& name : names)
-            entries << Entry {name, name.endsWith('\\') ? QByteArray() : name.endsWith(".pdf") ? "%PDF" : table};
+            entries << Entry {name,
+                name.endsWith('\\') || name.endsWith('/') ? QByteArray()
+                    : name.endsWith(".pdf")               ? "%PDF"
+                                                          : table};
         const QString archive = archiveFolder() + "windows.zip";
         makeArchive(archive, entries);
         Session session;
@@ -471,6 +481,39 @@ private slots:
         QFile pdf(Tournament::folder("Turnier 2024") + "/PDF/a.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.readAll(), QByteArray("%PDF"));
+    }
+
+    // A full disk is no fault of the archive: the message says what cannot be written.
+    void aFullDiskIsNotBlamedOnTheArchive()
+    {
+        Tournament::create("Vorlage");
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        Tournament::create("Turnier");
+        const QString archive = archiveFolder() + "gross.zip";
+        makeArchive(
+            archive, {{"Turnier/turnierdaten.dat", table}, {"Turnier/PDF/gross.pdf", QByteArray(4 << 20, 'x')}});
+        const QStringList before = dataFolderState();
+
+        // Files may grow to 1 MB only, as on a disk that is nearly full.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit full = old;
+        full.rlim_cur = 1 << 20;
+        setrlimit(RLIMIT_FSIZE, &full);
+        const DatabaseRestore::Result result = restore(archive);
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        QCOMPARE(result.outcome, DatabaseRestore::Outcome::Failed);
+        const QString said = lastSaid(result.report);
+        QVERIFY2(said.startsWith("Die Datei " + QDir::toNativeSeparators(dataFolder() + ".Wiederherstellung-")),
+            qPrintable(said));
+        QVERIFY2(said.contains("/Turnier/PDF/gross.pdf kann nicht geschrieben werden, vielleicht ist der Datenträger "
+                               "voll. Es wurde nichts wiederhergestellt"),
+            qPrintable(said));
+        QVERIFY2(!said.contains("gelesen"), qPrintable(said));
+        QCOMPARE(dataFolderState(), before);
     }
 
     void aTruncatedArchiveIsNotUsable()
