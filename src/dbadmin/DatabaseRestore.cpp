@@ -14,6 +14,10 @@
 #include <QFileInfo>
 
 namespace {
+// What a restore's journal names: the database put in place and where the one it replaces went.
+const QString journalDatabase = QStringLiteral("datenbank");
+const QString journalAside = QStringLiteral("alt");
+
 QString notUsable()
 {
     return QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.");
@@ -279,11 +283,6 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
     }
     return Outcome::Restored;
 }
-
-namespace {
-const QString journalDatabase = QStringLiteral("datenbank");
-const QString journalAside = QStringLiteral("alt");
-} // namespace
 
 // Two renames: the database there moves aside, the restored one takes its name. The journal,
 // written before the first, lets the next run finish what a kill between them left.
