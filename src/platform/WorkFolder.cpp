@@ -46,14 +46,18 @@ bool processRuns(qint64 pid)
 #endif
 }
 
+// Whether the owner file names a process of this host that no longer runs. A folder without a
+// complete owner file is left to its creator for a minute.
 bool isAbandoned(const QString& folder)
 {
     QFile owner(QDir(folder).filePath(ownerFile));
-    if (!owner.open(QIODevice::ReadOnly)) {
+    QStringList lines;
+    if (owner.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(owner.readAll()).split(QLatin1Char('\n'));
+    if (lines.size() < 3 || !lines.last().isEmpty()) {
         const QDateTime changed = QFileInfo(folder).lastModified();
         return changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > secondsWithoutOwner;
     }
-    const QStringList lines = QString::fromUtf8(owner.readAll()).split(QLatin1Char('\n'));
     if (lines.value(1) != QSysInfo::machineHostName())
         return false;
     return !processRuns(lines.value(0).toLongLong());
@@ -62,19 +66,22 @@ bool isAbandoned(const QString& folder)
 
 WorkFolder::WorkFolder(const QString& parent, const QString& kind)
 {
-    QTemporaryDir folder(QDir(parent).filePath(QLatin1Char('.') + kind + QStringLiteral("-XXXXXX")));
-    if (!folder.isValid())
-        return;
-    folder.setAutoRemove(false);
-    QFile owner(QDir(folder.path()).filePath(ownerFile));
     const QByteArray text
         = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
-    if (!QFile::setPermissions(folder.path(), ownerOnly | QFileDevice::ExeOwner)
-        || !createPrivateFile(owner.fileName(), owner) || owner.write(text) != text.size() || !owner.flush()) {
-        QDir(folder.path()).removeRecursively();
-        return;
+    // A folder still empty may be removed by another run (see abandoned()); then another one.
+    for (int attempt = 0; attempt < 3 && m_path.isEmpty(); ++attempt) {
+        QTemporaryDir folder(QDir(parent).filePath(QLatin1Char('.') + kind + QStringLiteral("-XXXXXX")));
+        if (!folder.isValid())
+            return;
+        folder.setAutoRemove(false);
+        QFile owner;
+        if (QFile::setPermissions(folder.path(), ownerOnly | QFileDevice::ExeOwner)
+            && createPrivateFile(QDir(folder.path()).filePath(ownerFile), owner) && owner.write(text) == text.size()
+            && owner.flush())
+            m_path = folder.path();
+        else
+            QDir(folder.path()).removeRecursively();
     }
-    m_path = folder.path();
 }
 
 WorkFolder::~WorkFolder()
@@ -119,6 +126,10 @@ QStringList WorkFolder::abandoned(const QString& parent, const QString& kind)
     QStringList result;
     const QDir folder(parent);
     for (const QString& name : folder.entryList({folderPattern(kind)}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        // Killed before its owner file: an empty folder. Only an empty one can be removed, so a
+        // creator about to write its owner file finds its folder gone and makes another.
+        if (folder.rmdir(name))
+            continue;
         if (isAbandoned(folder.filePath(name)))
             result << folder.filePath(name);
     }

@@ -30,8 +30,10 @@ public:
     // The journal of `folder`; empty when there is none (the work is to be dropped).
     static QMap<QString, QString> journal(const QString& folder);
     // The folders of `kind` below `parent` whose process has ended: its owner file names this host
-    // and a process that no longer runs, or there is no owner file and the folder has been left for
-    // a minute. A folder of another host is never taken: its owner may still be at work.
+    // and a process that no longer runs, or there is no complete owner file and the folder has been
+    // left for a minute. A folder of another host is never taken: its owner may still be at work.
+    // Empty folders of `kind` (their process was killed before it wrote its owner file) are
+    // removed on the way.
     static QStringList abandoned(const QString& parent, const QString& kind);
     // Gives the file `path`, or every file below the folder `path`, the permissions any new file
     // of this user gets, for when the work's result takes its place among them.

@@ -137,6 +137,16 @@ private slots:
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {"Turnier"});
     }
 
+    // Killed before it wrote its owner file: an empty work folder, here or in a database folder.
+    void anEmptyWorkFolderGoes()
+    {
+        Tournament::create("Turnier");
+        QVERIFY(QDir().mkpath(dataFolder() + ".Wiederherstellung-aB3xYz"));
+        QVERIFY(QDir().mkpath(Tournament::folder("Turnier") + "/.Kennwort-aB3xYz"));
+        InterruptedWork::takeUp(dataFolder());
+        QCOMPARE(hiddenEntries(dataFolder()), QStringList());
+    }
+
     // A backup killed while its archive is written leaves a table copy in the temporary folder
     // and unfinished archives beside its target, all only for its owner's eyes; they go.
     void aBackupKilledWhileWritingLeavesNothingBehind()
