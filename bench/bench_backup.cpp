@@ -1,11 +1,14 @@
 // Backup and restore of a tournament with 100,000 participants against zip -6 and unzip of the
 // same folder. Our backup includes the table copy under a read lock and the test of the written
-// archive; our restore includes the entry checks and the integrity check of the table.
+// archive; our restore includes the entry checks and the full check of the table (every page,
+// record and index entry, every row read), which is also measured alone against the restore
+// without it (extraction and the two renames).
 #include "BenchHarness.h"
 #include "BenchTournament.h"
+#include "data/DatabaseFiles.h"
+#include "data/ParticipantTable.h"
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
-#include "data/ParticipantTable.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
 #include "environment/ProgramEnvironment.h"
@@ -96,5 +99,13 @@ int main(int argc, char* argv[])
         3);
     BenchHarness::report(
         QStringLiteral("restore 100,000 participants"), restore, QStringLiteral("unzip"), unzipped, 1.5);
+    const double check = BenchHarness::medianMs(
+        [&] {
+            QString problem;
+            DatabaseFiles::checkParticipantTable(session, dataFolder + QStringLiteral("Bench"), &problem);
+        },
+        3);
+    BenchHarness::report(QStringLiteral("full check of 100,000 participants"), check,
+        QStringLiteral("restore without it"), restore - check, 10.0);
     return 0;
 }

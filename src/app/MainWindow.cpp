@@ -10,6 +10,7 @@
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
 #include "dbadmin/BackupMarker.h"
+#include "dbadmin/InterruptedWork.h"
 #include "dbadmin/gui/BackupWindowCommands.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
@@ -22,9 +23,9 @@
 #include "environment/ProgramSettings.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
-#include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/SmallWindow.h"
 #include "print/gui/CertificateCommands.h"
 #include "status/gui/StatusWindow.h"
 
@@ -39,7 +40,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <utility>
 
 using SmallWindow::arial;
@@ -146,6 +146,7 @@ bool MainWindow::start()
         m_closed = true;
         return false;
     }
+    m_prompter.show(InterruptedWork::takeUp(m_environment.dataFolder()));
     // A database that does not open is reported; the window then shows the empty frame.
     m_prompter.show(m_data.openDatabase(false));
     fillGroupFilter();

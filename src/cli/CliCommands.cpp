@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "Version.h"
 #include "cli/CliArguments.h"
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
@@ -8,6 +9,7 @@
 #include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
+#include "dbadmin/InterruptedWork.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "import/DBaseImport.h"
@@ -23,7 +25,6 @@
 #include "print/ListPrint.h"
 #include "print/ResultExport.h"
 #include "print/report/ReportPainter.h"
-#include "Version.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -123,6 +124,8 @@ int CliCommands::run(const QStringList& commandLine)
         error(usage());
         return 2;
     }
+    if (command != QLatin1String("passwd"))
+        m_prompter.show(InterruptedWork::takeUp(env.dataFolder()));
     return entry->run(*this, parsed.arguments);
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "platform/CommandResult.h"
-
 #include <QString>
-
-#include <functional>
+#include <optional>
 
 class Session;
 
@@ -17,21 +14,35 @@ public:
     // Copies the table file byte for byte while a read transaction keeps every writer out, so the
     // copy is never torn. False with the reason in *error.
     static bool copyTable(Session& session, const QString& tableFile, const QString& copy, QString* error);
-    enum class TableCheck { Sound, Damaged, PasswordMissing, Foreign };
+    enum class TableCheck
+    {
+        Sound,
+        Damaged,
+        PasswordMissing,
+        Foreign,
+        Missing
+    };
     // Sound when the table file opens with the session's passwords (or one the session's request
-    // supplies), every page and record of it reads and it holds the table its name names ("X.dat"
-    // holds X); Foreign when it is no table file of this program at all (as one of an older
-    // program) or holds other tables; else the reason is in *error. Whether the
-    // indexes agree with the rows is not asked: that takes ten times as long with the German
-    // order, and an index that disagrees (as after a new version of the collation) is mended
-    // by the repair without loss, so it is no reason to refuse data that reads.
+    // supplies), passes the full integrity check (every page, record and index entry) and holds
+    // the table its name names ("X.dat" holds X); Foreign when it is no table file of this
+    // program at all (as one of an older program) or holds other tables; else the reason is in
+    // *error. Where only the indexes disagree with the rows (as after a new version of the German
+    // order), the indexes are built anew from the rows, which writes the file, and it is checked
+    // again.
     static TableCheck checkTable(Session& session, const QString& tableFile, QString* error);
+    // The participant table of `folder` as checkTable sees it, and more: Missing when there is no
+    // such file or it holds no tables at all; Foreign when "turnierdaten" is no table with the
+    // participant table's fields or the program cannot open it.
+    static TableCheck checkParticipantTable(Session& session, const QString& folder, QString* error);
+
+    // The kind of the work folder a password change leaves inside a database folder when it is killed.
+    static QString passwordWorkKind();
 
     // The folder an engine backup restores into, named by its description up to the first "#".
     static QString engineBackupDatabaseName(const QString& description);
-    // Restores the engine backup `file` into its database folder below `dataFolder`; the result
-    // says why when that failed. Tables of the same name in that folder are replaced. `step` gets
-    // the text of the wait window while the tables are written; the caller hides it afterwards.
-    static CommandResult restoreEngineBackup(Session& session, const QString& file, const QString& dataFolder,
-        const std::function<void(const QString& text)>& step);
+    // The database name of the engine backup `file`; nullopt when it is no readable backup.
+    static std::optional<QString> engineBackupDatabase(Session& session, const QString& file);
+    // Writes the tables of the engine backup `file` into `folder`, each a file only its owner
+    // may read until it is put in place. False with the reason in *error.
+    static bool restoreEngineBackup(Session& session, const QString& file, const QString& folder, QString* error);
 };

@@ -1,16 +1,15 @@
 #include "BackupArchive.h"
 
 #include "data/DatabaseFiles.h"
+#include "dbadmin/InterruptedWork.h"
 #include "dbadmin/ZipReader.h"
 #include "platform/TextCodec.h"
+#include "platform/WorkFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
-
 #include <cmath>
 #include <zip.h>
 
@@ -50,6 +49,8 @@ QString describeArchiveError(zip_t* archive)
 {
     return ZipReader::errorText(zip_get_error(archive));
 }
+
+const QString unfinishedArchive = QStringLiteral("archiv");
 
 bool isTable(const QString& relativeName)
 {
@@ -112,21 +113,29 @@ BackupArchive::Result BackupArchive::write(const QString& archive, const QString
     const QString& database, const QString& comment, Session& session, const ArchiveProgress& progress)
 {
     Result result;
-    QTemporaryDir tableCopies;
-    QTemporaryFile reserved(archive + QStringLiteral(".XXXXXX"));
-    if (!tableCopies.isValid() || !reserved.open()) {
+    const auto cannotCreate = [&] {
         result.error = QStringLiteral("Die Sicherungsdatei %1 kann nicht angelegt werden.")
                            .arg(QDir::toNativeSeparators(archive));
         return result;
-    }
+    };
+    // The table copies go to a work folder of this process; the archive is built beside its
+    // target under a name the work folder's journal gives, so the next run removes both when
+    // this one is killed.
+    WorkFolder tableCopies(QDir::tempPath(), InterruptedWork::backupKind());
+    if (!tableCopies.isValid())
+        return cannotCreate();
+    const QString temporary
+        = archive + QLatin1Char('.') + QFileInfo(tableCopies.path()).fileName().section(QLatin1Char('-'), -1);
+    QFile reserved(temporary);
+    if (!tableCopies.writeJournal({{unfinishedArchive, temporary}})
+        || !reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return cannotCreate();
     reserved.close();
-    const QString temporary = reserved.fileName();
     int code = 0;
     zip_t* zip = zip_open(ZipReader::encodePath(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
-        result.error = QStringLiteral("Die Sicherungsdatei %1 kann nicht angelegt werden.")
-                           .arg(QDir::toNativeSeparators(archive));
-        return result;
+        reserved.remove();
+        return cannotCreate();
     }
     auto fail = [&](Outcome outcome, const QString& error) {
         zip_discard(zip);
@@ -202,12 +211,23 @@ BackupArchive::Result BackupArchive::write(const QString& archive, const QString
     QFile::remove(archive);
     if (!QFile::rename(temporary, archive)) {
         reserved.remove();
-        result.error = QStringLiteral("Die Sicherungsdatei %1 kann nicht angelegt werden.")
-                           .arg(QDir::toNativeSeparators(archive));
-        return result;
+        return cannotCreate();
     }
     result.outcome = Outcome::Written;
     return result;
+}
+
+void BackupArchive::removeUnfinished(const QString& workFolder)
+{
+    const QString temporary = WorkFolder::journal(workFolder).value(unfinishedArchive);
+    if (temporary.isEmpty())
+        return;
+    const QFileInfo file(temporary);
+    // The library writes the archive under the name given it + ".XXXXXX".
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList({file.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+    QFile::remove(temporary);
 }
 
 bool BackupArchive::test(const QString& archive, QString* error)

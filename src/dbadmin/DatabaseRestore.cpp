@@ -1,17 +1,23 @@
 #include "DatabaseRestore.h"
 
 #include "data/DatabaseFiles.h"
+#include "data/ParticipantTable.h"
 #include "dbadmin/RestoreEntryRules.h"
 #include "dbadmin/ZipReader.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
+#include "platform/OutputFile.h"
+#include "platform/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
+// What a restore's journal names: the database put in place and where the one it replaces went.
+const QString journalDatabase = QStringLiteral("datenbank");
+const QString journalAside = QStringLiteral("alt");
+
 QString notUsable()
 {
     return QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.");
@@ -20,6 +26,11 @@ QString notUsable()
 int percent(qint64 done, qint64 total)
 {
     return total > 0 ? int(done * 100 / total) : 100;
+}
+
+QString noWorkFolder()
+{
+    return QStringLiteral("Im Datenordner kann kein Arbeitsordner angelegt werden. Es wurde nichts wiederhergestellt.");
 }
 
 CommandResult::Outcome commandOutcome(DatabaseRestore::Outcome outcome)
@@ -61,16 +72,42 @@ DatabaseRestore::Result DatabaseRestore::run(const QString& file, const Confirma
     m_oldCopy.clear();
     m_report = {};
     Result result;
-    if (QFileInfo(file).suffix().toUpper() == QLatin1String("BKP")) {
-        result.report
-            = DatabaseFiles::restoreEngineBackup(m_session, file, m_environment.dataFolder(), m_progress.step);
-        result.outcome = result.report.succeeded() ? Outcome::Restored : Outcome::Failed;
-        return result;
-    }
-    result.outcome = restoreArchive(file, confirmation);
+    result.outcome = QFileInfo(file).suffix().toUpper() == QLatin1String("BKP") ? restoreEngineBackup(file)
+                                                                                : restoreArchive(file, confirmation);
     result.report = m_report;
     result.report.outcome = commandOutcome(result.outcome);
     return result;
+}
+
+// An engine backup takes the archive's way: its tables are written aside, checked, and put in
+// place of the database they replace, which is moved aside.
+DatabaseRestore::Outcome DatabaseRestore::restoreEngineBackup(const QString& file)
+{
+    const std::optional<QString> database = DatabaseFiles::engineBackupDatabase(m_session, file);
+    if (!database) {
+        m_report.tell(CommandResult::Notice::Kind::Message,
+            QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        return Outcome::Failed;
+    }
+    m_database = *database;
+    WorkFolder work(m_environment.dataFolder(), workKind());
+    if (!work.isValid())
+        return fail(Outcome::Failed, noWorkFolder());
+    if (m_progress.step)
+        m_progress.step(QStringLiteral("Wiederherstellung der Datenbank"));
+    const QString restored = work.filePath(m_database);
+    QString error;
+    if (!QDir().mkpath(restored) || !DatabaseFiles::restoreEngineBackup(m_session, file, restored, &error)) {
+        m_report.tell(
+            CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
+        return Outcome::Failed;
+    }
+    Outcome outcome = checkTables(restored);
+    if (outcome == Outcome::Restored)
+        outcome = putInPlace(work, restored);
+    if (outcome == Outcome::Restored)
+        m_report.tell(reportDialog(false));
+    return outcome;
 }
 
 DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, const Confirmation& confirmation)
@@ -102,15 +139,14 @@ DatabaseRestore::Outcome DatabaseRestore::restoreArchive(const QString& file, co
 
     // Inside the data folder, so that the final rename stays on one volume; the leading dot keeps
     // the name apart from every database name.
-    QTemporaryDir work(env.dataFolder() + QStringLiteral(".Wiederherstellung-XXXXXX"));
+    WorkFolder work(env.dataFolder(), workKind());
     if (!work.isValid())
-        return fail(Outcome::Failed, QStringLiteral("Im Datenordner kann kein Arbeitsordner angelegt werden. Es wurde "
-                                                    "nichts wiederhergestellt."));
+        return fail(Outcome::Failed, noWorkFolder());
     Outcome outcome = extract(reader, work.path());
     if (outcome == Outcome::Restored)
-        outcome = checkTables(work.path() + QLatin1Char('/') + m_database);
+        outcome = checkTables(work.filePath(m_database));
     if (outcome == Outcome::Restored)
-        outcome = putInPlace(work.path() + QLatin1Char('/') + m_database);
+        outcome = putInPlace(work, work.filePath(m_database));
     if (outcome == Outcome::Restored || outcome == Outcome::Cancelled)
         m_report.tell(reportDialog(outcome == Outcome::Cancelled));
     return outcome;
@@ -158,9 +194,9 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
         const ZipReader::Entry entry = reader.entry(i);
         const QString path = target.filePath(entry.name);
         const bool folderEntry = entry.name.endsWith(QLatin1Char('/'));
-        QFile output(path);
+        QFile output;
         if (!target.mkpath(folderEntry ? entry.name : QFileInfo(entry.name).path())
-            || (!folderEntry && !output.open(QIODevice::WriteOnly)))
+            || (!folderEntry && !WorkFolder::createPrivateFile(path, output)))
             return fail(Outcome::Failed,
                 QStringLiteral("Die Datei %1 kann nicht angelegt werden. Es wurde nichts wiederhergestellt.")
                     .arg(QDir::toNativeSeparators(path)));
@@ -168,11 +204,16 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
             continue;
         qint64 written = 0;
         bool cancelled = false;
+        bool tooLong = false;
         bool writeFailed = false;
         const bool read = reader.read(i, [&](QByteArrayView piece) {
             written += piece.size();
             // More than the entry declared is no backup of ours.
-            if (written > entry.size || output.write(piece.data(), piece.size()) != piece.size()) {
+            if (written > entry.size) {
+                tooLong = true;
+                return false;
+            }
+            if (output.write(piece.data(), piece.size()) != piece.size()) {
                 writeFailed = true;
                 return false;
             }
@@ -183,7 +224,14 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
         });
         if (cancelled)
             return Outcome::Cancelled;
-        if (!read || writeFailed || written != entry.size || !output.flush())
+        // A full disk or a write-protected folder is no fault of the archive.
+        if (writeFailed || (read && !tooLong && written == entry.size && !output.flush()))
+            return fail(Outcome::Failed,
+                withSystemMessage(QStringLiteral("Die Datei %1 kann nicht geschrieben werden, vielleicht ist der "
+                                                 "Datenträger voll. Es wurde nichts wiederhergestellt")
+                                      .arg(QDir::toNativeSeparators(path)),
+                    output.errorString()));
+        if (!read || tooLong || written != entry.size)
             return fail(Outcome::Failed,
                 QStringLiteral("Die Sicherungsdatei kann nicht vollständig gelesen werden (") + entry.name
                     + QStringLiteral("). Es wurde nichts wiederhergestellt.\r\n\r\n") + reader.error());
@@ -196,21 +244,30 @@ DatabaseRestore::Outcome DatabaseRestore::extract(ZipReader& reader, const QStri
 
 DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
 {
-    const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden);
     if (m_progress.step)
         m_progress.step(QStringLiteral("Die wiederhergestellte Datenbank wird geprüft"));
-    DatabaseFiles::TableCheck check = DatabaseFiles::TableCheck::Sound;
     QString problem;
-    QString checked;
+    QString checked = ParticipantTable::fileName();
+    DatabaseFiles::TableCheck check = DatabaseFiles::checkParticipantTable(m_session, folder, &problem);
+    // Other tables of the folder must be what their names say, too.
+    const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden);
     for (const QString& table : tables) {
-        checked = table;
-        check = DatabaseFiles::checkTable(m_session, folder + QLatin1Char('/') + table, &problem);
         if (check != DatabaseFiles::TableCheck::Sound)
             break;
+        if (table == ParticipantTable::fileName())
+            continue;
+        checked = table;
+        check = DatabaseFiles::checkTable(m_session, folder + QLatin1Char('/') + table, &problem);
     }
     switch (check) {
     case DatabaseFiles::TableCheck::Sound:
         break;
+    case DatabaseFiles::TableCheck::Missing:
+        return fail(Outcome::NotUsable,
+            QStringLiteral("Die Datenbank \"") + m_database
+                + QStringLiteral("\" in der Sicherungsdatei enthält keine Turniertabelle (") + checked
+                + QStringLiteral(") und wird nicht wiederhergestellt. Die Datenbank im Datenordner bleibt "
+                                 "unverändert."));
     case DatabaseFiles::TableCheck::Foreign:
         return fail(Outcome::Foreign,
             QStringLiteral("Die Datei \"") + checked
@@ -232,34 +289,65 @@ DatabaseRestore::Outcome DatabaseRestore::checkTables(const QString& folder)
     return Outcome::Restored;
 }
 
-DatabaseRestore::Outcome DatabaseRestore::putInPlace(const QString& restored)
+// Two renames: the database there moves aside, the restored one takes its name. The journal,
+// written before the first, lets the next run finish what a kill between them left.
+DatabaseRestore::Outcome DatabaseRestore::putInPlace(WorkFolder& work, const QString& restored)
 {
     const QString dataFolder = m_environment.dataFolder();
     const QString current = dataFolder + m_database;
     QDir data(dataFolder);
+    WorkFolder::releaseFiles(restored);
+    QString aside;
     if (QFileInfo::exists(current)) {
         const QString stamp = m_database + QStringLiteral("_Alt_") + Clock::now().toString(QStringLiteral("yyyyMMdd_HHmm"));
-        QString aside = stamp;
+        aside = stamp;
         // A second restore within the same minute keeps the first old copy too.
         for (int n = 2; QFileInfo::exists(dataFolder + aside); ++n)
             aside = stamp + QLatin1Char('_') + QString::number(n);
-        if (!data.rename(m_database, aside))
-            return fail(Outcome::Failed,
-                QStringLiteral("Die vorhandene Datenbank \"") + m_database
-                    + QStringLiteral("\" kann nicht umbenannt werden; vielleicht wird sie noch benutzt. Es wurde "
-                                     "nichts wiederhergestellt."));
-        m_oldCopy = aside;
     }
+    if (!work.writeJournal({{journalDatabase, m_database}, {journalAside, aside}}))
+        return fail(Outcome::Failed, noWorkFolder());
+    if (!aside.isEmpty() && !data.rename(m_database, aside)) {
+        work.removeJournal();
+        return fail(Outcome::Failed,
+            QStringLiteral("Die vorhandene Datenbank \"") + m_database
+                + QStringLiteral("\" kann nicht umbenannt werden; vielleicht wird sie noch benutzt. Es wurde "
+                                 "nichts wiederhergestellt."));
+    }
+    m_oldCopy = aside;
     if (!QDir().rename(restored, current)) {
         if (!m_oldCopy.isEmpty())
             data.rename(m_oldCopy, m_database);
         m_oldCopy.clear();
+        work.removeJournal();
         return fail(Outcome::Failed,
             QStringLiteral("Die Datenbank \"") + m_database
                 + QStringLiteral("\" kann nicht in den Datenordner gestellt werden. Es wurde nichts "
                                  "wiederhergestellt."));
     }
+    work.removeJournal();
     return Outcome::Restored;
+}
+
+QString DatabaseRestore::finishInterrupted(const QString& dataFolder, const QString& workFolder)
+{
+    const QMap<QString, QString> journal = WorkFolder::journal(workFolder);
+    const QString database = journal.value(journalDatabase);
+    // Without a journal the restore had not begun to change the data folder: it is dropped.
+    if (database.isEmpty() || !ProgramEnvironment::databaseNameProblem(database).isEmpty())
+        return {};
+    const QString aside = journal.value(journalAside);
+    const QString restored = QDir(workFolder).filePath(database);
+    QDir data(dataFolder);
+    if (!QFileInfo(restored).isDir())
+        return {};
+    if (!aside.isEmpty() && !ProgramEnvironment::databaseNameProblem(aside).isEmpty())
+        return {};
+    if (!aside.isEmpty() && data.exists(database) && !data.exists(aside) && !data.rename(database, aside))
+        return {};
+    if (data.exists(database) || !QDir().rename(restored, dataFolder + database))
+        return {};
+    return database;
 }
 
 Prompter::TaskDialog DatabaseRestore::reportDialog(bool cancelled) const

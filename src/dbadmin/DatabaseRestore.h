@@ -9,14 +9,17 @@
 
 class ProgramEnvironment;
 class Session;
+class WorkFolder;
 class ZipReader;
 
 // The restore command: a backup archive (".zip", ".kwz") or an engine backup (".bkp") back into
 // the data folder. An archive is checked whole before anything is touched (every entry inside the
-// one database folder, no links, sizes within bounds), extracted into a temporary folder inside
-// the data folder, its tables checked, and only then put in place; the database it replaces is
-// moved aside under its name + "_Alt_" + the time. Whatever fails or is cancelled before that
-// leaves the data folder as it was. The progress's step gets the texts of the wait window.
+// one database folder, no links, sizes within bounds); then either kind is written into a work
+// folder inside the data folder, its tables checked (the participant table there, of its fields,
+// opening as the program opens it, passing the full integrity check), and only then put in place;
+// the database it replaces is moved aside under its name + "_Alt_" + the time. Whatever fails or
+// is cancelled before that leaves the data folder as it was. The progress's step gets the texts
+// of the wait window.
 class DatabaseRestore
 {
 public:
@@ -41,12 +44,19 @@ public:
     QString database() const { return m_database; }
     QString oldCopy() const { return m_oldCopy; }
 
+    // The hidden work folders of restores in the data folder: ".<workKind()>-XXXXXX".
+    static QString workKind() { return QStringLiteral("Wiederherstellung"); }
+    // Finishes the restore a killed process left in `workFolder` when it had begun to put the
+    // restored database in place; the database's name then, else empty (nothing to finish).
+    static QString finishInterrupted(const QString& dataFolder, const QString& workFolder);
+
 private:
     Outcome restoreArchive(const QString& file, const Confirmation& confirmation);
+    Outcome restoreEngineBackup(const QString& file);
     Outcome checkEntries(ZipReader& reader);
     Outcome extract(ZipReader& reader, const QString& folder);
     Outcome checkTables(const QString& folder);
-    Outcome putInPlace(const QString& restored);
+    Outcome putInPlace(WorkFolder& work, const QString& restored);
     Outcome fail(Outcome outcome, const QString& error);
     Prompter::TaskDialog reportDialog(bool cancelled) const;
 

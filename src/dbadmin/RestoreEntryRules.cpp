@@ -34,7 +34,9 @@ QString RestoreEntryRules::entryProblem(const QString& name, const QString& data
             || std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x20; }))
             return QStringLiteral("unzulässiger Pfad");
     }
-    if (parts.size() < 2 || parts.first() != database)
+    // The database folder's own entry ("Turnier/", as zip -r stores it) is fine; a file must lie in it.
+    const bool ownFolder = parts.size() == 1 && name.endsWith(QLatin1Char('/'));
+    if (parts.first() != database || (parts.size() < 2 && !ownFolder))
         return QStringLiteral("liegt nicht im Ordner der Datenbank");
     return {};
 }

@@ -1,9 +1,11 @@
-#include "data/engine/Connection.h"
-#include "data/engine/EngineError.h"
-#include "data/engine/Session.h"
+#include "TestConfig.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentMaintenance.h"
+#include "data/engine/BackupFile.h"
+#include "data/engine/Connection.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseBackup.h"
 #include "environment/ProgramEnvironment.h"
@@ -12,22 +14,23 @@
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/Tournament.h"
-#include "TestConfig.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-
 #include <csignal>
 #include <functional>
 
 // pedalo-cli killed (SIGKILL) in the middle of an operation, as when a stick is pulled or the
 // power fails: the table stays sound and holds the state before or whole committed batches,
 // nothing is lost on the way (a database moved aside is still there), the output never claims
-// what was not done, and running the operation again completes it.
+// what was not done, what the killed run leaves of its work only its owner can read, the next
+// run of any command finishes or drops that work and leaves nothing of it, and running the
+// operation again completes it.
 // PEDALO_STRESS_TRIALS sets the trials per operation (20); their kills are spread evenly over the
 // time a complete run takes, so that even a few trials interrupt the operation at its start, in
 // its middle and near its end. A batch closes by the clock, so on a fast machine a whole run may
@@ -93,6 +96,8 @@ private:
     mutable int m_backups = 0;
 
     QString dataFolder() const { return m_home->path() + "/Daten"; }
+    QString temporaryFolder() const { return m_home->path() + "/tmp"; }
+    QString backupFolder() const { return m_home->path() + "/Sicherungen"; }
     QString sourceFolder() const { return m_home->path() + "/Quelle"; }
     static QString tableFile(const QString& database) { return Tournament::folder(database) + "/turnierdaten.dat"; }
 
@@ -110,6 +115,9 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home->path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", temporaryFolder());
+        // Else Qt makes its runtime folder in the temporary folder.
+        environment.insert("XDG_RUNTIME_DIR", m_home->path() + "/runtime");
         environment.remove("PEDALO_DB_PASSWORD");
         if (!databasePassword.isEmpty())
             environment.insert("PEDALO_DB_PASSWORD", databasePassword);
@@ -159,6 +167,51 @@ private:
         if (operation.extra)
             state.extra += operation.extra(database);
         return state;
+    }
+
+    // What a run leaves of its work: hidden work folders and the files in them, files in the
+    // temporary folder, unfinished archives beside a backup's target, and new table files beside
+    // a table. Each with its permissions, octal.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        const auto note = [&found](const QFileInfo& file) {
+            found << QString("%1 %2").arg(file.filePath()).arg(int(file.permissions() & 0x7777), 4, 16, QChar('0'));
+        };
+        QDirIterator data(dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (data.hasNext()) {
+            const QFileInfo file(data.next());
+            if (QDir(dataFolder()).relativeFilePath(file.filePath()).contains("/.") || file.fileName().startsWith('.')
+                || file.fileName().endsWith(".neu"))
+                note(file);
+        }
+        QDirIterator temporary(temporaryFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (temporary.hasNext())
+            note(QFileInfo(temporary.next()));
+        for (const QFileInfo& file : QDir(backupFolder()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (file.suffix() != "zip")
+                note(file);
+        }
+        found.sort();
+        return found;
+    }
+
+    // Only the owner may read what a killed run left: its files are made 0600 or lie in a folder
+    // of its own that is 0700. (Qt's owner bits are 0x7000, the group's 0x70, the others' 0x7.)
+    QString readableByOthers(const QStringList& left) const
+    {
+        for (const QString& entry : left) {
+            QFileInfo file(entry.section(' ', 0, -2));
+            bool shut = (file.permissions() & 0x0077) == 0;
+            for (QFileInfo folder(file.absolutePath()); !shut && folder.absoluteFilePath().startsWith(m_home->path());
+                 folder = QFileInfo(folder.absolutePath()))
+                shut = folder.fileName().startsWith('.') && (folder.permissions() & 0x0077) == 0;
+            if (!shut)
+                return "readable by others: " + entry;
+        }
+        return {};
     }
 
     // A tournament as a fresh trial starts from it: the original's files, no copies moved aside.
@@ -297,13 +350,31 @@ private:
         return operation;
     }
 
+    // The password removed from a protected tournament: the table is written anew without a key.
+    static Operation passwordRemoval()
+    {
+        Operation operation;
+        operation.prepare = [](const QString& database) {
+            Tournament::create(database, "12.05.2014");
+            fill(Tournament::folder(database), "Fahrer", recalculatedRiders);
+            Tournament::protect(database, newPassword);
+        };
+        operation.arguments = [](const QString& database) {
+            return QStringList {"password", "--db", database, "--clear"};
+        };
+        operation.databasePassword = newPassword;
+        operation.doneText = TournamentMaintenance::passwordChanged();
+        operation.acceptable = beforeOrComplete;
+        return operation;
+    }
+
     // A backup: the table as it was, and either no archive or a whole one.
     Operation backup() const
     {
         Operation operation = withRiders();
         operation.arguments = [this](const QString& database) {
-            QDir().mkpath(m_home->path() + "/Sicherungen");
-            m_lastBackup = QString("%1/Sicherungen/%2-%3.zip").arg(m_home->path(), database).arg(++m_backups);
+            QDir().mkpath(backupFolder());
+            m_lastBackup = QString("%1/%2-%3.zip").arg(backupFolder(), database).arg(++m_backups);
             return QStringList{"backup", "--db", database, "--to", m_lastBackup};
         };
         operation.doneText = DatabaseBackup::doneInstruction();
@@ -352,10 +423,39 @@ private:
         return operation;
     }
 
+    // The engine backup of a tournament of that name with other riders.
+    QString engineBackupFor(const QString& database) const
+    {
+        const QString archive = m_home->path() + "/" + database + ".bkp";
+        if (QFileInfo::exists(archive))
+            return archive;
+        const QString folder = sourceFolder() + "/" + database;
+        QDir().mkpath(folder);
+        {
+            Session session;
+            ParticipantTable::createFile(folder, session);
+        }
+        fill(folder, "Gesichert", restoredRiders);
+        Session session;
+        return BackupFile::write(archive, session, folder, {"turnierdaten"}, database + "#Sicherung") ? archive
+                                                                                                      : QString();
+    }
+
+    // An engine backup restored over a tournament of its name: as an archive's restore.
+    Operation engineRestore() const
+    {
+        Operation operation = restore();
+        operation.arguments = [this](const QString& database) {
+            return QStringList {"restore", engineBackupFor(database)};
+        };
+        return operation;
+    }
+
     QMap<QString, Operation> operations() const
     {
-        return {{"import", import()}, {"recalc", recalculation()}, {"password", password()}, {"backup", backup()},
-                {"restore", restore()}};
+        return {{"import", import()}, {"recalc", recalculation()}, {"password", password()},
+            {"password-clear", passwordRemoval()}, {"backup", backup()}, {"restore", restore()},
+            {"restore-bkp", engineRestore()}};
     }
 
     enum class Landing { BeforeAnyChange, PartWay, AfterTheLastChange, AfterTheEnd };
@@ -408,6 +508,19 @@ private:
             *landing = Landing::BeforeAnyChange;
         else
             *landing = now == complete ? Landing::AfterTheLastChange : Landing::PartWay;
+        const QString exposed = readableByOthers(leftovers());
+        QVERIFY2(exposed.isEmpty(), qPrintable(context + ": " + exposed));
+
+        // Any next run on the data folder takes up what the killed one left.
+        std::unique_ptr<QProcess> next(startCli({"databases"}));
+        QVERIFY(next->waitForFinished(300000));
+        QVERIFY2(next->exitCode() == 0, qPrintable(context + ": " + next->readAllStandardError()));
+        QVERIFY2(leftovers().isEmpty(), qPrintable(context + ": left after the next run: " + leftovers().join(", ")));
+        const State taken = state(operation, trial);
+        QVERIFY2(
+            !taken.extra.contains("beiseite gelegt"), qPrintable(context + ": only moved aside after the next run"));
+        const QString takenProblem = operation.acceptable(taken, before, complete);
+        QVERIFY2(takenProblem.isEmpty(), qPrintable(context + " after the next run: " + takenProblem));
 
         std::unique_ptr<QProcess> again(startCli(operation, trial));
         // A second run that does not end is a finding of its own: say which trial and what it printed.
@@ -424,6 +537,7 @@ private:
                                again->readAllStandardOutput())));
         QVERIFY2(state(operation, trial) == complete,
                  qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
+        QVERIFY2(leftovers().isEmpty(), qPrintable(context + ": left after the second run: " + leftovers().join(", ")));
     }
 
 private slots:
@@ -432,6 +546,10 @@ private slots:
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
         programEnvironment().setDataFolder(dataFolder() + "/");
+        QDir().mkpath(temporaryFolder());
+        QDir().mkpath(m_home->path() + "/runtime");
+        QFile::setPermissions(
+            m_home->path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_pupilFile = m_home->path() + "/schueler.dbf";
         QList<QStringList> pupils;
         for (int pupil = 0; pupil < importedPupils; ++pupil)

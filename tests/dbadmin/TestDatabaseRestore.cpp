@@ -1,4 +1,7 @@
+#include "data/DatabaseFiles.h"
 #include "data/engine/BackupFile.h"
+#include "data/engine/Connection.h"
+#include "data/engine/EngineError.h"
 #include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
@@ -14,9 +17,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 struct ArchiveEntry
@@ -26,6 +32,8 @@ struct ArchiveEntry
     bool symbolicLink = false;
 };
 Q_DECLARE_METATYPE(ArchiveEntry)
+// The tables of an engine backup: name and file content.
+using EngineTables = QList<QPair<QString, QByteArray>>;
 
 // Restoring backups: our own archives round trip, other archives are refused before anything in
 // the data folder changes, and engine backups take their folder from their description. The
@@ -96,6 +104,49 @@ class TestDatabaseRestore : public QObject
         sqlite3_close(db);
         QFile file(QString::fromLocal8Bit(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // An engine backup of `description` holding `tables` (name, file content) as they are.
+    QString engineBackupWith(const EngineTables& tables, const QString& description = "Turnier")
+    {
+        const QString file = archiveFolder() + "sicherung.bkp";
+        QFile::remove(file);
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        sqlite3_exec(db,
+            "CREATE TABLE backup_info (key TEXT PRIMARY KEY, value); CREATE TABLE backup_tables (name TEXT PRIMARY "
+            "KEY, content BLOB);",
+            nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO backup_info VALUES ('description', ?)", -1, &insert, nullptr);
+        const QByteArray text = description.toUtf8();
+        sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_finalize(insert);
+        for (const auto& [name, content] : tables) {
+            sqlite3_prepare_v2(db, "INSERT INTO backup_tables VALUES (?, ?)", -1, &insert, nullptr);
+            const QByteArray tableName = name.toUtf8();
+            sqlite3_bind_text(insert, 1, tableName.constData(), int(tableName.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 2, content.constData(), int(content.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(db);
+        return file;
+    }
+
+    // Whether a restored table reads whole: every page, record and index entry, every row.
+    static QString fullCheck(const QString& folder)
+    {
+        try {
+            Session session;
+            auto connection = Connection::open(folder + "/turnierdaten.dat", session, {});
+            const QString verdict = connection->selectValue("PRAGMA integrity_check").toString();
+            connection->select("SELECT * FROM turnierdaten ORDER BY Name");
+            return verdict;
+        } catch (const EngineError& e) {
+            return e.message();
+        }
     }
 
     QString backupOf(const QString& database, const QString& name = "sicherung.zip")
@@ -234,6 +285,51 @@ private slots:
         QDir(Tournament::folder("Turnier")).removeRecursively();
         QCOMPARE(restore(archive).outcome, DatabaseRestore::Outcome::Restored);
         QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), 3);
+        QCOMPARE(fullCheck(Tournament::folder("Turnier")), QString("ok"));
+    }
+
+    // Bytes changed inside a sound table: what is restored reads whole, the rest is refused and
+    // leaves the data folder as it was.
+    void aRestoredTableAlwaysPassesTheFullCheck()
+    {
+        Tournament::create("Vorlage");
+        {
+            Session session;
+            auto connection = Connection::open(Tournament::folder("Vorlage") + "/turnierdaten.dat", session, {});
+            connection->begin();
+            for (int row = 0; row < 400; ++row)
+                connection->exec("INSERT INTO turnierdaten (Name, Vorname, Klasse, Gruppe) VALUES (?, 'Kim', ?, ?)",
+                    {QString("Schüler%1").arg(row * 7919 % 400), QString("%1a").arg(row % 9),
+                        QString("M %1").arg(row % 5)});
+            connection->commit();
+        }
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        QRandomGenerator random(20270104);
+        int restored = 0;
+        int refused = 0;
+        for (int trial = 0; trial < 300; ++trial) {
+            QByteArray changed = table;
+            // Past the file header, which the engine checks on open anyway.
+            const int at = 100 + int(random.bounded(table.size() - 108));
+            for (int byte = 0; byte < 1 + trial % 4; ++byte)
+                changed[at + byte] = char(random.bounded(256));
+            const QString archive = archiveFolder() + "geaendert.zip";
+            makeArchive(archive, {{"Turnier/turnierdaten.dat", changed}});
+            const DatabaseRestore::Result result = restore(archive);
+            if (result.outcome == DatabaseRestore::Outcome::Restored) {
+                ++restored;
+                QCOMPARE(fullCheck(Tournament::folder("Turnier")), QString("ok"));
+            } else {
+                ++refused;
+                QVERIFY(!QFileInfo::exists(Tournament::folder("Turnier")));
+            }
+            QDir(Tournament::folder("Turnier")).removeRecursively();
+            QCOMPARE(
+                QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+        QVERIFY(restored > 0);
+        QVERIFY(refused > 0);
     }
 
     void refusedArchivesLeaveTheDataFolderUntouched_data()
@@ -314,6 +410,24 @@ private slots:
             sqliteFileWith("CREATE TABLE schueler (x)")}}
                                       << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign)
                                       << foreignTable;
+        const auto noTable = int(DatabaseRestore::Outcome::NotUsable);
+        const QString missing = "Die Datenbank \"Turnier\" in der Sicherungsdatei enthält keine Turniertabelle "
+                                "(turnierdaten.dat) und wird nicht wiederhergestellt.";
+        QTest::newRow("settings only") << QList<Entry> {{"Turnier/pedalo.ini", "[Pedalo]\r\n"}}
+                                       << QByteArray("KWPedalo") << noTable << missing;
+        QTest::newRow("0-byte table") << QList<Entry> {{"Turnier/turnierdaten.dat", ""}} << QByteArray("KWPedalo")
+                                      << noTable << missing;
+        QTest::newRow("table file without tables")
+            << QList<Entry> {{"Turnier/turnierdaten.dat", sqliteFileWith("PRAGMA user_version = 1")}}
+            << QByteArray("KWPedalo") << noTable << missing;
+        QTest::newRow("table of another schema")
+            << QList<Entry> {{"Turnier/turnierdaten.dat", sqliteFileWith("CREATE TABLE turnierdaten (Name TEXT)")}}
+            << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign) << foreignTable;
+        QTest::newRow("view") << QList<Entry> {{"Turnier/turnierdaten.dat",
+            sqliteFileWith("CREATE TABLE t (x); CREATE VIEW turnierdaten AS SELECT * FROM t")}}
+                              << QByteArray("KWPedalo") << int(DatabaseRestore::Outcome::Foreign) << foreignTable;
+        QTest::newRow("table in a sub-folder")
+            << QList<Entry> {{"Turnier/Alt/turnierdaten.dat", table}} << QByteArray("KWPedalo") << noTable << missing;
         QTest::newRow("no comment") << QList<Entry>{good} << QByteArray() << int(DatabaseRestore::Outcome::WrongComment)
                                     << "Die ausgewählte Sicherungsdatei enthält keine gültigen Daten, oder wurde mit "
                                        "einer anderen Programmversion erstellt.";
@@ -344,7 +458,8 @@ private slots:
         QCOMPARE(dataFolderState(), before);
     }
 
-    // Zip tools on Windows may store "\" between folders: such an archive is restored like ours.
+    // Zip tools on Windows may store "\" between folders, "zip -r" an entry for each folder, the
+    // database folder's own first: such an archive is restored like ours.
     void backslashEntriesAreRestored_data()
     {
         QTest::addColumn<QByteArrayList>("names");
@@ -352,6 +467,10 @@ private slots:
         QTest::newRow("mixed") << QByteArrayList {"Turnier 2024\\turnierdaten.dat", "Turnier 2024/PDF\\a.pdf"};
         QTest::newRow("folder entry") << QByteArrayList {
             "Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\", "Turnier 2024\\PDF\\a.pdf"};
+        QTest::newRow("zip -r") << QByteArrayList {
+            "Turnier 2024/", "Turnier 2024/turnierdaten.dat", "Turnier 2024/PDF/", "Turnier 2024/PDF/a.pdf"};
+        QTest::newRow("database folder entry, backslash")
+            << QByteArrayList {"Turnier 2024\\", "Turnier 2024\\turnierdaten.dat", "Turnier 2024\\PDF\\a.pdf"};
     }
     void backslashEntriesAreRestored()
     {
@@ -362,7 +481,10 @@ private slots:
         QDir(Tournament::folder("Vorlage")).removeRecursively();
         QList<Entry> entries;
         for (const QByteArray& name : names)
-            entries << Entry {name, name.endsWith('\\') ? QByteArray() : name.endsWith(".pdf") ? "%PDF" : table};
+            entries << Entry {name,
+                name.endsWith('\\') || name.endsWith('/') ? QByteArray()
+                    : name.endsWith(".pdf")               ? "%PDF"
+                                                          : table};
         const QString archive = archiveFolder() + "windows.zip";
         makeArchive(archive, entries);
         Session session;
@@ -375,6 +497,39 @@ private slots:
         QFile pdf(Tournament::folder("Turnier 2024") + "/PDF/a.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.readAll(), QByteArray("%PDF"));
+    }
+
+    // A full disk is no fault of the archive: the message says what cannot be written.
+    void aFullDiskIsNotBlamedOnTheArchive()
+    {
+        Tournament::create("Vorlage");
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        Tournament::create("Turnier");
+        const QString archive = archiveFolder() + "gross.zip";
+        makeArchive(
+            archive, {{"Turnier/turnierdaten.dat", table}, {"Turnier/PDF/gross.pdf", QByteArray(4 << 20, 'x')}});
+        const QStringList before = dataFolderState();
+
+        // Files may grow to 1 MB only, as on a disk that is nearly full.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit full = old;
+        full.rlim_cur = 1 << 20;
+        setrlimit(RLIMIT_FSIZE, &full);
+        const DatabaseRestore::Result result = restore(archive);
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        QCOMPARE(result.outcome, DatabaseRestore::Outcome::Failed);
+        const QString said = lastSaid(result.report);
+        QVERIFY2(said.startsWith("Die Datei " + QDir::toNativeSeparators(dataFolder() + ".Wiederherstellung-")),
+            qPrintable(said));
+        QVERIFY2(said.contains("/Turnier/PDF/gross.pdf kann nicht geschrieben werden, vielleicht ist der Datenträger "
+                               "voll. Es wurde nichts wiederhergestellt"),
+            qPrintable(said));
+        QVERIFY2(!said.contains("gelesen"), qPrintable(said));
+        QCOMPARE(dataFolderState(), before);
     }
 
     void aTruncatedArchiveIsNotUsable()
@@ -453,7 +608,71 @@ private slots:
         QCOMPARE(result.outcome, DatabaseRestore::Outcome::Restored);
         QVERIFY(result.report.succeeded());
         QCOMPARE(Tournament::countRows(dataFolder() + folder), 1);
-        QCOMPARE(steps, QStringList{"Wiederherstellung der Datenbank"});
+        QCOMPARE(
+            steps, QStringList({"Wiederherstellung der Datenbank", "Die wiederhergestellte Datenbank wird geprüft"}));
+    }
+
+    // An engine backup replaces a database as an archive does: checked aside first, the old one
+    // moved aside, nothing of it in the live folder before.
+    void anEngineBackupKeepsTheDatabaseItReplaces()
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 5, 10), QTime(14, 32)));
+        Tournament::create("Quelle");
+        Tournament::insertRow("Quelle", "Adler");
+        Session session;
+        const QString file = archiveFolder() + "turnier.bkp";
+        QVERIFY(BackupFile::write(file, session, Tournament::folder("Quelle"), {"turnierdaten"}, "Turnier#1"));
+        Tournament::create("Turnier");
+        Tournament::insertRow("Turnier", "Bussard");
+        Tournament::insertRow("Turnier", "Condor");
+        DatabaseRestore command(session, programEnvironment(), {});
+        QCOMPARE(command.run(file, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
+        QCOMPARE(command.database(), QString("Turnier"));
+        QCOMPARE(command.oldCopy(), QString("Turnier_Alt_20240510_1432"));
+        QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), 1);
+        QCOMPARE(Tournament::countRows(dataFolder() + "Turnier_Alt_20240510_1432"), 2);
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"Quelle", "Turnier", "Turnier_Alt_20240510_1432"}));
+    }
+
+    void refusedEngineBackupsLeaveTheDataFolderUntouched_data()
+    {
+        QTest::addColumn<EngineTables>("tables");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("outcome");
+        Tournament::create("Vorlage");
+        Tournament::insertRow("Vorlage", "Adler");
+        const QByteArray table = tableFile("Vorlage");
+        QDir(Tournament::folder("Vorlage")).removeRecursively();
+        QByteArray damaged = table;
+        damaged.replace(4096, 100, QByteArray(100, '\xFF'));
+        QTest::newRow("damaged table, existing database")
+            << EngineTables {{"turnierdaten", damaged}} << "Turnier" << int(DatabaseRestore::Outcome::Damaged);
+        QTest::newRow("damaged table, new database")
+            << EngineTables {{"turnierdaten", damaged}} << "Neu" << int(DatabaseRestore::Outcome::Damaged);
+        QTest::newRow("no table file") << EngineTables {} << "Neu" << int(DatabaseRestore::Outcome::NotUsable);
+        QTest::newRow("empty table file")
+            << EngineTables {{"turnierdaten", QByteArray()}} << "Turnier" << int(DatabaseRestore::Outcome::NotUsable);
+        QTest::newRow("text, no table") << EngineTables {{"turnierdaten", QByteArray("keine Tabelle").repeated(100)}}
+                                        << "Turnier" << int(DatabaseRestore::Outcome::Foreign);
+        QTest::newRow("other schema") << EngineTables {{"turnierdaten",
+            sqliteFileWith("CREATE TABLE turnierdaten (x)")}}
+                                      << "Turnier" << int(DatabaseRestore::Outcome::Foreign);
+    }
+    void refusedEngineBackupsLeaveTheDataFolderUntouched()
+    {
+        QFETCH(EngineTables, tables);
+        QFETCH(QString, description);
+        QFETCH(int, outcome);
+        Tournament::create("Turnier");
+        Tournament::insertRow("Turnier", "Adler");
+        const QString file = engineBackupWith(tables, description);
+        const QStringList before = dataFolderState();
+        const DatabaseRestore::Result result = restore(file);
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(result.report.outcome, CommandResult::Outcome::Refused);
+        QVERIFY(!result.report.text().isEmpty());
+        QCOMPARE(dataFolderState(), before);
     }
 
     void aProtectedDatabaseNeedsItsPassword_data()

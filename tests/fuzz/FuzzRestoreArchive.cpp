@@ -12,8 +12,11 @@ namespace {
 void checkAccepted(const QString& name, const QString& database)
 {
     const QString folder = QStringLiteral("/daten/") + database + QLatin1Char('/');
-    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
-        || !QDir::cleanPath(QStringLiteral("/daten/") + name).startsWith(folder)
+    const QString cleaned = QDir::cleanPath(QStringLiteral("/daten/") + name);
+    // A folder entry may name the database folder itself.
+    const bool inside
+        = cleaned.startsWith(folder) || (name.endsWith(QLatin1Char('/')) && cleaned + QLatin1Char('/') == folder);
+    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) || !inside
         || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; }))
         std::abort();
 }

@@ -5,6 +5,7 @@
 #include "data/engine/Session.h"
 #include "data/engine/TableDefinition.h"
 #include "platform/OutputFile.h"
+#include "platform/WorkFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -287,12 +288,21 @@ void TableMaintenance::rebuildWithLocale(int locale)
 }
 
 // SQLCipher cannot re-key in place safely across versions: export into a new file with the new
-// key, then swap the files.
+// key, then swap the files. The new file is written in a work folder of this process that only its
+// owner may enter (without a password it holds the pupils in plain text), and it is encrypted from
+// its first byte when it has a password. Until the one rename the old file is whole, so the next
+// run drops what a killed one left there.
 void TableMaintenance::rewriteWithPassword(const QString& password)
 {
     Connection& db = connection();
-    const QString target = filePath() + QStringLiteral(".neu");
-    QFile::remove(target);
+    WorkFolder work(m_folder, passwordWorkKind());
+    QFile created;
+    if (!work.isValid() || !WorkFolder::createPrivateFile(work.filePath(QFileInfo(filePath()).fileName()), created))
+        throw EngineError(EngineError::FileError,
+            QStringLiteral("Im Ordner %1 kann keine neue Tabelle angelegt werden")
+                .arg(QDir::toNativeSeparators(m_folder)));
+    created.close();
+    const QString target = created.fileName();
     const int version = formatVersion();
     try {
         db.exec(QStringLiteral("ATTACH DATABASE ? AS neu KEY ?"), {target, password});
@@ -310,10 +320,10 @@ void TableMaintenance::rewriteWithPassword(const QString& password)
         } catch (const EngineError&) {
             // Not attached: the ATTACH itself failed.
         }
-        QFile::remove(target);
         throw;
     }
     release();
+    WorkFolder::releaseFiles(target);
     replaceFile(target);
     m_session.addPassword(password);
 }

@@ -37,6 +37,8 @@ public:
     };
 
     static constexpr int CurrentFormatVersion = 1;
+    // The kind of the work folder inside the database folder in which a new password's file is written.
+    static QString passwordWorkKind() { return QStringLiteral("Kennwort"); }
     static constexpr int GermanLocale = 1031;
 
     TableMaintenance(Session& session, const QString& folder, const QString& tableName);
