@@ -97,14 +97,16 @@ int main(int argc, char* argv[])
             run(unzip, {QStringLiteral("-q"), QStringLiteral("-o"), theirs, QStringLiteral("-d"), elsewhere}, root.path());
         },
         3);
-    BenchHarness::report(
-        QStringLiteral("restore 100,000 participants"), restore, QStringLiteral("unzip"), unzipped, 1.5);
     const double check = BenchHarness::medianMs(
         [&] {
             QString problem;
             DatabaseFiles::checkParticipantTable(session, dataFolder + QStringLiteral("Bench"), &problem);
         },
         3);
+    // unzip checks nothing: the restore is held against it without the full check of the table,
+    // which is measured on its own.
+    BenchHarness::report(QStringLiteral("restore 100,000 participants, without the full check"), restore - check,
+        QStringLiteral("unzip"), unzipped, 1.5);
     BenchHarness::report(QStringLiteral("full check of 100,000 participants"), check,
         QStringLiteral("restore without it"), restore - check, 10.0);
     return 0;
