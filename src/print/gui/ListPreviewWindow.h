@@ -3,6 +3,7 @@
 #include "print/report/ReportGenerator.h"
 
 #include <QDialog>
+#include <QPageRanges>
 #include <functional>
 #include <memory>
 
@@ -32,8 +33,8 @@ public:
 
     ReportGenerator& generator() { return *m_generator; }
     ReportPageWidget* pageView() const { return m_page; }
-    // Prints every page once per copy; false (after a message) when the printer cannot be painted on.
-    bool printPages(QPrinter& printer, int copies);
+    // Prints the pages (all when empty) once per copy; false after saying why they were not printed.
+    bool printPages(QPrinter& printer, int copies, const QPageRanges& pages = {});
     // Saves the list as a PDF file after asking for its name.
     void savePdf();
 

@@ -2,11 +2,14 @@
 
 #include "data/TournamentData.h"
 #include "platform/CommandResult.h"
+#include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "print/gui/CertificateCommands.h"
 #include "print/gui/ListPreviewWindow.h"
-#include "print/gui/ListPrinter.h"
 #include "print/gui/PrintSelectionDialog.h"
+#include "print/gui/PrinterSetup.h"
+#include "print/printer/PrinterOutput.h"
+#include "print/report/ReportPainter.h"
 #include "print/ListPrint.h"
 
 #include <QCoreApplication>
@@ -54,8 +57,32 @@ void PrintCommands::run(ListKind kind)
         ListPreviewWindow::showPreview(m_data.environment(), m_prompter, std::move(generator), m_parent);
     } else {
         generator->generateAll();
-        QPrinter printer(QPrinter::HighResolution);
-        ListPrinter::print(m_prompter, generator->prepared(), printer);
+        printDirectly(generator->prepared());
     }
     m_busy = false;
+}
+
+// Straight to the current printer, without a dialog; without any printer the list may become a PDF file.
+void PrintCommands::printDirectly(const PreparedReport& report)
+{
+    ProgramEnvironment& environment = m_data.environment();
+    bool savePdf = false;
+    if (!PrinterSetup::printerInstalled(m_prompter, QStringLiteral("die Liste"), &savePdf)) {
+        if (!savePdf)
+            return;
+        const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Liste als PDF-Datei speichern"),
+            environment.saveFolder() + report.title + QStringLiteral(".pdf"), QStringLiteral("PDF-Dateien (*.pdf)"));
+        if (fileName.isEmpty())
+            return;
+        QString error;
+        if (ReportPainter::writePdf(report, fileName, environment.dataFolder(), &error))
+            environment.rememberSaveFolder(fileName);
+        else
+            m_prompter.error(error);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    PrinterSetup::prepare(printer, environment, report.title);
+    BusyCursor busy(m_prompter);
+    m_prompter.show(PrinterOutput::printList(report, printer));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/ListCatalog.h"
+#include "print/report/PreparedReport.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@ class QWidget;
 class TournamentData;
 
 // The print command of one window: the print selection dialog, then the chosen list as a preview
-// or straight on the default printer.
+// or straight on the current printer.
 class PrintCommands
 {
 public:
@@ -34,6 +35,7 @@ public:
 
 private:
     void run(ListKind kind);
+    void printDirectly(const PreparedReport& report);
 
     TournamentData& m_data;
     Prompter& m_prompter;
