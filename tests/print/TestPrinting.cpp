@@ -10,6 +10,7 @@
 #include "print/gui/PrintSelectionDialog.h"
 #include "print/gui/PrinterSetup.h"
 #include "print/printer/PrinterOutput.h"
+#include "print/printer/PrinterQueue.h"
 #include "support/CupsServer.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
@@ -20,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -165,6 +167,28 @@ private slots:
         QCOMPARE(prompter.last().kind, "error");
         QVERIFY(preview.isVisible());
         QVERIFY(m_cups.jobs(queue).isEmpty());
+    }
+
+    // What became of a job is asked after it was handed over: none there, or one cancelled.
+    void theJobsFateIsTold()
+    {
+        int last = PrinterQueue::lastJob("Schule");
+        QCOMPARE(PrinterQueue::jobRefusal("Schule", last, "Nie gesendet"),
+            "Der Drucker \"Schule\" hat den Auftrag nicht angenommen. Es wurde nichts gedruckt.");
+
+        // Qt hands a job to a stopped queue all the same; there it waits until it is cancelled.
+        last = PrinterQueue::lastJob("Angehalten");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName("Angehalten");
+        printer.setDocName("Wartet");
+        QPainter painter;
+        QVERIFY(painter.begin(&printer));
+        painter.drawText(100, 100, "Seite");
+        QVERIFY(painter.end());
+        QCOMPARE(PrinterQueue::jobRefusal("Angehalten", last, "Wartet"), QString());
+        QVERIFY2(m_cups.cancelJobs("Angehalten"), qPrintable(m_cups.error()));
+        QCOMPARE(PrinterQueue::jobRefusal("Angehalten", last, "Wartet"),
+            "Der Auftrag an den Drucker \"Angehalten\" wurde abgebrochen. Bitte prüfen Sie, was gedruckt wurde.");
     }
 
     void certificatesOfTheChosenPagesOnly()

@@ -134,6 +134,11 @@ bool CupsServer::stop(const QString& name)
     return admin(QStringLiteral("cupsdisable"), {name});
 }
 
+bool CupsServer::cancelJobs(const QString& name)
+{
+    return admin(QStringLiteral("cancel"), {QStringLiteral("-a"), name});
+}
+
 QList<QByteArray> CupsServer::jobs(const QString& name) const
 {
     QDir folder(m_dir.path() + QStringLiteral("/jobs/") + name);

@@ -29,6 +29,8 @@ public:
     bool reject(const QString& name);
     // The queue is stopped: it takes jobs but prints none.
     bool stop(const QString& name);
+    // Cancels every job waiting in the queue.
+    bool cancelJobs(const QString& name);
     // The jobs the queue has printed, oldest first, as the bytes the printer got.
     QList<QByteArray> jobs(const QString& name) const;
 
