@@ -187,14 +187,6 @@ void ListPreviewWindow::showProgress(int percent)
     m_progressPanel->setText(percent >= 100 ? QStringLiteral("fertig") : QString::number(percent) + QLatin1Char('%'));
 }
 
-bool ListPreviewWindow::printPages(QPrinter& printer, int copies, const QPageRanges& pages)
-{
-    m_generator->generateAll();
-    const CommandResult result = PrinterOutput::printList(m_generator->prepared(), printer, copies, pages);
-    m_prompter.show(result);
-    return result.succeeded();
-}
-
 void ListPreviewWindow::printWithDialog()
 {
     bool savePdfInstead = false;
@@ -203,18 +195,25 @@ void ListPreviewWindow::printWithDialog()
             savePdf();
         return;
     }
-    // The dialog offers the pages of the whole list.
-    m_generator->generateAll();
+    {
+        // The dialog offers the pages of the whole list.
+        BusyCursor busy(m_prompter);
+        m_generator->generateAll();
+    }
     QPrinter printer(QPrinter::HighResolution);
     PrinterSetup::prepare(printer, m_environment, m_generator->prepared().title, m_generator->pageCount());
     const QString before = printer.printerName();
     if (!runPrintDialog(printer))
         return;
-    BusyCursor busy(m_prompter);
-    const int copies = qMax(1, printer.copyCount());
+    CommandResult result;
+    {
+        BusyCursor busy(m_prompter);
+        result = PrinterOutput::printList(
+            m_generator->prepared(), printer, qMax(1, printer.copyCount()), PrinterSetup::chosenPages(printer));
+    }
+    m_prompter.show(result);
     // A printer that took the list becomes the default; one that refused it does not.
-    if (printPages(printer, copies, PrinterSetup::chosenPages(printer))
-        && printer.outputFormat() == QPrinter::NativeFormat && printer.printerName() != before) {
+    if (result.succeeded() && printer.outputFormat() == QPrinter::NativeFormat && printer.printerName() != before) {
         setDefaultPrinter(printer.printerName());
         m_environment.run.printer = printer.printerName();
     }

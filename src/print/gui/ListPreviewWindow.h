@@ -3,7 +3,6 @@
 #include "print/report/ReportGenerator.h"
 
 #include <QDialog>
-#include <QPageRanges>
 #include <functional>
 #include <memory>
 
@@ -33,8 +32,6 @@ public:
 
     ReportGenerator& generator() { return *m_generator; }
     ReportPageWidget* pageView() const { return m_page; }
-    // Prints the pages (all when empty) once per copy; false after saying why they were not printed.
-    bool printPages(QPrinter& printer, int copies, const QPageRanges& pages = {});
     // Saves the list as a PDF file after asking for its name.
     void savePdf();
 

@@ -83,6 +83,10 @@ void PrintCommands::printDirectly(const PreparedReport& report)
     }
     QPrinter printer(QPrinter::HighResolution);
     PrinterSetup::prepare(printer, environment, report.title);
-    BusyCursor busy(m_prompter);
-    m_prompter.show(PrinterOutput::printList(report, printer));
+    CommandResult result;
+    {
+        BusyCursor busy(m_prompter);
+        result = PrinterOutput::printList(report, printer);
+    }
+    m_prompter.show(result);
 }

@@ -65,11 +65,12 @@ template <typename Pages> Pages chosenPages(const Pages& all, const QPageRanges&
 
 QString PrinterOutput::currentPrinter(const ProgramEnvironment& environment)
 {
-    const QString chosen = environment.run.printer;
-    if (!chosen.isEmpty() && PrinterQueue::names().contains(chosen))
-        return chosen;
-    return PrinterQueue::defaultName().isEmpty() && !PrinterQueue::names().isEmpty() ? PrinterQueue::names().first()
-                                                                                     : PrinterQueue::defaultName();
+    const QStringList installed = PrinterQueue::names();
+    if (installed.contains(environment.run.printer))
+        return environment.run.printer;
+    // Without a default the first printer stands in, as the print dialog would offer it.
+    const QString systemDefault = PrinterQueue::defaultName();
+    return systemDefault.isEmpty() ? installed.value(0) : systemDefault;
 }
 
 QString PrinterOutput::rangeProblem(const QPageRanges& pages, int count)

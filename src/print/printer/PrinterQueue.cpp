@@ -2,6 +2,8 @@
 
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 #ifdef PEDALO_HAVE_CUPS
 #include <cups/cups.h>
 #endif
