@@ -1,8 +1,8 @@
 #include "CliCommands.h"
 
+#include "cli/PrinterOptions.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
-#include "cli/PrinterOptions.h"
 #include "print/certificate/CertificatePrint.h"
 #include "print/certificate/PrintCalibration.h"
 

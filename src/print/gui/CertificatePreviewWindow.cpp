@@ -9,9 +9,9 @@
 #include "print/gui/PreviewParts.h"
 #include "print/gui/PrintCalibrationDialog.h"
 #include "print/gui/PrinterSetup.h"
+#include "print/gui/TextFieldDialog.h"
 #include "print/printer/PrinterOutput.h"
 #include "print/printer/PrinterQueue.h"
-#include "print/gui/TextFieldDialog.h"
 
 #include <QAction>
 #include <QDir>

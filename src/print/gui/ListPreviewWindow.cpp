@@ -5,9 +5,9 @@
 #include "platform/TextFields.h"
 #include "print/gui/PreviewParts.h"
 #include "print/gui/PrinterSetup.h"
-#include "print/printer/PrinterOutput.h"
 #include "print/gui/ReportPageWidget.h"
 #include "print/gui/SystemPrinter.h"
+#include "print/printer/PrinterOutput.h"
 #include "print/report/ReportPainter.h"
 
 #include <QHBoxLayout>

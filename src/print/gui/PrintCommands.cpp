@@ -1,8 +1,8 @@
 #include "PrintCommands.h"
 
 #include "data/TournamentData.h"
-#include "platform/CommandResult.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/CommandResult.h"
 #include "platform/Prompter.h"
 #include "print/gui/CertificateCommands.h"
 #include "print/gui/ListPreviewWindow.h"
