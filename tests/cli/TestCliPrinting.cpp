@@ -1,13 +1,49 @@
 #include "CliRunner.h"
+#include "print/certificate/PrintCalibration.h"
 #include "support/CupsServer.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 int pages(const QByteArray& pdf)
 {
     return pdf.startsWith("%PDF") ? int(pdf.count("/Type /Page\n")) : -1;
+}
+
+// Where the first text of a PDF Qt printed begins, in the printer's dots from the page's top-left
+// corner: the first compressed stream that holds text is the first page's drawing. A shift of the
+// whole page stands before it as a translation ("1 0 0 1 x y cm").
+QPointF firstTextPosition(const QByteArray& pdf)
+{
+    static const QRegularExpression streamStart("^stream\\r?\\n");
+    static const QRegularExpression text("BT\\n[^\\n]*Tm\\n(-?[0-9.]+) (-?[0-9.]+) Td");
+    static const QRegularExpression shift("1 0 0 1 (-?[0-9.]+) (-?[0-9.]+) cm\\n");
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at + 1)) {
+        if (pdf.mid(at - 3, 3) == "end")
+            continue;
+        const QRegularExpressionMatch start = streamStart.match(QString::fromLatin1(pdf.mid(at, 8)));
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (!start.hasMatch() || end < 0)
+            continue;
+        const QByteArray zlib = pdf.mid(at + start.capturedLength(), end - at - start.capturedLength());
+        QByteArray sized(4, '\0');
+        qToBigEndian<quint32>(quint32(zlib.size() * 4), sized.data());
+        const QString content = QString::fromLatin1(qUncompress(sized + zlib));
+        const QRegularExpressionMatch found = text.match(content);
+        if (found.hasMatch()) {
+            QPointF translation;
+            for (const QRegularExpressionMatch& moved : shift.globalMatch(content.left(found.capturedStart()))) {
+                translation = {moved.captured(1).toDouble(), moved.captured(2).toDouble()};
+            }
+            // The text matrix turns y upwards.
+            return translation + QPointF(found.captured(1).toDouble(), -found.captured(2).toDouble());
+        }
+        at = end;
+    }
+    return {-1, -1};
 }
 } // namespace
 
@@ -51,10 +87,33 @@ private slots:
     // Pre-printed forms are not wasted: certificates 2 and 3 of 5 are two pages.
     void certificatesOfChosenPages()
     {
+        const int before = int(m_cups.jobs("Schule").size());
         const Run run = cli({"certificates", "--db", "Druck", "--printer", "Schule", "--pages", "2-3"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QTRY_COMPARE_WITH_TIMEOUT(m_cups.jobs("Schule").size(), 1, 30000);
-        QCOMPARE(pages(m_cups.jobs("Schule").first()), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cups.jobs("Schule").size(), before + 1, 30000);
+        QCOMPARE(pages(m_cups.jobs("Schule").last()), 2);
+    }
+
+    // The print position set for a printer moves every certificate text by that much; on another
+    // printer the texts stay where the form has them.
+    void certificatesMoveByThePrintersOffset()
+    {
+        PrintCalibration::rememberOffset(programEnvironment(), "Zwei", {5.0, 3.0});
+        const int onSchule = int(m_cups.jobs("Schule").size());
+        const int onZwei = int(m_cups.jobs("Zwei").size());
+        for (const QString queue : {"Schule", "Zwei"}) {
+            const Run run = cli({"certificates", "--db", "Druck", "--printer", queue, "--pages", "1"});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_cups.jobs("Schule").size(), onSchule + 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cups.jobs("Zwei").size(), onZwei + 1, 30000);
+        const QPointF unmoved = firstTextPosition(m_cups.jobs("Schule").last());
+        const QPointF moved = firstTextPosition(m_cups.jobs("Zwei").last());
+        QVERIFY(unmoved.x() > 0);
+        const QPointF shiftMm = (moved - unmoved) * 25.4 / 1200; // 1200 dots per inch
+
+        QVERIFY2(qAbs(shiftMm.x() - 5.0) < 0.05 && qAbs(shiftMm.y() - 3.0) < 0.05,
+            qPrintable(QString("moved by %1 mm, %2 mm").arg(shiftMm.x()).arg(shiftMm.y())));
     }
 
     void listCopies()
@@ -62,10 +121,11 @@ private slots:
         const QStringList list {"print", "--db", "Druck", "Teilnehmerliste nach Namen"};
         const int single = pdfPages(list);
         QVERIFY(single > 0);
+        const int before = int(m_cups.jobs("Zwei").size());
         const Run run = cli(list + QStringList {"--printer", "Zwei", "--copies", "3"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QTRY_COMPARE_WITH_TIMEOUT(m_cups.jobs("Zwei").size(), 1, 30000);
-        QCOMPARE(pages(m_cups.jobs("Zwei").first()), 3 * single);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cups.jobs("Zwei").size(), before + 1, 30000);
+        QCOMPARE(pages(m_cups.jobs("Zwei").last()), 3 * single);
     }
 
     void refusedQueueFails_data()
