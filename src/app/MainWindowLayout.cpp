@@ -12,6 +12,7 @@
 #include "platform/gui/SmallWindow.h"
 #include "platform/Shell.h"
 #include "print/gui/CertificateCommands.h"
+#include "print/gui/PrinterSetup.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -20,8 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -71,10 +70,7 @@ void MainWindow::buildFileMenu()
     connect(m_printAction, &QAction::triggered, this, &MainWindow::printLists);
     QAction* printerSetup = m_fileMenu->addAction(QStringLiteral("Drucker einrichten..."));
     printerSetup->setObjectName(QStringLiteral("printerSetupAction"));
-    connect(printerSetup, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPrintDialog(&printer, this).exec();
-    });
+    connect(printerSetup, &QAction::triggered, this, [this] { PrinterSetup::run(m_environment, m_prompter, this); });
     m_fileMenu->addSeparator();
     QAction* quit = m_fileMenu->addAction(QStringLiteral("&Beenden"));
     quit->setObjectName(QStringLiteral("quitAction"));

@@ -1,16 +1,22 @@
 #include "CliCommands.h"
 
+#include "cli/PrinterOptions.h"
 #include "data/TournamentData.h"
 #include "environment/ProgramEnvironment.h"
 #include "print/certificate/CertificatePrint.h"
+#include "print/certificate/PrintCalibration.h"
 
 #include <QFileInfo>
 
-// Certificates of the selected participants into a PDF file, as the certificate preview would print them.
+// Certificates of the selected participants into a PDF file or on a printer, as the certificate
+// preview would print them.
 int CliCommands::certificates(const QStringList& arguments)
 {
     const QString pdf = option(arguments, QStringLiteral("--pdf"));
-    if (pdf.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
+    const std::optional<PrinterOptions> printer = PrinterOptions::read(arguments);
+    if (!printer)
+        return 2;
+    if (pdf.isEmpty() == printer->printer.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
         error(usage());
         return 2;
     }
@@ -28,7 +34,7 @@ int CliCommands::certificates(const QStringList& arguments)
             return 2;
         }
     }
-    if (!outputAllowed(pdf) || !openDatabase(arguments))
+    if ((!pdf.isEmpty() && !outputAllowed(pdf)) || !openDatabase(arguments))
         return 1;
     QString form = option(arguments, QStringLiteral("--template"));
     if (form.isEmpty())
@@ -48,11 +54,18 @@ int CliCommands::certificates(const QStringList& arguments)
     m_data.closeDatabase();
     for (const QString& note : std::as_const(notes))
         error(note);
-    if (!pages
-        || !CertificateRenderer::writePdf(
-            *pages, pdf, m_data.environment().dataFolder(), m_data.environment().programName, &failure)) {
+    if (!pages) {
         error(failure);
         return 1;
     }
-    return 0;
+    if (!pdf.isEmpty()) {
+        if (!CertificateRenderer::writePdf(
+                *pages, pdf, m_data.environment().dataFolder(), m_data.environment().programName, &failure)) {
+            error(failure);
+            return 1;
+        }
+        return 0;
+    }
+    const QPointF offset = PrintCalibration::offsetFor(m_data.environment(), printer->printer);
+    return m_prompter.passes(printer->printCertificates(*pages, offset, QFileInfo(path).completeBaseName())) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "cli/CliPrompter.h"
 #include "cli/CliSheetImport.h"
 #include "cli/LockWait.h"
+#include "cli/PrinterOptions.h"
 #include "data/ManagedFiles.h"
 #include "data/ParticipantCommands.h"
 #include "data/TournamentData.h"
@@ -325,11 +326,15 @@ int CliCommands::print(const QStringList& arguments)
     const QStringList titles = positional(arguments);
     const QString pdf = option(arguments, QStringLiteral("--pdf"));
     const ListEntry* entry = titles.size() == 1 ? ListCatalog::find(titles.first()) : nullptr;
-    if (!entry || pdf.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
+    const std::optional<PrinterOptions> printer = PrinterOptions::read(arguments);
+    if (!printer)
+        return 2;
+    // Either a file or a printer.
+    if (!entry || pdf.isEmpty() == printer->printer.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
         error(usage());
         return 2;
     }
-    if (!outputAllowed(pdf) || !openDatabase(arguments))
+    if ((!pdf.isEmpty() && !outputAllowed(pdf)) || !openDatabase(arguments))
         return 1;
     CommandResult prepared;
     const auto generator = ListPrint::prepare(m_data, *entry, prepared);
@@ -339,13 +344,16 @@ int CliCommands::print(const QStringList& arguments)
         return 1;
     }
     generator->generateAll();
-    QString failure;
-    const bool written
-        = ReportPainter::writePdf(generator->prepared(), pdf, m_data.environment().dataFolder(), &failure);
     m_data.closeDatabase();
-    if (!written)
-        error(failure);
-    return written ? 0 : 1;
+    if (!pdf.isEmpty()) {
+        QString failure;
+        const bool written
+            = ReportPainter::writePdf(generator->prepared(), pdf, m_data.environment().dataFolder(), &failure);
+        if (!written)
+            error(failure);
+        return written ? 0 : 1;
+    }
+    return m_prompter.passes(printer->printList(generator->prepared())) ? 0 : 1;
 }
 
 int CliCommands::exportCsv(const QStringList& arguments)

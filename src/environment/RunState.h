@@ -17,4 +17,6 @@ struct RunState
     QString importFile;
     // The folder a list, certificate or CSV export was saved to last, where the next one starts.
     QString saveFolder;
+    // The printer chosen in the printer setup, where direct prints go; empty for the system's default.
+    QString printer;
 };

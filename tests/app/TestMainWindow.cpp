@@ -7,6 +7,7 @@
 #include "environment/ProgramSettings.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "support/CupsServer.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
@@ -15,6 +16,8 @@
 #include "support/Tournament.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -32,6 +35,8 @@ class TestMainWindow : public QObject
 
 private:
     IsolatedHome* m_home = nullptr;
+    // The printers "Schule" (the default) and "Zwei".
+    CupsServer m_cups;
 
     QString accessFile() const { return QFileInfo(m_home->executable()).absolutePath() + "/zugang.ini"; }
 
@@ -51,6 +56,8 @@ private slots:
         m_home = new IsolatedHome;
         programEnvironment() = ProgramEnvironment(m_home->executable());
         programEnvironment().build();
+        QVERIFY2(m_cups.start() && m_cups.addQueue("Schule", true) && m_cups.addQueue("Zwei"),
+            qPrintable(m_cups.error()));
     }
     void cleanupTestCase() { delete m_home; }
     void cleanup() { QFile::remove(accessFile()); }
@@ -71,6 +78,36 @@ private slots:
         QCOMPARE(window.findChild<QLabel*>("programNameLabel")->text(), QStringLiteral("Pedalo"));
         QCOMPARE(programEnvironment().formsFolder(), programEnvironment().dataFolder() + "Formulare/");
         QVERIFY(prompter.shown().isEmpty());
+    }
+
+    // "Drucker einrichten..." chooses the printer of the direct prints; cancelled, it keeps it.
+    void printerSetupKeepsThePrinterChosen_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("printer");
+        QTest::newRow("OK") << true << "Zwei";
+        QTest::newRow("cancelled") << false << "";
+    }
+    void printerSetupKeepsThePrinterChosen()
+    {
+        QFETCH(bool, confirmed);
+        QFETCH(QString, printer);
+        programEnvironment().run.printer.clear();
+        MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
+        QVERIFY(window.start());
+        QString button;
+        answerNextModal([&](QWidget* dialog) {
+            for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+                if (box->findText("Zwei") >= 0)
+                    box->setCurrentIndex(box->findText("Zwei"));
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            button = buttons->button(QDialogButtonBox::Ok)->text();
+            buttons->button(confirmed ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        window.findChild<QAction*>("printerSetupAction")->trigger();
+        QCOMPARE(button, "OK");
+        QCOMPARE(programEnvironment().run.printer, printer);
     }
 
     void helpMenuReachesItsCommands()

@@ -5,6 +5,7 @@
 #include "print/gui/CertificatePreviewWindow.h"
 #include "print/gui/PrintCalibrationDialog.h"
 #include "support/AccessibilityCheck.h"
+#include "support/CupsServer.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ModalAnswer.h"
@@ -109,6 +110,8 @@ class TestCertificatePreviewWindow : public QObject
 
 private:
     QTemporaryDir m_folder;
+    // Printing asks for an installed printer first.
+    CupsServer m_cups;
 
     static QString text(CertificatePreviewWindow& preview, const char* name)
     {
@@ -129,6 +132,7 @@ private slots:
     {
         QVERIFY(m_folder.isValid());
         programEnvironment().programName = "Pedalo";
+        QVERIFY2(m_cups.start() && m_cups.addQueue("Schule", true), qPrintable(m_cups.error()));
     }
 
     void statusFollowsThePages_data()

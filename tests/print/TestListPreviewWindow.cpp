@@ -5,6 +5,7 @@
 #include "print/gui/ReportPageWidget.h"
 #include "print/ListLayouts.h"
 #include "support/AccessibilityCheck.h"
+#include "support/CupsServer.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedPrompter.h"
@@ -66,6 +67,8 @@ class TestListPreviewWindow : public QObject
 
 private:
     IsolatedHome* m_home = nullptr;
+    // Printing asks for an installed printer first.
+    CupsServer m_cups;
 
     static QString text(ListPreviewWindow& preview, const char* name)
     {
@@ -82,6 +85,7 @@ private slots:
     {
         m_home = new IsolatedHome;
         buildTestEnvironment(*m_home);
+        QVERIFY2(m_cups.start() && m_cups.addQueue("Schule", true), qPrintable(m_cups.error()));
     }
     void cleanupTestCase() { delete m_home; }
 

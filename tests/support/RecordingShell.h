@@ -16,7 +16,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         urls << url;
-        return true;
+        return openSucceeds;
     }
     bool startProgram(const QString& program, const QStringList& arguments) override
     {
@@ -38,5 +38,7 @@ public:
     QList<QStringList> programs;
     QStringList launcherNames;
     bool startSucceeds = true;
+    // False: no program on this computer opens the file.
+    bool openSucceeds = true;
     int failingWrites = 0;
 };

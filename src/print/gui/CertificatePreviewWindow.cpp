@@ -8,9 +8,13 @@
 #include "print/certificate/PrintCalibration.h"
 #include "print/gui/PreviewParts.h"
 #include "print/gui/PrintCalibrationDialog.h"
+#include "print/gui/PrinterSetup.h"
 #include "print/gui/TextFieldDialog.h"
+#include "print/printer/PrinterOutput.h"
+#include "print/printer/PrinterQueue.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,7 +22,6 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -43,6 +46,7 @@ CertificatePreviewWindow::CertificatePreviewWindow(ProgramEnvironment& environme
     setMinimumSize(550, 300);
     runPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
+        PrinterSetup::offerPages(dialog, int(m_pages.size()));
         return dialog.exec() == QDialog::Accepted;
     };
 
@@ -92,7 +96,7 @@ void CertificatePreviewWindow::buildToolBar(QHBoxLayout* tools)
     };
     QToolButton* close = addButton("closeButton", icon("window-close", QStyle::SP_DialogCloseButton),
                                    QStringLiteral(" Schließen"), QStringLiteral("Fenster schließen [ESC]"));
-    QToolButton* print = addButton("printButton", icon("document-print", QStyle::SP_FileIcon), QStringLiteral("Drucken"),
+    QToolButton* print = addButton("printButton", PreviewParts::printIcon(), QStringLiteral("Drucken"),
                                    QStringLiteral("Formular drucken"));
     QToolButton* calibrate = addButton("calibrateButton", icon("preferences-system", QStyle::SP_FileDialogInfoView),
                                        QStringLiteral("Druckposition"),
@@ -213,36 +217,49 @@ void CertificatePreviewWindow::editText(CertificateObject& text)
     m_view->update();
 }
 
+// Closes once the certificates are printed, or when the print dialog is cancelled; stays open
+// when the printer did not take them, so that they can go to another one.
 void CertificatePreviewWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_templateFile).completeBaseName());
-    printer.setFullPage(true);
-    if (runPrintDialog(printer)) {
-        BusyCursor busy(m_prompter);
-        if (!CertificateRenderer::paint(
-                m_pages, printer, true, PrintCalibration::offsetFor(m_environment, printer.printerName())))
-            m_prompter.error(QStringLiteral("Die Urkunden konnten nicht gedruckt werden (Drucker \"%1\").")
-                                 .arg(printer.printerName()));
+    bool savePdfInstead = false;
+    if (!PrinterSetup::printerInstalled(m_prompter, QStringLiteral("die Urkunden"), &savePdfInstead)) {
+        if (savePdfInstead)
+            savePdf();
+        return;
     }
-    close();
+    QPrinter printer(QPrinter::HighResolution);
+    PrinterSetup::prepare(printer, m_environment, QFileInfo(m_templateFile).completeBaseName(), int(m_pages.size()));
+    if (!runPrintDialog(printer)) {
+        close();
+        return;
+    }
+    CommandResult result;
+    {
+        BusyCursor busy(m_prompter);
+        result = PrinterOutput::printCertificates(m_pages, printer,
+            PrintCalibration::offsetFor(m_environment, printer.printerName()), PrinterSetup::chosenPages(printer));
+    }
+    m_prompter.show(result);
+    if (result.succeeded())
+        close();
 }
 
 void CertificatePreviewWindow::calibratePrintPosition()
 {
     PrintCalibrationDialog dialog(
-        m_environment, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(), this);
+        m_environment, PrinterQueue::names(), PrinterOutput::currentPrinter(m_environment), this);
     dialog.printTestPage = [this](const QString& printerName, QPointF offsetMm) {
         if (m_pages.empty())
             return;
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(printerName);
         printer.setDocName(QStringLiteral("Testseite"));
-        printer.setFullPage(true);
-        BusyCursor busy(m_prompter);
-        if (!CertificateRenderer::paint({PrintCalibration::testPage(m_pages.front())}, printer, true, offsetMm))
-            m_prompter.error(
-                QStringLiteral("Die Testseite konnte nicht gedruckt werden (Drucker \"%1\").").arg(printerName));
+        CommandResult result;
+        {
+            BusyCursor busy(m_prompter);
+            result = PrinterOutput::printCertificates({PrintCalibration::testPage(m_pages.front())}, printer, offsetMm);
+        }
+        m_prompter.show(result);
     };
     dialog.exec();
 }
@@ -261,7 +278,10 @@ void CertificatePreviewWindow::savePdf()
         }
         if (written) {
             m_environment.rememberSaveFolder(fileName);
-            Shell::instance().openUrl(QUrl::fromLocalFile(fileName));
+            if (!Shell::instance().openUrl(QUrl::fromLocalFile(fileName)))
+                m_prompter.message(QStringLiteral("Die Urkunden wurden gespeichert:\r\n%1\r\n\r\nAuf diesem Computer ist "
+                                                  "kein Programm zum Anzeigen von PDF-Dateien eingerichtet.")
+                                       .arg(QDir::toNativeSeparators(fileName)));
         } else
             m_prompter.error(error);
     }

@@ -3,10 +3,11 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
 #include "platform/TextFields.h"
-#include "print/gui/ListPrinter.h"
 #include "print/gui/PreviewParts.h"
+#include "print/gui/PrinterSetup.h"
 #include "print/gui/ReportPageWidget.h"
 #include "print/gui/SystemPrinter.h"
+#include "print/printer/PrinterOutput.h"
 #include "print/report/ReportPainter.h"
 
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ ListPreviewWindow::ListPreviewWindow(
     setMinimumSize(350, 150);
     runPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        PrinterSetup::offerPages(dialog, m_generator->pageCount());
         return dialog.exec() == QDialog::Accepted;
     };
 
@@ -49,7 +50,7 @@ ListPreviewWindow::ListPreviewWindow(
     QToolButton* closeButton = addButton(QStringLiteral("closeButton"), icon("window-close", QStyle::SP_DialogCloseButton),
         QStringLiteral("Schließen"), QStringLiteral("Druckvorschau schließen ESC"));
     const QString print = QStringLiteral("Drucken");
-    m_printButton = addButton(QStringLiteral("printButton"), icon("document-print", QStyle::SP_FileIcon), print, print);
+    m_printButton = addButton(QStringLiteral("printButton"), PreviewParts::printIcon(), print, print);
     m_pdfButton = addButton(QStringLiteral("pdfButton"), icon("document-save-as", QStyle::SP_DialogSaveButton),
         QStringLiteral("PDF"), QStringLiteral("Liste als PDF-Datei speichern"));
     m_previousPageButton = addButton(QStringLiteral("previousPageButton"), icon("go-previous", QStyle::SP_ArrowLeft), QString(),
@@ -186,23 +187,36 @@ void ListPreviewWindow::showProgress(int percent)
     m_progressPanel->setText(percent >= 100 ? QStringLiteral("fertig") : QString::number(percent) + QLatin1Char('%'));
 }
 
-bool ListPreviewWindow::printPages(QPrinter& printer, int copies)
-{
-    m_generator->generateAll();
-    return ListPrinter::print(m_prompter, m_generator->prepared(), printer, copies);
-}
-
 void ListPreviewWindow::printWithDialog()
 {
+    bool savePdfInstead = false;
+    if (!PrinterSetup::printerInstalled(m_prompter, QStringLiteral("die Liste"), &savePdfInstead)) {
+        if (savePdfInstead)
+            savePdf();
+        return;
+    }
+    {
+        // The dialog offers the pages of the whole list.
+        BusyCursor busy(m_prompter);
+        m_generator->generateAll();
+    }
     QPrinter printer(QPrinter::HighResolution);
+    PrinterSetup::prepare(printer, m_environment, m_generator->prepared().title, m_generator->pageCount());
     const QString before = printer.printerName();
     if (!runPrintDialog(printer))
         return;
-    BusyCursor busy(m_prompter);
-    if (printer.printerName() != before && printer.outputFormat() == QPrinter::NativeFormat)
+    CommandResult result;
+    {
+        BusyCursor busy(m_prompter);
+        result = PrinterOutput::printList(
+            m_generator->prepared(), printer, qMax(1, printer.copyCount()), PrinterSetup::chosenPages(printer));
+    }
+    m_prompter.show(result);
+    // A printer that took the list becomes the default; one that refused it does not.
+    if (result.succeeded() && printer.outputFormat() == QPrinter::NativeFormat && printer.printerName() != before) {
         setDefaultPrinter(printer.printerName());
-    const int copies = qMax(1, printer.copyCount());
-    printPages(printer, copies);
+        m_environment.run.printer = printer.printerName();
+    }
 }
 
 void ListPreviewWindow::savePdf()

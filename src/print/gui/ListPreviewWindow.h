@@ -32,8 +32,6 @@ public:
 
     ReportGenerator& generator() { return *m_generator; }
     ReportPageWidget* pageView() const { return m_page; }
-    // Prints every page once per copy; false (after a message) when the printer cannot be painted on.
-    bool printPages(QPrinter& printer, int copies);
     // Saves the list as a PDF file after asking for its name.
     void savePdf();
 

@@ -16,6 +16,8 @@ namespace PreviewParts {
 QWidget* create(QWidget* window, QHBoxLayout** row);
 // The theme's icon, or the style's where the theme has none.
 QIcon icon(const QWidget* window, const char* theme, QStyle::StandardPixmap fallback);
+// The theme's printer, or a small one drawn here: no style has a printer of its own.
+QIcon printIcon();
 // A flat button; one without a caption shows only its icon and is named by its hint.
 QToolButton* button(QWidget* parent, const QString& name, const QIcon& icon, const QString& caption,
                     const QString& hint);

@@ -1,12 +1,15 @@
 #include "PrintCommands.h"
 
 #include "data/TournamentData.h"
+#include "environment/ProgramEnvironment.h"
 #include "platform/CommandResult.h"
 #include "platform/Prompter.h"
 #include "print/gui/CertificateCommands.h"
 #include "print/gui/ListPreviewWindow.h"
-#include "print/gui/ListPrinter.h"
 #include "print/gui/PrintSelectionDialog.h"
+#include "print/gui/PrinterSetup.h"
+#include "print/printer/PrinterOutput.h"
+#include "print/report/ReportPainter.h"
 #include "print/ListPrint.h"
 
 #include <QCoreApplication>
@@ -62,9 +65,39 @@ bool PrintCommands::run(ListKind kind, const QStringList& groups)
         ListPreviewWindow::showPreview(m_data.environment(), m_prompter, std::move(generator), m_parent);
     } else {
         generator->generateAll();
-        QPrinter printer(QPrinter::HighResolution);
-        printed = ListPrinter::print(m_prompter, generator->prepared(), printer);
+        printed = printDirectly(generator->prepared());
     }
     m_busy = false;
     return printed;
+}
+
+// Straight to the current printer, without a dialog; without any printer the list may become a PDF
+// file. True when the printer took the job.
+bool PrintCommands::printDirectly(const PreparedReport& report)
+{
+    ProgramEnvironment& environment = m_data.environment();
+    bool savePdf = false;
+    if (!PrinterSetup::printerInstalled(m_prompter, QStringLiteral("die Liste"), &savePdf)) {
+        if (!savePdf)
+            return false;
+        const QString fileName = m_prompter.chooseSaveFile(QStringLiteral("Liste als PDF-Datei speichern"),
+            environment.saveFolder() + report.title + QStringLiteral(".pdf"), QStringLiteral("PDF-Dateien (*.pdf)"));
+        if (fileName.isEmpty())
+            return false;
+        QString error;
+        if (ReportPainter::writePdf(report, fileName, environment.dataFolder(), &error))
+            environment.rememberSaveFolder(fileName);
+        else
+            m_prompter.error(error);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    PrinterSetup::prepare(printer, environment, report.title);
+    CommandResult result;
+    {
+        BusyCursor busy(m_prompter);
+        result = PrinterOutput::printList(report, printer);
+    }
+    m_prompter.show(result);
+    return result.succeeded();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/ListCatalog.h"
+#include "print/report/PreparedReport.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@ class QWidget;
 class TournamentData;
 
 // The print command of one window: the print selection dialog, then the chosen list as a preview
-// or straight on the default printer.
+// or straight on the current printer.
 class PrintCommands
 {
 public:
@@ -37,6 +38,7 @@ public:
 
 private:
     bool run(ListKind kind, const QStringList& groups = {});
+    bool printDirectly(const PreparedReport& report);
 
     TournamentData& m_data;
     Prompter& m_prompter;

@@ -5,6 +5,7 @@
 #include "platform/gui/SmallWindow.h"
 #include "platform/Prompter.h"
 #include "print/certificate/TemplateFolder.h"
+#include "print/gui/PreviewParts.h"
 #include "print/ListCatalog.h"
 #include "print/ResultExport.h"
 
@@ -71,7 +72,7 @@ PrintSelectionDialog::PrintSelectionDialog(TournamentData& data, Prompter& promp
     m_previewButton = toolButton(QStringLiteral("previewButton"), QStringLiteral("&Vorschau"),
         QStringLiteral("Druckvorschau anzeigen"), icon(QStyle::SP_FileDialogContentsView));
     m_printButton = toolButton(QStringLiteral("printButton"), QStringLiteral("&Drucken"), QStringLiteral("Ausdruck starten"),
-        QIcon::fromTheme(QStringLiteral("document-print"), icon(QStyle::SP_DialogSaveButton)));
+        PreviewParts::printIcon());
     // The export does not depend on the chosen entry: it always holds the result list by age groups.
     auto* exportButton = toolButton(QStringLiteral("exportButton"), QStringLiteral("&Export als CSV..."),
         QStringLiteral("Auswertung nach Altersgruppen als CSV-Datei speichern"),

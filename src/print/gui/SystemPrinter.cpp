@@ -15,6 +15,10 @@ void SystemPrinter::setDefault(const QString& name)
     // Writes the device, driver and port setting and tells all top-level windows.
     SetDefaultPrinterW(reinterpret_cast<LPCWSTR>(name.utf16()));
 #else
-    QProcess::execute(QStringLiteral("lpoptions"), {QStringLiteral("-d"), name});
+    // lpoptions lists the printer's options on its way, which are nobody's business here.
+    QProcess lpoptions;
+    lpoptions.setStandardOutputFile(QProcess::nullDevice());
+    lpoptions.start(QStringLiteral("lpoptions"), {QStringLiteral("-d"), name});
+    lpoptions.waitForFinished();
 #endif
 }
