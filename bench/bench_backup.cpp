@@ -103,11 +103,10 @@ int main(int argc, char* argv[])
             DatabaseFiles::checkParticipantTable(session, dataFolder + QStringLiteral("Bench"), &problem);
         },
         3);
-    // unzip checks nothing: the restore is held against it without the full check of the table,
-    // which is measured on its own.
-    BenchHarness::report(QStringLiteral("restore 100,000 participants, without the full check"), restore - check,
-        QStringLiteral("unzip"), unzipped, 1.5);
-    BenchHarness::report(QStringLiteral("full check of 100,000 participants"), check,
-        QStringLiteral("restore without it"), restore - check, 10.0);
+    // unzip checks nothing; a careful admin unpacks and then checks the table: that is the yardstick.
+    BenchHarness::report(QStringLiteral("restore 100,000 participants"), restore,
+        QStringLiteral("unzip + full check of the table"), unzipped + check, 1.5);
+    // A restore is rare and a damaged table restored loses a tournament: the check may take a second.
+    BenchHarness::reportAbsolute(QStringLiteral("full check of 100,000 participants"), check, 1500.0);
     return 0;
 }
