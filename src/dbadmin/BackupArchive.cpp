@@ -1,7 +1,6 @@
 #include "BackupArchive.h"
 
 #include "data/DatabaseFiles.h"
-#include "dbadmin/InterruptedWork.h"
 #include "dbadmin/ZipReader.h"
 #include "platform/TextCodec.h"
 #include "platform/WorkFolder.h"
@@ -121,7 +120,7 @@ BackupArchive::Result BackupArchive::write(const QString& archive, const QString
     // The table copies go to a work folder of this process; the archive is built beside its
     // target under a name the work folder's journal gives, so the next run removes both when
     // this one is killed.
-    WorkFolder tableCopies(QDir::tempPath(), InterruptedWork::backupKind());
+    WorkFolder tableCopies(QDir::tempPath(), workKind());
     if (!tableCopies.isValid())
         return cannotCreate();
     const QString temporary

@@ -48,6 +48,8 @@ public:
     // station has open is stored consistently.
     static Result write(const QString& archive, const QString& dataFolder, const QString& database,
         const QString& comment, Session& session, const ArchiveProgress& progress);
+    // The kind of a backup's work folder in the temporary folder.
+    static QString workKind() { return QStringLiteral("Sicherung"); }
     // Removes what a killed backup whose work folder this was left beside its target.
     static void removeUnfinished(const QString& workFolder);
     // Reopens the archive with the consistency check and reads every entry to its end, which

@@ -31,7 +31,7 @@ CommandResult InterruptedWork::takeUp(const QString& dataFolder)
         for (const QString& work : WorkFolder::abandoned(data.filePath(database), DatabaseFiles::passwordWorkKind()))
             QDir(work).removeRecursively();
     }
-    for (const QString& work : WorkFolder::abandoned(QDir::tempPath(), backupKind())) {
+    for (const QString& work : WorkFolder::abandoned(QDir::tempPath(), BackupArchive::workKind())) {
         BackupArchive::removeUnfinished(work);
         QDir(work).removeRecursively();
     }

@@ -13,9 +13,6 @@
 class InterruptedWork
 {
 public:
-    // The kind of a backup's work folder in the temporary folder.
-    static QString backupKind() { return QStringLiteral("Sicherung"); }
-
     // Says which restores were finished; nothing when there was nothing to finish.
     static CommandResult takeUp(const QString& dataFolder);
 };
