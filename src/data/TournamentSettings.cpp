@@ -8,6 +8,9 @@
 namespace {
 const QString section = QStringLiteral("Pedalo");
 const QString dateKey = QStringLiteral("Wettkampfdatum");
+const QString deletionKey = QStringLiteral("Loeschdatum");
+const QString anonymisedKey = QStringLiteral("Anonymisiert");
+const QString storedDateFormat = QStringLiteral("dd.mm.yyyy");
 
 struct TextKey
 {
@@ -36,6 +39,21 @@ void TournamentSettings::load()
     for (const TextKey& text : textKeys)
         this->*text.field = ini.readString(section, QLatin1String(text.key));
     setDateAndYear(ini.readString(section, dateKey, QStringLiteral("0")));
+    deletionDate = parseDate(ini.readString(section, deletionKey));
+    anonymisedOn = parseDate(ini.readString(section, anonymisedKey));
+}
+
+QDate TournamentSettings::effectiveDeletionDate() const
+{
+    if (deletionDate.isValid())
+        return deletionDate;
+    return date.isValid() ? defaultDeletionDate(date) : QDate();
+}
+
+bool TournamentSettings::isOverdue(const QDate& today) const
+{
+    const QDate due = effectiveDeletionDate();
+    return !anonymisedOn.isValid() && due.isValid() && due < today;
 }
 
 void TournamentSettings::setDateAndYear(const QString& text)
@@ -55,8 +73,13 @@ bool TournamentSettings::save(QString* error) const
         return true;
     IniFile ini(iniFileName);
     ini.load();
-    ini.writeString(section, dateKey, formatDateOrEmpty(QStringLiteral("dd.mm.yyyy"), date));
+    ini.writeString(section, dateKey, formatDateOrEmpty(storedDateFormat, date));
     for (const TextKey& text : textKeys)
         ini.writeString(section, QLatin1String(text.key), this->*text.field);
+    // Written only once set, so that a file without them keeps following the tournament date.
+    if (deletionDate.isValid())
+        ini.writeString(section, deletionKey, formatDateOrEmpty(storedDateFormat, deletionDate));
+    if (anonymisedOn.isValid())
+        ini.writeString(section, anonymisedKey, formatDateOrEmpty(storedDateFormat, anonymisedOn));
     return ini.save(error);
 }

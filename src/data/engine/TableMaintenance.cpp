@@ -371,6 +371,18 @@ void TableMaintenance::optimize()
     connection().exec(QStringLiteral("VACUUM"));
 }
 
+int TableMaintenance::update(const QString& statement, const QVariantList& params)
+{
+    Connection& db = connection();
+    db.exec(QStringLiteral("PRAGMA secure_delete=ON"));
+    int changed = 0;
+    db.transaction([&] {
+        db.exec(statement, params);
+        changed = db.changes();
+    });
+    return changed;
+}
+
 void TableMaintenance::empty()
 {
     connection().exec(QStringLiteral("DELETE FROM %1").arg(table()));
