@@ -10,6 +10,7 @@
 #include "data/TournamentSettings.h"
 #include "dbadmin/BackupMarker.h"
 #include "dbadmin/gui/BackupWindowCommands.h"
+#include "dbadmin/gui/DeletionReminder.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
@@ -129,6 +130,7 @@ bool MainWindow::start()
     }
     // A database that does not open is reported; the window then shows the empty frame.
     m_prompter.show(m_data.openDatabase(false));
+    DeletionReminder(m_data, m_prompter).remindOfAll();
     fillGroupFilter();
     updateDisplay();
     return true;

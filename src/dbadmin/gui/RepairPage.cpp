@@ -132,13 +132,21 @@ void RepairPage::repair()
     m_deleteButton->setEnabled(true);
 }
 
+CommandResult RepairPage::deleteDatabase(TournamentData& data, Prompter& prompter, const QString& database)
+{
+    if (database.isEmpty() || !prompter.passes(data.environment().access.checkAdminPassword())
+        || !confirmDeletion(prompter, data, database))
+        return CommandResult::cancelled();
+    const CommandResult result = DatabaseRepair(data).remove(database);
+    prompter.show(result);
+    return result;
+}
+
 void RepairPage::remove()
 {
-    if (m_selection.isEmpty() || !m_prompter.passes(m_data.environment().access.checkAdminPassword())
-        || !confirmDeletion(m_prompter, m_data, m_selection))
+    const CommandResult result = deleteDatabase(m_data, m_prompter, m_selection);
+    if (result.outcome == CommandResult::Outcome::Cancelled)
         return;
-    const CommandResult result = DatabaseRepair(m_data).remove(m_selection);
-    m_prompter.show(result);
     if (!result.succeeded())
         emit deletionFailed();
     fill();
