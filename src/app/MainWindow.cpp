@@ -12,6 +12,7 @@
 #include "dbadmin/gui/BackupWindowCommands.h"
 #include "dbadmin/gui/DeletionReminder.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
+#include "dbadmin/gui/PupilDataCommands.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ParticipantDeletion.h"
@@ -100,6 +101,10 @@ DataSheetWindow* MainWindow::dataSheetWindow()
     if (!m_dataSheetWindow) {
         m_dataSheetWindow = new DataSheetWindow(m_data, m_prompter, this);
         connect(m_dataSheetWindow, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
+        connect(m_dataSheetWindow, &DataSheetWindow::informationRequested, this,
+            [this](qint64 startNumber) { PupilDataCommands::writeInformation(m_data, m_prompter, startNumber); });
+        connect(m_dataSheetWindow, &DataSheetWindow::participantDeleted, this,
+            [this] { PupilDataCommands::noteBackupsAfterDeletion(m_data, m_prompter); });
     }
     return m_dataSheetWindow;
 }
@@ -256,7 +261,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_Delete) {
-            deleteCurrentParticipant(m_data, m_prompter);
+            if (deleteCurrentParticipant(m_data, m_prompter))
+                PupilDataCommands::noteBackupsAfterDeletion(m_data, m_prompter);
             return true;
         }
     }

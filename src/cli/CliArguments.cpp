@@ -120,6 +120,12 @@ const QList<CliArguments::Command>& CliArguments::commands()
             [](CliCommands& commands, const QStringList& arguments) {
                 return PrivacyCommands::anonymise(commands, arguments);
             }},
+        {"info", "", "schreibt alle gespeicherten Daten eines Teilnehmers als PDF (Auskunft für die Eltern)",
+            {databaseOption, {"number", "NR", "die Startnummer", true}, {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
+            "  pedalo-cli [--data-folder DIR] info --db NAME --number NR --pdf DATEI.pdf\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return PrivacyCommands::info(commands, arguments);
+            }},
         {"passwd", "admin|program", "setzt oder löscht ein Zugangskennwort",
             {{"clear", nullptr, "das Kennwort löschen"}}, "  pedalo-cli passwd admin|program [--clear]\n",
             [](CliCommands& commands, const QStringList& arguments) { return commands.passwd(arguments); }},

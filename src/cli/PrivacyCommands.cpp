@@ -5,10 +5,12 @@
 #include "data/TournamentData.h"
 #include "dbadmin/DataProtection.h"
 #include "dbadmin/DatabaseBackup.h"
+#include "dbadmin/PupilInformation.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 int PrivacyCommands::expired(CliCommands& commands, const QStringList& arguments)
@@ -63,4 +65,28 @@ int PrivacyCommands::anonymise(CliCommands& commands, const QStringList& argumen
     if (!note.isEmpty())
         QTextStream(stdout) << note << Qt::endl;
     return 0;
+}
+
+int PrivacyCommands::info(CliCommands& commands, const QStringList& arguments)
+{
+    const QString pdf = CliCommands::option(arguments, QStringLiteral("--pdf"));
+    bool isNumber = false;
+    const qint64 number = CliCommands::option(arguments, QStringLiteral("--number")).toLongLong(&isNumber);
+    if (pdf.isEmpty() || !isNumber || number <= 0) {
+        CliCommands::error(CliCommands::usage());
+        return 2;
+    }
+    // What is stored about a pupil is shown to whom the administrator password admits.
+    if (const int refused = commands.checkDatabaseCommand(arguments))
+        return refused;
+    if (!commands.openDatabase(arguments))
+        return 1;
+    TournamentData& data = commands.data();
+    PupilInformation information(data);
+    QString error;
+    const bool found = information.read(number, &error);
+    CommandResult result = found ? information.writePdf(QFileInfo(pdf).absoluteFilePath(), Clock::today())
+                                 : CommandResult::failed(error);
+    data.closeDatabase();
+    return commands.prompter().passes(result) ? 0 : 1;
 }

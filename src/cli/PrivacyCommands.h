@@ -15,4 +15,6 @@ public:
     // Anonymises the tournament of --db (with --backup after a backup into the backup folder) and
     // names the archives that still hold the names.
     static int anonymise(CliCommands& commands, const QStringList& arguments);
+    // Writes the information about the participant --number of --db as a one-page PDF (--pdf).
+    static int info(CliCommands& commands, const QStringList& arguments);
 };

@@ -64,6 +64,27 @@ private slots:
         QCOMPARE(cli({"expired"}).exitCode, 0);
     }
 
+    void infoWritesOnePageForOnePupil()
+    {
+        Tournament::create("Sportfest 2011", "12.05.2011");
+        Tournament::insertRow("Sportfest 2011", "Kowalski");
+        const QString pdf = m_home->path() + "/auskunft.pdf";
+        Run run = cli({"info", "--db", "Sportfest 2011", "--number", "1", "--pdf", pdf});
+        QCOMPARE(run.exitCode, 0);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(content.startsWith("%PDF"));
+        QCOMPARE(int(content.count("/Type /Page\n")), 1);
+
+        run = cli({"info", "--db", "Sportfest 2011", "--number", "9", "--pdf", m_home->path() + "/keiner.pdf"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Einen Teilnehmer mit der Startnummer 9 gibt es in diesem Turnier nicht."),
+            qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(m_home->path() + "/keiner.pdf"));
+        QCOMPARE(cli({"info", "--db", "Sportfest 2011", "--number", "x", "--pdf", pdf}).exitCode, 2);
+    }
+
     void anonymiseNeedsATournament()
     {
         QDir().mkpath(dataFolder());

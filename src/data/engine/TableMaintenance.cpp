@@ -374,7 +374,6 @@ void TableMaintenance::optimize()
 int TableMaintenance::update(const QString& statement, const QVariantList& params)
 {
     Connection& db = connection();
-    db.exec(QStringLiteral("PRAGMA secure_delete=ON"));
     int changed = 0;
     db.transaction([&] {
         db.exec(statement, params);

@@ -65,8 +65,7 @@ public:
     void dropAllIndexes();
     void addIndex(const IndexDef& index);
     void optimize();
-    // Runs one statement on the rows in one transaction, with the space it frees overwritten
-    // (secure delete); the number of rows it changed.
+    // Runs one statement on the rows in one transaction; the number of rows it changed.
     int update(const QString& statement, const QVariantList& params = {});
     void empty();
     // Closes the file; the next operation opens it again.
