@@ -5,7 +5,6 @@
 #include "data/ParticipantTable.h"
 #include "data/Scoring.h"
 #include "data/TournamentData.h"
-#include "data/engine/EngineError.h"
 #include "dbadmin/DataProtection.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/OutputFile.h"
@@ -87,15 +86,11 @@ bool PupilInformation::read(qint64 startNumber, QString* error)
     m_tournament.clear();
     m_backups.clear();
     m_startNumber = startNumber;
-    ListRows rows;
-    try {
-        rows = m_data.query().select(
-            QStringLiteral("SELECT * FROM turnierdaten WHERE Startnummer = ?"), {QVariant(startNumber)});
-    } catch (const EngineError& failure) {
-        if (error)
-            *error = failure.message();
+    const std::optional<ListRows> read = m_data.lists().load(
+        QStringLiteral("SELECT * FROM turnierdaten WHERE Startnummer = ?"), {QVariant(startNumber)}, error);
+    if (!read)
         return false;
-    }
+    const ListRows& rows = *read;
     if (rows.rows.isEmpty()) {
         if (error)
             *error = QStringLiteral("Einen Teilnehmer mit der Startnummer %1 gibt es in diesem Turnier nicht.")

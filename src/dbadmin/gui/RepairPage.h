@@ -24,6 +24,10 @@ public:
     // default, the folder into the trash, and what came of it shown. Cancelled when the password
     // or the question stopped it.
     static CommandResult deleteDatabase(TournamentData& data, Prompter& prompter, const QString& database);
+    // The deletion date of the tournament in `folder` as the tree shows it, marked when overdue;
+    // "anonymisiert" once the names are out, empty for a folder without pupils.
+    static QString deletionText(const QString& folder);
+    static QString overdueMark() { return QStringLiteral(" (überfällig)"); }
 
 signals:
     // A repair runs: the window must not be closed meanwhile.
