@@ -108,7 +108,8 @@ Prompter::TaskDialog DataProtection::overdueNotice(const QList<Overdue>& overdue
         list += QStringLiteral("• <b>") + entry.database.toHtmlEscaped() + QStringLiteral("</b> (Löschdatum ")
             + entry.deletionDate.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(")<br>");
     const QString content
-        = QStringLiteral("Für folgende Turniere ist das Löschdatum der Schülerdaten überschritten:<br><br>") + list
+        = (overdue.size() == 1 ? QStringLiteral("Für dieses Turnier") : QStringLiteral("Für diese Turniere"))
+        + QStringLiteral(" ist das Löschdatum der Schülerdaten überschritten:<br><br>") + list
         + QStringLiteral("<br>Namen, Jahrgänge und Anschriften der Schüler dürfen nur so lange gespeichert werden, wie "
                          "sie für das Turnier gebraucht werden.<br><br>"
                          "<b>Anonymisieren</b> ersetzt die Namen durch \"Teilnehmer\" und die Startnummer und entfernt "

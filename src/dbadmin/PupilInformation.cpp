@@ -161,9 +161,7 @@ bool PupilInformation::paint(QPainter& painter, const QRectF& page, const QDate&
     for (const QString& archive : m_backups)
         line(bodyFont, archive, 4 * unit);
     gap();
-    line(bodyFont,
-        QStringLiteral("Die Daten werden zum Löschdatum gelöscht oder anonymisiert: Namen, Jahrgang und "
-                       "Anschrift werden entfernt,"));
+    line(bodyFont, QStringLiteral("Zum Löschdatum werden Name, Jahrgang und Anschrift gelöscht (anonymisiert)."));
     line(bodyFont, QStringLiteral("Klasse, Schule, Altersgruppe und Ergebnisse bleiben ohne Namen für die Statistik."));
     return y <= page.bottom();
 }

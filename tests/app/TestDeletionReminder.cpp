@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().title, QString("Pedalo"));
         QCOMPARE(shown.first().icon, Prompter::Icon::Warning);
-        QVERIFY2(shown.first().text.startsWith("Für folgende Turniere ist das Löschdatum der Schülerdaten "
+        QVERIFY2(shown.first().text.startsWith("Für dieses Turnier ist das Löschdatum der Schülerdaten "
                                                "überschritten:<br><br>• <b>Sommerfest</b> (Löschdatum 12.08.2026)<br>"),
             qPrintable(shown.first().text));
         QVERIFY(!shown.first().text.contains("Herbstfest"));

@@ -115,7 +115,7 @@ void TournamentDialog::addDeletionDate(QGridLayout* grid, int row)
     label->setBuddy(m_deletionDateEdit);
     auto* line = new QHBoxLayout;
     line->addWidget(m_deletionDateEdit);
-    line->addWidget(new QLabel(QStringLiteral("Schülerdaten löschen oder anonymisieren"), this));
+    line->addWidget(new QLabel(QStringLiteral("Schülerdaten löschen"), this));
     line->addStretch(1);
     grid->addLayout(line, row, 1, 1, 2);
     connect(
