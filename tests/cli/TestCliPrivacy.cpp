@@ -64,6 +64,22 @@ private slots:
         QCOMPARE(cli({"expired"}).exitCode, 0);
     }
 
+    // A protected tournament is anonymised with its password, and stays protected by it.
+    void anonymiseKeepsTheProtection()
+    {
+        Tournament::create("Geschuetzt", "12.05.2011");
+        Tournament::insertRow("Geschuetzt", "Kowalski");
+        Tournament::protect("Geschuetzt", "Rad-2026");
+        QCOMPARE(cli({"anonymise", "--db", "Geschuetzt"}).exitCode, 1);
+        const Run run = cli({"anonymise", "--db", "Geschuetzt"}, {}, true, "Rad-2026");
+        QCOMPARE(run.exitCode, 0);
+        Session session;
+        session.addPassword("Rad-2026");
+        auto db = Connection::open(tableFile("Geschuetzt"), session, {});
+        QCOMPARE(db->password(), QString("Rad-2026"));
+        QCOMPARE(db->selectValue("SELECT Name FROM turnierdaten"), QVariant("Teilnehmer"));
+    }
+
     void infoWritesOnePageForOnePupil()
     {
         Tournament::create("Sportfest 2011", "12.05.2011");
