@@ -12,7 +12,9 @@
 #include "dbadmin/BackupMarker.h"
 #include "dbadmin/InterruptedWork.h"
 #include "dbadmin/gui/BackupWindowCommands.h"
+#include "dbadmin/gui/DeletionReminder.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
+#include "dbadmin/gui/PupilDataCommands.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
 #include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ParticipantDeletion.h"
@@ -101,6 +103,10 @@ DataSheetWindow* MainWindow::dataSheetWindow()
     if (!m_dataSheetWindow) {
         m_dataSheetWindow = new DataSheetWindow(m_data, m_prompter, this);
         connect(m_dataSheetWindow, &DataSheetWindow::searchRequested, this, &MainWindow::searchParticipant);
+        connect(m_dataSheetWindow, &DataSheetWindow::informationRequested, this,
+            [this](qint64 startNumber) { PupilDataCommands::writeInformation(m_data, m_prompter, startNumber); });
+        connect(m_dataSheetWindow, &DataSheetWindow::participantDeleted, this,
+            [this] { PupilDataCommands::noteBackupsAfterDeletion(m_data, m_prompter); });
     }
     return m_dataSheetWindow;
 }
@@ -149,6 +155,7 @@ bool MainWindow::start()
     m_prompter.show(InterruptedWork::takeUp(m_environment.dataFolder()));
     // A database that does not open is reported; the window then shows the empty frame.
     m_prompter.show(m_data.openDatabase(false));
+    DeletionReminder(m_data, m_prompter).remindOfAll();
     fillGroupFilter();
     updateDisplay();
     m_dataCommands->offerToFinishRecalculation();
@@ -279,7 +286,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_Delete) {
-            deleteCurrentParticipant(m_data, m_prompter);
+            if (deleteCurrentParticipant(m_data, m_prompter))
+                PupilDataCommands::noteBackupsAfterDeletion(m_data, m_prompter);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "cli/BackupCommands.h"
 #include "cli/CliCommands.h"
 #include "cli/MaintenanceCommands.h"
+#include "cli/PrivacyCommands.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -114,6 +115,25 @@ const QList<CliArguments::Command>& CliArguments::commands()
             "  pedalo-cli [--data-folder DIR] repair --db NAME\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return MaintenanceCommands::repair(commands, arguments);
+            }},
+        {"expired", "",
+            "listet die Turniere, deren Löschdatum für Schülerdaten überschritten ist (Rückgabewert 1, "
+            "wenn es welche gibt)",
+            {}, "  pedalo-cli [--data-folder DIR] expired\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return PrivacyCommands::expired(commands, arguments);
+            }},
+        {"anonymise", "", "ersetzt die Namen eines Turniers durch Startnummern und entfernt Jahrgang und Anschrift",
+            {databaseOption, {"backup", nullptr, "vorher eine Sicherungsdatei im Sicherungsordner anlegen"}},
+            "  pedalo-cli [--data-folder DIR] anonymise --db NAME [--backup]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return PrivacyCommands::anonymise(commands, arguments);
+            }},
+        {"info", "", "schreibt alle gespeicherten Daten eines Teilnehmers als PDF (Auskunft für die Eltern)",
+            {databaseOption, {"number", "NR", "die Startnummer", true}, {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
+            "  pedalo-cli [--data-folder DIR] info --db NAME --number NR --pdf DATEI.pdf\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return PrivacyCommands::info(commands, arguments);
             }},
         {"passwd", "admin|program", "setzt oder löscht ein Zugangskennwort",
             {{"clear", nullptr, "das Kennwort löschen"}}, "  pedalo-cli passwd admin|program [--clear]\n",

@@ -286,7 +286,11 @@ void TournamentData::deriveScores(Table& table)
 {
     const Scoring::Derived derived
         = Scoring::derive([&table](const QString& field) { return table.value(field); }, m_settings.year);
-    table.setValue(ParticipantColumn::group, derived.group);
+    // An anonymised participant has no birth year any more; the group he rode in stays his.
+    const bool birthYearRemoved = table.value(ParticipantColumn::birthYear).isNull()
+        && !table.value(ParticipantColumn::group).toString().isEmpty();
+    if (!birthYearRemoved)
+        table.setValue(ParticipantColumn::group, derived.group);
     table.setValue(ParticipantColumn::taskPoints, derived.taskPoints);
     table.setValue(ParticipantColumn::totalPoints, derived.totalPoints);
 }

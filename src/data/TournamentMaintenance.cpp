@@ -41,6 +41,31 @@ CommandResult TournamentMaintenance::optimizeDatabase(const QString& folder)
     }
 }
 
+CommandResult TournamentMaintenance::anonymise(const QString& folder)
+{
+    if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
+        return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
+            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht anonymisiert werden"), true);
+    }
+    m_data.closeDatabase();
+    const QString password = m_data.environment().run.databasePassword;
+    if (!password.isEmpty())
+        m_data.session().addPassword(password);
+    try {
+        TableMaintenance table(m_data.session(), folder, ParticipantTable::tableName());
+        // Past the table's events: a save would derive the group again from the emptied birth year.
+        const int changed
+            = table.update(QStringLiteral("UPDATE turnierdaten SET Name = ?, Vorname = CAST(Startnummer AS "
+                                          "TEXT), Jahrgang = NULL, Strasse = NULL, PLZ = NULL, Ort = NULL, "
+                                          "Telefon = NULL"),
+                {anonymousSurname()});
+        table.optimize();
+        return CommandResult::done(QStringLiteral("%1 Teilnehmer wurden anonymisiert.").arg(changed));
+    } catch (const EngineError& failure) {
+        return CommandResult::failed(failure.message());
+    }
+}
+
 CommandResult TournamentMaintenance::setDatabasePassword(const QString& password)
 {
     const ProgramEnvironment& env = m_data.environment();

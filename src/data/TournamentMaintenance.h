@@ -22,6 +22,15 @@ public:
     // Protects the current database's table with the password, changes it, or (empty) removes
     // it, with the password of this run as the old one. The database is closed first and stays
     // closed. The result says how it ended; the table keeps its old password when it failed.
+    // Takes the pupils out of the table of a database folder in one transaction: the start number
+    // stands for the name ("Teilnehmer", first name the number), birth year, street, postcode,
+    // town and phone are emptied; sex, classes, schools, groups and every result stay, and the
+    // groups are not derived again. Then the file is rewritten, so that no old value survives in
+    // free pages or the journal. The database is closed first and stays closed. Done with the
+    // number of participants in the message; Refused for a folder without a table file.
+    CommandResult anonymise(const QString& folder);
+    static QString anonymousSurname() { return QStringLiteral("Teilnehmer"); }
+
     CommandResult setDatabasePassword(const QString& password);
     static QString passwordChanged() { return QStringLiteral("Das Datenbank-Kennwort wurde geändert."); }
     static QString passwordChangeFailed() { return QStringLiteral("Fehler beim Ändern des Datenbank-Kennworts"); }

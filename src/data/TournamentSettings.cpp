@@ -17,6 +17,8 @@ const QString placesKey = QStringLiteral("Plaetze");
 const QString publicKey = QStringLiteral("Oeffentlich");
 const QString privacySection = QStringLiteral("Datenschutz");
 const QString fullNamesKey = QStringLiteral("VolleNamen");
+const QString deletionKey = QStringLiteral("Loeschdatum");
+const QString anonymisedKey = QStringLiteral("Anonymisiert");
 
 struct TextKey
 {
@@ -49,6 +51,21 @@ void TournamentSettings::load()
     winnerPlaces = std::clamp(ini.readInteger(winnersSection, placesKey, 3), 1, maximumWinnerPlaces);
     winnersPublic = ini.readInteger(winnersSection, publicKey, 0) != 0;
     publicFullNames = ini.readInteger(privacySection, fullNamesKey, 0) != 0;
+    deletionDate = parseDate(ini.readString(section, deletionKey));
+    anonymisedOn = parseDate(ini.readString(section, anonymisedKey));
+}
+
+QDate TournamentSettings::effectiveDeletionDate() const
+{
+    if (deletionDate.isValid())
+        return deletionDate;
+    return date.isValid() ? defaultDeletionDate(date) : QDate();
+}
+
+bool TournamentSettings::isOverdue(const QDate& today) const
+{
+    const QDate due = effectiveDeletionDate();
+    return !anonymisedOn.isValid() && due.isValid() && due < today;
 }
 
 void TournamentSettings::setDateAndYear(const QString& text)
@@ -83,5 +100,10 @@ bool TournamentSettings::save(QString* error) const
     writeChoice(winnersSection, placesKey, winnerPlaces, 3);
     writeChoice(winnersSection, publicKey, winnersPublic ? 1 : 0, 0);
     writeChoice(privacySection, fullNamesKey, publicFullNames ? 1 : 0, 0);
+    // Written only once set, so that a file without them keeps following the tournament date.
+    if (deletionDate.isValid())
+        ini.writeString(section, deletionKey, formatDateOrEmpty(dateFormat, deletionDate));
+    if (anonymisedOn.isValid())
+        ini.writeString(section, anonymisedKey, formatDateOrEmpty(dateFormat, anonymisedOn));
     return ini.save(error);
 }

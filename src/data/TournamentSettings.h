@@ -28,6 +28,11 @@ public:
     bool winnersPublic = false;
     // Public views show full names: the school has the parents' consent.
     bool publicFullNames = false;
+    // The day the pupils' personal data is to be deleted or anonymised; null = the default, three
+    // months after the tournament date.
+    QDate deletionDate;
+    // The day the names were taken out; null while the tournament still holds them.
+    QDate anonymisedOn;
     QString iniFileName;
 
     static constexpr int maximumWinnerPlaces = 10;
@@ -43,5 +48,11 @@ public:
     void setDateAndYear(const QString& text);
     // Sets the date and the year with it: the age groups follow the year.
     void setDate(const QDate& newDate);
-};
 
+    // The deletion date in force: the one set, else three months after the tournament date; null
+    // without either.
+    QDate effectiveDeletionDate() const;
+    static QDate defaultDeletionDate(const QDate& tournamentDate) { return tournamentDate.addMonths(3); }
+    // Whether personal data is still held after its deletion date.
+    bool isOverdue(const QDate& today) const;
+};

@@ -743,6 +743,8 @@ private slots:
             IniFile ini(iniPath);
             QVERIFY(ini.load());
             ini.writeString("Pedalo", "NeuberechnungBegonnen", "12.05.2013");
+            // Not yet due for deletion, so that the reminder of that does not come first.
+            ini.writeString("Pedalo", "Loeschdatum", "31.12.2099");
             QVERIFY(ini.save());
         }
         m_prompter->clear();

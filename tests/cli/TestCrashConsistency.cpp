@@ -451,11 +451,21 @@ private:
         return operation;
     }
 
+    // Anonymising: the names go in one transaction, then the file is rewritten in whole.
+    static Operation anonymisation()
+    {
+        Operation operation = withRiders();
+        operation.arguments = [](const QString& database) { return QStringList{"anonymise", "--db", database}; };
+        operation.doneText = QString("%1 Teilnehmer wurden anonymisiert.").arg(recalculatedRiders);
+        operation.acceptable = beforeOrComplete;
+        return operation;
+    }
+
     QMap<QString, Operation> operations() const
     {
         return {{"import", import()}, {"recalc", recalculation()}, {"password", password()},
             {"password-clear", passwordRemoval()}, {"backup", backup()}, {"restore", restore()},
-            {"restore-bkp", engineRestore()}};
+            {"restore-bkp", engineRestore()}, {"anonymise", anonymisation()}};
     }
 
     enum class Landing { BeforeAnyChange, PartWay, AfterTheLastChange, AfterTheEnd };

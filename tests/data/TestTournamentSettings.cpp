@@ -99,6 +99,70 @@ private slots:
         QCOMPARE(written.readString("Pedalo", "Wettkampfdatum", "x"), QString());
     }
 
+    void deletionDateFollowsTheTournamentUntilSet_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QDate>("deletion");
+        QTest::addColumn<bool>("overdueOn1Sep2026");
+        QTest::newRow("three months after the tournament")
+            << QByteArray("[Pedalo]\r\nWettkampfdatum=03.06.2026\r\n") << QDate(2026, 9, 3) << false;
+        QTest::newRow("end of month") << QByteArray("[Pedalo]\r\nWettkampfdatum=31.05.2026\r\n") << QDate(2026, 8, 31)
+                                      << true;
+        QTest::newRow("set") << QByteArray("[Pedalo]\r\nWettkampfdatum=03.06.2026\r\nLoeschdatum=01.01.2027\r\n")
+                             << QDate(2027, 1, 1) << false;
+        QTest::newRow("set in the past") << QByteArray(
+            "[Pedalo]\r\nWettkampfdatum=03.06.2026\r\nLoeschdatum=31.08.2026\r\n")
+                                         << QDate(2026, 8, 31) << true;
+        QTest::newRow("anonymised") << QByteArray("[Pedalo]\r\nWettkampfdatum=03.06.2026\r\nLoeschdatum=31.08.2026\r\n"
+                                                  "Anonymisiert=30.08.2026\r\n")
+                                    << QDate(2026, 8, 31) << false;
+        QTest::newRow("no tournament date") << QByteArray("[Pedalo]\r\nOrt=Kiel\r\n") << QDate() << false;
+        QTest::newRow("unreadable deletion date")
+            << QByteArray("[Pedalo]\r\nWettkampfdatum=03.06.2026\r\nLoeschdatum=bald\r\n") << QDate(2026, 9, 3)
+            << false;
+    }
+
+    void deletionDateFollowsTheTournamentUntilSet()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QDate, deletion);
+        QFETCH(bool, overdueOn1Sep2026);
+        QFile file(iniFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        TournamentSettings pedalo;
+        pedalo.iniFileName = iniFile();
+        pedalo.load();
+        QCOMPARE(pedalo.effectiveDeletionDate(), deletion);
+        QCOMPARE(pedalo.isOverdue(QDate(2026, 9, 1)), overdueOn1Sep2026);
+    }
+
+    void savesTheDeletionDateOnceSet()
+    {
+        TournamentSettings pedalo;
+        pedalo.iniFileName = iniFile();
+        pedalo.date = QDate(2026, 6, 3);
+        QVERIFY(pedalo.save());
+        IniFile first(iniFile());
+        QVERIFY(first.load());
+        QVERIFY(!first.hasKey("Pedalo", "Loeschdatum"));
+        QVERIFY(!first.hasKey("Pedalo", "Anonymisiert"));
+
+        pedalo.deletionDate = QDate(2026, 7, 1);
+        pedalo.anonymisedOn = QDate(2026, 7, 2);
+        QVERIFY(pedalo.save());
+        IniFile written(iniFile());
+        QVERIFY(written.load());
+        QCOMPARE(written.readString("Pedalo", "Loeschdatum"), QStringLiteral("01.07.2026"));
+        QCOMPARE(written.readString("Pedalo", "Anonymisiert"), QStringLiteral("02.07.2026"));
+        TournamentSettings reread;
+        reread.iniFileName = iniFile();
+        reread.load();
+        QCOMPARE(reread.deletionDate, QDate(2026, 7, 1));
+        QCOMPARE(reread.anonymisedOn, QDate(2026, 7, 2));
+    }
+
     void saveIntoAMissingFolderWritesNothing()
     {
         TournamentSettings pedalo;

@@ -1,8 +1,11 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "dbadmin/DataProtection.h"
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
 #include "support/EnvironmentFixture.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
@@ -93,6 +96,27 @@ private slots:
         tournamentData().closeDatabase();
         programEnvironment().setWriteProbe({});
         QDir(dataFolder()).removeRecursively();
+    }
+
+    // Each tournament's deletion date beside its name; one past it is marked, an anonymised one says so.
+    void theTreeShowsTheDeletionDates()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 9, 1), QTime(8, 0)));
+        Tournament::create("Frühjahr", "12.03.2026");
+        Tournament::create("Herbst", "01.09.2026");
+        Tournament::create("Sommer", "12.03.2026");
+        TournamentSettings anonymised = DataProtection::settingsOf(Tournament::folder("Sommer"));
+        anonymised.anonymisedOn = QDate(2026, 6, 13);
+        QVERIFY(anonymised.save());
+        QDir().mkpath(dataFolder() + "Leer");
+        Window page;
+        QCOMPARE(page.names(), QStringList({"Frühjahr", "Herbst", "Leer", "Sommer"}));
+        QStringList dates;
+        for (int i = 0; i < page.tree->topLevelItemCount(); ++i)
+            dates << page.tree->topLevelItem(i)->text(1);
+        QCOMPARE(dates, QStringList({"12.06.2026 (überfällig)", "01.12.2026", "", "anonymisiert"}));
+        QCOMPARE(page.tree->headerItem()->text(1), QString("Löschdatum"));
+        Clock::setFixed({});
     }
 
     void theTreeLeavesOutTheProgramsOwnFolders()

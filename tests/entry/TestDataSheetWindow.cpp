@@ -168,14 +168,30 @@ private slots:
 
     void deleteAsksFirst()
     {
+        QSignalSpy deleted(m_window.get(), &DataSheetWindow::participantDeleted);
         m_prompter->answer(false);
         QTest::mouseClick(m_window->findChild<QToolButton*>("deleteButton"), Qt::LeftButton);
         QCOMPARE(m_prompter->last().text, QStringLiteral("Datensatz \"Becker, Tim\" löschen?"));
         QCOMPARE(m_prompter->last().defaultAnswer, std::optional(Prompter::Answer::No));
         QCOMPARE(table().recordCount(), 2);
+        QCOMPARE(deleted.count(), 0);
         m_prompter->answer(true);
         QTest::mouseClick(m_window->findChild<QToolButton*>("deleteButton"), Qt::LeftButton);
         QCOMPARE(table().recordCount(), 1);
+        QCOMPARE(deleted.count(), 1);
+    }
+
+    // "Auskunft" asks for the participant shown, with a change still typed saved first.
+    void informationIsAskedForTheParticipantShown()
+    {
+        QSignalSpy requests(m_window.get(), &DataSheetWindow::informationRequested);
+        table().last();
+        type("vornameEdit", "Idania");
+        QTest::mouseClick(m_window->findChild<QPushButton*>("informationButton"), Qt::LeftButton);
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(requests.first().first().toLongLong(), table().value("Startnummer").toLongLong());
+        QCOMPARE(table().state(), Table::State::Browse);
+        QCOMPARE(table().value("Vorname").toString(), QString("Idania"));
     }
 
     void closingAsksToSave_data()

@@ -171,6 +171,49 @@ private slots:
         QCOMPARE(pedalo.year, 2011);
     }
 
+    // Proposed three months after the tournament, the deletion date follows the tournament date
+    // and is stored only once the user sets one; a date set stays where it is.
+    void deletionDateFollowsTheTournamentUntilSet()
+    {
+        TournamentSettings pedalo = settings();
+        TournamentDialog dialog(programEnvironment(), currentScriptedPrompter());
+        answerNextModal([](QWidget* window) {
+            auto* deletion = window->findChild<DateEdit*>("deletionDateEdit");
+            QCOMPARE(deletion->date(), QDate(2011, 8, 12));
+            window->findChild<DateEdit*>("dateEdit")->setDate(QDate(2012, 6, 1));
+            QCOMPARE(deletion->date(), QDate(2012, 9, 1));
+            QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
+        });
+        QVERIFY(dialog.run(pedalo));
+        QCOMPARE(pedalo.deletionDate, QDate());
+        QCOMPARE(pedalo.effectiveDeletionDate(), QDate(2012, 9, 1));
+
+        // Typed after the tournament date, with the keyboard alone.
+        answerNextModal([](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            auto* dateEdit = window->findChild<DateEdit*>("dateEdit");
+            dateEdit->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* deletion = window->findChild<DateEdit*>("deletionDateEdit");
+            QCOMPARE(QApplication::focusWidget(), deletion);
+            QTest::keyClicks(deletion, "31.12.2012");
+            QTest::keyClick(deletion, Qt::Key_Return);
+        });
+        QVERIFY(dialog.run(pedalo));
+        QCOMPARE(pedalo.deletionDate, QDate(2012, 12, 31));
+
+        TournamentDialog again(programEnvironment(), currentScriptedPrompter());
+        answerNextModal([](QWidget* window) {
+            auto* deletion = window->findChild<DateEdit*>("deletionDateEdit");
+            QCOMPARE(deletion->date(), QDate(2012, 12, 31));
+            window->findChild<DateEdit*>("dateEdit")->setDate(QDate(2013, 6, 1));
+            QCOMPARE(deletion->date(), QDate(2012, 12, 31));
+            QTest::mouseClick(button(window, "&OK"), Qt::LeftButton);
+        });
+        QVERIFY(again.run(pedalo));
+        QCOMPARE(pedalo.deletionDate, QDate(2012, 12, 31));
+    }
+
     void cancelKeepsEverything()
     {
         TournamentSettings pedalo = settings();

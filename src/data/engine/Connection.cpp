@@ -194,6 +194,8 @@ void Connection::configure(const Options& options)
         // A rollback journal, not WAL: WAL needs shared memory, which network shares do not give.
         if (!m_readOnly)
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // What is deleted or overwritten (a pupil's name) is zeroed, not left in the file's free space.
+        exec(QStringLiteral("PRAGMA secure_delete=ON"));
         if (options.exclusive) {
             exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             exec(m_readOnly ? QStringLiteral("SELECT count(*) FROM sqlite_master")

@@ -381,6 +381,17 @@ void TableMaintenance::optimize()
     connection().exec(QStringLiteral("VACUUM"));
 }
 
+int TableMaintenance::update(const QString& statement, const QVariantList& params)
+{
+    Connection& db = connection();
+    int changed = 0;
+    db.transaction([&] {
+        db.exec(statement, params);
+        changed = db.changes();
+    });
+    return changed;
+}
+
 void TableMaintenance::empty()
 {
     connection().exec(QStringLiteral("DELETE FROM %1").arg(table()));

@@ -67,6 +67,8 @@ public:
     void dropAllIndexes();
     void addIndex(const IndexDef& index);
     void optimize();
+    // Runs one statement on the rows in one transaction; the number of rows it changed.
+    int update(const QString& statement, const QVariantList& params = {});
     void empty();
     // Closes the file; the next operation opens it again.
     void release();

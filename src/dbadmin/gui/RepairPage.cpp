@@ -1,10 +1,15 @@
 #include "RepairPage.h"
 
+#include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
+#include "dbadmin/DataProtection.h"
 #include "dbadmin/DatabaseRepair.h"
 #include "environment/ProgramEnvironment.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,7 +71,8 @@ RepairPage::RepairPage(TournamentData& data, Prompter& prompter, QWidget* parent
     m_databases = new QTreeWidget(this);
     m_databases->setObjectName(QStringLiteral("repairDatabaseTree"));
     m_databases->setAccessibleName(QStringLiteral("Datenbanken"));
-    m_databases->setHeaderHidden(true);
+    m_databases->setColumnCount(2);
+    m_databases->setHeaderLabels({QStringLiteral("Turnier"), QStringLiteral("Löschdatum")});
     m_databases->setRootIsDecorated(false);
     explanation->setBuddy(m_databases);
 
@@ -98,10 +104,18 @@ void RepairPage::fill()
 {
     m_databases->clear();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
-        new QTreeWidgetItem(m_databases, {name});
-    for (int i = 0; i < m_databases->topLevelItemCount(); ++i)
-        m_databases->topLevelItem(i)->setIcon(0, folderIcon);
+    const QString dataFolder = m_data.environment().dataFolder();
+    for (const QString& name : ProgramEnvironment::databaseFolders(dataFolder))
+        new QTreeWidgetItem(m_databases, {name, deletionText(dataFolder + name)});
+    for (int i = 0; i < m_databases->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_databases->topLevelItem(i);
+        item->setIcon(0, folderIcon);
+        if (item->text(1).endsWith(overdueMark())) {
+            item->setIcon(1, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            item->setForeground(1, QColor(Qt::darkRed));
+        }
+    }
+    m_databases->resizeColumnToContents(0);
     m_selection.clear();
     m_repairButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
@@ -132,13 +146,36 @@ void RepairPage::repair()
     m_deleteButton->setEnabled(true);
 }
 
+QString RepairPage::deletionText(const QString& folder)
+{
+    // A folder without a table holds no pupils.
+    if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName())))
+        return QString();
+    const TournamentSettings settings = DataProtection::settingsOf(folder);
+    if (settings.anonymisedOn.isValid())
+        return QStringLiteral("anonymisiert");
+    const QDate due = settings.effectiveDeletionDate();
+    if (!due.isValid())
+        return QString();
+    const QString date = due.toString(QStringLiteral("dd.MM.yyyy"));
+    return settings.isOverdue(Clock::today()) ? date + overdueMark() : date;
+}
+
+CommandResult RepairPage::deleteDatabase(TournamentData& data, Prompter& prompter, const QString& database)
+{
+    if (database.isEmpty() || !prompter.passes(data.environment().access.checkAdminPassword())
+        || !confirmDeletion(prompter, data, database))
+        return CommandResult::cancelled();
+    const CommandResult result = DatabaseRepair(data).remove(database);
+    prompter.show(result);
+    return result;
+}
+
 void RepairPage::remove()
 {
-    if (m_selection.isEmpty() || !m_prompter.passes(m_data.environment().access.checkAdminPassword())
-        || !confirmDeletion(m_prompter, m_data, m_selection))
+    const CommandResult result = deleteDatabase(m_data, m_prompter, m_selection);
+    if (result.outcome == CommandResult::Outcome::Cancelled)
         return;
-    const CommandResult result = DatabaseRepair(m_data).remove(m_selection);
-    m_prompter.show(result);
     if (!result.succeeded())
         emit deletionFailed();
     fill();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CommandResult.h"
+
 #include <QWidget>
 
 class Prompter;
@@ -18,6 +20,14 @@ public:
 
     // Lists the databases of the data folder anew; nothing is selected afterwards.
     void fill();
+    // The delete command: the administrator password, the question with "Abbrechen" as the
+    // default, the folder into the trash, and what came of it shown. Cancelled when the password
+    // or the question stopped it.
+    static CommandResult deleteDatabase(TournamentData& data, Prompter& prompter, const QString& database);
+    // The deletion date of the tournament in `folder` as the tree shows it, marked when overdue;
+    // "anonymisiert" once the names are out, empty for a folder without pupils.
+    static QString deletionText(const QString& folder);
+    static QString overdueMark() { return QStringLiteral(" (überfällig)"); }
 
 signals:
     // A repair runs: the window must not be closed meanwhile.

@@ -1,6 +1,7 @@
 #include "SelectDatabaseDialog.h"
 
 #include "data/TournamentData.h"
+#include "dbadmin/gui/DeletionReminder.h"
 #include "dbadmin/gui/NewDatabaseDialog.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
@@ -164,4 +165,5 @@ void SelectDatabaseDialog::selectDatabase(TournamentData& data, Prompter& prompt
     data.closeDatabase();
     data.environment().run.databaseName = dialog.selectedName();
     prompter.show(data.openDatabase(false));
+    DeletionReminder(data, prompter).remindOfOpenTournament();
 }

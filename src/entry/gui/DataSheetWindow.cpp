@@ -177,6 +177,13 @@ QWidget* DataSheetWindow::buildButtons()
     connect(search, &QPushButton::clicked, this, &DataSheetWindow::search);
     layout->addSpacing(12);
     layout->addWidget(search);
+    auto* information = new QPushButton(QStringLiteral("&Auskunft..."), row);
+    information->setObjectName(QStringLiteral("informationButton"));
+    information->setToolTip(
+        QStringLiteral("Alle gespeicherten Daten dieses Schülers als PDF (Auskunft für die Eltern)"));
+    information->setAutoDefault(false);
+    connect(information, &QPushButton::clicked, this, &DataSheetWindow::requestInformation);
+    layout->addWidget(information);
     layout->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("&Schließen"), row);
     close->setObjectName(QStringLiteral("closeButton"));
@@ -220,7 +227,18 @@ void DataSheetWindow::insertParticipant()
 
 void DataSheetWindow::deleteParticipant()
 {
-    deleteCurrentParticipant(m_data, m_prompter);
+    if (deleteCurrentParticipant(m_data, m_prompter))
+        emit participantDeleted();
+}
+
+void DataSheetWindow::requestInformation()
+{
+    // The page tells what is stored: a change still being typed is saved first.
+    if (!commitPending() || !m_participants.isOpen() || m_participants.isEmpty())
+        return;
+    if (m_editor.isEditing() && !m_editor.post())
+        return;
+    emit informationRequested(m_participants.value(ParticipantColumn::startNumber).toLongLong());
 }
 
 void DataSheetWindow::save()

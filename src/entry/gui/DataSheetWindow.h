@@ -26,6 +26,10 @@ public:
 
 signals:
     void searchRequested();
+    // "Auskunft": what is stored about the participant of that start number, for his parents.
+    void informationRequested(qint64 startNumber);
+    // A participant was deleted: the backups that still hold him are the caller's to name.
+    void participantDeleted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +44,7 @@ private:
     // F4: saves the record and starts a new one.
     void saveAndStartNew();
     void search();
+    void requestInformation();
 
     QFrame* m_titleBand = nullptr;
     QLabel* m_titleLabel = nullptr;

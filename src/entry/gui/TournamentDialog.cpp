@@ -96,8 +96,41 @@ QWidget* TournamentDialog::buildEventPage()
     connect(m_dateEdit, &DateEdit::dateChanged, this,
             [this](const QDate& date) { m_yearLabel->setText(date.toString(QStringLiteral("yyyy"))); });
     connect(m_dateEdit, &DateEdit::refused, this, [this](const QString& message) { m_prompter.message(message); });
-    grid->setRowStretch(10, 1);
+    addDeletionDate(grid, 10);
+    grid->setRowStretch(11, 1);
     return page;
+}
+
+// The day the pupils' names are to be deleted or anonymised; until the user sets one it follows the
+// tournament date.
+void TournamentDialog::addDeletionDate(QGridLayout* grid, int row)
+{
+    auto* label = new QLabel(QStringLiteral("Löschdatum"), this);
+    grid->addWidget(label, row, 0);
+    m_deletionDateEdit = new DateEdit(TournamentSettings::defaultDeletionDate(Clock::today()), this);
+    m_deletionDateEdit->setObjectName(QStringLiteral("deletionDateEdit"));
+    m_deletionDateEdit->setToolTip(QStringLiteral(
+        "An diesem Tag sollen die Schülerdaten gelöscht oder anonymisiert werden\r\n\r\n(Vorgabe: drei Monate nach "
+        "dem Turnier)"));
+    label->setBuddy(m_deletionDateEdit);
+    auto* line = new QHBoxLayout;
+    line->addWidget(m_deletionDateEdit);
+    line->addWidget(new QLabel(QStringLiteral("Schülerdaten löschen"), this));
+    line->addStretch(1);
+    grid->addLayout(line, row, 1, 1, 2);
+    connect(
+        m_deletionDateEdit, &DateEdit::refused, this, [this](const QString& message) { m_prompter.message(message); });
+    connect(m_deletionDateEdit, &DateEdit::dateChanged, this, [this] {
+        if (!m_followingDate)
+            m_deletionDateSet = true;
+    });
+    connect(m_dateEdit, &DateEdit::dateChanged, this, [this](const QDate& date) {
+        if (m_deletionDateSet)
+            return;
+        m_followingDate = true;
+        m_deletionDateEdit->setDate(TournamentSettings::defaultDeletionDate(date));
+        m_followingDate = false;
+    });
 }
 
 QWidget* TournamentDialog::buildCertificatePage()
@@ -140,7 +173,7 @@ void TournamentDialog::openFormsFolder()
 
 void TournamentDialog::accept()
 {
-    if (m_dateEdit->confirmTyped())
+    if (m_dateEdit->confirmTyped() && m_deletionDateEdit->confirmTyped())
         QDialog::accept();
 }
 
@@ -157,6 +190,11 @@ bool TournamentDialog::run(TournamentSettings& settings)
     // Without a stored date the picker shows today; it is stored only when the user presses OK.
     m_dateEdit->setDate(settings.date.isValid() ? settings.date : Clock::today());
     m_yearLabel->setText(m_dateEdit->date().toString(QStringLiteral("yyyy")));
+    m_deletionDateSet = settings.deletionDate.isValid();
+    m_followingDate = true;
+    m_deletionDateEdit->setDate(
+        m_deletionDateSet ? settings.deletionDate : TournamentSettings::defaultDeletionDate(m_dateEdit->date()));
+    m_followingDate = false;
     // Without it the dialog opens with the focus on its page tabs.
     m_organizerEdit->setFocus();
     if (parentWidget())
@@ -167,5 +205,8 @@ bool TournamentDialog::run(TournamentSettings& settings)
         *field = edit->text();
     // The year goes with the date: new participants are grouped by it before the next start.
     settings.setDate(m_dateEdit->date());
+    // A date left as proposed keeps following the tournament date.
+    if (m_deletionDateSet)
+        settings.deletionDate = m_deletionDateEdit->date();
     return true;
 }

@@ -33,6 +33,7 @@ private:
     QWidget* buildEventPage();
     QWidget* buildCertificatePage();
     QLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const char* name);
+    void addDeletionDate(QGridLayout* grid, int row);
     void openFormsFolder();
 
     Prompter& m_prompter;
@@ -48,4 +49,9 @@ private:
     QLineEdit* m_numberEdit = nullptr;
     DateEdit* m_dateEdit = nullptr;
     QLabel* m_yearLabel = nullptr;
+    DateEdit* m_deletionDateEdit = nullptr;
+    // The user chose the deletion date (or the settings hold one): it no longer follows the tournament date.
+    bool m_deletionDateSet = false;
+    // The deletion date is being set to follow the tournament date, not by the user.
+    bool m_followingDate = false;
 };
