@@ -230,6 +230,15 @@ bool CliCommands::openDatabase(const QStringList& arguments, bool recalculating)
     return true;
 }
 
+bool CliCommands::checkRewritable(const QStringList& arguments)
+{
+    if (!openDatabase(arguments))
+        return false;
+    const bool writable = m_prompter.passes(m_data.checkWritable());
+    m_data.closeDatabase();
+    return writable;
+}
+
 // Refused before the database is opened, so that nothing at all is written.
 bool CliCommands::outputAllowed(const QString& path) const
 {

@@ -36,6 +36,10 @@ public:
     // Opens the database named by --db; false after saying why. A recalculation left unfinished
     // is told, unless the command is the one that finishes it.
     bool openDatabase(const QStringList& arguments, bool recalculating = false);
+    // For a command that rewrites the table file of --db: opens it (asking for the password of a
+    // protected one), refuses one that could only be read, and closes it again; false after
+    // saying why.
+    bool checkRewritable(const QStringList& arguments);
 
     // The commands the command table runs.
     int databases();

@@ -12,13 +12,8 @@ int MaintenanceCommands::password(CliCommands& commands, const QStringList& argu
     TournamentData& data = commands.data();
     if (const int refused = commands.checkDatabaseCommand(arguments))
         return refused;
-    // Opening first asks for the present password (if any) before the new one, and refuses a
-    // database that could only be read.
-    if (!commands.openDatabase(arguments))
-        return 1;
-    const bool writable = commands.prompter().passes(data.checkWritable());
-    data.closeDatabase();
-    if (!writable)
+    // The present password (if any) is asked before the new one.
+    if (!commands.checkRewritable(arguments))
         return 1;
     QString password;
     if (!arguments.contains(QStringLiteral("--clear"))) {

@@ -36,12 +36,7 @@ int PrivacyCommands::anonymise(CliCommands& commands, const QStringList& argumen
     if (const int refused = commands.checkDatabaseCommand(arguments))
         return refused;
     const QString database = CliCommands::option(arguments, QStringLiteral("--db"));
-    // Opening first asks for the password of a protected table and refuses one that can only be read.
-    if (!commands.openDatabase(arguments))
-        return 1;
-    const bool writable = commands.prompter().passes(data.checkWritable());
-    data.closeDatabase();
-    if (!writable)
+    if (!commands.checkRewritable(arguments))
         return 1;
     DataProtection protection(data);
     if (arguments.contains(QStringLiteral("--backup"))) {
