@@ -1,6 +1,7 @@
 #include "WorkFolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -46,15 +47,35 @@ bool processRuns(qint64 pid)
 #endif
 }
 
-// Whether the owner file names a process of this host that no longer runs. A folder without a
-// complete owner file is left to its creator for a minute.
-bool isAbandoned(const QString& folder)
+// This host in a folder's name: short, and only of characters a name may hold anywhere.
+QString hostTag()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+// The process that made the folder, from its name ".<kind>-<pid>-<host>-XXXXXX", when it was made
+// on this host; 0 otherwise.
+qint64 creatorOnThisHost(const QString& folder, const QString& kind)
+{
+    const QStringList parts = QFileInfo(folder).fileName().mid(kind.size() + 2).split(QLatin1Char('-'));
+    if (parts.size() != 3 || parts.at(1) != hostTag())
+        return 0;
+    return parts.at(0).toLongLong();
+}
+
+// Whether the owner file names a process of this host that no longer runs. Without a complete
+// owner file (killed while writing it) the folder's name tells whose it is; a folder that names
+// no creator of this host is left to it for a minute.
+bool isAbandoned(const QString& folder, const QString& kind)
 {
     QFile owner(QDir(folder).filePath(ownerFile));
     QStringList lines;
     if (owner.open(QIODevice::ReadOnly))
         lines = QString::fromUtf8(owner.readAll()).split(QLatin1Char('\n'));
     if (lines.size() < 3 || !lines.last().isEmpty()) {
+        if (const qint64 creator = creatorOnThisHost(folder, kind))
+            return !processRuns(creator);
         const QDateTime changed = QFileInfo(folder).lastModified();
         return changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > secondsWithoutOwner;
     }
@@ -70,7 +91,10 @@ WorkFolder::WorkFolder(const QString& parent, const QString& kind)
         = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     // A folder still empty may be removed by another run (see abandoned()); then another one.
     for (int attempt = 0; attempt < 3 && m_path.isEmpty(); ++attempt) {
-        QTemporaryDir folder(QDir(parent).filePath(QLatin1Char('.') + kind + QStringLiteral("-XXXXXX")));
+        QTemporaryDir folder(QDir(parent).filePath(QStringLiteral(".%1-%2-%3-XXXXXX")
+                                                       .arg(kind)
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(hostTag())));
         if (!folder.isValid())
             return;
         folder.setAutoRemove(false);
@@ -130,7 +154,7 @@ QStringList WorkFolder::abandoned(const QString& parent, const QString& kind)
         // creator about to write its owner file finds its folder gone and makes another.
         if (folder.rmdir(name))
             continue;
-        if (isAbandoned(folder.filePath(name)))
+        if (isAbandoned(folder.filePath(name), kind))
             result << folder.filePath(name);
     }
     return result;

@@ -147,6 +147,23 @@ private slots:
         QCOMPARE(hiddenEntries(dataFolder()), QStringList());
     }
 
+    // Killed while it wrote its owner file: the folder's name says whose it was, so the next run
+    // need not wait to be sure its creator gave up.
+    void aWorkFolderKilledWhileNamingItsOwnerGoes()
+    {
+        Tournament::create("Turnier");
+        inKilledProcess([] {
+            WorkFolder work(dataFolder(), DatabaseRestore::workKind());
+            QFile owner(work.filePath("besitzer"));
+            if (owner.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                owner.write(QByteArray::number(QCoreApplication::applicationPid()));
+            _exit(0);
+        });
+        QCOMPARE(QDir(dataFolder()).entryList({".Wiederherstellung-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+        InterruptedWork::takeUp(dataFolder());
+        QCOMPARE(hiddenEntries(dataFolder()), QStringList());
+    }
+
     // A backup killed while its archive is written leaves a table copy in the temporary folder
     // and unfinished archives beside its target, all only for its owner's eyes; they go.
     void aBackupKilledWhileWritingLeavesNothingBehind()
