@@ -1,11 +1,13 @@
 // The tournament status for 10,000 participants: counted again after one save, with the window's
-// tables filled, beside the count alone.
+// tables filled, beside the count alone; and the task statistics, counted and as a page.
 #include "BenchHarness.h"
 #include "BenchTournament.h"
 #include "data/TournamentData.h"
 #include "data/engine/Table.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Prompter.h"
+#include "print/ListPrint.h"
+#include "print/TaskStatistics.h"
 #include "status/ResultPrintMarks.h"
 #include "status/StatusCounter.h"
 #include "status/gui/StatusWindow.h"
@@ -50,6 +52,13 @@ int main(int argc, char* argv[])
     const double count = BenchHarness::medianMs([] { StatusCounter::count(tournamentData().lists()); }, 11);
     // What the button for the groups changed since their last printout reads on every click.
     const double marks = BenchHarness::medianMs([] { ResultPrintMarks::current(tournamentData().lists()); }, 5);
+    const double statistics = BenchHarness::medianMs([] { TaskStatistics::count(tournamentData().lists()); }, 11);
+    const double statisticsPage = BenchHarness::medianMs(
+        [] {
+            CommandResult result;
+            ListPrint::prepare(tournamentData(), ListCatalog::entry(ListKind::TaskStatistics), result)->generateAll();
+        },
+        5);
     StatusWindow window(tournamentData(), silentPrompter());
     window.showStatus();
     const double refresh = BenchHarness::medianMs([&window] { window.refresh(); }, 11);
@@ -83,6 +92,8 @@ int main(int argc, char* argv[])
     BenchHarness::reportAbsolute(QStringLiteral("status: print marks of every group") + label, marks, 100);
     BenchHarness::reportAbsolute(
         QStringLiteral("status: what one save adds with the window shown") + label, save - saveAlone, 20);
+    BenchHarness::reportAbsolute(QStringLiteral("task statistics: counted") + label, statistics, 50);
+    BenchHarness::reportAbsolute(QStringLiteral("task statistics: page prepared") + label, statisticsPage, 100);
 
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "print/ListCatalog.h"
 #include "print/ListPrint.h"
 #include "print/ResultExport.h"
+#include "print/TaskStatistics.h"
 #include "print/report/ReportPainter.h"
 
 #include <QDir>
@@ -376,6 +377,21 @@ int CliCommands::exportCsv(const QStringList& arguments)
         return 1;
     // The command line that names the file is the decision to replace it.
     const CommandResult result = ResultExport::write(m_data, csv, ResultExport::Existing::Replace);
+    m_data.closeDatabase();
+    return m_prompter.passes(result) ? 0 : 1;
+}
+
+int CliCommands::statistics(const QStringList& arguments)
+{
+    const QString csv = option(arguments, QStringLiteral("--csv"));
+    if (csv.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
+        error(usage());
+        return 2;
+    }
+    if (!outputAllowed(csv) || !openDatabase(arguments))
+        return 1;
+    // The command line that names the file is the decision to replace it.
+    const CommandResult result = TaskStatistics::writeCsv(m_data, csv, CsvFile::Existing::Replace);
     m_data.closeDatabase();
     return m_prompter.passes(result) ? 0 : 1;
 }

@@ -48,6 +48,7 @@ public:
     int recalc(const QStringList& arguments);
     int print(const QStringList& arguments);
     int exportCsv(const QStringList& arguments);
+    int statistics(const QStringList& arguments);
     int certificates(const QStringList& arguments);
     int passwd(const QStringList& arguments);
 

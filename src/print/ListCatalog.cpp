@@ -21,6 +21,7 @@ const QList<ListEntry>& ListCatalog::entries()
         {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),
             Ranking::orderBy(ParticipantColumn::className), noResults},
         {ListKind::Winners, QStringLiteral("Siegerliste"), Ranking::orderBy(ParticipantColumn::group), noResults},
+        {ListKind::TaskStatistics, QStringLiteral("Aufgabenauswertung"), {}, noResults},
     };
     return list;
 }

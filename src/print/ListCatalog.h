@@ -12,10 +12,11 @@ enum class ListKind
     ResultsByGroup,
     ResultsByClass,
     Winners,
+    TaskStatistics,
 };
 
 // One printable list: the title the print dialog shows, its sort order and the message when the
-// query holds no participant.
+// query holds no participant. The task statistics count their own figures and have no order.
 struct ListEntry
 {
     ListKind kind;

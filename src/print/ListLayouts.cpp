@@ -3,6 +3,7 @@
 #include "data/ParticipantColumn.h"
 #include "data/Ranking.h"
 #include "platform/DateText.h"
+#include "print/TaskStatistics.h"
 #include "print/WinnersSheet.h"
 
 #include <QLocale>
@@ -124,6 +125,8 @@ ListReport ListLayouts::build(ListKind kind, const ListHeading& heading)
         return resultList(kind, heading);
     if (kind == ListKind::Winners)
         return WinnersSheet::build(heading, {});
+    if (kind == ListKind::TaskStatistics)
+        return TaskStatistics::build(heading);
     return startList(kind, heading);
 }
 

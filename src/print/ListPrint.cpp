@@ -4,7 +4,27 @@
 #include "data/TournamentData.h"
 #include "platform/CommandResult.h"
 #include "print/ListLayouts.h"
+#include "print/TaskStatistics.h"
 #include "print/WinnersSheet.h"
+
+namespace {
+std::unique_ptr<ReportGenerator> prepareStatistics(TournamentData& data, const ListEntry& entry, CommandResult& result)
+{
+    QString error;
+    const std::optional<TaskStatistics> statistics = TaskStatistics::count(data.lists(), &error);
+    if (!statistics) {
+        result = CommandResult::failed(QStringLiteral("Die Teilnehmerdaten konnten nicht gelesen werden.\r") + error);
+        return nullptr;
+    }
+    if (statistics->groups.isEmpty()) {
+        result = CommandResult::refused().tell(CommandResult::Notice::Kind::Message, entry.emptyMessage);
+        return nullptr;
+    }
+    result = CommandResult::done();
+    return std::make_unique<ReportGenerator>(
+        TaskStatistics::build(ListHeading::of(data)), ReportData(statistics->pageRows()));
+}
+} // namespace
 
 std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const ListEntry& entry, CommandResult& result)
 {
@@ -14,6 +34,8 @@ std::unique_ptr<ReportGenerator> ListPrint::prepare(TournamentData& data, const 
 std::unique_ptr<ReportGenerator> ListPrint::prepare(
     TournamentData& data, const ListEntry& entry, const QStringList& groups, CommandResult& result)
 {
+    if (entry.kind == ListKind::TaskStatistics)
+        return prepareStatistics(data, entry, result);
     QString sql = ListCatalog::sql(entry);
     QVariantList params;
     if (!groups.isEmpty()) {

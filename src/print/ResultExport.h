@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CommandResult.h"
+#include "print/CsvFile.h"
 #include "print/ListCatalog.h"
 
 #include <QString>
@@ -9,17 +10,11 @@ class TournamentData;
 
 // The results as a CSV file for spreadsheets: the participants of the result list by age groups
 // in its order, each with the place that list prints and then every stored field. UTF-8 with a
-// byte order mark, ";" between cells and Windows line breaks, as spreadsheets on Windows read it.
+// byte order mark, ";" between cells and Windows line breaks (CsvFile).
 class ResultExport
 {
 public:
-    // What happens to a file that is there already: the caller has asked, or the command line
-    // that named the file decided.
-    enum class Existing
-    {
-        Keep,
-        Replace
-    };
+    using Existing = CsvFile::Existing;
     // The list the file holds.
     static const ListEntry& list();
     // Writes the file from the open tournament; the file is whole or untouched. Done says how many

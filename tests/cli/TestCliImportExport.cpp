@@ -291,6 +291,45 @@ private slots:
         QCOMPARE(placesAndNames.mid(7), QStringList({" Ritt "}));
     }
 
+    // The task statistics as a file and as a printed page, from the same figures; a tournament in
+    // which nobody has ridden has none.
+    void statisticsAsFileAndPage()
+    {
+        Tournament::create("Aufgaben");
+        programEnvironment().run.databaseName = "Aufgaben";
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
+        Table& table = tournamentData().table();
+        QVERIFY(Tournament::add(table, "Noch", "Nicht", {{"Jahrgang", 2001}}));
+        tournamentData().closeDatabase();
+        Run run = cli({"statistics", "--db", "Aufgaben", "--csv", "leer.csv"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Es sind keine Ergebnisse vorhanden."), qPrintable(run.err));
+        QVERIFY(!QFile::exists(m_home->path() + "/leer.csv"));
+
+        QVERIFY(prompter().passes(tournamentData().openDatabase(false)));
+        QVERIFY(Tournament::add(table, "Eins", "Kim", {{"Jahrgang", 2001}, {"A4", 2}, {"Zeit_S", 18.5}}));
+        QVERIFY(Tournament::add(table, "Zwei", "Kim", {{"Jahrgang", 2001}, {"A4", 4}, {"Zeit_S", 20.0}}));
+        QVERIFY(Tournament::add(table, "Drei", "Kim", {{"Jahrgang", 2001}, {"A4", 0}}));
+        tournamentData().closeDatabase();
+        run = cli({"statistics", "--db", "Aufgaben", "--csv", "aufgaben.csv"});
+        QCOMPARE(run.exitCode, 0);
+        QFile csv(m_home->path() + "/aufgaben.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 12);
+        QVERIFY(lines.first().startsWith("Altersgruppe;Aufgabe;Fahrer;"));
+        QVERIFY2(lines.contains("M 2;4.  S-Gasse;3;2;2;66,7;4;;"), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), QStringLiteral("M 2;Fahrzeit;2;;;;;19,25;18,5"));
+
+        run = cli({"print", "--db", "Aufgaben", "Aufgabenauswertung", "--pdf", "aufgaben.pdf"});
+        QCOMPARE(run.exitCode, 0);
+        QFile pdf(m_home->path() + "/aufgaben.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+
     // A list cut short by a full disk is no list: the command fails and says why, and an earlier
     // file of that name stays as it was.
     void outputThatCannotBeWrittenFails_data()

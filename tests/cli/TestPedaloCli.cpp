@@ -65,6 +65,9 @@ private slots:
         QTest::newRow("help option of a command") << QStringList{"backup", "--help"} << 0
                                                   << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] backup --db NAME [--to DATEI.zip]";
         QTest::newRow("help of no command") << QStringList{"help", "tanzen"} << 2 << "Unbekannter Befehl: tanzen";
+        QTest::newRow("help of statistics")
+            << QStringList {"help", "statistics"} << 0 << "statistics --db NAME --csv DATEI.csv";
+        QTest::newRow("statistics without a file") << QStringList {"statistics", "--db", "x"} << 2 << "Aufruf:";
         QTest::newRow("help of certificates names who is left out")
             << QStringList {"help", "certificates"} << 0
             << "--also-without-result         auch Teilnehmer ohne Ergebnis (sonst nur, wer gefahren ist)";

@@ -126,8 +126,9 @@ private slots:
         QCOMPARE(ListCatalog::find("Teilnehmerliste nach Namen")->emptyMessage, "Es sind keine Teilnehmer vorhanden.");
         QCOMPARE(ListCatalog::find("Auswertung nach Klassen")->emptyMessage, "Es sind keine Ergebnisse vorhanden.");
         QVERIFY(!ListCatalog::find("auswertung nach Klassen"));
-        QCOMPARE(ListCatalog::entries().size(), 7);
+        QCOMPARE(ListCatalog::entries().size(), 8);
         QCOMPARE(ListCatalog::find("Siegerliste")->emptyMessage, "Es sind keine Ergebnisse vorhanden.");
+        QCOMPARE(ListCatalog::find("Aufgabenauswertung")->emptyMessage, "Es sind keine Ergebnisse vorhanden.");
     }
 
     void listsFollowTheirOrder_data()

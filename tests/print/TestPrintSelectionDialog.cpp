@@ -58,8 +58,8 @@ private slots:
         QCOMPARE(shown,
             QStringList({"Turniervorbereitung", "  Teilnehmerliste nach Gruppen", "  Teilnehmerliste nach Namen",
                 "  Teilnehmerliste nach Startnummern", "  Teilnehmerliste nach Klassen", "Turnierauswertung",
-                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen", "  Siegerliste", "Urkunden",
-                "  Urkunde Pedalo"}));
+                "  Auswertung nach Altersgruppen", "  Auswertung nach Klassen", "  Siegerliste", "  Aufgabenauswertung",
+                "Urkunden", "  Urkunde Pedalo"}));
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             QVERIFY(tree->topLevelItem(i)->isExpanded());
         QVERIFY(!tree->itemsExpandable());

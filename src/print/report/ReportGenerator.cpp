@@ -2,6 +2,8 @@
 
 #include "print/report/ReportTextFit.h"
 
+#include <algorithm>
+
 ReportGenerator::ReportGenerator(ListReport report, ReportData data, QObject* parent)
     : QObject(parent)
     , m_report(std::move(report))
@@ -102,6 +104,8 @@ QString ReportGenerator::controlText(const ReportControl& control, const ReportR
     case ReportControl::Kind::PageNumber:
         text = control.text + QString::number(pageCount() + 1);
         break;
+    case ReportControl::Kind::Bar:
+        break;
     }
     if (control.onPrint)
         text = control.onPrint(text, record);
@@ -123,6 +127,10 @@ void ReportGenerator::placeBand(ReportPage& page, const ReportBand& band, double
         page.items.append({ReportItem::Kind::Fill, area, {}, {}, 0, band.fill, 0.0});
     const ReportRecord record(m_data, row);
     for (const ReportControl& control : band.controls) {
+        if (control.kind == ReportControl::Kind::Bar) {
+            placeBar(page, control.rect.translated(x, y), control, record);
+            continue;
+        }
         page.items.append({ReportItem::Kind::Text, control.rect.translated(x, y), controlText(control, record),
             control.font, control.alignment, control.color, 0.0});
     }
@@ -139,4 +147,19 @@ void ReportGenerator::placeBand(ReportPage& page, const ReportBand& band, double
         line(area.topRight(), area.bottomRight());
     for (double lineX : band.verticalLines)
         line(QPointF(x + lineX, y), QPointF(x + lineX, y + band.height));
+}
+
+void ReportGenerator::placeBar(
+    ReportPage& page, const QRectF& area, const ReportControl& control, const ReportRecord& record)
+{
+    // A row without a share draws no bar at all, not even its track.
+    const QVariant share = record.value(control.field);
+    if (share.isNull())
+        return;
+    if (control.trackColor.isValid())
+        page.items.append({ReportItem::Kind::Fill, area, {}, {}, 0, control.trackColor, 0.0});
+    const double length = std::clamp(share.toDouble(), 0.0, 1.0) * area.width();
+    if (length > 0.0)
+        page.items.append({ReportItem::Kind::Fill, QRectF(area.topLeft(), QSizeF(length, area.height())), {}, {}, 0,
+            control.color, 0.0});
 }

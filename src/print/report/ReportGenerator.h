@@ -35,6 +35,7 @@ private:
     };
 
     void placeBand(ReportPage& page, const ReportBand& band, double x, double y, double width, int row);
+    void placeBar(ReportPage& page, const QRectF& area, const ReportControl& control, const ReportRecord& record);
     // The text a control prints; a field's is cut to fit the control's width.
     QString controlText(const ReportControl& control, const ReportRecord& record) const;
     Fit fillColumn(ReportPage& page, double x, double width);

@@ -204,6 +204,39 @@ private slots:
                 QRectF(QPointF(90, 30), QPointF(90, 40)), QRectF(QPointF(30, 30), QPointF(30, 40))}));
     }
 
+    // A bar is its field's share of its rectangle, drawn over a track; a share beyond the whole is
+    // the whole, and a row without one draws nothing.
+    void barIsItsShareOfTheTrack_data()
+    {
+        QTest::addColumn<QVariant>("share");
+        QTest::addColumn<QList<QRectF>>("fills");
+        const QRectF track(30, 32, 40, 4);
+        QTest::newRow("a quarter") << QVariant(0.25) << QList<QRectF>({track, QRectF(30, 32, 10, 4)});
+        QTest::newRow("none") << QVariant(0.0) << QList<QRectF>({track});
+        QTest::newRow("beyond the whole") << QVariant(1.5) << QList<QRectF>({track, track});
+        QTest::newRow("below nothing") << QVariant(-0.5) << QList<QRectF>({track});
+        QTest::newRow("no share") << QVariant() << QList<QRectF>();
+    }
+    void barIsItsShareOfTheTrack()
+    {
+        QFETCH(QVariant, share);
+        ListReport report = smallReport(1);
+        report.detail.controls
+            = {ReportControl::bar(QStringLiteral("Anteil"), QRectF(20, 2, 40, 4), Qt::black, Qt::gray)};
+        ListRows data;
+        data.columns = {QStringLiteral("Anteil")};
+        data.rows.append({share});
+        ReportGenerator generator(report, ReportData(data));
+        generator.generateAll();
+        QList<QRectF> fills;
+        for (const ReportItem& item : generator.prepared().pages[0].items) {
+            if (item.kind == ReportItem::Kind::Fill)
+                fills.append(item.rect);
+            QVERIFY(item.kind != ReportItem::Kind::Text || item.text != QStringLiteral("0.25"));
+        }
+        QTEST(fills, "fills");
+    }
+
     void fieldTextFitsItsWidth_data()
     {
         // The field is 30 mm wide; onPrint may make a text longer than the record's.
