@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the certificate template reader: a file is refused with a reason or
-// read into a template, and a document read is written back as one that reads again.
+// read into a template of at least one page, and a document read is written back as one that
+// reads again into the same file.
 #include "print/certificate/CertificateTemplate.h"
 #include "print/certificate/TemplateDocument.h"
 
@@ -34,10 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (!TemplateDocument::parse(document->toXml(), fileName, &error))
+    // Saved and read again, it is saved as the same file.
+    const QByteArray saved = document->toXml();
+    const std::optional<TemplateDocument> again = TemplateDocument::parse(saved, fileName, &error);
+    if (!again || again->toXml() != saved)
         std::abort();
     QStringList notes;
-    if (!CertificateTemplate::fromDocument(*document, fileName, &error, &notes) && error.isEmpty())
+    const auto form = CertificateTemplate::fromDocument(*document, fileName, &error, &notes);
+    if ((!form && error.isEmpty()) || (form && form->pages.empty()))
         std::abort();
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -135,21 +136,45 @@ private slots:
         QVERIFY2(m_cups.start() && m_cups.addQueue("Schule", true), qPrintable(m_cups.error()));
     }
 
+private:
+    // The program's form with a back: the front's page once more.
+    QString twoSidedTemplate()
+    {
+        QFile file(defaultTemplate);
+        if (!file.open(QIODevice::ReadOnly) || !QDir(m_folder.path()).mkpath("beidseitig"))
+            return {};
+        QByteArray xml = file.readAll();
+        const qsizetype start = xml.indexOf("<TfrxReportPage");
+        const qsizetype end = xml.indexOf("</TfrxReportPage>") + qsizetype(qstrlen("</TfrxReportPage>"));
+        xml.insert(end, xml.mid(start, end - start));
+        QFile twoSided(m_folder.filePath("beidseitig/Urkunde Pedalo.fr3"));
+        if (!twoSided.open(QIODevice::WriteOnly) || twoSided.write(xml) != xml.size())
+            return {};
+        return twoSided.fileName();
+    }
+
+private slots:
     void statusFollowsThePages_data()
     {
         QTest::addColumn<int>("participants");
+        QTest::addColumn<bool>("twoSided");
         QTest::addColumn<QString>("pagesText");
         QTest::addColumn<QColor>("frame");
-        QTest::newRow("one page") << 1 << " 1  Seite" << QColor(0, 0, 128);
-        QTest::newRow("three pages") << 3 << " 3  Seiten" << QColor(Qt::red);
+        QTest::newRow("one page") << 1 << false << " 1  Seite" << QColor(0, 0, 128);
+        QTest::newRow("three pages") << 3 << false << " 3  Seiten" << QColor(Qt::red);
+        QTest::newRow("front and back of one") << 1 << true << " 2  Seiten" << QColor(Qt::red);
+        QTest::newRow("front and back of two") << 2 << true << " 4  Seiten" << QColor(Qt::red);
     }
     void statusFollowsThePages()
     {
         QFETCH(int, participants);
+        QFETCH(bool, twoSided);
         QFETCH(QString, pagesText);
         QFETCH(QColor, frame);
-        CertificatePreviewWindow preview(programEnvironment(), currentScriptedPrompter(),
-            certificates(defaultTemplate, participants), defaultTemplate);
+        const QString form = twoSided ? twoSidedTemplate() : defaultTemplate;
+        QVERIFY(!form.isEmpty());
+        CertificatePreviewWindow preview(
+            programEnvironment(), currentScriptedPrompter(), certificates(form, participants), form);
         QCOMPARE(preview.windowTitle(), " Druckvorschau");
         QCOMPARE(preview.minimumSize(), QSize(550, 300));
         // Opened, it shows a whole certificate at once.
@@ -158,7 +183,7 @@ private slots:
         QCOMPARE(text(preview, "templatePanel"), "Formular:  Urkunde Pedalo.fr3");
         QCOMPARE(preview.pageView()->activeFrameColour(), frame);
         QCOMPARE(deleteAction(preview)->text(), "aktuelle Seite löschen");
-        QCOMPARE(deleteAction(preview)->isEnabled(), participants > 1);
+        QCOMPARE(deleteAction(preview)->isEnabled(), participants > 1 || twoSided);
     }
 
     void deletingThePageShownLeavesTheOthers()

@@ -270,40 +270,173 @@ void CertificatePage::toggleCheckBox(int index)
     clicked.checked = !wasChecked;
 }
 
-std::vector<CertificatePage> CertificateRenderer::prepare(const CertificateTemplate& form, int count,
-                                                          const VariablesFor& variables, QStringList* notes)
+namespace {
+// The pages one template page gives: for each, the first participant on it.
+struct PreparedPages
 {
     std::vector<CertificatePage> pages;
-    const auto newPage = [&](const CertificateVariables& values) {
-        CertificatePage page;
-        page.sizeMm = form.pageSizeMm;
-        page.printableAreaMm = form.printableAreaMm;
-        placeObjects(form.pageObjects, QPointF(), values, page.objects, notes);
-        pages.push_back(std::move(page));
-    };
-    const CertificateBand* band = form.participantBand();
-    if (!band) {
-        const CertificateVariables values = variables(0);
-        newPage(values);
-        int run = 0;
-        for (const CertificateBand& other : form.bands)
-            placeObjects(other.objects, QPointF(form.printableAreaMm.left(), form.printableAreaMm.top() + other.topMm),
-                         values, pages.back().objects, notes, ++run);
-        return pages;
+    std::vector<int> firstRows;
+};
+
+class PageBuilder
+{
+public:
+    PageBuilder(const CertificateTemplatePage& form, QStringList* notes)
+        : m_form(form)
+        , m_notes(notes)
+    {
     }
-    const QRectF area = form.printableAreaMm;
-    double top = area.bottom();
-    int run = 0;
-    for (int row = 0; row < count; ++row) {
-        const CertificateVariables values = variables(row);
-        // A band that does not fit starts a new page; on an empty page it is placed all the same.
-        if (pages.empty() || (top + band->heightMm > area.bottom() && top > area.top())) {
-            newPage(values);
-            top = area.top();
+
+    // Everything at the place the form gives it, for one participant: a page without a
+    // participant band, printed once.
+    CertificatePage single(const CertificateVariables& values)
+    {
+        CertificatePage page = blank();
+        placeObjects(m_form.pageObjects, QPointF(), values, page.objects, m_notes);
+        int run = 0;
+        for (const CertificateBand& band : m_form.bands)
+            placeObjects(band.objects,
+                QPointF(m_form.printableAreaMm.left(), m_form.printableAreaMm.top() + band.topMm), values, page.objects,
+                m_notes, ++run);
+        return page;
+    }
+
+    // One run of the participant band per participant, each where the one before ended, between
+    // the page's header (and on the first page the title) and its footer; on a new page when it
+    // does not fit.
+    PreparedPages repeated(
+        const CertificateBand& participants, int count, const CertificateRenderer::VariablesFor& variables)
+    {
+        PreparedPages prepared;
+        const CertificateBand* title = m_form.band("TfrxReportTitle");
+        const CertificateBand* header = m_form.band("TfrxPageHeader");
+        const CertificateBand* footer = m_form.band("TfrxPageFooter");
+        const CertificateBand* summary = m_form.band("TfrxReportSummary");
+        const QRectF area = m_form.printableAreaMm;
+        const double bottom = area.bottom() - (footer ? footer->heightMm : 0);
+        double top = area.bottom();
+        double pageTop = area.top();
+        int run = 0;
+        CertificatePage page;
+        bool open = false;
+        int pageRow = 0;
+        const auto finish = [&] {
+            overlays(page, variables(pageRow), true, run);
+            prepared.pages.push_back(std::move(page));
+            open = false;
+        };
+        const auto place = [&](const CertificateBand& band, double at, const CertificateVariables& values) {
+            placeObjects(band.objects, QPointF(area.left(), at), values, page.objects, m_notes, ++run);
+        };
+        const auto startPage = [&](int row, const CertificateVariables& values) {
+            page = blank();
+            open = true;
             run = 0;
+            overlays(page, values, false, run);
+            placeObjects(m_form.pageObjects, QPointF(), values, page.objects, m_notes);
+            top = area.top();
+            const bool first = prepared.pages.empty();
+            const auto put = [&](const CertificateBand* band) {
+                if (!band)
+                    return;
+                place(*band, top, values);
+                top += band->heightMm;
+            };
+            if (first && m_form.titleBeforeHeader)
+                put(title);
+            put(header);
+            if (first && !m_form.titleBeforeHeader)
+                put(title);
+            if (footer)
+                place(*footer, bottom, values);
+            pageTop = top;
+            pageRow = row;
+            prepared.firstRows.push_back(row);
+        };
+        // A band that does not fit starts a new page; on a page of its own it is placed all the same.
+        // Pixel values rounded in the file may overshoot by a trifle.
+        const auto fits = [&](double height) { return top + height <= bottom + 1e-3 || top <= pageTop + 1e-3; };
+        for (int row = 0; row < count; ++row) {
+            const CertificateVariables values = variables(row);
+            if (open && !fits(participants.heightMm))
+                finish();
+            if (!open)
+                startPage(row, values);
+            place(participants, top, values);
+            top += participants.heightMm;
         }
-        placeObjects(band->objects, QPointF(area.left(), top), values, pages.back().objects, notes, ++run);
-        top += band->heightMm;
+        if (summary && count > 0) {
+            const CertificateVariables values = variables(count - 1);
+            if (!fits(summary->heightMm)) {
+                finish();
+                startPage(count - 1, values);
+            }
+            place(*summary, top, values);
+        }
+        if (open)
+            finish();
+        return prepared;
+    }
+
+private:
+    CertificatePage blank() const
+    {
+        CertificatePage page;
+        page.sizeMm = m_form.pageSizeMm;
+        page.printableAreaMm = m_form.printableAreaMm;
+        return page;
+    }
+
+    // Overlays stand on every page at their own place, beneath its content or on top of it.
+    void overlays(CertificatePage& page, const CertificateVariables& values, bool onTop, int& run)
+    {
+        for (const CertificateBand& band : m_form.bands) {
+            if (band.isKind("TfrxOverlay") && band.onTop == onTop)
+                placeObjects(band.objects,
+                    QPointF(m_form.printableAreaMm.left(), m_form.printableAreaMm.top() + band.topMm), values,
+                    page.objects, m_notes, ++run);
+        }
+    }
+
+    const CertificateTemplatePage& m_form;
+    QStringList* m_notes;
+};
+} // namespace
+
+std::vector<CertificatePage> CertificateRenderer::prepare(
+    const CertificateTemplate& form, int count, const VariablesFor& variables, QStringList* notes)
+{
+    // Each page of the form makes its pages; they are then put together sheet by sheet: the k-th
+    // page of every form page in turn, so that each certificate's front is followed by its back.
+    // A form page without a participant band gives one page per sheet, for the sheet's first participant.
+    std::vector<PreparedPages> prepared(form.pages.size());
+    size_t sheets = 0;
+    int bandedPage = -1;
+    for (size_t index = 0; index < form.pages.size(); ++index) {
+        const CertificateTemplatePage& page = form.pages[index];
+        if (const CertificateBand* band = page.participantBand()) {
+            prepared[index] = PageBuilder(page, notes).repeated(*band, count, variables);
+            sheets = std::max(sheets, prepared[index].pages.size());
+            if (bandedPage < 0)
+                bandedPage = int(index);
+        }
+    }
+    if (bandedPage < 0)
+        sheets = 1;
+    const std::vector<int> noRows;
+    const std::vector<int>& firstRows = bandedPage < 0 ? noRows : prepared[size_t(bandedPage)].firstRows;
+    std::vector<CertificatePage> pages;
+    for (size_t sheet = 0; sheet < sheets; ++sheet) {
+        for (size_t index = 0; index < form.pages.size(); ++index) {
+            const CertificateTemplatePage& page = form.pages[index];
+            if (page.participantBand()) {
+                if (sheet < prepared[index].pages.size())
+                    pages.push_back(std::move(prepared[index].pages[sheet]));
+                continue;
+            }
+            const int row = sheet < firstRows.size() ? firstRows[sheet] : 0;
+            pages.push_back(PageBuilder(page, notes).single(variables(row)));
+        }
     }
     return pages;
 }

@@ -43,9 +43,11 @@ public:
     // Gives the variables for participant `row` of `count`.
     using VariablesFor = std::function<CertificateVariables(int row)>;
 
-    // One run of the participant band per participant, each where the one before ended, on a new
-    // page when it does not fit; without such a band one page for the first participant. Barcodes
-    // whose value cannot be drawn are noted in *notes.
+    // One run of the participant band per participant, each where the one before ended, below the
+    // page header (and the title on the first page) and above the page footer, on a new page when
+    // it does not fit; overlays on every page. Without such a band one page for the first
+    // participant. Several form pages are put together sheet by sheet: each certificate's front,
+    // then its back. Barcodes whose value cannot be drawn are noted in *notes.
     static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables,
                                                 QStringList* notes = nullptr);
     // `printing` leaves out what is only shown on screen; `offsetMm` shifts the whole page (right

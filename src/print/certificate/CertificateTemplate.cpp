@@ -173,11 +173,17 @@ QImage pictureOf(const TemplateElement& element)
     if (data.size() <= nameLength + 1)
         return {};
     const QByteArray className = data.mid(1, nameLength);
-    qsizetype offset = nameLength + 1;
+    QByteArray picture = data.mid(nameLength + 1);
     if (className == "TBitmap")
-        offset += 4;
+        picture.remove(0, 4);
     QImage image;
-    image.loadFromData(data.mid(offset));
+    if (image.loadFromData(picture) || picture.size() <= 4)
+        return image;
+    // Other kinds of picture may carry that length as well, as JPEG pictures of some versions do.
+    const quint32 length = quint32(quint8(picture.at(0))) | quint32(quint8(picture.at(1))) << 8
+        | quint32(quint8(picture.at(2))) << 16 | quint32(quint8(picture.at(3))) << 24;
+    if (length <= quint32(picture.size() - 4))
+        image.loadFromData(picture.mid(4, qsizetype(length)));
     return image;
 }
 
@@ -197,6 +203,12 @@ std::optional<CertificateObject::Kind> kindOf(const QString& element)
     if (element == QLatin1String("TfrxBarCodeView"))
         return Kind::Barcode;
     return std::nullopt;
+}
+
+// What a report page holds that is no band and no object: nothing to draw, nothing to note.
+bool isObjectOrBand(const TemplateElement& element)
+{
+    return element.name.startsWith(QLatin1String("Tfrx"));
 }
 
 bool isBand(const QString& element)
@@ -276,15 +288,80 @@ public:
         return object;
     }
 
-    void objectsInside(const TemplateElement& parent, std::vector<CertificateObject>& objects)
+    // The objects of a band or a container.
+    void objectsInside(
+        const TemplateElement& parent, std::vector<CertificateObject>& objects, QPointF origin = {}, int depth = 0)
     {
-        for (const TemplateElement& child : parent.children) {
-            if (auto found = object(child))
-                objects.push_back(std::move(*found));
+        for (const TemplateElement& child : parent.children)
+            take(child, objects, origin, depth);
+    }
+
+    // An object, or a container (a group box and the like) with its frame and the objects inside
+    // it, which stand relative to the container; a kind the program does not draw is noted.
+    void take(
+        const TemplateElement& element, std::vector<CertificateObject>& objects, QPointF origin = {}, int depth = 0)
+    {
+        if (auto found = object(element)) {
+            found->rect.translate(origin);
+            objects.push_back(std::move(*found));
+        } else if (isContainer(element) && depth < TemplateDocument::maxDepth) {
+            CertificateObject frame = containerFrame(element);
+            frame.rect.translate(origin);
+            const QPointF inside = frame.rect.topLeft();
+            const bool visible = frame.visible;
+            const bool printable = frame.printable;
+            const size_t first = objects.size();
+            objects.push_back(std::move(frame));
+            objectsInside(element, objects, inside, depth + 1);
+            // What the container hides or keeps off paper, it does with all it holds.
+            for (size_t index = first; index < objects.size(); ++index) {
+                objects[index].visible = objects[index].visible && visible;
+                objects[index].printable = objects[index].printable && printable;
+            }
+        } else if (isObjectOrBand(element)) {
+            unsupported(element.name);
         }
     }
 
+    void unsupported(const QString& kind)
+    {
+        if (!m_unsupported.contains(kind))
+            m_unsupported.append(kind);
+    }
+
+    void noteUnsupported()
+    {
+        if (m_notes && !m_unsupported.isEmpty())
+            m_notes->append(QStringLiteral("Das Formular \"%1\" enthält Teile, die das Programm nicht druckt; sie "
+                                           "werden weggelassen: %2.")
+                                .arg(QFileInfo(m_fileName).fileName(), m_unsupported.join(QStringLiteral(", "))));
+    }
+
 private:
+    static bool isContainer(const TemplateElement& element)
+    {
+        return isObjectOrBand(element) && !isBand(element.name)
+            && std::any_of(element.children.begin(), element.children.end(),
+                [](const TemplateElement& child) { return isObjectOrBand(child); });
+    }
+
+    // A container draws as a text without text: its fill and frame.
+    CertificateObject containerFrame(const TemplateElement& element)
+    {
+        CertificateObject frame;
+        frame.kind = CertificateObject::Kind::Text;
+        frame.name = element.attribute(QStringLiteral("Name"));
+        frame.rect = QRectF(millimetres(element, QStringLiteral("Left")), millimetres(element, QStringLiteral("Top")),
+            millimetres(element, QStringLiteral("Width")), millimetres(element, QStringLiteral("Height")));
+        frame.printable = flag(element, QStringLiteral("Printable"), true);
+        frame.visible = flag(element, QStringLiteral("Visible"), true);
+        frame.fill = windowsColor(element, QStringLiteral("Color"), QColor());
+        frame.frameSides = frameSides(element.attribute(QStringLiteral("Frame.Typ")));
+        frame.frameWidthMm = numberOr(element, QStringLiteral("Frame.Width"), 1) / CertificateTemplate::pixelsPerMm;
+        frame.frameColor = windowsColor(element, QStringLiteral("Frame.Color"), Qt::black);
+        return frame;
+    }
+
     void readBarcode(const TemplateElement& element, CertificateObject& object)
     {
         object.barcodeType = CertificateBarcode::typeOf(element.attribute(QStringLiteral("BarType")));
@@ -322,6 +399,7 @@ private:
     QString m_fileName;
     QStringList* m_notes;
     QSet<QString> m_notedFonts;
+    QStringList m_unsupported;
 };
 } // namespace
 
@@ -333,6 +411,16 @@ std::optional<CertificateTemplate> CertificateTemplate::load(const QString& file
     return fromDocument(*document, fileName, error, notes);
 }
 
+namespace {
+// The bands the program draws beside the participant band, as the engine does: the title once at
+// the start, header and footer on every page, the summary once at the end, overlays on every page.
+bool drawnBesideParticipants(const CertificateBand& band)
+{
+    return band.isKind("TfrxReportTitle") || band.isKind("TfrxPageHeader") || band.isKind("TfrxPageFooter")
+        || band.isKind("TfrxOverlay") || band.isKind("TfrxReportSummary");
+}
+} // namespace
+
 std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
     const TemplateDocument& document, const QString& fileName, QString* error, QStringList* notes)
 {
@@ -342,63 +430,85 @@ std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
                          .arg(QDir::toNativeSeparators(fileName), reason);
         return std::nullopt;
     };
-    const TemplateElement* page = nullptr;
-    for (const TemplateElement& child : document.root.children) {
-        if (child.name == QLatin1String("TfrxReportPage")) {
-            page = &child;
-            break;
-        }
-    }
-    if (!page)
-        return fail(QStringLiteral("Es enthält keine Seite."));
-
-    for (const char* key : {"PaperWidth", "PaperHeight", "LeftMargin", "TopMargin", "RightMargin", "BottomMargin"}) {
-        if (page->hasAttribute(QLatin1String(key)) && !number(*page, QLatin1String(key)))
-            return fail(QStringLiteral("Die Seitengröße ist keine Zahl (%1).").arg(QLatin1String(key)));
-    }
     CertificateTemplate result;
-    result.pageSizeMm = QSizeF(numberOr(*page, QStringLiteral("PaperWidth"), 210),
-                               numberOr(*page, QStringLiteral("PaperHeight"), 297));
-    const auto sane = [](double mm) { return mm > 0 && mm <= maxPageMm; };
-    if (!sane(result.pageSizeMm.width()) || !sane(result.pageSizeMm.height()))
-        return fail(QStringLiteral("Die Seitengröße %1 × %2 mm ist unmöglich.")
-                        .arg(result.pageSizeMm.width())
-                        .arg(result.pageSizeMm.height()));
-    const double left = numberOr(*page, QStringLiteral("LeftMargin"), 0);
-    const double top = numberOr(*page, QStringLiteral("TopMargin"), 0);
-    const double right = numberOr(*page, QStringLiteral("RightMargin"), 0);
-    const double bottom = numberOr(*page, QStringLiteral("BottomMargin"), 0);
-    result.printableAreaMm = QRectF(left, top, result.pageSizeMm.width() - left - right,
-                                    result.pageSizeMm.height() - top - bottom);
-    if (left < 0 || top < 0 || right < 0 || bottom < 0 || result.printableAreaMm.width() <= 0
-        || result.printableAreaMm.height() <= 0)
-        return fail(QStringLiteral("Die Seitenränder sind größer als die Seite."));
-
     Reader reader(fileName, notes);
-    for (const TemplateElement& child : page->children) {
-        if (isBand(child.name)) {
-            CertificateBand band;
-            band.kind = child.name;
-            band.name = child.attribute(QStringLiteral("Name"));
-            band.topMm = reader.millimetres(child, QStringLiteral("Top"));
-            band.heightMm = reader.millimetres(child, QStringLiteral("Height"));
-            if (band.heightMm < 0)
-                return fail(QStringLiteral("Der Bereich \"%1\" hat eine unmögliche Höhe.").arg(band.name));
-            reader.objectsInside(child, band.objects);
-            result.bands.push_back(std::move(band));
-        } else if (auto object = reader.object(child)) {
-            result.pageObjects.push_back(std::move(*object));
+    for (const TemplateElement& page : document.root.children) {
+        if (page.name == QLatin1String("TfrxDialogPage")) {
+            reader.unsupported(page.name);
+            continue;
         }
+        if (page.name != QLatin1String("TfrxReportPage"))
+            continue;
+        for (const char* key :
+            {"PaperWidth", "PaperHeight", "LeftMargin", "TopMargin", "RightMargin", "BottomMargin"}) {
+            if (page.hasAttribute(QLatin1String(key)) && !number(page, QLatin1String(key)))
+                return fail(QStringLiteral("Die Seitengröße ist keine Zahl (%1).").arg(QLatin1String(key)));
+        }
+        CertificateTemplatePage form;
+        form.pageSizeMm = QSizeF(
+            numberOr(page, QStringLiteral("PaperWidth"), 210), numberOr(page, QStringLiteral("PaperHeight"), 297));
+        const auto sane = [](double mm) { return mm > 0 && mm <= maxPageMm; };
+        if (!sane(form.pageSizeMm.width()) || !sane(form.pageSizeMm.height()))
+            return fail(QStringLiteral("Die Seitengröße %1 × %2 mm ist unmöglich.")
+                            .arg(form.pageSizeMm.width())
+                            .arg(form.pageSizeMm.height()));
+        const double left = numberOr(page, QStringLiteral("LeftMargin"), 0);
+        const double top = numberOr(page, QStringLiteral("TopMargin"), 0);
+        const double right = numberOr(page, QStringLiteral("RightMargin"), 0);
+        const double bottom = numberOr(page, QStringLiteral("BottomMargin"), 0);
+        form.printableAreaMm
+            = QRectF(left, top, form.pageSizeMm.width() - left - right, form.pageSizeMm.height() - top - bottom);
+        if (left < 0 || top < 0 || right < 0 || bottom < 0 || form.printableAreaMm.width() <= 0
+            || form.printableAreaMm.height() <= 0)
+            return fail(QStringLiteral("Die Seitenränder sind größer als die Seite."));
+        form.titleBeforeHeader = flag(page, QStringLiteral("TitleBeforeHeader"), true);
+
+        for (const TemplateElement& child : page.children) {
+            if (isBand(child.name)) {
+                CertificateBand band;
+                band.kind = child.name;
+                band.name = child.attribute(QStringLiteral("Name"));
+                band.topMm = reader.millimetres(child, QStringLiteral("Top"));
+                band.heightMm = reader.millimetres(child, QStringLiteral("Height"));
+                band.onTop = flag(child, QStringLiteral("PrintOnTop"), false);
+                if (band.heightMm < 0)
+                    return fail(QStringLiteral("Der Bereich \"%1\" hat eine unmögliche Höhe.").arg(band.name));
+                reader.objectsInside(child, band.objects);
+                form.bands.push_back(std::move(band));
+            } else {
+                reader.take(child, form.pageObjects);
+            }
+        }
+        // Around the participants only the bands the engine repeats have a place.
+        if (const CertificateBand* participants = form.participantBand()) {
+            for (const CertificateBand& band : form.bands) {
+                if (&band != participants && !drawnBesideParticipants(band))
+                    reader.unsupported(band.kind);
+            }
+        }
+        result.pages.push_back(std::move(form));
     }
+    if (result.pages.empty())
+        return fail(QStringLiteral("Es enthält keine Seite."));
     if (!reader.problem.isEmpty())
         return fail(reader.problem);
+    reader.noteUnsupported();
     return result;
 }
 
-const CertificateBand* CertificateTemplate::participantBand() const
+const CertificateBand* CertificateTemplatePage::participantBand() const
 {
     for (const CertificateBand& band : bands) {
         if (band.kind == QLatin1String("TfrxMasterData") && band.name == QLatin1String("Teilnehmer"))
+            return &band;
+    }
+    return nullptr;
+}
+
+const CertificateBand* CertificateTemplatePage::band(const char* kind) const
+{
+    for (const CertificateBand& band : bands) {
+        if (band.isKind(kind))
             return &band;
     }
     return nullptr;

@@ -66,7 +66,27 @@ struct CertificateBand
     QString name;
     double topMm = 0;
     double heightMm = 0;
+    // An overlay is drawn beneath what the page holds unless it asks to be on top.
+    bool onTop = false;
     std::vector<CertificateObject> objects;
+
+    bool isKind(const char* element) const { return kind == QLatin1String(element); }
+};
+
+// One page of a template (a certificate's front, its back): its paper, margins and bands.
+struct CertificateTemplatePage
+{
+    QSizeF pageSizeMm;
+    QRectF printableAreaMm; // the page inside its margins
+    // On the first page the report title stands above the page header, unless the page says otherwise.
+    bool titleBeforeHeader = true;
+    std::vector<CertificateBand> bands;
+    std::vector<CertificateObject> pageObjects;
+
+    // The master band named "Teilnehmer" that repeats per participant, if the page has one.
+    const CertificateBand* participantBand() const;
+    // The first band of that element name, if the page has one.
+    const CertificateBand* band(const char* kind) const;
 };
 
 // The parts of a template file that decide what a certificate looks like.
@@ -78,16 +98,12 @@ public:
     static constexpr double maxPageMm = 1200.0;
 
     // The template of the file, or nothing with a German reason naming the file in *error. Pictures
-    // that cannot be decoded are left out; *notes then says so.
+    // that cannot be decoded and kinds of objects or bands the program does not draw are left
+    // out; *notes then says so.
     static std::optional<CertificateTemplate> fromDocument(
         const TemplateDocument& document, const QString& fileName, QString* error, QStringList* notes = nullptr);
     static std::optional<CertificateTemplate> load(const QString& fileName, QString* error, QStringList* notes = nullptr);
 
-    QSizeF pageSizeMm;
-    QRectF printableAreaMm; // the page inside its margins
-    std::vector<CertificateBand> bands;
-    std::vector<CertificateObject> pageObjects;
-
-    // The master band named "Teilnehmer" that repeats per participant, if the template has one.
-    const CertificateBand* participantBand() const;
+    // In the file's order; at least one.
+    std::vector<CertificateTemplatePage> pages;
 };

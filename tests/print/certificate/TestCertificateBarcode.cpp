@@ -186,8 +186,8 @@ private slots:
             QStringLiteral("BarType=\"bcCode128\" Text=\"4711\" ShowText=\"False\" Rotation=\"%1\"").arg(rotation),
             &notes);
         QVERIFY(form);
-        QCOMPARE(form->pageObjects.front().rotation, rotation);
-        QVERIFY(!form->pageObjects.front().showText);
+        QCOMPARE(form->pages.front().pageObjects.front().rotation, rotation);
+        QVERIFY(!form->pages.front().pageObjects.front().showText);
         const QImage image = painted(*form);
         // Upright bars change colour along a row and not down a column; turned ones the other way.
         const int alongRow = edges(image, true);

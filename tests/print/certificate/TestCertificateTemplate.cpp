@@ -266,9 +266,9 @@ private slots:
         QStringList notes;
         const auto form = CertificateTemplate::load(file, &error, &notes);
         QVERIFY2(form, qPrintable(error));
-        QCOMPARE(form->pageObjects.size(), size_t(2));
-        QCOMPARE(form->pageObjects[0].picture.size(), QSize(4, 2));
-        QVERIFY(form->pageObjects[1].picture.isNull());
+        QCOMPARE(form->pages.front().pageObjects.size(), size_t(2));
+        QCOMPARE(form->pages.front().pageObjects[0].picture.size(), QSize(4, 2));
+        QVERIFY(form->pages.front().pageObjects[1].picture.isNull());
         QCOMPARE(notes, QStringList("Das Bild \"Kaputt\" im Formular \"Bilder.fr3\" kann nicht gelesen werden und wird "
                                     "weggelassen."));
     }
@@ -284,7 +284,7 @@ private slots:
         QStringList notes;
         const auto form = CertificateTemplate::load(file, &error, &notes);
         QVERIFY2(form, qPrintable(error));
-        QCOMPARE(form->pageObjects.size(), size_t(3));
+        QCOMPARE(form->pages.front().pageObjects.size(), size_t(3));
         QCOMPARE(notes.size(), 1);
         QVERIFY2(notes.first().startsWith("Die Schriftart \"Gibtesnicht Grotesk\" des Formulars \"Schriften.fr3\" ist "
                                           "auf diesem Rechner nicht installiert. Statt ihrer wird \""),
@@ -316,8 +316,8 @@ private slots:
         QString error;
         const auto form = CertificateTemplate::load(file, &error);
         QVERIFY2(form, qPrintable(error));
-        QCOMPARE(form->pageObjects.size(), size_t(1));
-        QCOMPARE(form->pageObjects.front().font.pointSizeF(), points);
+        QCOMPARE(form->pages.front().pageObjects.size(), size_t(1));
+        QCOMPARE(form->pages.front().pageObjects.front().font.pointSizeF(), points);
     }
 
     // The band is taller than the page: every participant gets a page of their own, the objects
@@ -327,7 +327,7 @@ private slots:
         QString error;
         const auto form = CertificateTemplate::load(defaultTemplate(), &error);
         QVERIFY2(form, qPrintable(error));
-        QCOMPARE(form->pageSizeMm, QSizeF(210, 145));
+        QCOMPARE(form->pages.front().pageSizeMm, QSizeF(210, 145));
         const auto pages = prepare(*form, {pupil("Adler"), pupil("Becker"), pupil("Cramer")});
         QCOMPARE(pages.size(), size_t(3));
         const CertificateObject* name = find(pages[1], "MemoName");
@@ -463,7 +463,248 @@ private slots:
         QCOMPARE(qRound(who->rect.top()), 21);
     }
 
-    // What the form marks as not printable is seen in the preview and never on paper or in a PDF.
+private:
+    static QByteArray px(double mm) { return QByteArray::number(mm * CertificateTemplate::pixelsPerMm, 'f', 5); }
+
+    // A band of that kind with one text named as the band, `mm` high, at `top` mm.
+    static QByteArray band(const QByteArray& kind, const QByteArray& name, double heightMm, double topMm = 0,
+        const QByteArray& text = {}, const QByteArray& extra = {})
+    {
+        return "<" + kind + " Name=\"" + name + "\" Top=\"" + px(topMm) + "\" Height=\"" + px(heightMm) + "\"" + extra
+            + "><TfrxMemoView Name=\"" + name + "\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"" + px(heightMm)
+            + "\" Text=\"" + (text.isEmpty() ? name : text) + "\"/></" + kind + ">";
+    }
+
+    static std::optional<CertificateTemplate> formOf(
+        const QByteArray& xml, const QString& name, QStringList* notes = nullptr)
+    {
+        QString error;
+        const auto document = TemplateDocument::parse(xml, name, &error);
+        auto form = document ? CertificateTemplate::fromDocument(*document, name, &error, notes) : std::nullopt;
+        if (!form)
+            qWarning("%s", qPrintable(error));
+        return form;
+    }
+
+    // The tops (mm) at which the page holds the object of that name, in the page's order.
+    static QList<double> topsOf(const CertificatePage& page, const QString& name)
+    {
+        QList<double> tops;
+        for (const CertificateObject& object : page.objects) {
+            if (object.name == name)
+                tops << qRound(object.rect.top() * 100) / 100.0;
+        }
+        return tops;
+    }
+
+private slots:
+    // Around the participants the bands stand as the engine prints them: the title once at the
+    // start, header and footer on every page, the summary after the last participant, overlays on
+    // every page at their own place, beneath everything or on top.
+    void bandsStandAroundTheParticipants_data()
+    {
+        QTest::addColumn<bool>("titleBeforeHeader");
+        QTest::newRow("title above the header") << true;
+        QTest::newRow("header above the title") << false;
+    }
+    void bandsStandAroundTheParticipants()
+    {
+        QFETCH(bool, titleBeforeHeader);
+        // 10 mm margins: the bands run from 10 to 90 mm, the footer takes the last 10.
+        const QByteArray xml = page(band("TfrxOverlay", "Wasserzeichen", 20, 30)
+                + band("TfrxOverlay", "Stempel", 5, 70, {}, " PrintOnTop=\"True\"")
+                + band("TfrxPageFooter", "Fuss", 10, 70)
+                + band("TfrxMasterData", "Teilnehmer", 20, 50, "[Teilnehmer.Name]")
+                + band("TfrxReportSummary", "Ende", 5, 80) + band("TfrxPageHeader", "Kopf", 5, 10)
+                + band("TfrxReportTitle", "Titel", 10, 0),
+            "PaperWidth=\"210\" PaperHeight=\"100\" LeftMargin=\"10\" TopMargin=\"10\" RightMargin=\"10\" "
+            "BottomMargin=\"10\""
+                + QByteArray(titleBeforeHeader ? "" : " TitleBeforeHeader=\"False\""));
+        QStringList notes;
+        const auto form = formOf(xml, "Baender.fr3", &notes);
+        QVERIFY(form);
+        QCOMPARE(notes, QStringList());
+        const auto pages = prepare(*form, {pupil("A"), pupil("B"), pupil("C"), pupil("D"), pupil("E")});
+        QCOMPARE(pages.size(), size_t(2));
+        // Page 1: title and header take 15 mm; two participants fit above the footer at 80 mm.
+        QCOMPARE(topsOf(pages[0], "Titel"), QList<double>({titleBeforeHeader ? 10.0 : 15.0}));
+        QCOMPARE(topsOf(pages[0], "Kopf"), QList<double>({titleBeforeHeader ? 20.0 : 10.0}));
+        QCOMPARE(topsOf(pages[0], "Teilnehmer"), QList<double>({25, 45}));
+        QCOMPARE(topsOf(pages[1], "Titel"), QList<double>());
+        QCOMPARE(topsOf(pages[1], "Kopf"), QList<double>({10}));
+        QCOMPARE(topsOf(pages[1], "Teilnehmer"), QList<double>({15, 35, 55}));
+        QCOMPARE(find(pages[1], "Teilnehmer")->text, QStringLiteral("C"));
+        QCOMPARE(topsOf(pages[0], "Ende"), QList<double>());
+        QCOMPARE(topsOf(pages[1], "Ende"), QList<double>({75}));
+        for (const CertificatePage& each : pages) {
+            QCOMPARE(topsOf(each, "Fuss"), QList<double>({80}));
+            QCOMPARE(topsOf(each, "Wasserzeichen"), QList<double>({40}));
+            QCOMPARE(each.objects.front().name, QStringLiteral("Wasserzeichen"));
+            QCOMPARE(each.objects.back().name, QStringLiteral("Stempel"));
+            QCOMPARE(find(each, "Wasserzeichen")->rect.left(), 10.0);
+        }
+    }
+
+    // A summary that no longer fits goes on a page of its own, with header and footer.
+    void summaryThatDoesNotFitOpensAPage()
+    {
+        const QByteArray xml = page(band("TfrxPageHeader", "Kopf", 10) + band("TfrxMasterData", "Teilnehmer", 40)
+                + band("TfrxReportSummary", "Ende", 30) + band("TfrxPageFooter", "Fuss", 10),
+            "PaperWidth=\"210\" PaperHeight=\"100\"");
+        const auto form = formOf(xml, "Ende.fr3");
+        QVERIFY(form);
+        const auto pages = prepare(*form, {pupil("A"), pupil("B")});
+        QCOMPARE(pages.size(), size_t(2));
+        QCOMPARE(topsOf(pages[0], "Teilnehmer"), QList<double>({10, 50}));
+        QCOMPARE(topsOf(pages[1], "Ende"), QList<double>({10}));
+        QCOMPARE(topsOf(pages[1], "Kopf"), QList<double>({0}));
+        QCOMPARE(topsOf(pages[1], "Fuss"), QList<double>({90}));
+    }
+
+    // A second page of the form is each certificate's back: front, back, front, back, each back
+    // with its participant, whether the back repeats per participant or not; its own paper size.
+    void secondPageIsEachCertificatesBack_data()
+    {
+        QTest::addColumn<bool>("backHasParticipantBand");
+        QTest::newRow("back with a participant band") << true;
+        QTest::newRow("back without a band") << false;
+    }
+    void secondPageIsEachCertificatesBack()
+    {
+        QFETCH(bool, backHasParticipantBand);
+        const QByteArray backText
+            = "<TfrxMemoView Name=\"Rueckseite\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+              "Text=\"Rückseite für [Teilnehmer.Name]\"/>";
+        const QByteArray back = "<TfrxReportPage Name=\"Page2\" PaperWidth=\"148\" PaperHeight=\"210\">"
+            + (backHasParticipantBand
+                    ? "<TfrxMasterData Name=\"Teilnehmer\" Height=\"" + px(300) + "\">" + backText + "</TfrxMasterData>"
+                    : backText)
+            + "</TfrxReportPage>";
+        QFile file(defaultTemplate());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray xml = file.readAll();
+        xml.replace("</TfrxReportPage>", "</TfrxReportPage>" + back);
+        const auto form = formOf(xml, "Beidseitig.fr3");
+        QVERIFY(form);
+        QCOMPARE(form->pages.size(), size_t(2));
+        const auto pages = prepare(*form, {pupil("Adler"), pupil("Becker"), pupil("Cramer")});
+        QCOMPARE(pages.size(), size_t(6));
+        const QStringList names {"Adler", "Becker", "Cramer"};
+        for (int index = 0; index < 3; ++index) {
+            const CertificatePage& front = pages[size_t(2 * index)];
+            const CertificatePage& reverse = pages[size_t(2 * index + 1)];
+            QCOMPARE(front.sizeMm, QSizeF(210, 145));
+            QCOMPARE(find(front, "MemoName")->text, "Zoë " + names[index]);
+            QVERIFY(!find(front, "Rueckseite"));
+            QCOMPARE(reverse.sizeMm, QSizeF(148, 210));
+            QCOMPARE(find(reverse, "Rueckseite")->text, "Rückseite für " + names[index]);
+            QVERIFY(!find(reverse, "MemoName"));
+        }
+        QString error;
+        const QString pdf = m_folder.filePath("Beidseitig.pdf");
+        QVERIFY2(CertificateRenderer::writePdf(pages, pdf, m_folder.path(), "Pedalo", &error), qPrintable(error));
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().count("/Type /Page\n"), 6);
+    }
+
+    // Objects inside a group box stand relative to it and are drawn; what the box hides it hides with them.
+    void objectsInsideContainersAreDrawn()
+    {
+        const QByteArray xml = page("<TfrxMasterData Name=\"Teilnehmer\" Top=\"0\" Height=\"" + px(100)
+                + "\">"
+                  "<TfrxGroupBox Name=\"Box\" Left=\""
+                + px(10) + "\" Top=\"" + px(5) + "\" Width=\"" + px(80) + "\" Height=\"" + px(40)
+                + "\" Frame.Typ=\"15\">"
+                  "<TfrxMemoView Name=\"Drin\" Left=\""
+                + px(1) + "\" Top=\"" + px(2) + "\" Width=\"" + px(50) + "\" Height=\"" + px(10)
+                + "\" Text=\"[Teilnehmer.Name]\"/>"
+                  "<TfrxPanelView Name=\"Innen\" Left=\""
+                + px(20) + "\" Top=\"" + px(20)
+                + "\">"
+                  "<TfrxCheckBoxView Name=\"Haken\" Left=\""
+                + px(1) + "\" Top=\"" + px(1) + "\" Width=\"" + px(4) + "\" Height=\"" + px(4)
+                + "\"/></TfrxPanelView></TfrxGroupBox>"
+                  "<TfrxGroupBox Name=\"Versteckt\" Visible=\"False\"><TfrxMemoView Name=\"Weg\" "
+                  "Text=\"x\"/></TfrxGroupBox></TfrxMasterData>",
+            "PaperWidth=\"210\" PaperHeight=\"145\" LeftMargin=\"5\" TopMargin=\"5\"");
+        QStringList notes;
+        const auto form = formOf(xml, "Kasten.fr3", &notes);
+        QVERIFY(form);
+        QCOMPARE(notes, QStringList());
+        const auto pages = prepare(*form, {pupil("Adler")});
+        QCOMPARE(pages.size(), size_t(1));
+        const CertificateObject* inside = find(pages[0], "Drin");
+        QVERIFY(inside);
+        QCOMPARE(inside->text, QStringLiteral("Adler"));
+        QCOMPARE(qRound(inside->rect.left() * 100), 1600); // margin, box and its own millimetre
+        QCOMPARE(qRound(inside->rect.top() * 100), 1200);
+        const CertificateObject* tick = find(pages[0], "Haken");
+        QVERIFY(tick);
+        QCOMPARE(qRound(tick->rect.left() * 100), 3600);
+        QCOMPARE(qRound(tick->rect.top() * 100), 3100);
+        const CertificateObject* box = find(pages[0], "Box");
+        QVERIFY(box);
+        QCOMPARE(box->frameSides, 15);
+        QVERIFY(!find(pages[0], "Weg"));
+    }
+
+    // What the program does not draw is named in the note the preview shows, once per kind.
+    void kindsNotDrawnAreNoted()
+    {
+        const QByteArray xml
+            = "<TfrxReport><TfrxReportPage Name=\"Page1\">"
+              "<TfrxMasterData Name=\"Teilnehmer\" Height=\"100\"><TfrxRichView Name=\"R1\"/>"
+              "<TfrxRichView Name=\"R2\"/><TfrxMemoView Name=\"M\" Text=\"x\"><Formats/></TfrxMemoView>"
+              "</TfrxMasterData><TfrxChild Name=\"Kind\" Height=\"10\"/>"
+              "<TfrxGroupHeader Name=\"Gruppe\" Height=\"10\"/></TfrxReportPage>"
+              "<TfrxDialogPage Name=\"Frage\"/><Datasets/></TfrxReport>";
+        QStringList notes;
+        const auto form = formOf(xml, "Teile.fr3", &notes);
+        QVERIFY(form);
+        QCOMPARE(notes,
+            QStringList("Das Formular \"Teile.fr3\" enthält Teile, die das Programm nicht druckt; sie "
+                        "werden weggelassen: TfrxRichView, TfrxChild, TfrxGroupHeader, TfrxDialogPage."));
+    }
+
+    // Pictures as the engine stores them: some kinds with their length before the picture, some without.
+    void picturesOfEachKindAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("lengthFirst");
+        QTest::newRow("PNG") << QByteArray("TPngImage") << QByteArray("PNG") << false;
+        QTest::newRow("JPEG") << QByteArray("TJPEGImage") << QByteArray("JPG") << false;
+        QTest::newRow("JPEG with its length") << QByteArray("TJPEGImage") << QByteArray("JPG") << true;
+        QTest::newRow("bitmap with its length") << QByteArray("TBitmap") << QByteArray("BMP") << true;
+    }
+    void picturesOfEachKindAreRead()
+    {
+        QFETCH(QByteArray, className);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, lengthFirst);
+        QImage image(6, 3, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format.constData()));
+        QByteArray data = char(className.size()) + className;
+        if (lengthFirst) {
+            const quint32 length = quint32(bytes.size());
+            for (int shift = 0; shift < 32; shift += 8)
+                data += char((length >> shift) & 0xFF);
+        }
+        data += bytes;
+        QStringList notes;
+        const auto form = formOf(page("<TfrxPictureView Name=\"Logo\" Width=\"40\" Height=\"20\" Picture.PropData=\""
+                                     + data.toHex().toUpper() + "\"/>"),
+            "Bild.fr3", &notes);
+        QVERIFY(form);
+        QCOMPARE(notes, QStringList());
+        QCOMPARE(form->pages.front().pageObjects.front().picture.size(), QSize(6, 3));
+    }
+
     void notPrintableIsOnlyShownOnScreen()
     {
         QString error;
