@@ -26,6 +26,7 @@ LiveDisplaySettings LiveDisplaySettings::load(ProgramEnvironment& environment)
 {
     LiveDisplaySettings settings;
     settings.screen = read(environment, SettingsKeys::displayScreen);
+    settings.screenNumber = std::max(0, read(environment, SettingsKeys::displayScreenNumber).toInt());
     settings.groups = read(environment, SettingsKeys::displayGroups).split(groupSeparator, Qt::SkipEmptyParts);
     bool ok = false;
     const int seconds = read(environment, SettingsKeys::displaySeconds).toInt(&ok);
@@ -38,6 +39,17 @@ LiveDisplaySettings LiveDisplaySettings::load(ProgramEnvironment& environment)
 void LiveDisplaySettings::save(ProgramEnvironment& environment) const
 {
     write(environment, SettingsKeys::displayScreen, screen);
+    write(environment, SettingsKeys::displayScreenNumber, QString::number(screenNumber));
     write(environment, SettingsKeys::displayGroups, groups.join(groupSeparator));
     write(environment, SettingsKeys::displaySeconds, QString::number(seconds));
+}
+
+int LiveDisplaySettings::screenIndex(const QStringList& screenNames) const
+{
+    if (screen.isEmpty())
+        return -1;
+    // Screens of one kind may all have the same name; the number tells them apart.
+    if (screenNumber > 0 && screenNames.value(screenNumber - 1) == screen)
+        return screenNumber - 1;
+    return int(screenNames.indexOf(screen));
 }

@@ -14,9 +14,13 @@ struct LiveDisplaySettings
     static constexpr int maximumSeconds = 60;
 
     QString screen; // the name of the screen; empty = the one beside the main window's
+    int screenNumber = 0; // its place among the screens, from 1; 0 = not known
     QStringList groups;
     int seconds = defaultSeconds;
 
     static LiveDisplaySettings load(ProgramEnvironment& environment);
+    // Which of the screens, by their names in order, the choice names: the one at its number when
+    // the name is still the same there, else the first of that name; -1 for none.
+    int screenIndex(const QStringList& screenNames) const;
     void save(ProgramEnvironment& environment) const;
 };

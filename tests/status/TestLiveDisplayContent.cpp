@@ -202,17 +202,45 @@ private slots:
 
         LiveDisplaySettings chosen;
         chosen.screen = QStringLiteral("HDMI-1");
+        chosen.screenNumber = 2;
         chosen.groups = {QStringLiteral("W 1"), QStringLiteral("M 2")};
         chosen.seconds = 12;
         chosen.save(environment);
         const LiveDisplaySettings loaded = LiveDisplaySettings::load(environment);
         QCOMPARE(loaded.screen, chosen.screen);
+        QCOMPARE(loaded.screenNumber, 2);
         QCOMPARE(loaded.groups, chosen.groups);
         QCOMPARE(loaded.seconds, 12);
 
         chosen.seconds = 1000;
         chosen.save(environment);
         QCOMPARE(LiveDisplaySettings::load(environment).seconds, LiveDisplaySettings::maximumSeconds);
+    }
+
+    // The remembered screen is found again by its name, and by its number among screens of the
+    // same name; a screen no longer connected is none.
+    void rememberedScreenIsFoundAgain_data()
+    {
+        QTest::addColumn<QStringList>("screens");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("same names") << QStringList({"screen", "screen"}) << "screen" << 2 << 1;
+        QTest::newRow("by name where it moved") << QStringList({"HDMI-2", "eDP-1"}) << "HDMI-2" << 2 << 0;
+        QTest::newRow("number gone") << QStringList({"screen"}) << "screen" << 2 << 0;
+        QTest::newRow("unplugged") << QStringList({"eDP-1"}) << "HDMI-1" << 2 << -1;
+        QTest::newRow("none remembered") << QStringList({"eDP-1", "HDMI-1"}) << QString() << 0 << -1;
+    }
+    void rememberedScreenIsFoundAgain()
+    {
+        QFETCH(QStringList, screens);
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QFETCH(int, expected);
+        LiveDisplaySettings settings;
+        settings.screen = name;
+        settings.screenNumber = number;
+        QCOMPARE(settings.screenIndex(screens), expected);
     }
 };
 

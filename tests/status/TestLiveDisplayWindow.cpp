@@ -206,6 +206,7 @@ private slots:
         QCOMPARE(stored.groups, QStringList({"W 1"}));
         QCOMPARE(stored.seconds, 5);
         QCOMPARE(stored.screen, QGuiApplication::screens().value(0)->name());
+        QCOMPARE(stored.screenNumber, 1);
 
         // Offered again as chosen; cancelling changes nothing, and the open display may be ended.
         answerNextModal([](QWidget* modal) {

@@ -47,13 +47,11 @@ LiveDisplayDialog::LiveDisplayDialog(TournamentData& data, Prompter& prompter, b
     m_screenBox->setAccessibleName(QStringLiteral("Bildschirm"));
     screenLabel->setBuddy(m_screenBox);
     const QList<QScreen*> screens = QGuiApplication::screens();
-    QScreen* preset = nullptr;
-    for (QScreen* screen : screens) {
-        if (screen->name() == m_settings.screen)
-            preset = screen;
-    }
-    if (!preset)
-        preset = secondScreen(parent);
+    QStringList screenNames;
+    for (const QScreen* screen : screens)
+        screenNames << screen->name();
+    const int remembered = m_settings.screenIndex(screenNames);
+    QScreen* preset = remembered >= 0 ? screens[remembered] : secondScreen(parent);
     for (int i = 0; i < screens.size(); ++i) {
         const QScreen* screen = screens[i];
         const QSize size = screen->size();
@@ -159,6 +157,7 @@ void LiveDisplayDialog::store()
             m_settings.groups << item->text();
     }
     m_settings.screen = m_screenBox->currentData().toString();
+    m_settings.screenNumber = m_screenBox->currentIndex() + 1;
     m_settings.seconds = m_secondsBox->value();
     m_settings.save(m_data.environment());
 
