@@ -273,6 +273,17 @@ private slots:
         QCOMPARE(display->content().groups.size(), 2);
         QCOMPARE(display->content().groups[0].rows.value(0).name, QStringLiteral("Kim C., 4b"));
 
+        // Consent given in the display's dialog is what this window shows and keeps.
+        answerNextModal([](QWidget* modal) {
+            modal->findChild<QCheckBox*>("fullNamesBox")->setChecked(true);
+            QTest::mouseClick(modal->findChild<QPushButton*>("showButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button("displayButton"), Qt::LeftButton);
+        QCOMPARE(display->content().groups[0].rows.value(0).name, QStringLiteral("Kim Christ, 4b"));
+        QVERIFY(status()->findChild<QCheckBox*>("fullNamesBox")->isChecked());
+        status()->findChild<QSpinBox*>("placesBox")->setValue(2);
+        QVERIFY(tournamentData().settings().publicFullNames);
+
         answerNextModal([](QWidget* modal) {
             QVERIFY(qobject_cast<LiveDisplayDialog*>(modal));
             QTest::mouseClick(modal->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);

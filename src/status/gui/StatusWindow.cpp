@@ -161,8 +161,13 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::updateButtons);
     connect(m_fullNamesBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
     connect(m_displayButton, &QPushButton::clicked, this, [this] {
-        if (m_displayHandler)
-            m_displayHandler();
+        if (!m_displayHandler)
+            return;
+        m_displayHandler();
+        // The display's dialog may have changed the consent to full names, which this window
+        // would otherwise write back as it was.
+        const QSignalBlocker blocker(m_fullNamesBox);
+        m_fullNamesBox->setChecked(m_data.settings().publicFullNames);
     });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     // This station's saves at once; the grid model follows the same signal.
