@@ -4,6 +4,7 @@
 #include "data/TournamentData.h"
 #include "status/gui/LiveDisplayDialog.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -61,6 +62,10 @@ LiveDisplayWindow::LiveDisplayWindow(TournamentData& data, QWidget* parent)
     m_refreshTimer.setInterval(refreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &LiveDisplayWindow::refresh);
     connect(&m_data.participants(), &Participants::dataRefreshed, this, &LiveDisplayWindow::scheduleRefresh);
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) {
+        if (screen == m_chosenScreen)
+            close();
+    });
 }
 
 void LiveDisplayWindow::choose(Prompter& prompter, QWidget* parent)
@@ -81,6 +86,7 @@ void LiveDisplayWindow::choose(Prompter& prompter, QWidget* parent)
 void LiveDisplayWindow::showOn(QScreen* screen, const QStringList& groups, int seconds)
 {
     m_groups = groups;
+    m_chosenScreen = screen;
     if (screen && screen != this->screen()) {
         if (isVisible())
             hide();

@@ -2,6 +2,7 @@
 
 #include "status/LiveDisplayContent.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +66,9 @@ private:
     QString m_shownGroup;
     int m_refreshCount = 0;
     QString m_failure;
+    // The screen chosen: when it is unplugged the display closes rather than cover the judges'
+    // windows on the screen that is left.
+    QPointer<QScreen> m_chosenScreen;
     QTimer m_pageTimer;
     QTimer m_refreshTimer;
 };
