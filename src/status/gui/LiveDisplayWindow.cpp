@@ -53,11 +53,8 @@ LiveDisplayWindow::LiveDisplayWindow(TournamentData& data, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::BlankCursor);
-    setAutoFillBackground(false);
 
-    m_pageTimer.setObjectName(QStringLiteral("pageTimer"));
     connect(&m_pageTimer, &QTimer::timeout, this, &LiveDisplayWindow::showNextPage);
-    m_refreshTimer.setObjectName(QStringLiteral("refreshTimer"));
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(refreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &LiveDisplayWindow::refresh);
