@@ -29,6 +29,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/gui/SmallWindow.h"
 #include "print/gui/CertificateCommands.h"
+#include "status/gui/LiveDisplayWindow.h"
 #include "status/gui/StatusWindow.h"
 
 #include <QActionGroup>
@@ -118,8 +119,22 @@ StatusWindow* MainWindow::statusWindow()
         m_statusWindow->setPrintHandler([this](const StatusWindow::PrintRequest& request) {
             return StatusPrinting::print(request, m_data, m_prompter, m_printCommands, m_statusWindow);
         });
+        m_statusWindow->setDisplayHandler([this] { liveDisplayWindow()->choose(m_prompter, m_statusWindow); });
     }
     return m_statusWindow;
+}
+
+LiveDisplayWindow* MainWindow::liveDisplayWindow()
+{
+    if (!m_liveDisplayWindow)
+        m_liveDisplayWindow = new LiveDisplayWindow(m_data, this);
+    return m_liveDisplayWindow;
+}
+
+void MainWindow::showLiveDisplay()
+{
+    if (m_data.isOpen())
+        liveDisplayWindow()->choose(m_prompter, this);
 }
 
 void MainWindow::showStatus()
@@ -192,9 +207,12 @@ void MainWindow::updateDisplay()
     m_printAction->setEnabled(open);
     m_resultsAction->setEnabled(open);
     m_statusAction->setEnabled(open);
+    m_displayAction->setEnabled(open);
     // The status of a tournament no longer open means nothing.
     if (!open && m_statusWindow)
         m_statusWindow->hide();
+    if (!open && m_liveDisplayWindow)
+        m_liveDisplayWindow->close();
     m_toolBar->setEnabled(open);
     m_grid->setVisible(open);
     m_groupFilter->setVisible(open);

@@ -19,6 +19,7 @@ class Prompter;
 class ResultsWindow;
 class SearchDialog;
 class SingleInstance;
+class LiveDisplayWindow;
 class StatusWindow;
 class TournamentData;
 
@@ -47,6 +48,7 @@ public:
     ResultsWindow* resultsWindow();
     DataSheetWindow* dataSheetWindow();
     StatusWindow* statusWindow();
+    LiveDisplayWindow* liveDisplayWindow();
 
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void selectDatabase();
@@ -57,6 +59,7 @@ public:
     void editTournamentData();
     void showDataSheet();
     void showStatus();
+    void showLiveDisplay();
     void printLists();
 
 signals:
@@ -118,6 +121,7 @@ private:
     QAction* m_resultsAction = nullptr;
     QAction* m_dataSheetAction = nullptr;
     QAction* m_statusAction = nullptr;
+    QAction* m_displayAction = nullptr;
     QAction* m_printAction = nullptr;
     QActionGroup* m_sortOrders = nullptr;
     QLabel* m_statusPanels[4] = {};
@@ -125,6 +129,7 @@ private:
     ResultsWindow* m_resultsWindow = nullptr;
     DataSheetWindow* m_dataSheetWindow = nullptr;
     StatusWindow* m_statusWindow = nullptr;
+    LiveDisplayWindow* m_liveDisplayWindow = nullptr;
     SingleInstance* m_singleInstance = nullptr;
     // The group typed or chosen in the filter; empty for all groups.
     QString m_groupFilterText;

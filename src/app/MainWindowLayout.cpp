@@ -94,6 +94,9 @@ void MainWindow::buildEditMenu()
     m_statusAction->setObjectName(QStringLiteral("statusAction"));
     m_statusAction->setShortcut(Qt::Key_F8);
     connect(m_statusAction, &QAction::triggered, this, &MainWindow::showStatus);
+    m_displayAction = m_editMenu->addAction(QStringLiteral("Anzeige..."));
+    m_displayAction->setObjectName(QStringLiteral("displayAction"));
+    connect(m_displayAction, &QAction::triggered, this, &MainWindow::showLiveDisplay);
     m_editMenu->addSeparator();
     m_searchAction = m_editMenu->addAction(QStringLiteral("Teilnehmer &suchen..."));
     m_searchAction->setObjectName(QStringLiteral("searchAction"));

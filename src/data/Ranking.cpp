@@ -2,6 +2,7 @@
 
 #include "data/ParticipantColumn.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <limits>
@@ -36,6 +37,20 @@ QString Ranking::orderBy(const QString& groupField)
 QString Ranking::placeText(int place)
 {
     return place > 0 ? QString::number(place) + QLatin1Char('.') : QString();
+}
+
+QString Ranking::timeText(const QVariant& seconds)
+{
+    // No time taken is no time at all, not 0 seconds.
+    if (seconds.isNull())
+        return {};
+    // One decimal printed 17,25 and 17,30 alike for places 2 and 3.
+    QString text = QString::number(seconds.toDouble(), 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 Ranking::Ranking(const QString& groupField)

@@ -3,6 +3,7 @@
 #include "data/Scoring.h"
 
 #include <QString>
+#include <QVariant>
 
 // The ranking of a result list, for every list and file that shows places. Participants are
 // ranked within their group (an age group or a class): fewer points first, then the shorter time,
@@ -21,6 +22,9 @@ public:
     static QString orderBy(const QString& groupField);
     // A place as the lists print it: "3."; nothing for no place (0).
     static QString placeText(int place);
+    // A time as the lists show it, to the hundredth the ranking compares: "17,25", "17,3", "18";
+    // nothing for no time taken.
+    static QString timeText(const QVariant& seconds);
 
     explicit Ranking(const QString& groupField);
 

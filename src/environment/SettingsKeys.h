@@ -18,6 +18,12 @@ struct Key
 inline constexpr Key autoBackup{"Programm", "AutoBackup"};
 // Whether a point field of the results window moves on by itself; one value per station.
 inline constexpr Key advanceAfterDigit{"Programm", "NachZifferWeiter"};
+// The live display of this station: the screen it is shown on (its name, and its number where
+// screens share a name), the age groups it shows and the seconds each page stays.
+inline constexpr Key displayScreen{"Anzeige", "Bildschirm"};
+inline constexpr Key displayScreenNumber{"Anzeige", "BildschirmNr"};
+inline constexpr Key displayGroups{"Anzeige", "Gruppen"};
+inline constexpr Key displaySeconds{"Anzeige", "Sekunden"};
 inline constexpr Key dataFolderMode{"Datei", "DO"};
 inline constexpr Key dataFolder{"Datei", "Datenordner"};
 inline constexpr Key database{"Datei", "Datenbank"};

@@ -100,17 +100,7 @@ QFont ListLayouts::arial(double points, bool bold, bool underline)
 
 QString ListLayouts::formatTime(const QVariant& seconds)
 {
-    // No time taken is no time at all, not 0 seconds.
-    if (seconds.isNull())
-        return {};
-    // As stored, to the hundredth the ranking compares: "17,25", "17,3", "18". One decimal printed
-    // 17,25 and 17,30 alike for places 2 and 3.
-    QString text = QString::number(seconds.toDouble(), 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return Ranking::timeText(seconds);
 }
 
 QString ListLayouts::groupHeading(const QString& prefix, const QString& group)

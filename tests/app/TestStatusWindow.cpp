@@ -6,6 +6,8 @@
 #include "environment/ProgramEnvironment.h"
 #include "print/gui/CertificatePreviewWindow.h"
 #include "print/gui/PrintCommands.h"
+#include "status/gui/LiveDisplayDialog.h"
+#include "status/gui/LiveDisplayWindow.h"
 #include "status/gui/StatusWindow.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
@@ -256,6 +258,43 @@ private slots:
             currentScriptedPrompter(), commands, m_window.get());
         QCOMPARE(pages, 2);
         QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    // The live display is opened from here and from the menu, and goes with the tournament.
+    void liveDisplayFromHereAndFromTheMenu()
+    {
+        answerNextModal([](QWidget* modal) {
+            QVERIFY(qobject_cast<LiveDisplayDialog*>(modal));
+            QTest::mouseClick(modal->findChild<QPushButton*>("showButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button("displayButton"), Qt::LeftButton);
+        LiveDisplayWindow* display = m_window->liveDisplayWindow();
+        QVERIFY(display->isVisible());
+        QCOMPARE(display->content().groups.size(), 2);
+        QCOMPARE(display->content().groups[0].rows.value(0).name, QStringLiteral("Kim C., 4b"));
+
+        // Consent given in the display's dialog is what this window shows and keeps.
+        answerNextModal([](QWidget* modal) {
+            modal->findChild<QCheckBox*>("fullNamesBox")->setChecked(true);
+            QTest::mouseClick(modal->findChild<QPushButton*>("showButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button("displayButton"), Qt::LeftButton);
+        QCOMPARE(display->content().groups[0].rows.value(0).name, QStringLiteral("Kim Christ, 4b"));
+        QVERIFY(status()->findChild<QCheckBox*>("fullNamesBox")->isChecked());
+        status()->findChild<QSpinBox*>("placesBox")->setValue(2);
+        QVERIFY(tournamentData().settings().publicFullNames);
+
+        answerNextModal([](QWidget* modal) {
+            QVERIFY(qobject_cast<LiveDisplayDialog*>(modal));
+            QTest::mouseClick(modal->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        });
+        m_window->findChild<QAction*>("displayAction")->trigger();
+        QVERIFY(display->isVisible());
+
+        tournamentData().closeDatabase();
+        m_window->updateDisplay();
+        QVERIFY(!display->isVisible());
+        QVERIFY(!m_window->findChild<QAction*>("displayAction")->isEnabled());
     }
 
     // Closing the tournament takes its status away.

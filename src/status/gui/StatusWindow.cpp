@@ -118,6 +118,8 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     m_previewBox = new QCheckBox(QStringLiteral("nur &Vorschau"), this);
     m_previewBox->setObjectName(QStringLiteral("previewBox"));
     m_previewBox->setToolTip(QStringLiteral("Listen erst in der Druckvorschau zeigen"));
+    m_displayButton = button("displayButton", QStringLiteral("An&zeige..."),
+        QStringLiteral("Die Ergebnislisten groß auf einem zweiten Bildschirm oder Beamer zeigen"));
     auto* closeButton = button("closeButton", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
 
     auto* side = new QVBoxLayout;
@@ -126,6 +128,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     side->addWidget(m_certificatesButton);
     side->addWidget(winners);
     side->addWidget(m_previewBox);
+    side->addWidget(m_displayButton);
     side->addStretch();
     side->addWidget(closeButton);
     auto* main = new QVBoxLayout;
@@ -157,6 +160,15 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::updateButtons);
     connect(m_fullNamesBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
+    connect(m_displayButton, &QPushButton::clicked, this, [this] {
+        if (!m_displayHandler)
+            return;
+        m_displayHandler();
+        // The display's dialog may have changed the consent to full names, which this window
+        // would otherwise write back as it was.
+        const QSignalBlocker blocker(m_fullNamesBox);
+        m_fullNamesBox->setChecked(m_data.settings().publicFullNames);
+    });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     // This station's saves at once; the grid model follows the same signal.
     connect(&m_data.participants(), &Participants::dataRefreshed, this, [this] {

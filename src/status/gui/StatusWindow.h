@@ -44,6 +44,8 @@ public:
     StatusWindow(TournamentData& data, Prompter& prompter, QWidget* parent = nullptr);
 
     void setPrintHandler(PrintHandler handler) { m_printHandler = std::move(handler); }
+    // Opens the live display, which the program keeps beside this window.
+    void setDisplayHandler(std::function<void()> handler) { m_displayHandler = std::move(handler); }
     // Shows the window with fresh counts.
     void showStatus();
     // Counts again; the window does so on every save while it is shown.
@@ -71,6 +73,7 @@ private:
     TournamentData& m_data;
     Prompter& m_prompter;
     PrintHandler m_printHandler;
+    std::function<void()> m_displayHandler;
     TournamentStatus m_status;
     QLabel* m_summary = nullptr;
     QTabWidget* m_tabs = nullptr;
@@ -88,4 +91,5 @@ private:
     QCheckBox* m_fullNamesBox = nullptr;
     QPushButton* m_winnersButton = nullptr;
     QCheckBox* m_previewBox = nullptr;
+    QPushButton* m_displayButton = nullptr;
 };
