@@ -11,16 +11,16 @@
 namespace {
 // A rider as a case gives it: "group|field=value,...", the group without its blank ("M1"), "-"
 // for a rider without a group; no fields for one who has not ridden.
-void insert(const QStringList& specs)
+void insert(const QStringList& riders)
 {
-    for (const QString& spec : specs) {
-        const QString groupSpec = spec.section(QLatin1Char('|'), 0, 0);
-        const QVariant group = groupSpec == QLatin1String("-")
+    for (const QString& rider : riders) {
+        const QString groupText = rider.section(QLatin1Char('|'), 0, 0);
+        const QVariant group = groupText == QLatin1String("-")
             ? QVariant()
-            : QVariant(groupSpec.left(1) + QLatin1Char(' ') + groupSpec.mid(1));
+            : QVariant(groupText.left(1) + QLatin1Char(' ') + groupText.mid(1));
         QStringList columns {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Gruppe")};
         QVariantList values {QStringLiteral("Rad"), QStringLiteral("Kim"), group};
-        const QString fields = spec.section(QLatin1Char('|'), 1);
+        const QString fields = rider.section(QLatin1Char('|'), 1);
         for (const QString& field : fields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             columns << field.section(QLatin1Char('='), 0, 0);
             const QString value = field.section(QLatin1Char('='), 1);

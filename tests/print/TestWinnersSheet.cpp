@@ -20,11 +20,11 @@ struct Rider
     QVariant time;
 };
 
-QList<Rider> riders(const QStringList& specs)
+QList<Rider> riders(const QStringList& lines)
 {
     QList<Rider> result;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char(' '));
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char(' '));
         const bool ridden = parts[3] != QLatin1String("n");
         const QVariant time = parts[4] == QLatin1String("-") ? QVariant() : QVariant(parts[4].toDouble());
         result.append({parts[0] + QLatin1Char(' ') + parts[1], parts[2], ridden, parts[3].toInt(), time});
