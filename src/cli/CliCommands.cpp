@@ -368,20 +368,19 @@ int CliCommands::print(const QStringList& arguments)
 
 int CliCommands::exportCsv(const QStringList& arguments)
 {
-    const QString csv = option(arguments, QStringLiteral("--csv"));
-    if (csv.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
-        error(usage());
-        return 2;
-    }
-    if (!outputAllowed(csv) || !openDatabase(arguments))
-        return 1;
-    // The command line that names the file is the decision to replace it.
-    const CommandResult result = ResultExport::write(m_data, csv, ResultExport::Existing::Replace);
-    m_data.closeDatabase();
-    return m_prompter.passes(result) ? 0 : 1;
+    return writeCsv(arguments, [this](const QString& csv) {
+        return ResultExport::write(m_data, csv, ResultExport::Existing::Replace);
+    });
 }
 
 int CliCommands::statistics(const QStringList& arguments)
+{
+    return writeCsv(arguments, [this](const QString& csv) {
+        return TaskStatistics::writeCsv(m_data, csv, CsvFile::Existing::Replace);
+    });
+}
+
+int CliCommands::writeCsv(const QStringList& arguments, const std::function<CommandResult(const QString& csv)>& write)
 {
     const QString csv = option(arguments, QStringLiteral("--csv"));
     if (csv.isEmpty() || option(arguments, QStringLiteral("--db")).isEmpty()) {
@@ -391,7 +390,7 @@ int CliCommands::statistics(const QStringList& arguments)
     if (!outputAllowed(csv) || !openDatabase(arguments))
         return 1;
     // The command line that names the file is the decision to replace it.
-    const CommandResult result = TaskStatistics::writeCsv(m_data, csv, CsvFile::Existing::Replace);
+    const CommandResult result = write(csv);
     m_data.closeDatabase();
     return m_prompter.passes(result) ? 0 : 1;
 }

@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
+
+class CommandResult;
+
 class CliPrompter;
 class TournamentData;
 
@@ -57,6 +61,9 @@ private:
     bool outputAllowed(const QString& path) const;
     // The --date option as a date (today when it is not given); invalid after saying why.
     static QDate dateOption(const QStringList& arguments);
+
+    // A command that writes one CSV file named by --csv from the database of --db.
+    int writeCsv(const QStringList& arguments, const std::function<CommandResult(const QString& csv)>& write);
 
     CliPrompter& m_prompter;
     TournamentData& m_data;
