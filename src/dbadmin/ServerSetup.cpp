@@ -271,7 +271,10 @@ ServerSetup::Result ServerSetup::run(const Options& options)
                             .arg(options.database, server.error()));
     }
 
-    const QString hbaErrors = QStringLiteral("SELECT count(*) FROM pg_hba_file_rules WHERE error IS NOT NULL");
+    // While TLS is still off, the server notes that hostssl lines cannot match yet; that TLS comes
+    // on is checked on its own below.
+    const QString hbaErrors = QStringLiteral("SELECT count(*) FROM pg_hba_file_rules WHERE error IS NOT NULL AND error "
+                                             "NOT LIKE 'hostssl record cannot match because SSL is disabled%'");
     const QString hbaErrorsBefore = server.value(hbaErrors);
     bool filesChanged = false;
     for (const ConfigFile* file : {&config, &hba}) {
@@ -279,14 +282,16 @@ ServerSetup::Result ServerSetup::run(const Options& options)
             continue;
         if (const std::optional<QString> problem = writeFile(*file))
             return fail(*problem);
-        report.tell(Kind::Message, QStringLiteral("%1 wurde ergänzt (vorher: %1%2).").arg(file->path, backupSuffix()));
+        report.tell(Kind::Message,
+            QStringLiteral("%1 wurde ergänzt; wie sie vor Pedalo war, steht in %1%2.").arg(file->path, backupSuffix()));
         result.changed = filesChanged = true;
     }
     // The server would keep its old pg_hba.conf on a reload: the new lines must be taken.
     if (hba.plan.change != ConfigBlock::Change::None && server.value(hbaErrors) != hbaErrorsBefore) {
         const QString reason = server.value(
             QStringLiteral("SELECT string_agg(line_number || ': ' || error, '; ') FROM pg_hba_file_rules WHERE "
-                           "error IS NOT NULL"));
+                           "error IS NOT NULL AND error NOT LIKE 'hostssl record cannot match because SSL is "
+                           "disabled%'"));
         ConfigFile restore = hba;
         restore.plan.content = hba.before;
         writeFile(restore);

@@ -1,0 +1,263 @@
+#include "CliRunner.h"
+#include "support/PostgresServer.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace {
+const QString originalHbaLine = "local pedalo pedalo scram-sha-256 # the stations' role with its password\n";
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A file of the server's folder written as root stays the server's, as the server's own are.
+void writeInPlace(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+bool runs(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+struct Login
+{
+    bool connected = false;
+    QString error;
+    QString answer; // to the statement, or its error
+};
+
+// Logs in over the socket as `user` with `password` and runs `sql`.
+Login login(const QString& database, const QString& user, const QString& password, const QString& sql)
+{
+    const QString connectionString
+        = PostgresServer::shared().connectionString(database, user) + " password='" + password + "'";
+    PGconn* connection = PQconnectdb(connectionString.toUtf8().constData());
+    Login result;
+    result.connected = PQstatus(connection) == CONNECTION_OK;
+    result.error = QString::fromUtf8(PQerrorMessage(connection));
+    if (result.connected) {
+        PGresult* answer = PQexec(connection, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(answer);
+        result.answer = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK
+            ? QString::fromUtf8(PQcmdStatus(answer))
+            : QString::fromUtf8(PQresultErrorMessage(answer));
+        PQclear(answer);
+    }
+    PQfinish(connection);
+    return result;
+}
+} // namespace
+
+// pedalo-cli server init against a throw-away PostgreSQL cluster: what it makes, what the
+// stations' role may do, what it leaves as it was, and what it refuses.
+class TestCliServer : public QObject, public CliRunner
+{
+    Q_OBJECT
+
+    QString m_hba;
+    QString m_config;
+    QByteArray m_originalHba;
+    QByteArray m_originalConfig;
+    QString m_certificate;
+    QString m_key;
+
+    QString query(const QString& sql, const QString& database = "postgres")
+    {
+        QString error;
+        const QString value = PostgresServer::shared().selectValue(database, sql, &error);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return value;
+    }
+
+    Run init(const QStringList& options = {})
+    {
+        return cli(QStringList {"server", "init", "--data-dir", PostgresServer::shared().dataFolder(), "--certificate",
+                       m_certificate, "--key", m_key}
+                + (options.contains("--network") ? QStringList() : QStringList {"--network", "192.168.1.0/24"})
+                + options,
+            {}, false);
+    }
+
+    void verifyFilesUnchanged(const QByteArray& hba, const QByteArray& config)
+    {
+        QCOMPARE(contents(m_hba), hba);
+        QCOMPARE(contents(m_config), config);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setUpCli();
+        PostgresServer& server = PostgresServer::shared();
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        m_hba = server.dataFolder() + "/pg_hba.conf";
+        m_config = server.dataFolder() + "/postgresql.conf";
+        // Over the socket the stations' role must give its password, so that a login proves it.
+        writeInPlace(m_hba, originalHbaLine.toUtf8() + contents(m_hba));
+        m_originalHba = contents(m_hba);
+        m_originalConfig = contents(m_config);
+        // The server reads its certificate as the user it runs as.
+        m_certificate = server.dataFolder() + "/station-test.crt";
+        m_key = server.dataFolder() + "/station-test.key";
+        QVERIFY(runs("openssl",
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=pedalo-test", "-days", "2", "-keyout",
+                m_key, "-out", m_certificate}));
+        QVERIFY(QFile::setPermissions(m_key, QFile::ReadOwner | QFile::WriteOwner));
+        if (geteuid() == 0)
+            QVERIFY(runs("chown", {"postgres:", m_key, m_certificate}));
+    }
+
+    void cleanupTestCase() { tearDownCli(); }
+
+    void initSetsUpRoleDatabaseNetworkAndTls()
+    {
+        const Run run = init();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains("Die Rolle \"pedalo\" für die Stationen wurde angelegt."), qPrintable(run.err));
+        QVERIFY(run.err.contains("Die Datenbank \"pedalo\" wurde angelegt."));
+        QVERIFY(run.err.contains("Der Server hat seine Einstellungen neu geladen."));
+        const QRegularExpressionMatch password
+            = QRegularExpression("\n  Kennwort:  (([a-zA-Z2-9]{5}-){4}[a-zA-Z2-9]{5})   \\(wird nur jetzt angezeigt")
+                  .match(run.out);
+        QVERIFY2(password.hasMatch(), qPrintable(run.out));
+        for (const QString& line :
+            {QString("\n  Port:      %1\n").arg(PostgresServer::shared().port()), QString("\n  Datenbank: pedalo\n"),
+                QString("\n  Benutzer:  pedalo\n"), QString("\n  TLS:       require\n")})
+            QVERIFY2(run.out.contains(line), qPrintable(run.out));
+
+        // The stations' role logs in with its password, makes a tournament's schema and nothing more.
+        QCOMPARE(query("SELECT rolsuper::text || rolcreaterole::text || rolcreatedb::text || rolcanlogin::text FROM "
+                       "pg_roles WHERE rolname = 'pedalo'"),
+            "falsefalsefalsetrue");
+        QCOMPARE(query("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = 'pedalo'"), "pedalo");
+        const Login schema = login("pedalo", "pedalo", password.captured(1), "CREATE SCHEMA sportfest_2026");
+        QVERIFY2(schema.connected, qPrintable(schema.error));
+        QCOMPARE(schema.answer, "CREATE SCHEMA");
+        QCOMPARE(login("pedalo", "pedalo", password.captured(1), "CREATE TABLE sportfest_2026.t (n integer)").answer,
+            "CREATE TABLE");
+        QVERIFY(login("pedalo", "pedalo", password.captured(1), "CREATE ROLE helfer")
+                    .answer.contains("permission denied to create role"));
+        const Login wrong = login("pedalo", "pedalo", "falsch", "SELECT 1");
+        QVERIFY(!wrong.connected);
+        QVERIFY2(wrong.error.contains("password authentication failed"), qPrintable(wrong.error));
+
+        // TLS is on, the network is let in by the block after everything that was there.
+        QCOMPARE(query("SHOW ssl"), "on");
+        const QByteArray hba = contents(m_hba);
+        QVERIFY(hba.startsWith(m_originalHba + "\n# BEGIN Pedalo"));
+        QVERIFY(hba.endsWith("\nhostssl pedalo pedalo 192.168.1.0/24 scram-sha-256\n# END Pedalo\n"));
+        QCOMPARE(query("SELECT count(*) FROM pg_hba_file_rules WHERE type = 'hostssl' AND database = '{pedalo}' AND "
+                       "user_name = '{pedalo}' AND address = '192.168.1.0' AND netmask = '255.255.255.0' AND "
+                       "auth_method = 'scram-sha-256' AND error IS NULL"),
+            "1");
+        const QByteArray config = contents(m_config);
+        QVERIFY(config.startsWith(m_originalConfig + "\n# BEGIN Pedalo"));
+        QVERIFY(config.contains("\nlisten_addresses = '*'\nssl = on\n"));
+        QCOMPARE(contents(m_hba + ".vor-pedalo"), m_originalHba);
+        QCOMPARE(contents(m_config + ".vor-pedalo"), m_originalConfig);
+
+        // The password was told once, on the terminal: no file of the server holds it.
+        const QString serverFolder = QFileInfo(PostgresServer::shared().dataFolder()).absolutePath();
+        for (const QString& path : {m_hba, m_config, m_hba + ".vor-pedalo", m_config + ".vor-pedalo",
+                 serverFolder + "/server.log", m_home->path() + "/.config/Larkwell Software/Pedalo.conf"})
+            QVERIFY2(!contents(path).contains(password.captured(1).toUtf8()), qPrintable(path));
+        QVERIFY(!run.err.contains(password.captured(1)));
+    }
+
+    void secondRunChangesNothing()
+    {
+        const QByteArray hba = contents(m_hba);
+        const QByteArray config = contents(m_config);
+        const QString loaded = query("SELECT pg_conf_load_time()");
+        const Run run = init();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains("Der Server ist schon für die Stationen eingerichtet; es wurde nichts geändert."),
+            qPrintable(run.err));
+        QVERIFY(!run.err.contains("angelegt"));
+        QVERIFY(!run.err.contains("neu geladen"));
+        QVERIFY2(run.out.contains("\n  Kennwort:  das bei der Einrichtung vergebene\n"), qPrintable(run.out));
+        verifyFilesUnchanged(hba, config);
+        QCOMPARE(query("SELECT pg_conf_load_time()"), loaded);
+    }
+
+    void anotherNetworkReplacesOnlyTheBlock()
+    {
+        const Run run = init({"--network", "10.20.0.0/16,192.168.7.0/24"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY(run.err.contains(m_hba + " wurde ergänzt"));
+        QVERIFY(!run.err.contains(m_config + " wurde ergänzt"));
+        const QByteArray hba = contents(m_hba);
+        QVERIFY(hba.startsWith(m_originalHba + "\n# BEGIN Pedalo"));
+        QVERIFY2(hba.endsWith("\nhostssl pedalo pedalo 10.20.0.0/16 scram-sha-256\n"
+                              "hostssl pedalo pedalo 192.168.7.0/24 scram-sha-256\n# END Pedalo\n"),
+            hba.constData());
+        QVERIFY(!hba.contains("192.168.1.0"));
+        // The copy is still the file as it was before Pedalo.
+        QCOMPARE(contents(m_hba + ".vor-pedalo"), m_originalHba);
+        QCOMPARE(query("SELECT count(*) FROM pg_hba_file_rules WHERE type = 'hostssl' AND error IS NULL"), "2");
+    }
+
+    void badNetworkIsRefused_data()
+    {
+        QTest::addColumn<QString>("network");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no prefix") << "192.168.1.0"
+                                   << "\"192.168.1.0\" ist kein Netz. Geben Sie das Netz der Stationen mit "
+                                      "Präfixlänge an, etwa --network 192.168.1.0/24.";
+        QTest::newRow("a word") << "schulnetz"
+                                << "\"schulnetz\" ist kein Netz. Geben Sie das Netz der Stationen mit Präfixlänge an, "
+                                   "etwa --network 192.168.1.0/24.";
+        QTest::newRow("more than a network")
+            << "192.168.1.0/24 trust"
+            << "\"192.168.1.0/24 trust\" ist kein Netz. Geben Sie das Netz der Stationen mit Präfixlänge an, etwa "
+               "--network 192.168.1.0/24.";
+        QTest::newRow("the world") << "0.0.0.0/0"
+                                   << "\"0.0.0.0/0\" ist zu groß für ein lokales Netz (mindestens /8). Geben Sie das "
+                                      "Netz der Stationen an, etwa --network 192.168.1.0/24.";
+        QTest::newRow("prefix beyond 32") << "192.168.1.0/40"
+                                          << "Die Präfixlänge in \"192.168.1.0/40\" ist zu groß (höchstens /32).";
+    }
+
+    void badNetworkIsRefused()
+    {
+        QFETCH(QString, network);
+        QFETCH(QString, message);
+        const QByteArray hba = contents(m_hba);
+        const QByteArray config = contents(m_config);
+        const Run run = init({"--network", network});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        verifyFilesUnchanged(hba, config);
+    }
+
+    void administratorIsNoStationsRole()
+    {
+        const QByteArray hba = contents(m_hba);
+        const QByteArray config = contents(m_config);
+        const Run run = init({"--user", "postgres"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Die Rolle \"postgres\" ist auf dem Server ein Administrator (Superuser). Die "
+                                  "Stationen brauchen eine Rolle ohne diese Rechte; wählen Sie einen anderen Namen."),
+            qPrintable(run.err));
+        QCOMPARE(query("SELECT rolsuper::text FROM pg_roles WHERE rolname = 'postgres'"), "true");
+        verifyFilesUnchanged(hba, config);
+        QCOMPARE(query("SELECT count(*) FROM pg_database WHERE datname = 'pedalo'"), "1");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliServer)
+#include "TestCliServer.moc"
