@@ -31,6 +31,21 @@ bool runs(const QString& program, const QStringList& arguments)
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// pedalo-cli server init with the environment changed by `change`, through `launcher` (empty: none).
+QPair<int, QString> initWith(const std::function<void(QProcessEnvironment&)>& change, const QStringList& arguments,
+    const QStringList& launcher = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    change(environment);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    const QStringList command = launcher + QStringList {PEDALO_CLI_PATH, "server", "init"} + arguments;
+    process.start(command.first(), command.mid(1));
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput())};
+}
+
 struct Login
 {
     bool connected = false;
@@ -256,6 +271,86 @@ private slots:
         QCOMPARE(query("SELECT rolsuper::text FROM pg_roles WHERE rolname = 'postgres'"), "true");
         verifyFilesUnchanged(hba, config);
         QCOMPARE(query("SELECT count(*) FROM pg_database WHERE datname = 'pedalo'"), "1");
+    }
+
+    // Without a server to set up, pedalo-cli says what is missing and what to do.
+    void missingClusterIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("clusterList"); // empty: pg_lsclusters is not there
+        QTest::addColumn<QString>("message");
+        QTest::newRow("PostgreSQL not installed")
+            << QByteArray()
+            << "pg_lsclusters lässt sich nicht aufrufen. Ist PostgreSQL installiert? (sudo apt-get "
+               "install postgresql) Einen anders eingerichteten Server nennen Sie mit --data-dir oder "
+               "--host und --port.";
+        QTest::newRow("no cluster") << QByteArray("[]")
+                                    << "Auf diesem Rechner gibt es keinen PostgreSQL-Cluster (pg_lsclusters nennt "
+                                       "keinen). Legen Sie einen an: sudo pg_createcluster 15 main --start";
+        const QByteArray stopped = QString(R"({"cluster":"main","version":15,"port":"5432","running":0,)"
+                                           R"("configdir":"/etc/postgresql/15/main","owneruid":%1})")
+                                       .arg(geteuid())
+                                       .toUtf8();
+        QTest::newRow("cluster stopped")
+            << "[" + stopped + "]"
+            << "Der PostgreSQL-Cluster 15/main läuft nicht. Starten Sie ihn: sudo pg_ctlcluster 15 main start";
+        QTest::newRow("two clusters")
+            << "[" + stopped + "," + QByteArray(stopped).replace("main", "test") + "]"
+            << "Auf diesem Rechner gibt es mehrere PostgreSQL-Cluster: 15/main (/etc/postgresql/15/main), 15/test "
+               "(/etc/postgresql/15/test). Wählen Sie einen mit --config-dir.";
+    }
+
+    void missingClusterIsNamed()
+    {
+        QFETCH(QByteArray, clusterList);
+        QFETCH(QString, message);
+        // The machine's cluster list is what this row says it is.
+        QTemporaryDir bin;
+        if (!clusterList.isEmpty()) {
+            QFile script(bin.path() + "/pg_lsclusters");
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n/bin/cat <<'EOF'\n" + clusterList + "\nEOF\n");
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        }
+        const auto [exitCode, output]
+            = initWith([&bin](QProcessEnvironment& environment) { environment.insert("PATH", bin.path()); },
+                {"--network", "192.168.1.0/24"});
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(output.contains(message), qPrintable(output));
+    }
+
+    // Another user than root or the server's own is refused before anything is read. Root runs
+    // pedalo-cli as nobody on a folder of postgres; anyone else is refused a folder of root's.
+    void otherUsersAreRefused()
+    {
+        QTemporaryDir folder;
+        QString data = "/";
+        QString owner = "root";
+        QStringList launcher;
+        const QString runtime = folder.path() + "/runtime";
+        if (geteuid() == 0) {
+            QVERIFY(QFile::setPermissions(
+                folder.path(), QFile::permissions(folder.path()) | QFile::ReadOther | QFile::ExeOther));
+            data = folder.path() + "/data";
+            owner = "postgres";
+            QVERIFY(QDir().mkpath(data) && QDir().mkpath(runtime));
+            QVERIFY(runs("chown", {"postgres:", data}));
+            QVERIFY(runs("chown", {"nobody:", runtime}));
+            launcher = QStringList {"runuser", "-u", "nobody", "--"};
+        }
+        const auto [exitCode, output] = initWith(
+            [&](QProcessEnvironment& environment) {
+                environment.insert("HOME", folder.path());
+                if (!launcher.isEmpty())
+                    environment.insert("XDG_RUNTIME_DIR", runtime);
+            },
+            {"--data-dir", data, "--network", "192.168.1.0/24"}, launcher);
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(output.contains(QString("Den PostgreSQL-Server richtet nur sein Administrator ein. Starten Sie den "
+                                         "Befehl als root (sudo pedalo-cli server init) oder als Benutzer %1 (sudo -u "
+                                         "%1 pedalo-cli server init).")
+                                     .arg(owner)),
+            qPrintable(output));
     }
 };
 
