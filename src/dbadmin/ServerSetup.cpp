@@ -2,6 +2,7 @@
 
 #include "dbadmin/AdminConnection.h"
 #include "dbadmin/ConfigBlock.h"
+#include "dbadmin/ScramVerifier.h"
 #include "platform/SystemErrorText.h"
 
 #include <QFile>
@@ -246,7 +247,12 @@ ServerSetup::Result ServerSetup::run(const Options& options)
                     .arg(options.role)))
             return fail(
                 QStringLiteral("Die Rolle \"%1\" ließ sich nicht ändern: %2").arg(options.role, server.error()));
-        if (password
+        // The same password again changes nothing: the stations keep logging in as before.
+        const bool samePassword = password
+            && ScramVerifier::matches(
+                server.value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = $1"), {options.role}),
+                *password);
+        if (password && !samePassword
             && !change(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(role, passwordLiteral),
                 QStringLiteral("Das Kennwort der Rolle \"%1\" wurde neu gesetzt.").arg(options.role)))
             return fail(QStringLiteral("Das Kennwort ließ sich nicht setzen: ") + server.error());

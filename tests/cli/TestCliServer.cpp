@@ -97,13 +97,13 @@ class TestCliServer : public QObject, public CliRunner
         return value;
     }
 
-    Run init(const QStringList& options = {})
+    Run init(const QStringList& options = {}, const QByteArray& input = {})
     {
         return cli(QStringList {"server", "init", "--data-dir", PostgresServer::shared().dataFolder(), "--certificate",
                        m_certificate, "--key", m_key}
                 + (options.contains("--network") ? QStringList() : QStringList {"--network", "192.168.1.0/24"})
                 + options,
-            {}, false);
+            input, false);
     }
 
     void verifyFilesUnchanged(const QByteArray& hba, const QByteArray& config)
@@ -223,6 +223,64 @@ private slots:
         // The copy is still the file as it was before Pedalo.
         QCOMPARE(contents(m_hba + ".vor-pedalo"), m_originalHba);
         QCOMPARE(query("SELECT count(*) FROM pg_hba_file_rules WHERE type = 'hostssl' AND error IS NULL"), "2");
+    }
+
+    void typedPasswordIsSetOnce()
+    {
+        const QByteArray twice = "Rad-Turnier-2026\nRad-Turnier-2026\n";
+        Run run = init({"--password-prompt"}, twice);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY(run.err.contains("Das Kennwort der Rolle \"pedalo\" wurde neu gesetzt."));
+        QVERIFY2(run.out.contains("\n  Kennwort:  das eben eingegebene\n"), qPrintable(run.out));
+        QVERIFY(!(run.out + run.err).contains("Rad-Turnier-2026"));
+        QCOMPARE(login("pedalo", "pedalo", "Rad-Turnier-2026", "SELECT 1").answer, "SELECT 1");
+
+        // The same password again is no change.
+        const QByteArray verifier = query("SELECT rolpassword FROM pg_authid WHERE rolname = 'pedalo'").toUtf8();
+        run = init({"--password-prompt"}, twice);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains("es wurde nichts geändert"), qPrintable(run.err));
+        QCOMPARE(query("SELECT rolpassword FROM pg_authid WHERE rolname = 'pedalo'").toUtf8(), verifier);
+
+        // Two different entries or a short one set nothing.
+        const QList<QPair<QByteArray, QString>> refused {
+            {"Rad-Turnier-2027\nRad-Turnier-2028\n", "Die Kennwörter sind leer oder stimmen nicht überein."},
+            {"\n\n", "Die Kennwörter sind leer oder stimmen nicht überein."},
+            {"kurz-2026\nkurz-2026\n", "Das Kennwort ist zu kurz"}};
+        for (const auto& [input, message] : refused) {
+            run = init({"--password-prompt"}, input);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+            QCOMPARE(query("SELECT rolpassword FROM pg_authid WHERE rolname = 'pedalo'").toUtf8(), verifier);
+        }
+    }
+
+    // A role and a database someone made before keep their names and get what the stations need.
+    void existingRoleAndDatabaseGetTheirRights()
+    {
+        QString error;
+        QVERIFY2(PostgresServer::shared().execute("CREATE ROLE helfer NOLOGIN CREATEDB CREATEROLE", &error),
+            qPrintable(error));
+        QVERIFY2(PostgresServer::shared().execute("CREATE DATABASE turniere", &error), qPrintable(error));
+        const QStringList options {"--user", "helfer", "--database", "turniere", "--password-prompt"};
+        Run run = init(options, "Helfer-Kennwort-1\nHelfer-Kennwort-1\n");
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        for (const QString& told :
+            {"Die Rolle \"helfer\" darf sich jetzt anmelden und hat keine Rechte mehr, Rollen oder Datenbanken "
+             "anzulegen.",
+                "Das Kennwort der Rolle \"helfer\" wurde neu gesetzt.",
+                "Die Rolle \"helfer\" darf jetzt in der Datenbank \"turniere\" Turniere anlegen."})
+            QVERIFY2(run.err.contains(told), qPrintable(run.err));
+        QCOMPARE(query("SELECT rolsuper::text || rolcreaterole::text || rolcreatedb::text || rolcanlogin::text FROM "
+                       "pg_roles WHERE rolname = 'helfer'"),
+            "falsefalsefalsetrue");
+        QCOMPARE(query("SELECT has_database_privilege('helfer', 'turniere', 'CREATE')::text"), "true");
+        QCOMPARE(query("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = 'turniere'"), "postgres");
+        QVERIFY(contents(m_hba).endsWith("\nhostssl turniere helfer 192.168.1.0/24 scram-sha-256\n# END Pedalo\n"));
+
+        run = init(options, "Helfer-Kennwort-1\nHelfer-Kennwort-1\n");
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains("es wurde nichts geändert"), qPrintable(run.err));
     }
 
     void badNetworkIsRefused_data()
