@@ -300,10 +300,10 @@ ServerSetup::Result ServerSetup::run(const Options& options)
                            "disabled%'"));
         ConfigFile restore = hba;
         restore.plan.content = hba.before;
-        writeFile(restore);
-        return fail(QStringLiteral("Der Server nimmt die neuen Zeilen in %1 nicht an (Zeile %2). Die Datei ist wieder "
-                                   "wie vorher.")
-                        .arg(hba.path, reason));
+        const std::optional<QString> notRestored = writeFile(restore);
+        return fail(
+            QStringLiteral("Der Server nimmt die neuen Zeilen in %1 nicht an (Zeile %2). ").arg(hba.path, reason)
+            + notRestored.value_or(QStringLiteral("Die Datei ist wieder wie vorher.")));
     }
     if (filesChanged) {
         const QString loadedBefore = server.value(QStringLiteral("SELECT pg_conf_load_time()"));
@@ -321,8 +321,8 @@ ServerSetup::Result ServerSetup::run(const Options& options)
     for (const QStringList& entry : overridden.value_or(QList<QStringList>())) {
         if (entry.at(1) != config.path)
             report.tell(Kind::Warning,
-                QStringLiteral("%1 wird in %2 anders gesetzt; dort gilt, was Pedalo in %3 "
-                               "eingetragen hat, nicht.")
+                QStringLiteral("%1 wird in %2 anders gesetzt, und das gilt statt der Zeile in %3. Nehmen Sie es "
+                               "dort heraus (ALTER SYSTEM RESET %1) und rufen Sie den Befehl noch einmal auf.")
                     .arg(entry.at(0), entry.at(1), config.path));
     }
     result.tlsOn = server.value(QStringLiteral("SHOW ssl")) == QLatin1String("on");

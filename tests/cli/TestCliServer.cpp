@@ -283,6 +283,23 @@ private slots:
         QVERIFY2(run.err.contains("es wurde nichts geändert"), qPrintable(run.err));
     }
 
+    // postgresql.auto.conf (ALTER SYSTEM) wins over postgresql.conf: the setup says so.
+    void settingMadeElsewhereIsNamed()
+    {
+        QString error;
+        QVERIFY2(PostgresServer::shared().execute("ALTER SYSTEM SET listen_addresses = 'localhost'", &error),
+            qPrintable(error));
+        const Run run = init();
+        QVERIFY(PostgresServer::shared().execute("ALTER SYSTEM RESET listen_addresses", &error));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(
+            run.err.contains(QString("listen_addresses wird in %1/postgresql.auto.conf anders gesetzt, und das gilt "
+                                     "statt der Zeile in %2. Nehmen Sie es dort heraus (ALTER SYSTEM RESET "
+                                     "listen_addresses)")
+                                 .arg(PostgresServer::shared().dataFolder(), m_config)),
+            qPrintable(run.err));
+    }
+
     void badNetworkIsRefused_data()
     {
         QTest::addColumn<QString>("network");
