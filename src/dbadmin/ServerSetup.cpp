@@ -189,12 +189,18 @@ ServerSetup::Result ServerSetup::run(const Options& options)
     }
 
     // TLS the server already has, with a certificate of its own, stays as it is; the system's
-    // certificate is set only where TLS is off (or where Pedalo set it before).
+    // certificate is set only where TLS is off or where Pedalo set TLS before. TLS that Pedalo set
+    // stays on when the certificate is not found any more: the server keeps what it loaded.
     const bool certificateFound = QFileInfo::exists(options.certificateFile) && QFileInfo::exists(options.keyFile);
-    const bool setsTls
-        = certificateFound && (!tlsWasOn || ConfigBlock::lines(config.before).contains(QStringLiteral("ssl = on")));
-    config.plan = ConfigBlock::plan(
-        config.before, setsTls ? configLines(options.certificateFile, options.keyFile) : configLines({}, {}));
+    const QStringList blockBefore = ConfigBlock::lines(config.before);
+    const bool tlsByPedalo = blockBefore.contains(QStringLiteral("ssl = on"));
+    QStringList settingLines = configLines({}, {});
+    if (certificateFound && (!tlsWasOn || tlsByPedalo))
+        settingLines = configLines(options.certificateFile, options.keyFile);
+    else if (tlsByPedalo)
+        settingLines += blockBefore.filter(QRegularExpression(QStringLiteral("^ssl")));
+    const bool setsTls = settingLines.contains(QStringLiteral("ssl = on"));
+    config.plan = ConfigBlock::plan(config.before, settingLines);
     hba.plan = ConfigBlock::plan(hba.before, hbaLines(options.database, options.role, options.networks));
     for (const ConfigFile* file : {&config, &hba}) {
         if (!file->plan.error.isEmpty())

@@ -300,6 +300,35 @@ private slots:
             qPrintable(run.err));
     }
 
+    // Without a certificate TLS cannot come on, and the stations could not connect: said, with
+    // what to do. TLS that Pedalo switched on stays on when its certificate goes missing.
+    void missingCertificateIsNamed()
+    {
+        const QStringList missing {
+            "--certificate", "/nirgends/ssl-cert-snakeoil.pem", "--key", "/nirgends/ssl-cert-snakeoil.key"};
+        const QByteArray hba = contents(m_hba);
+        const QByteArray config = contents(m_config);
+        Run run = init(missing);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains("es wurde nichts geändert"), qPrintable(run.err));
+        verifyFilesUnchanged(hba, config);
+        QCOMPARE(query("SHOW ssl"), "on");
+
+        // A server whose TLS is off: the setup loads the file again itself.
+        writeInPlace(m_config, m_originalConfig);
+        run = init(missing);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains("Es gibt kein Zertifikat für TLS (/nirgends/ssl-cert-snakeoil.pem). Ohne TLS verbinden "
+                             "sich die Stationen nicht: installieren Sie das Paket ssl-cert (sudo apt-get install "
+                             "ssl-cert) und rufen Sie den Befehl noch einmal auf."),
+            qPrintable(run.err));
+        QVERIFY(!contents(m_config).contains("ssl = on"));
+        run = init();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QCOMPARE(query("SHOW ssl"), "on");
+    }
+
     void badNetworkIsRefused_data()
     {
         QTest::addColumn<QString>("network");
