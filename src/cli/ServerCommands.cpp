@@ -138,18 +138,14 @@ void tellStations(const ServerSetup::Result& result, const ServerSetup::Options&
         << QStringLiteral("  Kennwort:  %1\n").arg(passwordNote) << QStringLiteral("  TLS:       require\n");
     out.flush();
 }
-} // namespace
 
-int ServerCommands::server(CliCommands& commands, const QStringList& arguments)
+// The options of server init as the setup takes them (the port apart: 0 when not given); the
+// exit code to end with when one is refused, else 0.
+int readOptions(const QStringList& arguments, ServerSetup::Options& setup, int& port)
 {
-    if (CliCommands::positional(arguments) != QStringList {QStringLiteral("init")}) {
-        CliCommands::error(CliCommands::usage());
-        return 2;
-    }
     const auto option = [&arguments](const char* name) {
         return CliCommands::option(arguments, QStringLiteral("--") + QLatin1String(name));
     };
-    ServerSetup::Options setup;
     if (!option("database").isEmpty())
         setup.database = option("database");
     if (!option("user").isEmpty())
@@ -178,7 +174,6 @@ int ServerCommands::server(CliCommands& commands, const QStringList& arguments)
             return 1;
         }
     }
-    int port = 0;
     if (arguments.contains(QStringLiteral("--port"))) {
         bool ok = false;
         port = option("port").toInt(&ok);
@@ -196,20 +191,26 @@ int ServerCommands::server(CliCommands& commands, const QStringList& arguments)
         setup.certificateFile = QFileInfo(option("certificate")).absoluteFilePath();
         setup.keyFile = QFileInfo(option("key")).absoluteFilePath();
     }
+    return 0;
+}
 
-    // The server is found by its data folder, by host and port, or among Debian's clusters.
-    Located located;
-    const bool byDataFolder = !option("data-dir").isEmpty();
+// Finds the server (by its data folder, by host and port, or among Debian's clusters), acts as
+// the user it belongs to, whose are its files and its administrator (root takes on that user,
+// anyone else is refused), and tells the setup where to connect. The exit code to end with when
+// that fails, else 0.
+int reachServer(const QStringList& arguments, int port, ServerSetup::Options& setup, ServerCluster& cluster)
+{
+    const QString dataFolder = CliCommands::option(arguments, QStringLiteral("--data-dir"));
     const bool direct = arguments.contains(QStringLiteral("--host")) || port > 0;
-    if (byDataFolder)
-        located = ofDataFolder(option("data-dir"));
+    Located located;
+    if (!dataFolder.isEmpty())
+        located = ofDataFolder(dataFolder);
     else if (!direct)
-        located = fromClusterList(option("config-dir"));
+        located = fromClusterList(CliCommands::option(arguments, QStringLiteral("--config-dir")));
     if (located.exitCode != 0)
         return located.exitCode;
-    ServerCluster& cluster = located.cluster;
+    cluster = located.cluster;
 
-    // The server's files and its administrator belong to the user the server runs as.
     int owner = cluster.ownerId;
     if (owner < 0)
         owner = ProcessUser::idOf(QStringLiteral("postgres"));
@@ -227,16 +228,32 @@ int ServerCommands::server(CliCommands& commands, const QStringList& arguments)
                                .arg(ProcessUser::nameOf(cluster.ownerId)));
         return 1;
     }
-    if (byDataFolder ? !readPidFile(cluster) : !direct && !clusterRuns(cluster))
+    if (!dataFolder.isEmpty() ? !readPidFile(cluster) : !direct && !clusterRuns(cluster))
         return 1;
     setup.host
         = cluster.socketFolder.isEmpty() && cluster.port > 0 ? QStringLiteral("localhost") : cluster.socketFolder;
     setup.port = cluster.port;
     if (arguments.contains(QStringLiteral("--host")))
-        setup.host = option("host");
+        setup.host = CliCommands::option(arguments, QStringLiteral("--host"));
     if (port > 0)
         setup.port = port;
+    return 0;
+}
+} // namespace
 
+int ServerCommands::server(CliCommands& commands, const QStringList& arguments)
+{
+    if (CliCommands::positional(arguments) != QStringList {QStringLiteral("init")}) {
+        CliCommands::error(CliCommands::usage());
+        return 2;
+    }
+    ServerSetup::Options setup;
+    int port = 0;
+    if (const int refused = readOptions(arguments, setup, port))
+        return refused;
+    ServerCluster cluster;
+    if (const int unreached = reachServer(arguments, port, setup, cluster))
+        return unreached;
     if (arguments.contains(QStringLiteral("--password-prompt"))) {
         setup.password = passwordTypedTwice(commands.prompter(), setup.role);
         if (!setup.password)

@@ -233,7 +233,7 @@ ServerSetup::Result ServerSetup::run(const Options& options)
     };
     std::optional<QString> password = options.password;
     if (!roleExists && !password)
-        password = result.generatedPassword = generatePassword();
+        password = generatePassword();
     QString passwordLiteral;
     if (password && (passwordLiteral = server.passwordLiteral(options.role, *password)).isEmpty())
         return fail(QStringLiteral("Das Kennwort ließ sich nicht verschlüsseln: ") + server.error());
@@ -244,6 +244,9 @@ ServerSetup::Result ServerSetup::run(const Options& options)
                 QStringLiteral("Die Rolle \"%1\" für die Stationen wurde angelegt.").arg(options.role)))
             return fail(
                 QStringLiteral("Die Rolle \"%1\" ließ sich nicht anlegen: %2").arg(options.role, server.error()));
+        // Told only once the role has it, so that no password is shown that logs in nowhere.
+        if (!options.password)
+            result.generatedPassword = *password;
     } else {
         if (roles->first().at(1) != QLatin1String("t")
             && !change(
