@@ -86,6 +86,39 @@ void waitForReload(AdminConnection& server, const QString& loadedBefore)
         QThread::msleep(50);
     }
 }
+
+// pg_hba.conf is read from the top, and the first line that fits a connection decides: a line
+// above Pedalo's block that fits the stations (for all databases or users, all addresses or
+// their network) decides for them instead. Such a line is named, and left as it is.
+void warnOfEarlierLines(
+    AdminConnection& server, const ConfigFile& hba, const ServerSetup::Options& options, CommandResult& report)
+{
+    const QByteArray& content = hba.plan.content;
+    const qsizetype blockAt = content.indexOf(ConfigBlock::beginMarker);
+    if (blockAt < 0)
+        return;
+    const int firstBlockLine = int(content.left(blockAt).count('\n')) + 1;
+    const QList<QByteArray> lines = content.split('\n');
+    QList<int> named;
+    for (const LocalNetwork& network : options.networks) {
+        const QString line = server.value(
+            QStringLiteral("SELECT line_number FROM pg_hba_file_rules WHERE error IS NULL AND line_number < $1 AND "
+                           "type IN ('host', 'hostssl') AND database && ARRAY['all', $2::text] AND user_name && "
+                           "ARRAY['all', $3::text] AND (address IN ('all', 'samenet') OR (address ~ "
+                           "'^[0-9A-Fa-f:.]+$' AND family(address::inet) = family($4::inet) AND (netmask::inet & "
+                           "$4::inet) = (address::inet & netmask::inet))) ORDER BY line_number LIMIT 1"),
+            {QString::number(firstBlockLine), options.database, options.role, network.address.toString()});
+        const int number = line.toInt();
+        if (number <= 0 || named.contains(number))
+            continue;
+        named.append(number);
+        report.tell(Kind::Warning,
+            QStringLiteral("Zeile %1 in %2 (%3) gilt für die Stationen aus %4 vor den Zeilen von Pedalo. Prüfen Sie, "
+                           "ob sie so bleiben soll.")
+                .arg(QString::number(number), hba.path, QString::fromUtf8(lines.value(number - 1)).trimmed(),
+                    network.text()));
+    }
+}
 } // namespace
 
 QString ServerSetup::nameProblem(const QString& name, const QString& what)
@@ -314,6 +347,7 @@ ServerSetup::Result ServerSetup::run(const Options& options)
             QStringLiteral("Der Server nimmt die neuen Zeilen in %1 nicht an (Zeile %2). ").arg(hba.path, reason)
             + notRestored.value_or(QStringLiteral("Die Datei ist wieder wie vorher.")));
     }
+    warnOfEarlierLines(server, hba, options, report);
     if (filesChanged) {
         const QString loadedBefore = server.value(QStringLiteral("SELECT pg_conf_load_time()"));
         if (!server.execute(QStringLiteral("SELECT pg_reload_conf()")))

@@ -329,6 +329,29 @@ private slots:
         QCOMPARE(query("SHOW ssl"), "on");
     }
 
+    // A line above Pedalo's block that decides for the stations first is named, and stays.
+    void earlierLineForTheStationsIsNamed()
+    {
+        const QByteArray hba = contents(m_hba);
+        writeInPlace(m_hba, "host all all 192.168.0.0/16 reject\nhost all all samenet scram-sha-256\n" + hba);
+        const Run run = init({"--network", "192.168.1.0/24,10.1.0.0/16"});
+        const QByteArray after = contents(m_hba);
+        writeInPlace(m_hba, hba);
+        QVERIFY(PostgresServer::shared().execute("SELECT pg_reload_conf()"));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains(QString("Zeile 1 in %1 (host all all 192.168.0.0/16 reject) gilt für die Stationen "
+                                          "aus 192.168.1.0/24 vor den Zeilen von Pedalo. Prüfen Sie, ob sie so bleiben "
+                                          "soll.")
+                                      .arg(m_hba)),
+            qPrintable(run.err));
+        QVERIFY2(run.err.contains(QString("Zeile 2 in %1 (host all all samenet scram-sha-256) gilt für die Stationen "
+                                          "aus 10.1.0.0/16")
+                                      .arg(m_hba)),
+            qPrintable(run.err));
+        QVERIFY(after.startsWith(
+            "host all all 192.168.0.0/16 reject\nhost all all samenet scram-sha-256\n" + m_originalHba));
+    }
+
     void badNetworkIsRefused_data()
     {
         QTest::addColumn<QString>("network");
