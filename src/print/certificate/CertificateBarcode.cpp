@@ -132,24 +132,36 @@ QPainterPath hexagon(const zint_vector_hexagon& shape)
 }
 } // namespace
 
+namespace {
+const std::pair<const char*, BarcodeType> barTypeNames[] = {
+    {"bcCode39", BarcodeType::Code39},
+    {"bcCode128", BarcodeType::Code128},
+    {"bcCode128A", BarcodeType::Code128A},
+    {"bcCode128B", BarcodeType::Code128B},
+    {"bcCode128C", BarcodeType::Code128C},
+    {"bcCodeEAN8", BarcodeType::Ean8},
+    {"bcCodeEAN13", BarcodeType::Ean13},
+    {"bcCode2_5_interleaved", BarcodeType::Interleaved2of5},
+    {"bcCodeUPC_A", BarcodeType::UpcA},
+};
+} // namespace
+
 BarcodeType CertificateBarcode::typeOf(const QString& barType)
 {
-    static const std::pair<const char*, BarcodeType> types[] = {
-        {"bcCode39", BarcodeType::Code39},
-        {"bcCode128", BarcodeType::Code128},
-        {"bcCode128A", BarcodeType::Code128A},
-        {"bcCode128B", BarcodeType::Code128B},
-        {"bcCode128C", BarcodeType::Code128C},
-        {"bcCodeEAN8", BarcodeType::Ean8},
-        {"bcCodeEAN13", BarcodeType::Ean13},
-        {"bcCode2_5_interleaved", BarcodeType::Interleaved2of5},
-        {"bcCodeUPC_A", BarcodeType::UpcA},
-    };
-    for (const auto& [name, type] : types) {
+    for (const auto& [name, type] : barTypeNames) {
         if (barType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return type;
     }
     return BarcodeType::Unsupported;
+}
+
+QString CertificateBarcode::barTypeOf(BarcodeType type)
+{
+    for (const auto& [name, kind] : barTypeNames) {
+        if (kind == type)
+            return QLatin1String(name);
+    }
+    return {};
 }
 
 std::optional<QString> CertificateBarcode::refusal(BarcodeType type, const QString& value)

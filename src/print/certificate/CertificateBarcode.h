@@ -18,6 +18,8 @@ class CertificateBarcode
 public:
     // The kind of a template's BarType value, such as "bcCode39".
     static BarcodeType typeOf(const QString& barType);
+    // The BarType value a template writes for the kind; empty for Unsupported.
+    static QString barTypeOf(BarcodeType type);
 
     // Nothing when the value can be drawn as that kind, else the German reason.
     static std::optional<QString> refusal(BarcodeType type, const QString& value);

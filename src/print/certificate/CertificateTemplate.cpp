@@ -496,6 +496,12 @@ std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
     return result;
 }
 
+std::optional<CertificateObject> CertificateTemplate::objectOf(const TemplateElement& element)
+{
+    Reader reader(QString(), nullptr);
+    return reader.object(element);
+}
+
 const CertificateBand* CertificateTemplatePage::participantBand() const
 {
     for (const CertificateBand& band : bands) {
