@@ -190,6 +190,14 @@ ServerSetup::Result ServerSetup::run(const Options& options)
         return refuse(problem);
     if (options.networks.isEmpty())
         return refuse(QStringLiteral("Es ist kein Netz angegeben, aus dem die Stationen den Server erreichen."));
+    // A line break in a path would end its line in postgresql.conf and begin a setting of its own.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    for (const QString& path : {options.certificateFile, options.keyFile}) {
+        if (path.contains(control))
+            return refuse(QStringLiteral("Der Dateiname \"%1\" enthält Steuerzeichen; nehmen Sie eine Datei ohne "
+                                         "solche Zeichen im Namen.")
+                              .arg(QString(path).replace(control, QStringLiteral("?"))));
+    }
 
     AdminConnection server;
     const AdminConnection::Target target {options.host, options.port, options.administrator};

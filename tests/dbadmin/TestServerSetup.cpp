@@ -60,6 +60,35 @@ private slots:
                 "ssl_key_file = '/etc/ssl/private/k.key'"}));
     }
 
+    // Checked before any server is asked: a line break would add a setting of its own to postgresql.conf.
+    void pathsWithControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("line break in the certificate") << "/etc/ssl/x.pem'\narchive_command = 'rm -rf /"
+                                                       << "/etc/ssl/private/x.key";
+        QTest::newRow("carriage return in the key") << "/etc/ssl/x.pem"
+                                                    << "/etc/ssl/private/x\r.key";
+        QTest::newRow("tab") << "/etc/ssl/x\t.pem"
+                             << "/etc/ssl/private/x.key";
+    }
+
+    void pathsWithControlCharactersAreRefused()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(QString, key);
+        ServerSetup::Options options;
+        options.networks = {*LocalNetwork::parse("192.168.1.0/24", nullptr)};
+        options.certificateFile = certificate;
+        options.keyFile = key;
+        options.host = "/nirgends"; // never reached
+        const ServerSetup::Result result = ServerSetup::run(options);
+        QCOMPARE(int(result.report.outcome), int(CommandResult::Outcome::Refused));
+        QVERIFY2(result.report.text().contains("enthält Steuerzeichen"), qPrintable(result.report.text()));
+        QVERIFY(!result.report.notices.first().text.contains('\n'));
+        QVERIFY(!result.changed);
+    }
+
     void generatedPasswordsAreStrongAndTypeable()
     {
         static const QRegularExpression form("^([a-km-zA-HJ-NP-Z2-9]{5}-){4}[a-km-zA-HJ-NP-Z2-9]{5}$");
