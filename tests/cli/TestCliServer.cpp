@@ -386,6 +386,35 @@ private slots:
         verifyFilesUnchanged(hba, config);
     }
 
+    void wrongCallsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no subcommand") << QStringList {"server"} << "pedalo-cli server init [--database NAME]";
+        QTest::newRow("unknown subcommand") << QStringList {"server", "start"} << "pedalo-cli server init";
+        QTest::newRow("port zero") << QStringList {"server", "init", "--port", "0"}
+                                   << "Die Option --port erwartet eine Portnummer von 1 bis 65535.";
+        QTest::newRow("certificate without key") << QStringList {"server", "init", "--network", "192.168.1.0/24",
+            "--certificate", "x.pem"} << "--certificate und --key gehören zusammen";
+        QTest::newRow("role with capitals") << QStringList {"server", "init", "--user",
+            "Pedalo"} << "\"Pedalo\" taugt nicht als Name für die Rolle der Stationen: erlaubt sind Kleinbuchstaben";
+        QTest::newRow("database for every database")
+            << QStringList {"server", "init", "--database", "all"}
+            << "\"all\" taugt nicht als Name für die Datenbank: das Wort hat für den Server eine eigene Bedeutung.";
+    }
+
+    void wrongCallsAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QByteArray hba = contents(m_hba);
+        const QByteArray config = contents(m_config);
+        const Run run = cli(arguments, {}, false);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        verifyFilesUnchanged(hba, config);
+    }
+
     void administratorIsNoStationsRole()
     {
         const QByteArray hba = contents(m_hba);
