@@ -119,6 +119,318 @@ void warnOfEarlierLines(
                     network.text()));
     }
 }
+
+// One run of the setup, step by step. A step that cannot go on says why and returns false;
+// everything is checked before anything changes.
+class SetupRun
+{
+public:
+    SetupRun(const ServerSetup::Options& options, ServerSetup::Result& result)
+        : m_options(options)
+        , m_result(result)
+        , m_report(result.report)
+    {
+    }
+
+    bool checkOptions();
+    bool connect();
+    bool planFiles();
+    bool checkRoleAndDatabase();
+    bool setUpRole();
+    bool setUpDatabase();
+    bool writeFiles();
+    bool reload();
+    void tellWhatIsInForce();
+
+private:
+    bool refuse(const QString& text)
+    {
+        m_report = CommandResult::refused();
+        m_report.tell(Kind::Error, text);
+        return false;
+    }
+    bool fail(const QString& text)
+    {
+        m_report.outcome = CommandResult::Outcome::Failed;
+        m_report.tell(Kind::Error, text);
+        return false;
+    }
+    // Runs a statement that changes the server and tells what it did.
+    bool change(const QString& sql, const QString& done)
+    {
+        if (!m_server.execute(sql))
+            return false;
+        m_report.tell(Kind::Message, done);
+        m_result.changed = true;
+        return true;
+    }
+
+    const ServerSetup::Options& m_options;
+    ServerSetup::Result& m_result;
+    CommandResult& m_report;
+    AdminConnection m_server;
+    ConfigFile m_config;
+    ConfigFile m_hba;
+    bool m_tlsWasOn = false;
+    bool m_certificateFound = false;
+    bool m_setsTls = false;
+    bool m_filesChanged = false;
+    std::optional<QStringList> m_role; // superuser, has the stations' rights; none for no such role
+    std::optional<QString> m_databaseOwner; // none for no such database
+};
+
+bool SetupRun::checkOptions()
+{
+    if (const QString problem = ServerSetup::nameProblem(m_options.database, QStringLiteral("die Datenbank"));
+        !problem.isEmpty())
+        return refuse(problem);
+    if (const QString problem = ServerSetup::nameProblem(m_options.role, QStringLiteral("die Rolle der Stationen"));
+        !problem.isEmpty())
+        return refuse(problem);
+    if (m_options.networks.isEmpty())
+        return refuse(QStringLiteral("Es ist kein Netz angegeben, aus dem die Stationen den Server erreichen."));
+    // A line break in a path would end its line in postgresql.conf and begin a setting of its own.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    for (const QString& path : {m_options.certificateFile, m_options.keyFile}) {
+        if (path.contains(control))
+            return refuse(QStringLiteral("Der Dateiname \"%1\" enthält Steuerzeichen; nehmen Sie eine Datei ohne "
+                                         "solche Zeichen im Namen.")
+                              .arg(QString(path).replace(control, QStringLiteral("?"))));
+    }
+    return true;
+}
+
+bool SetupRun::connect()
+{
+    const AdminConnection::Target target {m_options.host, m_options.port, m_options.administrator};
+    if (!m_server.open(target))
+        return refuse(QStringLiteral("Der PostgreSQL-Server (%1) ist nicht erreichbar: %2\nLäuft er? (sudo systemctl "
+                                     "start postgresql) ")
+                          .arg(describe(target), m_server.error())
+            + rightsHint());
+    if (m_server.value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"))
+        != QLatin1String("t"))
+        return refuse(
+            QStringLiteral("Die Anmeldung am PostgreSQL-Server hat keine Administratorrechte. ") + rightsHint());
+    const std::optional<QList<QStringList>> settings = m_server.rows(
+        QStringLiteral("SELECT current_setting('config_file'), current_setting('hba_file'), "
+                       "current_setting('data_directory'), current_setting('port'), current_setting('ssl'), "
+                       "current_setting('server_version_num')::int >= 150000"));
+    if (!settings || settings->isEmpty())
+        return refuse(QStringLiteral("Der Server nennt seine Einstellungen nicht: ") + m_server.error());
+    const QStringList& setting = settings->first();
+    if (setting.at(5) != QLatin1String("t"))
+        return refuse(QStringLiteral("Pedalo braucht PostgreSQL 15 oder neuer."));
+    m_config.path = setting.at(0);
+    m_hba.path = setting.at(1);
+    m_result.dataFolder = setting.at(2);
+    m_result.port = setting.at(3).toInt();
+    m_tlsWasOn = setting.at(4) == QLatin1String("on");
+    return true;
+}
+
+bool SetupRun::planFiles()
+{
+    for (ConfigFile* file : {&m_config, &m_hba}) {
+        if (const std::optional<QString> problem = readFile(*file))
+            return refuse(*problem);
+    }
+    // TLS the server already has, with a certificate of its own, stays as it is; the system's
+    // certificate is set only where TLS is off or where Pedalo set TLS before. TLS that Pedalo set
+    // stays on when the certificate is not found any more: the server keeps what it loaded.
+    m_certificateFound = QFileInfo::exists(m_options.certificateFile) && QFileInfo::exists(m_options.keyFile);
+    const QStringList blockBefore = ConfigBlock::lines(m_config.before);
+    const bool tlsByPedalo = blockBefore.contains(QStringLiteral("ssl = on"));
+    QStringList settingLines = ServerSetup::configLines({}, {});
+    if (m_certificateFound && (!m_tlsWasOn || tlsByPedalo))
+        settingLines = ServerSetup::configLines(m_options.certificateFile, m_options.keyFile);
+    else if (tlsByPedalo)
+        settingLines += blockBefore.filter(QRegularExpression(QStringLiteral("^ssl")));
+    m_setsTls = settingLines.contains(QStringLiteral("ssl = on"));
+    m_config.plan = ConfigBlock::plan(m_config.before, settingLines);
+    m_hba.plan = ConfigBlock::plan(
+        m_hba.before, ServerSetup::hbaLines(m_options.database, m_options.role, m_options.networks));
+    for (const ConfigFile* file : {&m_config, &m_hba}) {
+        if (!file->plan.error.isEmpty())
+            return refuse(file->path + QStringLiteral(": ") + file->plan.error);
+    }
+    return true;
+}
+
+bool SetupRun::checkRoleAndDatabase()
+{
+    const std::optional<QList<QStringList>> roles
+        = m_server.rows(QStringLiteral("SELECT rolsuper, rolcanlogin AND NOT (rolcreaterole OR rolcreatedb OR "
+                                       "rolreplication OR rolbypassrls) FROM pg_roles WHERE rolname = $1"),
+            {m_options.role});
+    const std::optional<QList<QStringList>> databases = m_server.rows(
+        QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = $1"), {m_options.database});
+    if (!roles || !databases)
+        return refuse(QStringLiteral("Der Server nennt seine Rollen und Datenbanken nicht: ") + m_server.error());
+    if (!roles->isEmpty())
+        m_role = roles->first();
+    if (!databases->isEmpty())
+        m_databaseOwner = databases->first().at(0);
+    if (m_role && m_role->at(0) == QLatin1String("t"))
+        return refuse(QStringLiteral("Die Rolle \"%1\" ist auf dem Server ein Administrator (Superuser). Die Stationen "
+                                     "brauchen eine Rolle ohne diese Rechte; wählen Sie einen anderen Namen.")
+                          .arg(m_options.role));
+    return true;
+}
+
+bool SetupRun::setUpRole()
+{
+    const QString role = m_server.quotedIdentifier(m_options.role);
+    std::optional<QString> password = m_options.password;
+    if (!m_role && !password)
+        password = ServerSetup::generatePassword();
+    QString passwordLiteral;
+    if (password && (passwordLiteral = m_server.passwordLiteral(m_options.role, *password)).isEmpty())
+        return fail(QStringLiteral("Das Kennwort ließ sich nicht verschlüsseln: ") + m_server.error());
+    if (!m_role) {
+        if (!change(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION "
+                                   "NOBYPASSRLS PASSWORD %2")
+                        .arg(role, passwordLiteral),
+                QStringLiteral("Die Rolle \"%1\" für die Stationen wurde angelegt.").arg(m_options.role)))
+            return fail(
+                QStringLiteral("Die Rolle \"%1\" ließ sich nicht anlegen: %2").arg(m_options.role, m_server.error()));
+        // Told only once the role has it, so that no password is shown that logs in nowhere.
+        if (!m_options.password)
+            m_result.generatedPassword = *password;
+        return true;
+    }
+    if (m_role->at(1) != QLatin1String("t")
+        && !change(QStringLiteral("ALTER ROLE %1 LOGIN NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS").arg(role),
+            QStringLiteral("Die Rolle \"%1\" darf sich jetzt anmelden und hat keine Rechte mehr, Rollen "
+                           "oder Datenbanken anzulegen.")
+                .arg(m_options.role)))
+        return fail(
+            QStringLiteral("Die Rolle \"%1\" ließ sich nicht ändern: %2").arg(m_options.role, m_server.error()));
+    // The same password again changes nothing: the stations keep logging in as before.
+    const bool samePassword = password
+        && ScramVerifier::matches(
+            m_server.value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = $1"), {m_options.role}),
+            *password);
+    if (password && !samePassword
+        && !change(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(role, passwordLiteral),
+            QStringLiteral("Das Kennwort der Rolle \"%1\" wurde neu gesetzt.").arg(m_options.role)))
+        return fail(QStringLiteral("Das Kennwort ließ sich nicht setzen: ") + m_server.error());
+    return true;
+}
+
+bool SetupRun::setUpDatabase()
+{
+    const QString role = m_server.quotedIdentifier(m_options.role);
+    const QString database = m_server.quotedIdentifier(m_options.database);
+    if (!m_databaseOwner) {
+        // German order for the tournaments' texts, whatever locale the cluster was made with.
+        if (!change(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C' "
+                                   "LOCALE_PROVIDER icu ICU_LOCALE 'de-DE'")
+                        .arg(database, role),
+                QStringLiteral("Die Datenbank \"%1\" wurde angelegt.").arg(m_options.database)))
+            return fail(QStringLiteral("Die Datenbank \"%1\" ließ sich nicht anlegen: %2")
+                            .arg(m_options.database, m_server.error()));
+        return true;
+    }
+    if (*m_databaseOwner == m_options.role
+        || m_server.value(QStringLiteral("SELECT has_database_privilege($1, $2, 'CONNECT') AND "
+                                         "has_database_privilege($1, $2, 'CREATE')"),
+               {m_options.role, m_options.database})
+            == QLatin1String("t"))
+        return true;
+    if (!change(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(database, role),
+            QStringLiteral("Die Rolle \"%1\" darf jetzt in der Datenbank \"%2\" Turniere anlegen.")
+                .arg(m_options.role, m_options.database)))
+        return fail(QStringLiteral("Die Rechte in der Datenbank \"%1\" ließen sich nicht vergeben: %2")
+                        .arg(m_options.database, m_server.error()));
+    return true;
+}
+
+bool SetupRun::writeFiles()
+{
+    // While TLS is still off, the server notes that hostssl lines cannot match yet; that TLS comes
+    // on is checked on its own.
+    const QString errors = QStringLiteral("FROM pg_hba_file_rules WHERE error IS NOT NULL AND error NOT LIKE 'hostssl "
+                                          "record cannot match because SSL is disabled%'");
+    const QString errorsBefore = m_server.value(QStringLiteral("SELECT count(*) ") + errors);
+    for (const ConfigFile* file : {&m_config, &m_hba}) {
+        if (file->plan.change == ConfigBlock::Change::None)
+            continue;
+        if (const std::optional<QString> problem = writeFile(*file))
+            return fail(*problem);
+        m_report.tell(Kind::Message,
+            QStringLiteral("%1 wurde ergänzt; wie sie vor Pedalo war, steht in %1%2.")
+                .arg(file->path, ServerSetup::backupSuffix()));
+        m_result.changed = m_filesChanged = true;
+    }
+    // The server would keep its old pg_hba.conf on a reload: the new lines must be taken.
+    if (m_hba.plan.change != ConfigBlock::Change::None
+        && m_server.value(QStringLiteral("SELECT count(*) ") + errors) != errorsBefore) {
+        const QString reason
+            = m_server.value(QStringLiteral("SELECT string_agg(line_number || ': ' || error, '; ') ") + errors);
+        ConfigFile restore = m_hba;
+        restore.plan.content = m_hba.before;
+        const std::optional<QString> notRestored = writeFile(restore);
+        return fail(
+            QStringLiteral("Der Server nimmt die neuen Zeilen in %1 nicht an (Zeile %2). ").arg(m_hba.path, reason)
+            + notRestored.value_or(QStringLiteral("Die Datei ist wieder wie vorher.")));
+    }
+    warnOfEarlierLines(m_server, m_hba, m_options, m_report);
+    return true;
+}
+
+bool SetupRun::reload()
+{
+    if (!m_filesChanged)
+        return true;
+    const QString loadedBefore = m_server.value(QStringLiteral("SELECT pg_conf_load_time()"));
+    if (!m_server.execute(QStringLiteral("SELECT pg_reload_conf()")))
+        return fail(QStringLiteral("Der Server ließ sich nicht neu laden: ") + m_server.error());
+    waitForReload(m_server, loadedBefore);
+    m_report.tell(Kind::Message, QStringLiteral("Der Server hat seine Einstellungen neu geladen."));
+    return true;
+}
+
+void SetupRun::tellWhatIsInForce()
+{
+    // Another file (postgresql.auto.conf) may say otherwise than Pedalo's block, and wins.
+    const std::optional<QList<QStringList>> lastSaid = m_server.rows(
+        QStringLiteral("SELECT DISTINCT ON (name) name, sourcefile FROM pg_file_settings WHERE name = ANY($1) ORDER BY "
+                       "name, seqno DESC"),
+        {m_setsTls ? QStringLiteral("{listen_addresses,ssl}") : QStringLiteral("{listen_addresses}")});
+    for (const QStringList& entry : lastSaid.value_or(QList<QStringList>())) {
+        if (entry.at(1) != m_config.path)
+            m_report.tell(Kind::Warning,
+                QStringLiteral("%1 wird in %2 anders gesetzt, und das gilt statt der Zeile in %3. Nehmen Sie es "
+                               "dort heraus (ALTER SYSTEM RESET %1) und rufen Sie den Befehl noch einmal auf.")
+                    .arg(entry.at(0), entry.at(1), m_config.path));
+    }
+    m_result.tlsOn = m_server.value(QStringLiteral("SHOW ssl")) == QLatin1String("on");
+    m_result.restartNeeded
+        = m_server.value(QStringLiteral("SELECT pending_restart FROM pg_settings WHERE name = 'listen_addresses'"))
+        == QLatin1String("t");
+    if (!m_result.changed)
+        m_report.tell(Kind::Message,
+            m_result.tlsOn
+                ? QStringLiteral("Der Server ist schon für die Stationen eingerichtet; es wurde nichts geändert.")
+                : QStringLiteral("Es wurde nichts geändert."));
+    if (m_result.restartNeeded)
+        m_report.tell(Kind::Warning,
+            QStringLiteral("Der Server nimmt Verbindungen aus dem Netz erst nach einem Neustart an "
+                           "(listen_addresses)."));
+    if (!m_result.tlsOn) {
+        m_report.outcome = CommandResult::Outcome::Failed;
+        m_report.tell(Kind::Error,
+            m_certificateFound
+                ? QStringLiteral("TLS ließ sich mit %1 nicht einschalten; das Protokoll des Servers nennt den "
+                                 "Grund. Ohne TLS verbinden sich die Stationen nicht.")
+                      .arg(m_options.certificateFile)
+                : QStringLiteral("Es gibt kein Zertifikat für TLS (%1). Ohne TLS verbinden sich die Stationen "
+                                 "nicht: installieren Sie das Paket ssl-cert (sudo apt-get install ssl-cert) "
+                                 "und rufen Sie den Befehl noch einmal auf.")
+                      .arg(m_options.certificateFile));
+    }
+}
 } // namespace
 
 QString ServerSetup::nameProblem(const QString& name, const QString& what)
@@ -172,232 +484,9 @@ QString ServerSetup::generatePassword()
 ServerSetup::Result ServerSetup::run(const Options& options)
 {
     Result result;
-    CommandResult& report = result.report;
-    const auto refuse = [&result](const QString& text) {
-        result.report = CommandResult::refused();
-        result.report.tell(Kind::Error, text);
-        return result;
-    };
-    const auto fail = [&result](const QString& text) {
-        result.report.outcome = CommandResult::Outcome::Failed;
-        result.report.tell(Kind::Error, text);
-        return result;
-    };
-    if (const QString problem = nameProblem(options.database, QStringLiteral("die Datenbank")); !problem.isEmpty())
-        return refuse(problem);
-    if (const QString problem = nameProblem(options.role, QStringLiteral("die Rolle der Stationen"));
-        !problem.isEmpty())
-        return refuse(problem);
-    if (options.networks.isEmpty())
-        return refuse(QStringLiteral("Es ist kein Netz angegeben, aus dem die Stationen den Server erreichen."));
-    // A line break in a path would end its line in postgresql.conf and begin a setting of its own.
-    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-    for (const QString& path : {options.certificateFile, options.keyFile}) {
-        if (path.contains(control))
-            return refuse(QStringLiteral("Der Dateiname \"%1\" enthält Steuerzeichen; nehmen Sie eine Datei ohne "
-                                         "solche Zeichen im Namen.")
-                              .arg(QString(path).replace(control, QStringLiteral("?"))));
-    }
-
-    AdminConnection server;
-    const AdminConnection::Target target {options.host, options.port, options.administrator};
-    if (!server.open(target))
-        return refuse(QStringLiteral("Der PostgreSQL-Server (%1) ist nicht erreichbar: %2\nLäuft er? (sudo systemctl "
-                                     "start postgresql) ")
-                          .arg(describe(target), server.error())
-            + rightsHint());
-    if (server.value(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"))
-        != QLatin1String("t"))
-        return refuse(
-            QStringLiteral("Die Anmeldung am PostgreSQL-Server hat keine Administratorrechte. ") + rightsHint());
-    const std::optional<QList<QStringList>> settings = server.rows(
-        QStringLiteral("SELECT current_setting('config_file'), current_setting('hba_file'), "
-                       "current_setting('data_directory'), current_setting('port'), current_setting('ssl'), "
-                       "current_setting('server_version_num')::int >= 150000"));
-    if (!settings || settings->isEmpty())
-        return refuse(QStringLiteral("Der Server nennt seine Einstellungen nicht: ") + server.error());
-    const QStringList& setting = settings->first();
-    if (setting.at(5) != QLatin1String("t"))
-        return refuse(QStringLiteral("Pedalo braucht PostgreSQL 15 oder neuer."));
-    ConfigFile config {setting.at(0), {}, {}};
-    ConfigFile hba {setting.at(1), {}, {}};
-    result.dataFolder = setting.at(2);
-    result.port = setting.at(3).toInt();
-    const bool tlsWasOn = setting.at(4) == QLatin1String("on");
-    for (ConfigFile* file : {&config, &hba}) {
-        if (const std::optional<QString> problem = readFile(*file))
-            return refuse(*problem);
-    }
-
-    // TLS the server already has, with a certificate of its own, stays as it is; the system's
-    // certificate is set only where TLS is off or where Pedalo set TLS before. TLS that Pedalo set
-    // stays on when the certificate is not found any more: the server keeps what it loaded.
-    const bool certificateFound = QFileInfo::exists(options.certificateFile) && QFileInfo::exists(options.keyFile);
-    const QStringList blockBefore = ConfigBlock::lines(config.before);
-    const bool tlsByPedalo = blockBefore.contains(QStringLiteral("ssl = on"));
-    QStringList settingLines = configLines({}, {});
-    if (certificateFound && (!tlsWasOn || tlsByPedalo))
-        settingLines = configLines(options.certificateFile, options.keyFile);
-    else if (tlsByPedalo)
-        settingLines += blockBefore.filter(QRegularExpression(QStringLiteral("^ssl")));
-    const bool setsTls = settingLines.contains(QStringLiteral("ssl = on"));
-    config.plan = ConfigBlock::plan(config.before, settingLines);
-    hba.plan = ConfigBlock::plan(hba.before, hbaLines(options.database, options.role, options.networks));
-    for (const ConfigFile* file : {&config, &hba}) {
-        if (!file->plan.error.isEmpty())
-            return refuse(file->path + QStringLiteral(": ") + file->plan.error);
-    }
-
-    // Everything is checked before anything changes.
-    const std::optional<QList<QStringList>> roles
-        = server.rows(QStringLiteral("SELECT rolsuper, rolcanlogin AND NOT (rolcreaterole OR rolcreatedb OR "
-                                     "rolreplication OR rolbypassrls) FROM pg_roles WHERE rolname = $1"),
-            {options.role});
-    const std::optional<QList<QStringList>> databases = server.rows(
-        QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = $1"), {options.database});
-    if (!roles || !databases)
-        return refuse(QStringLiteral("Der Server nennt seine Rollen und Datenbanken nicht: ") + server.error());
-    const bool roleExists = !roles->isEmpty();
-    if (roleExists && roles->first().at(0) == QLatin1String("t"))
-        return refuse(QStringLiteral("Die Rolle \"%1\" ist auf dem Server ein Administrator (Superuser). Die Stationen "
-                                     "brauchen eine Rolle ohne diese Rechte; wählen Sie einen anderen Namen.")
-                          .arg(options.role));
-    const QString role = server.quotedIdentifier(options.role);
-    const QString database = server.quotedIdentifier(options.database);
-
-    const auto change = [&](const QString& sql, const QString& done) {
-        if (!server.execute(sql))
-            return false;
-        report.tell(Kind::Message, done);
-        result.changed = true;
-        return true;
-    };
-    std::optional<QString> password = options.password;
-    if (!roleExists && !password)
-        password = generatePassword();
-    QString passwordLiteral;
-    if (password && (passwordLiteral = server.passwordLiteral(options.role, *password)).isEmpty())
-        return fail(QStringLiteral("Das Kennwort ließ sich nicht verschlüsseln: ") + server.error());
-    if (!roleExists) {
-        if (!change(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION "
-                                   "NOBYPASSRLS PASSWORD %2")
-                        .arg(role, passwordLiteral),
-                QStringLiteral("Die Rolle \"%1\" für die Stationen wurde angelegt.").arg(options.role)))
-            return fail(
-                QStringLiteral("Die Rolle \"%1\" ließ sich nicht anlegen: %2").arg(options.role, server.error()));
-        // Told only once the role has it, so that no password is shown that logs in nowhere.
-        if (!options.password)
-            result.generatedPassword = *password;
-    } else {
-        if (roles->first().at(1) != QLatin1String("t")
-            && !change(
-                QStringLiteral("ALTER ROLE %1 LOGIN NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS").arg(role),
-                QStringLiteral("Die Rolle \"%1\" darf sich jetzt anmelden und hat keine Rechte mehr, Rollen "
-                               "oder Datenbanken anzulegen.")
-                    .arg(options.role)))
-            return fail(
-                QStringLiteral("Die Rolle \"%1\" ließ sich nicht ändern: %2").arg(options.role, server.error()));
-        // The same password again changes nothing: the stations keep logging in as before.
-        const bool samePassword = password
-            && ScramVerifier::matches(
-                server.value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = $1"), {options.role}),
-                *password);
-        if (password && !samePassword
-            && !change(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(role, passwordLiteral),
-                QStringLiteral("Das Kennwort der Rolle \"%1\" wurde neu gesetzt.").arg(options.role)))
-            return fail(QStringLiteral("Das Kennwort ließ sich nicht setzen: ") + server.error());
-    }
-    if (databases->isEmpty()) {
-        // German order for the tournaments' texts, whatever locale the cluster was made with.
-        if (!change(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C' "
-                                   "LOCALE_PROVIDER icu ICU_LOCALE 'de-DE'")
-                        .arg(database, role),
-                QStringLiteral("Die Datenbank \"%1\" wurde angelegt.").arg(options.database)))
-            return fail(QStringLiteral("Die Datenbank \"%1\" ließ sich nicht anlegen: %2")
-                            .arg(options.database, server.error()));
-    } else if (databases->first().at(0) != options.role
-        && server.value(QStringLiteral("SELECT has_database_privilege($1, $2, 'CONNECT') AND "
-                                       "has_database_privilege($1, $2, 'CREATE')"),
-               {options.role, options.database})
-            != QLatin1String("t")) {
-        if (!change(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(database, role),
-                QStringLiteral("Die Rolle \"%1\" darf jetzt in der Datenbank \"%2\" Turniere anlegen.")
-                    .arg(options.role, options.database)))
-            return fail(QStringLiteral("Die Rechte in der Datenbank \"%1\" ließen sich nicht vergeben: %2")
-                            .arg(options.database, server.error()));
-    }
-
-    // While TLS is still off, the server notes that hostssl lines cannot match yet; that TLS comes
-    // on is checked on its own below.
-    const QString hbaErrors = QStringLiteral("SELECT count(*) FROM pg_hba_file_rules WHERE error IS NOT NULL AND error "
-                                             "NOT LIKE 'hostssl record cannot match because SSL is disabled%'");
-    const QString hbaErrorsBefore = server.value(hbaErrors);
-    bool filesChanged = false;
-    for (const ConfigFile* file : {&config, &hba}) {
-        if (file->plan.change == ConfigBlock::Change::None)
-            continue;
-        if (const std::optional<QString> problem = writeFile(*file))
-            return fail(*problem);
-        report.tell(Kind::Message,
-            QStringLiteral("%1 wurde ergänzt; wie sie vor Pedalo war, steht in %1%2.").arg(file->path, backupSuffix()));
-        result.changed = filesChanged = true;
-    }
-    // The server would keep its old pg_hba.conf on a reload: the new lines must be taken.
-    if (hba.plan.change != ConfigBlock::Change::None && server.value(hbaErrors) != hbaErrorsBefore) {
-        const QString reason = server.value(
-            QStringLiteral("SELECT string_agg(line_number || ': ' || error, '; ') FROM pg_hba_file_rules WHERE "
-                           "error IS NOT NULL AND error NOT LIKE 'hostssl record cannot match because SSL is "
-                           "disabled%'"));
-        ConfigFile restore = hba;
-        restore.plan.content = hba.before;
-        const std::optional<QString> notRestored = writeFile(restore);
-        return fail(
-            QStringLiteral("Der Server nimmt die neuen Zeilen in %1 nicht an (Zeile %2). ").arg(hba.path, reason)
-            + notRestored.value_or(QStringLiteral("Die Datei ist wieder wie vorher.")));
-    }
-    warnOfEarlierLines(server, hba, options, report);
-    if (filesChanged) {
-        const QString loadedBefore = server.value(QStringLiteral("SELECT pg_conf_load_time()"));
-        if (!server.execute(QStringLiteral("SELECT pg_reload_conf()")))
-            return fail(QStringLiteral("Der Server ließ sich nicht neu laden: ") + server.error());
-        waitForReload(server, loadedBefore);
-        report.tell(Kind::Message, QStringLiteral("Der Server hat seine Einstellungen neu geladen."));
-    }
-
-    // What is in force now: another file (postgresql.auto.conf) may say otherwise than Pedalo's block.
-    const std::optional<QList<QStringList>> overridden = server.rows(
-        QStringLiteral("SELECT DISTINCT ON (name) name, sourcefile FROM pg_file_settings WHERE name = ANY($1) ORDER BY "
-                       "name, seqno DESC"),
-        {setsTls ? QStringLiteral("{listen_addresses,ssl}") : QStringLiteral("{listen_addresses}")});
-    for (const QStringList& entry : overridden.value_or(QList<QStringList>())) {
-        if (entry.at(1) != config.path)
-            report.tell(Kind::Warning,
-                QStringLiteral("%1 wird in %2 anders gesetzt, und das gilt statt der Zeile in %3. Nehmen Sie es "
-                               "dort heraus (ALTER SYSTEM RESET %1) und rufen Sie den Befehl noch einmal auf.")
-                    .arg(entry.at(0), entry.at(1), config.path));
-    }
-    result.tlsOn = server.value(QStringLiteral("SHOW ssl")) == QLatin1String("on");
-    result.restartNeeded
-        = server.value(QStringLiteral("SELECT pending_restart FROM pg_settings WHERE name = 'listen_addresses'"))
-        == QLatin1String("t");
-    if (!result.changed)
-        report.tell(Kind::Message,
-            QStringLiteral("Der Server ist schon für die Stationen eingerichtet; es wurde nichts geändert."));
-    if (result.restartNeeded)
-        report.tell(Kind::Warning,
-            QStringLiteral("Der Server nimmt Verbindungen aus dem Netz erst nach einem Neustart "
-                           "an (listen_addresses)."));
-    if (!result.tlsOn) {
-        report.outcome = CommandResult::Outcome::Failed;
-        report.tell(Kind::Error,
-            certificateFound
-                ? QStringLiteral("TLS ließ sich mit %1 nicht einschalten; das Protokoll des Servers nennt den "
-                                 "Grund. Ohne TLS verbinden sich die Stationen nicht.")
-                      .arg(options.certificateFile)
-                : QStringLiteral("Es gibt kein Zertifikat für TLS (%1). Ohne TLS verbinden sich die Stationen "
-                                 "nicht: installieren Sie das Paket ssl-cert (sudo apt-get install ssl-cert) "
-                                 "und rufen Sie den Befehl noch einmal auf.")
-                      .arg(options.certificateFile));
-    }
+    SetupRun setup(options, result);
+    if (setup.checkOptions() && setup.connect() && setup.planFiles() && setup.checkRoleAndDatabase()
+        && setup.setUpRole() && setup.setUpDatabase() && setup.writeFiles() && setup.reload())
+        setup.tellWhatIsInForce();
     return result;
 }
