@@ -324,6 +324,11 @@ private slots:
                              "ssl-cert) und rufen Sie den Befehl noch einmal auf."),
             qPrintable(run.err));
         QVERIFY(!contents(m_config).contains("ssl = on"));
+        // Nothing more to change, but not set up either.
+        run = init(missing);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Es wurde nichts geändert.") && !run.err.contains("schon für die Stationen"),
+            qPrintable(run.err));
         run = init();
         QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
         QCOMPARE(query("SHOW ssl"), "on");
