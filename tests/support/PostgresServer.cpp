@@ -27,6 +27,12 @@ QString newestBinFolder()
     return {};
 }
 
+// Given on the command line, so that no setting a test writes into postgresql.conf opens a port.
+QString socketOnly()
+{
+    return QStringLiteral("-c listen_addresses=''");
+}
+
 QString quotedForShell(const QString& text)
 {
     QString quoted = text;
@@ -129,7 +135,7 @@ bool PostgresServer::start()
     conf.close();
     if (!runServerProgram(QStringLiteral("pg_ctl"),
             {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), m_dir.path() + QStringLiteral("/server.log"),
-                QStringLiteral("-w"), QStringLiteral("start")}))
+                QStringLiteral("-o"), socketOnly(), QStringLiteral("-w"), QStringLiteral("start")}))
         return false;
     m_running = true;
     return true;
@@ -169,7 +175,8 @@ bool PostgresServer::restart(QString* error)
 {
     const bool restarted = runServerProgram(QStringLiteral("pg_ctl"),
         {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), m_dir.path() + QStringLiteral("/server.log"),
-            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("restart")});
+            QStringLiteral("-o"), socketOnly(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+            QStringLiteral("restart")});
     if (!restarted && error)
         *error = m_error;
     return restarted;
