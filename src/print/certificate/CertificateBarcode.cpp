@@ -241,12 +241,6 @@ QString CertificateBarcode::caption(BarcodeType type)
     return QStringLiteral("unbekannte Art");
 }
 
-std::optional<QString> CertificateBarcode::refusal(
-    BarcodeType type, const QString& text, const CertificateVariables& variables)
-{
-    return refusal(type, variables.expand(text).trimmed());
-}
-
 std::optional<QString> CertificateBarcode::refusal(BarcodeType type, const QString& value)
 {
     QString reason;

@@ -44,7 +44,10 @@ public:
     // Nothing when the value can be drawn as that kind, else the German reason.
     static std::optional<QString> refusal(BarcodeType type, const QString& value);
     // The same for a barcode's text with its [...] variables, filled in as printing fills them.
-    static std::optional<QString> refusal(BarcodeType type, const QString& text, const CertificateVariables& variables);
+    static std::optional<QString> refusal(BarcodeType type, const QString& text, const CertificateVariables& variables)
+    {
+        return refusal(type, variables.expand(text).trimmed());
+    }
 
     // Draws the barcode scaled into `rect` (device units), turned counter-clockwise by `rotation`
     // degrees (0, 90, 180 or 270); a QR code keeps its square, centred in the rect. A value the
