@@ -41,7 +41,9 @@ public:
         const TemplateElement& root, const TemplateElement& element, const QString& name);
 
     // Inserts or removes a child of `parent`, keeping the texts between the children where they
-    // belong: a new child gets the indentation its siblings have.
+    // belong: a new child gets the indentation its siblings have. A child taken out and put back
+    // at its place gives the same bytes again, unless a comment stood before the next child (it
+    // then stands before the one put back); an undo that must be exact keeps a copy of the parent.
     static void insertChild(TemplateElement& parent, size_t index, TemplateElement child);
     static TemplateElement takeChild(TemplateElement& parent, size_t index);
 
