@@ -155,34 +155,80 @@ TemplateElement TemplateObjects::create(Kind kind, const QString& name, const QR
     return element;
 }
 
-QString TemplateObjects::uniqueName(const TemplateElement& root, const QString& stem)
+namespace {
+QString freeName(const QSet<QString>& taken, const QString& stem)
 {
-    QSet<QString> names;
-    collectNames(root, names);
     for (int number = 1;; ++number) {
         const QString name = stem + QString::number(number);
-        if (!names.contains(name.toLower()))
+        if (!taken.contains(name.toLower()))
             return name;
     }
 }
 
-QString TemplateObjects::uniqueName(const TemplateElement& root, Kind kind)
+QString stemOf(TemplateObjects::Kind kind)
 {
+    using Kind = TemplateObjects::Kind;
     switch (kind) {
     case Kind::Text:
-        return uniqueName(root, QStringLiteral("Memo"));
+        return QStringLiteral("Memo");
     case Kind::Line:
-        return uniqueName(root, QStringLiteral("Line"));
+        return QStringLiteral("Line");
     case Kind::Shape:
-        return uniqueName(root, QStringLiteral("Shape"));
+        return QStringLiteral("Shape");
     case Kind::Picture:
-        return uniqueName(root, QStringLiteral("Picture"));
+        return QStringLiteral("Picture");
     case Kind::CheckBox:
-        return uniqueName(root, QStringLiteral("CheckBox"));
+        return QStringLiteral("CheckBox");
     case Kind::Barcode:
-        return uniqueName(root, QStringLiteral("BarCode"));
+        return QStringLiteral("BarCode");
     }
     return {};
+}
+
+// A copy's name: that of its kind, or its own without the number at its end.
+QString copyStem(const TemplateElement& element)
+{
+    if (const auto kind = TemplateObjects::kindOf(element))
+        return stemOf(*kind);
+    QString stem = element.attribute(QStringLiteral("Name"));
+    while (!stem.isEmpty() && stem.back().isDigit())
+        stem.chop(1);
+    return stem.isEmpty() ? QStringLiteral("Object") : stem;
+}
+
+void renameCopies(TemplateElement& element, QSet<QString>& taken)
+{
+    if (element.hasAttribute(QStringLiteral("Name"))) {
+        const QString name = freeName(taken, copyStem(element));
+        taken.insert(name.toLower());
+        element.setAttribute(QStringLiteral("Name"), name);
+    }
+    for (TemplateElement& child : element.children)
+        renameCopies(child, taken);
+}
+} // namespace
+
+QString TemplateObjects::uniqueName(const TemplateElement& root, const QString& stem)
+{
+    QSet<QString> names;
+    collectNames(root, names);
+    return freeName(names, stem);
+}
+
+QString TemplateObjects::uniqueName(const TemplateElement& root, Kind kind)
+{
+    return uniqueName(root, stemOf(kind));
+}
+
+TemplateElement TemplateObjects::duplicate(
+    const TemplateElement& root, const TemplateElement& element, QPointF offsetMm)
+{
+    TemplateElement copy = element;
+    QSet<QString> taken;
+    collectNames(root, taken);
+    renameCopies(copy, taken);
+    setGeometry(copy, geometry(copy).translated(offsetMm));
+    return copy;
 }
 
 std::optional<QString> TemplateObjects::nameRefusal(

@@ -4,6 +4,7 @@
 #include "TemplateDocument.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -31,13 +32,18 @@ public:
     // with the lowest number free, such as Memo1, Memo2.
     static QString uniqueName(const TemplateElement& root, const QString& stem);
     static QString uniqueName(const TemplateElement& root, Kind kind);
+    // A copy of `element` to paste into the form of `root`: moved by `offsetMm`, with a name of its
+    // own for it and for every object it holds (Memo3 for a copy of Memo1 where Memo2 exists).
+    static TemplateElement duplicate(const TemplateElement& root, const TemplateElement& element, QPointF offsetMm);
     // Nothing when `element` may be named `name`, else the German reason: empty, not a name the
     // engine accepts, or the name of another element below `root`.
     static std::optional<QString> nameRefusal(
         const TemplateElement& root, const TemplateElement& element, const QString& name);
 
     // Inserts or removes a child of `parent`, keeping the texts between the children where they
-    // belong: a new child gets the indentation its siblings have.
+    // belong: a new child gets the indentation its siblings have. A child taken out and put back
+    // at its place gives the same bytes again, unless a comment stood before the next child (it
+    // then stands before the one put back); an undo that must be exact keeps a copy of the parent.
     static void insertChild(TemplateElement& parent, size_t index, TemplateElement child);
     static TemplateElement takeChild(TemplateElement& parent, size_t index);
 

@@ -330,6 +330,34 @@ private slots:
         QCOMPARE(TemplateObjects::uniqueName(document.root, QStringLiteral("Page")), QStringLiteral("Page2"));
     }
 
+    // A pasted copy stands beside the original, and neither it nor anything in it shares a name.
+    void copiesGetNamesOfTheirOwn()
+    {
+        TemplateDocument document
+            = parsed(form("<TfrxGroupBox Name=\"GroupBox1\" Left=\"37.79528\" Top=\"0\" Width=\"100\" Height=\"50\">"
+                          "<TfrxMemoView Name=\"Memo1\" Left=\"1\" Top=\"1\" Width=\"10\" Height=\"10\" Text=\"a\"/>"
+                          "<TfrxMemoView Name=\"Memo10\" Left=\"1\" Top=\"20\" Width=\"10\" Height=\"10\" Text=\"b\"/>"
+                          "</TfrxGroupBox>"));
+        const TemplateElement& memo2 = band(document).children[2];
+        const TemplateElement memoCopy = TemplateObjects::duplicate(document.root, memo2, QPointF(5, 2.5));
+        QCOMPARE(memoCopy.attribute("Name"), QStringLiteral("Memo3"));
+        QVERIFY(near(TemplateObjects::geometry(memoCopy), TemplateObjects::geometry(memo2).translated(5, 2.5), 1e-4));
+        QCOMPARE(memoCopy.attribute("Text"), QStringLiteral("b"));
+
+        const TemplateElement& box = band(document).children[1];
+        const TemplateElement boxCopy = TemplateObjects::duplicate(document.root, box, QPointF(0, 10));
+        QCOMPARE(boxCopy.attribute("Name"), QStringLiteral("GroupBox2"));
+        QCOMPARE(boxCopy.children.size(), size_t(2));
+        QCOMPARE(boxCopy.children[0].attribute("Name"), QStringLiteral("Memo3"));
+        QCOMPARE(boxCopy.children[1].attribute("Name"), QStringLiteral("Memo4"));
+        // What is inside stands relative to the box and keeps its place there.
+        QCOMPARE(boxCopy.children[1].attribute("Top"), QStringLiteral("20"));
+        QVERIFY(std::abs(TemplateObjects::geometry(boxCopy).top() - 10) < 1e-4);
+        QVERIFY(near(TemplateObjects::geometry(boxCopy).translated(0, -10), TemplateObjects::geometry(box), 1e-4));
+        // The original is untouched.
+        QCOMPARE(box.children[0].attribute("Name"), QStringLiteral("Memo1"));
+    }
+
     void namesAreChecked_data()
     {
         QTest::addColumn<QString>("name");
