@@ -73,16 +73,15 @@ void Table::open()
 
 void Table::readSchema()
 {
-    const QString table = TableDefinition::quoted(m_definition.name());
-    const QList<QVariantList> columns = connection().select(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    const QStringList columns = connection().columnNames(m_definition.name());
     if (columns.isEmpty())
         throw EngineError(
             EngineError::TableMissing, QStringLiteral("Die Tabelle %1 fehlt in der Datei").arg(m_definition.name()));
     m_fields.clear();
     m_fieldNames.clear();
     QStringList selected;
-    for (const QVariantList& column : columns) {
-        const FieldDef* field = m_definition.field(column.value(1).toString());
+    for (const QString& column : columns) {
+        const FieldDef* field = m_definition.field(column);
         if (!field || !field->isStored())
             continue;
         m_fieldNames.insert(field->name, int(m_fields.size()));

@@ -200,8 +200,9 @@ std::optional<Table::Record> Table::readRow(qint64 id)
 {
     if (!m_rowStatement) {
         m_rowStatement = std::make_unique<Connection::Statement>(connection(),
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(m_selectColumns, TableDefinition::quoted(m_definition.name()), keyColumn()));
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                .arg(m_selectColumns, TableDefinition::quoted(m_definition.name()), keyColumn(),
+                    connection().lockingRead()));
     }
     m_rowStatement->bind(1, id);
     if (!m_rowStatement->step())

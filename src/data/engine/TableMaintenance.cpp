@@ -55,27 +55,6 @@ void keepSequence(Connection& connection, const QString& table, const QVariant& 
         connection.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, sequence});
 }
 
-QStringList columnNames(Connection& connection, const QString& table)
-{
-    QStringList names;
-    for (const QVariantList& column :
-        connection.select(QStringLiteral("PRAGMA table_info(%1)").arg(TableDefinition::quoted(table))))
-        names.append(column.value(1).toString());
-    return names;
-}
-
-QStringList indexNamesOf(Connection& connection, const QString& table)
-{
-    QStringList names;
-    const auto rows = connection.select(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL "
-                       "ORDER BY name"),
-        {table});
-    for (const QVariantList& row : rows)
-        names.append(row.value(0).toString());
-    return names;
-}
-
 // A truncated file does not open at all: its copy gets the missing pages back as zeros, which
 // then read as damaged pages instead of a damaged file.
 void padToHeaderSize(const QString& path)
@@ -207,12 +186,12 @@ void TableMaintenance::upgrade()
 
 QStringList TableMaintenance::fieldNames()
 {
-    return columnNames(connection(), m_tableName);
+    return connection().columnNames(m_tableName);
 }
 
 QStringList TableMaintenance::indexNames()
 {
-    return indexNamesOf(connection(), m_tableName);
+    return connection().indexNames(m_tableName);
 }
 
 void TableMaintenance::addField(const FieldDef& field)
@@ -443,7 +422,7 @@ QList<qint64> TableMaintenance::readableIds(Connection& damaged)
     } catch (const EngineError&) {
         // The counter is lost with its page; the indexes and the walk still give the ids.
     }
-    for (const QString& index : indexNamesOf(damaged, m_tableName)) {
+    for (const QString& index : damaged.indexNames(m_tableName)) {
         try {
             Connection::Statement scan(damaged,
                 QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(table(), TableDefinition::quoted(index)));
@@ -490,7 +469,7 @@ TableMaintenance::RepairResult TableMaintenance::salvage(Connection& damaged)
     const auto indexes = damaged.select(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
         {m_tableName});
-    const int columnCount = int(columnNames(damaged, m_tableName).size());
+    const int columnCount = int(damaged.columnNames(m_tableName).size());
     Properties properties;
     try {
         properties = propertiesOf(damaged);

@@ -222,7 +222,7 @@ void Table::writeInsert()
                 statement->bind(++parameter, m_current[c]);
         }
         statement->step();
-        id = db.lastInsertId();
+        id = explicitKey ? m_current[m_keyIndex].toLongLong() : db.lastInsertId();
     });
     m_currentId = id;
     m_current[m_keyIndex] = int(id);
