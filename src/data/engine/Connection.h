@@ -112,12 +112,14 @@ public:
     void transaction(const std::function<void()>& work);
     // Runs one atomic write (a single statement, possibly after reads): in its own transaction,
     // or as part of the one already open, without a savepoint of its own.
-    void write(const std::function<void()>& work);
+    virtual void write(const std::function<void()>& work);
 
     // The stored columns of `table`, in their order; empty when there is no such table.
     virtual QStringList columnNames(const QString& table) = 0;
     // The secondary indexes of `table`, by name.
     virtual QStringList indexNames(const QString& table) = 0;
+    // The column of the table's primary key; empty when it has none.
+    virtual QString primaryKey(const QString& table) = 0;
     // Appended to a SELECT of one record that a write compares with: inside the write's
     // transaction no other station may change the record until it commits.
     virtual QString lockingRead() const { return {}; }

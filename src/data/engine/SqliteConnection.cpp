@@ -255,6 +255,16 @@ QStringList SqliteConnection::indexNames(const QString& table)
     return names;
 }
 
+QString SqliteConnection::primaryKey(const QString& table)
+{
+    for (const QVariantList& column :
+        select(QStringLiteral("PRAGMA table_info(%1)").arg(TableDefinition::quoted(table)))) {
+        if (column.value(5).toInt() > 0)
+            return column.value(1).toString();
+    }
+    return {};
+}
+
 void SqliteConnection::begin()
 {
     exec(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));

@@ -27,6 +27,7 @@ public:
     void rollback() override;
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
+    QString primaryKey(const QString& table) override;
 
     // Throws the EngineError for a SQLite result code.
     [[noreturn]] void fail(int resultCode) const;
