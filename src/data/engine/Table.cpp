@@ -128,6 +128,7 @@ void Table::invalidate()
     m_cache.clear();
     m_blockStatement.reset();
     m_rowStatement.reset();
+    m_lockingRowStatement.reset();
     m_writeStatements.clear();
 }
 
