@@ -237,9 +237,10 @@ std::unique_ptr<ServerConnection> ServerConnection::open(
             return connection;
         }
         const QString server = displayName(conn);
+        // The server asked for a password and there was none; or one was sent (typed, the
+        // session's, or from ~/.pgpass) and the login failed.
         const bool needsPassword = PQconnectionNeedsPassword(conn);
-        // A password was sent (typed, the session's, or from ~/.pgpass) and the login failed.
-        const bool refused = PQconnectionUsedPassword(conn);
+        const bool refused = !needsPassword && PQconnectionUsedPassword(conn);
         PQfinish(conn);
         if (!needsPassword && !refused)
             throw ServerErrors::unreachable(server);

@@ -21,8 +21,12 @@ struct OrderList
 // the file engine's place for null (first ascending, last descending) unless it names one itself.
 void closeOrderItem(QString& out, OrderList& list)
 {
+    // Right after the item, before the blanks that end it.
+    qsizetype end = out.size();
+    while (end > 0 && out[end - 1].isSpace())
+        --end;
     if (!list.nullsGiven)
-        out += list.descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        out.insert(end, list.descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
     list.descending = false;
     list.nullsGiven = false;
 }
@@ -80,12 +84,8 @@ QByteArray ServerSql::translate(const QString& sql, int* parameters)
                     QStringLiteral("FETCH"), QStringLiteral("FOR"), QStringLiteral("UNION"), QStringLiteral("EXCEPT"),
                     QStringLiteral("INTERSECT")};
                 if (ends.contains(word)) {
-                    // Before the blank that separates the list from the word.
-                    while (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\n')))
-                        out.chop(1);
                     closeOrderItem(out, orders.last());
                     orders.removeLast();
-                    out += QLatin1Char(' ');
                 } else if (word == QLatin1String("DESC")) {
                     orders.last().descending = true;
                 } else if (word == QLatin1String("NULLS")) {
