@@ -2,6 +2,7 @@
 
 #include "data/engine/EngineError.h"
 #include "data/engine/ServerErrors.h"
+#include "data/engine/ServerSchema.h"
 #include "data/engine/ServerSql.h"
 #include "data/engine/Session.h"
 #include "data/engine/StoredDate.h"
@@ -320,6 +321,26 @@ int ServerConnection::socket() const
     return PQsocket(m_conn);
 }
 
+void ServerConnection::listenForChanges()
+{
+    run(QByteArray("LISTEN ") + ServerSchema::ChangeChannel.toUtf8(), {});
+    m_listening = true;
+}
+
+bool ServerConnection::takeChanges()
+{
+    if (PQstatus(m_conn) != CONNECTION_OK || !PQconsumeInput(m_conn))
+        return false;
+    bool changed = false;
+    const int own = PQbackendPID(m_conn);
+    while (PGnotify* notification = PQnotifies(m_conn)) {
+        if (notification->be_pid != own && QString::fromUtf8(notification->extra) == m_schema)
+            changed = true;
+        PQfreemem(notification);
+    }
+    return changed;
+}
+
 // Every connection, and every one made again after a loss, works in the tournament's schema and
 // waits for another station's lock no longer than the busy timeout (0 would wait forever).
 void ServerConnection::configure()
@@ -335,6 +356,8 @@ void ServerConnection::configure()
         throw EngineError(EngineError::TableLocked,
             QStringLiteral("Das Turnier ist zur Zeit an einem anderen Arbeitsplatz geöffnet.\r"
                            "Bitte warten Sie einen Moment und versuchen Sie es dann erneut."));
+    if (m_listening)
+        listenForChanges();
 }
 
 void ServerConnection::ensureConnected()

@@ -45,7 +45,13 @@ public:
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
 
     QString schema() const { return m_schema; }
-    // The socket the connection reads from, for a caller that waits for notifications.
+    // From now on (and after every reconnection) the connection hears of other stations' writes
+    // to the tournament.
+    void listenForChanges();
+    // Whether another station wrote to the tournament since the last call; reads what the socket
+    // holds without waiting.
+    bool takeChanges();
+    // The socket the connection reads from, for a caller that waits for changes.
     int socket() const;
 
 protected:
@@ -71,4 +77,5 @@ private:
     int m_changes = 0;
     // The connection broke inside a transaction: every statement fails until it is unwound.
     bool m_broken = false;
+    bool m_listening = false;
 };

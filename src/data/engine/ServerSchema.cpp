@@ -52,6 +52,18 @@ void ServerSchema::createSchema(ServerConnection& connection)
     connection.exec(QStringLiteral("CREATE TABLE %1 (key text PRIMARY KEY, value text)").arg(MetaTable));
 }
 
+void ServerSchema::announceChanges(ServerConnection& connection, const QString& table)
+{
+    const QString schema = ServerSql::quotedName(connection.schema());
+    connection.execVerbatim(QStringLiteral("CREATE FUNCTION %1.announce_change() RETURNS trigger LANGUAGE plpgsql AS "
+                                           "$$BEGIN PERFORM pg_notify('%2', TG_TABLE_SCHEMA); RETURN NULL; END$$")
+                                .arg(schema, ChangeChannel));
+    connection.execVerbatim(
+        QStringLiteral("CREATE TRIGGER announce_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                       "ON %1.%2 FOR EACH STATEMENT EXECUTE FUNCTION %1.announce_change()")
+            .arg(schema, table.toLower()));
+}
+
 void ServerSchema::writeMeta(ServerConnection& connection, const QList<std::pair<QString, QVariant>>& values)
 {
     for (const auto& [key, value] : values)

@@ -25,6 +25,10 @@ QString columnSql(const FieldDef& field);
 void createSchema(ServerConnection& connection);
 // Writes the metadata values (key, value) over the old ones.
 void writeMeta(ServerConnection& connection, const QList<std::pair<QString, QVariant>>& values);
+// The channel on which every write to a tournament's table is announced, with the schema's name.
+inline const QString ChangeChannel = QStringLiteral("pedalo_changes");
+// Announces each write to `table` when its transaction commits.
+void announceChanges(ServerConnection& connection, const QString& table);
 // The schemas that hold `table` and the metadata table: the tournaments on the server.
 QStringList tournaments(ServerConnection& connection, const QString& table);
 

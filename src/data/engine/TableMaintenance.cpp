@@ -208,6 +208,7 @@ void TableMaintenance::createOnServer(const TableDefinition& definition, const P
     db.transaction([&] {
         ServerSchema::createSchema(db);
         db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table(), columns.join(QStringLiteral(", "))));
+        ServerSchema::announceChanges(db, m_tableName);
         writeMeta(db, properties);
         ServerSchema::writeMeta(db, {{QStringLiteral("formatVersion"), CurrentFormatVersion}});
         for (const IndexDef& index : definition.indexes())

@@ -258,6 +258,38 @@ private slots:
         QCOMPARE(count(), 1);
     }
 
+    // Another station's save is heard at its commit; this station's own saves and other
+    // tournaments' are not. After a reconnection the connection listens again.
+    void otherStationsWritesAreHeard()
+    {
+        const std::unique_ptr<ServerConnection> listener
+            = ServerConnection::open(m_location.connectionString, m_location.schema, m_session, {});
+        listener->listenForChanges();
+        // The server hands over what was committed meanwhile before it answers a statement.
+        const auto heard = [&] {
+            listener->exec(QStringLiteral("SELECT 1"));
+            return listener->takeChanges();
+        };
+        listener->exec(QStringLiteral("UPDATE teilnehmer SET Punkte = 1"));
+        const DatabaseLocation elsewhere = TableFixture::location(TableFixture::Engine::Server, QString());
+        TableFixture::create(elsewhere, m_session, {{QStringLiteral("Fremd"), QStringLiteral("Fritz"), QString(), 0}});
+        QVERIFY(!heard());
+
+        QVERIFY(insert(QStringLiteral("Neu")));
+        QVERIFY(heard());
+        QVERIFY(!heard());
+
+        QString error;
+        QVERIFY2(server().restart(&error), qPrintable(error));
+        QVERIFY_THROWS_EXCEPTION(EngineError, listener->exec(QStringLiteral("SELECT 1")));
+        QVERIFY(!heard());
+        QVERIFY_THROWS_EXCEPTION(EngineError, m_table->refresh());
+        QVERIFY(m_table->edit());
+        QVERIFY(m_table->setValue(QStringLiteral("Punkte"), 2));
+        QVERIFY(m_table->post());
+        QVERIFY(heard());
+    }
+
     void passwordIsAskedUntilOneFits_data()
     {
         QTest::addColumn<QStringList>("answers");
