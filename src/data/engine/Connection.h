@@ -120,6 +120,14 @@ public:
     virtual QStringList indexNames(const QString& table) = 0;
     // The column of the table's primary key; empty when it has none.
     virtual QString primaryKey(const QString& table) = 0;
+    // After an INSERT that brought its own `key` for the table's key column: the engine's counter
+    // goes past it, so the next record without a key never gets a number already given.
+    virtual void keyInserted(const QString& table, const QString& column, qint64 key)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        Q_UNUSED(key);
+    }
     // Appended to a SELECT of one record that a write compares with: inside the write's
     // transaction no other station may change the record until it commits.
     virtual QString lockingRead() const { return {}; }

@@ -517,3 +517,12 @@ QString ServerConnection::primaryKey(const QString& table)
                                 .firstColumn();
     return key.value(0);
 }
+
+void ServerConnection::keyInserted(const QString& table, const QString& column, qint64 key)
+{
+    // The identity's counter, moved up to the key when it is behind; the number drawn to compare
+    // is given back by setting the counter again.
+    run("SELECT setval(pg_get_serial_sequence($1, $2), greatest($3, nextval(pg_get_serial_sequence($1, $2)) - 1))",
+        {ServerSql::quotedName(m_schema) + QLatin1Char('.') + ServerSql::quotedName(table.toLower()), column.toLower(),
+            key});
+}

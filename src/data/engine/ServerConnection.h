@@ -42,6 +42,7 @@ public:
     QString primaryKey(const QString& table) override;
     // Always with a savepoint inside an open transaction (see the source).
     void write(const std::function<void()>& work) override;
+    void keyInserted(const QString& table, const QString& column, qint64 key) override;
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
 
     QString schema() const { return m_schema; }

@@ -578,6 +578,32 @@ private slots:
         QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), 8);
     }
 
+    // A record that brings its own start number moves the counter past it, never back.
+    void givenStartNumberMovesTheCounterOn_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("next");
+        QTest::newRow("ahead") << 20 << 21;
+        QTest::newRow("a freed one behind") << 5 << 8;
+    }
+
+    void givenStartNumberMovesTheCounterOn()
+    {
+        QFETCH(int, given);
+        QFETCH(int, next);
+        m_database->connection().exec(QStringLiteral("DELETE FROM teilnehmer WHERE Nr = ?"), {given});
+        m_table->refresh();
+        for (const int number : {given, 0}) {
+            m_table->insert();
+            if (number > 0)
+                m_table->setValue(QStringLiteral("Nr"), number);
+            m_table->setValue(QStringLiteral("Name"), QStringLiteral("Neu"));
+            m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Nora"));
+            QVERIFY(m_table->post());
+        }
+        QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), next);
+    }
+
     void duplicateStartNumberGivesKeyError()
     {
         QList<int> codes;
