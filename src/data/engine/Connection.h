@@ -118,6 +118,13 @@ public:
     virtual QStringList columnNames(const QString& table) = 0;
     // The secondary indexes of `table`, by name.
     virtual QStringList indexNames(const QString& table) = 0;
+    // Whether this connection may change the records of `table`; a file's write protection is
+    // the connection's read-only state.
+    virtual bool mayWrite(const QString& table)
+    {
+        Q_UNUSED(table);
+        return !isReadOnly();
+    }
     // The column of the table's primary key; empty when it has none.
     virtual QString primaryKey(const QString& table) = 0;
     // After an INSERT that brought its own `key` for the table's key column: the engine's counter

@@ -526,3 +526,13 @@ void ServerConnection::keyInserted(const QString& table, const QString& column, 
         {ServerSql::quotedName(m_schema) + QLatin1Char('.') + ServerSql::quotedName(table.toLower()), column.toLower(),
             key});
 }
+
+bool ServerConnection::mayWrite(const QString& table)
+{
+    if (isReadOnly())
+        return false;
+    const Result result = run("SELECT has_table_privilege($1, 'INSERT') AND has_table_privilege($1, 'UPDATE') "
+                              "AND has_table_privilege($1, 'DELETE')",
+        {ServerSql::quotedName(m_schema) + QLatin1Char('.') + ServerSql::quotedName(table.toLower())});
+    return QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
+}

@@ -40,6 +40,8 @@ public:
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
     QString primaryKey(const QString& table) override;
+    // The server user's rights: a user who may only read opens the tournament read-only.
+    bool mayWrite(const QString& table) override;
     // Always with a savepoint inside an open transaction (see the source).
     void write(const std::function<void()>& work) override;
     void keyInserted(const QString& table, const QString& column, qint64 key) override;

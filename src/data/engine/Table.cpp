@@ -62,7 +62,7 @@ void Table::open()
         throw EngineError(EngineError::InvalidOperation, QStringLiteral("Die Tabelle hat keine Datenbank"));
     m_database->connect(m_definition.fileName(), m_readOnlyWanted, m_exclusive);
     readSchema();
-    m_readOnly = m_readOnlyWanted || connection().isReadOnly();
+    m_readOnly = m_readOnlyWanted || !connection().mayWrite(m_definition.name());
     m_idsStale = true;
     m_currentId = -1;
     m_rowHint = 0;

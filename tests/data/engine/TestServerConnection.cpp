@@ -331,6 +331,48 @@ private slots:
         QCOMPARE(asked, refusals);
     }
 
+    // A server user who may only read sees the tournament read-only, as a write-protected file.
+    void userWhoMayOnlyReadOpensReadOnly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("reads only") << "anzeige"
+                                    << "SELECT" << true;
+        QTest::newRow("no deleting") << "helfer"
+                                     << "SELECT, INSERT, UPDATE" << true;
+        QTest::newRow("all a station needs") << "station"
+                                             << "SELECT, INSERT, UPDATE, DELETE" << false;
+    }
+
+    void userWhoMayOnlyReadOpensReadOnly()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, rights);
+        QFETCH(bool, readOnly);
+        QVERIFY(insert(QStringLiteral("Vorhanden")));
+        const QString schema = ServerSql::quotedName(m_location.schema);
+        QString error;
+        QVERIFY2(server().execute(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+                                                 "GRANT %3 ON ALL TABLES IN SCHEMA %2 TO %1")
+                                      .arg(user, schema, rights),
+                     &error),
+            qPrintable(error));
+        Session session;
+        Database database(session);
+        database.setLocation(
+            DatabaseLocation::onServer(server().connectionString(QStringLiteral("postgres"), user), m_location.schema));
+        Table table(database, TableFixture::definition());
+        table.open();
+        QCOMPARE(table.isReadOnly(), readOnly);
+        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(table.value(QStringLiteral("Name")).toString(), QStringLiteral("Vorhanden"));
+        if (readOnly)
+            QVERIFY_THROWS_EXCEPTION(EngineError, table.edit());
+        else
+            QVERIFY(table.edit());
+    }
+
     void unreachableServerIsSaidSo()
     {
         try {
