@@ -287,8 +287,12 @@ PGconn* ServerConnection::connect(const QString& connectionString, const QString
 {
     const QByteArray conninfo = connectionString.toUtf8();
     const QByteArray secret = password.toUtf8();
-    std::vector<const char*> keywords {"dbname", "client_encoding", "fallback_application_name"};
-    std::vector<const char*> values {conninfo.constData(), "UTF8", "Pedalo"};
+    // Defaults before the connection string, which may set them otherwise: a server that does not
+    // answer (a station off the network) is given up within seconds, at connecting and later while
+    // waiting for a reply, instead of after the system's TCP timeouts of minutes or hours.
+    std::vector<const char*> keywords {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
+        "tcp_user_timeout", "dbname", "client_encoding", "fallback_application_name"};
+    std::vector<const char*> values {"10", "30", "10", "3", "60000", conninfo.constData(), "UTF8", "Pedalo"};
     if (!password.isEmpty()) {
         keywords.push_back("password");
         values.push_back(secret.constData());
