@@ -11,10 +11,15 @@ struct ListRows
     QStringList columns;
     QList<QVariantList> rows;
 
-    // The value of `column` in row `row`; null when either does not exist.
+    // The value of `column` in row `row`; null when either does not exist. Column names match in
+    // any case, as field names do (the server gives unquoted names in lower case).
     QVariant value(int row, const QString& column) const
     {
-        const int index = int(columns.indexOf(column));
+        int index = -1;
+        for (int c = 0; c < columns.size() && index < 0; ++c) {
+            if (columns[c].compare(column, Qt::CaseInsensitive) == 0)
+                index = c;
+        }
         if (row < 0 || row >= rows.size() || index < 0)
             return QVariant();
         return rows[row].value(index);

@@ -73,9 +73,14 @@ const TableDefinition& ParticipantTable::definition()
 
 void ParticipantTable::createFile(const QString& folder, Session& session)
 {
+    create(DatabaseLocation::inFolder(folder), session);
+}
+
+void ParticipantTable::create(const DatabaseLocation& location, Session& session)
+{
     TableMaintenance::Properties properties;
     properties.locale = TableMaintenance::GermanLocale;
-    TableMaintenance(session, folder, tableName()).create(definition(), properties);
+    TableMaintenance(session, location, tableName()).create(definition(), properties);
 }
 
 bool ParticipantTable::rebuild(const QString& folder, Session& session)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Session;
+struct DatabaseLocation;
 
 // The table "turnierdaten": one record per participant, in every database folder.
 class ParticipantTable
@@ -21,6 +22,8 @@ public:
 
     // The empty table of a new database: German collation, user version 1.0, no password.
     static void createFile(const QString& folder, Session& session);
+    // The same in a folder or as a new tournament on a server.
+    static void create(const DatabaseLocation& location, Session& session);
     // The engine steps of a table rebuild: format upgrade, repair, the field Zahl when it is
     // missing, German locale, and the four indexes built anew. False when the folder has no
     // table file; engine errors are thrown on with the table as far as it got.

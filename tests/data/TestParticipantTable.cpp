@@ -5,6 +5,8 @@
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
 #include "data/engine/TableMaintenance.h"
+#include "support/PostgresServer.h"
+#include "support/TableFixture.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -135,13 +137,30 @@ private slots:
         QCOMPARE(definition->length, length);
     }
 
+    void newDatabaseTableWorks_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("file") << QStringLiteral("file");
+        QTest::newRow("server") << QStringLiteral("server");
+    }
+
     void newDatabaseTableWorks()
     {
+        QFETCH(QString, engine);
+        const TableFixture::Engine kind = TableFixture::engine(engine);
+        if (kind == TableFixture::Engine::Server)
+            QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
         QTemporaryDir dir;
         Session session;
-        ParticipantTable::createFile(dir.path(), session);
+        const DatabaseLocation location = TableFixture::location(kind, dir.path());
+        ParticipantTable::create(location, session);
+        {
+            TableMaintenance maintenance(session, location, ParticipantTable::tableName());
+            QCOMPARE(maintenance.indexNames().size(), 3);
+            QCOMPARE(maintenance.properties().locale, TableMaintenance::GermanLocale);
+        }
         Database database(session);
-        database.setFolder(dir.path());
+        database.setLocation(location);
         Table table(database, ParticipantTable::definition());
         table.open();
         QCOMPARE(table.fieldNames(), StoredFields + QStringList {"NameVorname"});

@@ -1,7 +1,9 @@
 #include "TableFixture.h"
 
 #include "data/engine/Connection.h"
+#include "data/engine/ServerConnection.h"
 #include "data/engine/Session.h"
+#include "support/PostgresServer.h"
 
 #include <QDir>
 
@@ -59,4 +61,39 @@ void TableFixture::create(const QString& folder, Session& session, const QList<Q
         connection->exec(
             QStringLiteral("INSERT INTO teilnehmer (Name, Vorname, Gruppe, Punkte) VALUES (?, ?, ?, ?)"), row);
     connection->commit();
+}
+
+DatabaseLocation TableFixture::location(Engine engine, const QString& folder)
+{
+    if (engine == Engine::File)
+        return DatabaseLocation::inFolder(folder);
+    static int schemas = 0;
+    return DatabaseLocation::onServer(
+        PostgresServer::shared().connectionString(), QStringLiteral("Turnier Ä-%1").arg(++schemas));
+}
+
+void TableFixture::create(const DatabaseLocation& location, Session& session, const QList<QVariantList>& rows)
+{
+    if (!location.isServer()) {
+        create(location.folder, session, rows);
+        return;
+    }
+    {
+        TableMaintenance maintenance(session, location, QStringLiteral("teilnehmer"));
+        maintenance.create(definition(), german());
+    }
+    auto connection = open(location, session);
+    connection->transaction([&] {
+        for (const QVariantList& row : rows)
+            connection->exec(
+                QStringLiteral("INSERT INTO teilnehmer (Name, Vorname, Gruppe, Punkte) VALUES (?, ?, ?, ?)"), row);
+    });
+}
+
+std::unique_ptr<Connection> TableFixture::open(
+    const DatabaseLocation& location, Session& session, const Connection::Options& options)
+{
+    if (location.isServer())
+        return ServerConnection::open(location.connectionString, location.schema, session, options);
+    return Connection::open(filePath(location.folder), session, options);
 }

@@ -3,20 +3,18 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-class QCollator;
 class Session;
 
-// One open table file. This is the only class that talks to the SQLCipher C API: above it
-// everything is SQL with bound parameters, and every failure arrives as an EngineError with
-// the engine's codes and a German message (SqliteErrors). Each connection registers the collation GERMAN (QCollator, German
-// locale) and the function casefold(text).
+// One open connection to a tournament's table: a SQLCipher file (SqliteConnection) or a schema on
+// a PostgreSQL server (ServerConnection). Above it everything is SQL with "?" parameters, and
+// every failure arrives as an EngineError with the engine's codes and a German message. Both
+// engines know the collation GERMAN and the functions casefold(text) and instr(text, text), so
+// the same SQL sorts and finds the same on either.
 class Connection
 {
 public:
@@ -28,6 +26,7 @@ public:
         // Creates a missing file, encrypted with `password` when that is not empty.
         bool create = false;
         QString password;
+        // How long a write waits for another station before it reports the table as locked.
         int busyTimeoutMs = 1000;
     };
 
@@ -35,16 +34,6 @@ public:
     class Statement
     {
     public:
-        Statement(Connection& connection, const QString& sql);
-        ~Statement();
-        Statement(const Statement&) = delete;
-        Statement& operator=(const Statement&) = delete;
-
-        void bind(int index, const QVariant& value); // 1-based
-        void bindAll(const QVariantList& values);
-        bool step(); // true while a row is available
-        QVariant column(int index) const;
-        // Typed reads of the current row, for loops over many rows that know what they expect.
         enum class ColumnType
         {
             Null,
@@ -53,68 +42,111 @@ public:
             Text,
             Blob
         };
-        ColumnType columnType(int index) const;
-        qint64 columnInt64(int index) const;
-        double columnDouble(int index) const;
-        QString columnText(int index) const;
-        int columnCount() const;
-        QString columnName(int index) const;
-        void reset();
 
-    private:
-        // What a parameter holds: set is false for NULL; bytes is a text or blob SQLite reads in place.
-        struct Value
+        // What each engine implements.
+        class Backend
         {
-            bool set = false;
-            QByteArray bytes;
+        public:
+            virtual ~Backend() = default;
+            virtual void bind(int index, const QVariant& value) = 0;
+            virtual bool step() = 0;
+            virtual ColumnType columnType(int index) const = 0;
+            virtual qint64 columnInt64(int index) const = 0;
+            virtual double columnDouble(int index) const = 0;
+            virtual QString columnText(int index) const = 0;
+            virtual QByteArray columnBlob(int index) const = 0;
+            virtual int columnCount() const = 0;
+            virtual QString columnName(int index) const = 0;
+            virtual void reset() = 0;
         };
 
-        Connection& m_connection;
-        sqlite3_stmt* m_statement = nullptr;
-        std::vector<Value> m_values;
+        Statement(Connection& connection, const QString& sql);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+
+        void bind(int index, const QVariant& value) { m_backend->bind(index, value); } // 1-based
+        void bindAll(const QVariantList& values);
+        bool step() { return m_backend->step(); } // true while a row is available
+        QVariant column(int index) const;
+        // Typed reads of the current row, for loops over many rows that know what they expect.
+        ColumnType columnType(int index) const { return m_backend->columnType(index); }
+        qint64 columnInt64(int index) const { return m_backend->columnInt64(index); }
+        double columnDouble(int index) const { return m_backend->columnDouble(index); }
+        QString columnText(int index) const { return m_backend->columnText(index); }
+        int columnCount() const { return m_backend->columnCount(); }
+        QString columnName(int index) const { return m_backend->columnName(index); }
+        void reset() { m_backend->reset(); }
+
+    private:
+        std::unique_ptr<Backend> m_backend;
     };
 
-    // Opens `path`, trying no key, then every session password, then the session's password
-    // request until an answer fits or the answer is empty.
+    // Opens the table file `path` (see SqliteConnection::open).
     static std::unique_ptr<Connection> open(const QString& path, Session& session, const Options& options);
-    ~Connection();
+    virtual ~Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // The file's path, or the server and schema, for messages.
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
-    // The key the file opened with; empty for an unencrypted file.
+    // The key the file opened with; empty for an unencrypted file and for a server.
     QString password() const { return m_password; }
 
-    void exec(const QString& sql, const QVariantList& params = {});
+    virtual void exec(const QString& sql, const QVariantList& params = {}) = 0;
     QList<QVariantList> select(const QString& sql, const QVariantList& params = {});
     QVariant selectValue(const QString& sql, const QVariantList& params = {});
-    int changes() const;
-    qint64 lastInsertId() const;
+    // The rows the last INSERT, UPDATE or DELETE changed.
+    virtual int changes() const = 0;
+    // The key the last INSERT gave its row, when the row did not bring its own.
+    virtual qint64 lastInsertId() = 0;
 
-    // Nested write transactions: the outermost takes the write lock at once (BEGIN IMMEDIATE),
-    // inner ones are savepoints.
-    void begin();
-    void commit();
-    void rollback();
+    // Nested write transactions: the outermost is the engine's write transaction, inner ones are
+    // savepoints.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
     int transactionDepth() const { return m_depth; }
     // Runs `work` in a transaction: committed when it returns, rolled back when it throws.
     void transaction(const std::function<void()>& work);
     // Runs one atomic write (a single statement, possibly after reads): in its own transaction,
     // or as part of the one already open, without a savepoint of its own.
-    void write(const std::function<void()>& work);
+    virtual void write(const std::function<void()>& work);
 
-    // Throws the EngineError for a SQLite result code and this connection's message.
-    [[noreturn]] void fail(int resultCode) const;
+    // The stored columns of `table`, in their order; empty when there is no such table.
+    virtual QStringList columnNames(const QString& table) = 0;
+    // The secondary indexes of `table`, by name.
+    virtual QStringList indexNames(const QString& table) = 0;
+    // Whether this connection may change the records of `table`; a file's write protection is
+    // the connection's read-only state.
+    virtual bool mayWrite(const QString& table)
+    {
+        Q_UNUSED(table);
+        return !isReadOnly();
+    }
+    // The column of the table's primary key; empty when it has none.
+    virtual QString primaryKey(const QString& table) = 0;
+    // After an INSERT that brought its own `key` for the table's key column: the engine's counter
+    // goes past it, so the next record without a key never gets a number already given.
+    virtual void keyInserted(const QString& table, const QString& column, qint64 key)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        Q_UNUSED(key);
+    }
+    // Appended to a SELECT of one record that a write compares with: inside the write's
+    // transaction no other station may change the record until it commits.
+    virtual QString lockingRead() const { return {}; }
+
+protected:
+    Connection(QString path, bool readOnly, QString password);
+    virtual std::unique_ptr<Statement::Backend> prepare(const QString& sql) = 0;
+
+    int m_depth = 0;
 
 private:
-    Connection(sqlite3* handle, QString path, bool readOnly, QString password);
-    void configure(const Options& options);
-
-    sqlite3* m_db;
     QString m_path;
     bool m_readOnly;
     QString m_password;
-    std::unique_ptr<QCollator> m_collator;
-    int m_depth = 0;
 };

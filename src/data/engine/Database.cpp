@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "data/engine/EngineError.h"
+#include "data/engine/ServerConnection.h"
 #include "data/engine/Table.h"
 
 #include <QDir>
@@ -21,12 +22,17 @@ void Database::connect(const QString& fileName, bool readOnly, bool exclusive)
 {
     if (m_connection)
         return;
-    const QString path = QDir(m_folder).filePath(fileName);
     Connection::Options options;
-    // A write-protected file (a CD, a read-only share) still opens, for reading.
-    options.readOnly = readOnly || (QFileInfo(path).isFile() && !QFileInfo(path).isWritable());
     options.exclusive = exclusive;
     options.busyTimeoutMs = m_busyTimeoutMs;
+    if (m_location.isServer()) {
+        options.readOnly = readOnly;
+        m_connection = ServerConnection::open(m_location.connectionString, m_location.schema, m_session, options);
+        return;
+    }
+    const QString path = QDir(m_location.folder).filePath(fileName);
+    // A write-protected file (a CD, a read-only share) still opens, for reading.
+    options.readOnly = readOnly || (QFileInfo(path).isFile() && !QFileInfo(path).isWritable());
     m_connection = Connection::open(path, m_session, options);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/engine/Connection.h"
+#include "data/engine/DatabaseLocation.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +10,9 @@
 class Session;
 class Table;
 
-// A database folder and the one connection to its table file. Tables and queries of the data
-// module open through it; disconnecting closes its tables first (their before-close events run).
+// A tournament's location (a database folder or a schema on a server) and the one connection to
+// its table. Tables and queries of the data module open through it; disconnecting closes its
+// tables first (their before-close events run).
 class Database
 {
 public:
@@ -20,12 +22,15 @@ public:
     Database& operator=(const Database&) = delete;
 
     Session& session() const { return m_session; }
-    void setFolder(const QString& folder) { m_folder = folder; }
-    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder) { m_location = DatabaseLocation::inFolder(folder); }
+    // Empty for a tournament on a server.
+    QString folder() const { return m_location.folder; }
+    void setLocation(const DatabaseLocation& location) { m_location = location; }
+    const DatabaseLocation& location() const { return m_location; }
     // How long a write waits for another process before it reports the table as locked.
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
 
-    // Opens the folder's file `fileName`; nothing happens when it is open already.
+    // Opens the folder's file `fileName`, or the server's schema; nothing happens when it is open already.
     void connect(const QString& fileName, bool readOnly = false, bool exclusive = false);
     void disconnect();
     bool isConnected() const { return m_connection != nullptr; }
@@ -47,7 +52,7 @@ private:
     void detach(Table* table) { m_tables.removeAll(table); }
 
     Session& m_session;
-    QString m_folder;
+    DatabaseLocation m_location;
     int m_busyTimeoutMs = 1000;
     std::unique_ptr<Connection> m_connection;
     QList<Table*> m_tables;

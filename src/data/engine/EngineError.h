@@ -10,13 +10,13 @@ class EngineError : public std::exception
 {
 public:
     // The four codes the program reacts to, then our own kinds. Other SQLite errors carry
-    // SqliteBase plus SQLite's primary result code.
+    // SqliteBase plus SQLite's primary result code; other server errors are ServerError.
     enum Code : int
     {
         RecordChanged = 8708, // changed or deleted by another user since it was read
         DuplicateKey = 9729,
         TableLocked = 10241, // database busy or locked by another process
-        RecordLocked = 10258, // kept for record locks; SQLite locks whole files
+        RecordLocked = 10258, // kept for record locks; both engines report a held record as TableLocked
         TableMissing = 11010,
         NotADatabase = 11011,
         Damaged = 11012,
@@ -29,7 +29,9 @@ public:
         ReadOnly = 11019,
         FileError = 11020,
         FileReplaced = 11021, // the file was replaced (new password, restore) while open here
+        ConnectionLost = 11022, // the server cannot be reached or ended the connection
         SqliteBase = 12000,
+        ServerError = 13000, // any other refusal of the PostgreSQL server
     };
 
     EngineError(int code, QString message);

@@ -9,8 +9,8 @@
 class Session
 {
 public:
-    // Receives the path of the file that needs a password, and whether the password the request
-    // gave for it a moment ago did not fit.
+    // Receives the path of the file (or the name of the server) that needs a password, and whether the password the
+    // request gave for it a moment ago did not fit.
     using PasswordRequest = std::function<QString(const QString& filePath, bool refused)>;
 
     void addPassword(const QString& password);
@@ -18,11 +18,17 @@ public:
     void removeAllPasswords() { m_passwords.clear(); }
     QStringList passwords() const { return m_passwords; }
 
+    // The password of the PostgreSQL server, once one fitted in this run; never a file's password,
+    // which is no business of the server's.
+    QString serverPassword() const { return m_serverPassword; }
+    void setServerPassword(const QString& password) { m_serverPassword = password; }
+
     void setPasswordRequest(PasswordRequest request) { m_request = std::move(request); }
     // The answer of the request, empty when there is none or the user gave up.
     QString requestPassword(const QString& filePath, bool refused) const;
 
 private:
     QStringList m_passwords;
+    QString m_serverPassword;
     PasswordRequest m_request;
 };

@@ -62,7 +62,7 @@ void Table::open()
         throw EngineError(EngineError::InvalidOperation, QStringLiteral("Die Tabelle hat keine Datenbank"));
     m_database->connect(m_definition.fileName(), m_readOnlyWanted, m_exclusive);
     readSchema();
-    m_readOnly = m_readOnlyWanted || connection().isReadOnly();
+    m_readOnly = m_readOnlyWanted || !connection().mayWrite(m_definition.name());
     m_idsStale = true;
     m_currentId = -1;
     m_rowHint = 0;
@@ -73,16 +73,15 @@ void Table::open()
 
 void Table::readSchema()
 {
-    const QString table = TableDefinition::quoted(m_definition.name());
-    const QList<QVariantList> columns = connection().select(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    const QStringList columns = connection().columnNames(m_definition.name());
     if (columns.isEmpty())
         throw EngineError(
             EngineError::TableMissing, QStringLiteral("Die Tabelle %1 fehlt in der Datei").arg(m_definition.name()));
     m_fields.clear();
     m_fieldNames.clear();
     QStringList selected;
-    for (const QVariantList& column : columns) {
-        const FieldDef* field = m_definition.field(column.value(1).toString());
+    for (const QString& column : columns) {
+        const FieldDef* field = m_definition.field(column);
         if (!field || !field->isStored())
             continue;
         m_fieldNames.insert(field->name, int(m_fields.size()));
@@ -129,6 +128,7 @@ void Table::invalidate()
     m_cache.clear();
     m_blockStatement.reset();
     m_rowStatement.reset();
+    m_lockingRowStatement.reset();
     m_writeStatements.clear();
 }
 

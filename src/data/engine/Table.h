@@ -223,6 +223,7 @@ private:
     QHash<qint64, Record> m_cache;
     std::unique_ptr<Connection::Statement> m_blockStatement;
     std::unique_ptr<Connection::Statement> m_rowStatement;
+    std::unique_ptr<Connection::Statement> m_lockingRowStatement;
     QHash<QString, std::shared_ptr<Connection::Statement>> m_writeStatements;
 };
 

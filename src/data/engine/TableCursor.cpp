@@ -198,18 +198,23 @@ const Table::Record& Table::cachedRecord(int row)
 
 std::optional<Table::Record> Table::readRow(qint64 id)
 {
-    if (!m_rowStatement) {
-        m_rowStatement = std::make_unique<Connection::Statement>(connection(),
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(m_selectColumns, TableDefinition::quoted(m_definition.name()), keyColumn()));
+    // Inside a write the record stays as read until the commit; outside one (starting an edit)
+    // reading it waits for no other station.
+    const bool locking = connection().transactionDepth() > 0;
+    std::unique_ptr<Connection::Statement>& statement = locking ? m_lockingRowStatement : m_rowStatement;
+    if (!statement) {
+        statement = std::make_unique<Connection::Statement>(connection(),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                .arg(m_selectColumns, TableDefinition::quoted(m_definition.name()), keyColumn(),
+                    locking ? connection().lockingRead() : QString()));
     }
-    m_rowStatement->bind(1, id);
-    if (!m_rowStatement->step())
+    statement->bind(1, id);
+    if (!statement->step())
         return std::nullopt;
     Record record(m_storedCount);
     for (int c = 0; c < m_storedCount; ++c)
-        record[c] = storedValue(*m_rowStatement, c);
-    m_rowStatement->reset();
+        record[c] = storedValue(*statement, c);
+    statement->reset();
     return record;
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/engine/Connection.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/ServerConnection.h"
+#include "data/engine/ServerSchema.h"
 #include "data/engine/Session.h"
 #include "data/engine/TableDefinition.h"
 #include "platform/OutputFile.h"
@@ -55,27 +57,6 @@ void keepSequence(Connection& connection, const QString& table, const QVariant& 
         connection.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, sequence});
 }
 
-QStringList columnNames(Connection& connection, const QString& table)
-{
-    QStringList names;
-    for (const QVariantList& column :
-        connection.select(QStringLiteral("PRAGMA table_info(%1)").arg(TableDefinition::quoted(table))))
-        names.append(column.value(1).toString());
-    return names;
-}
-
-QStringList indexNamesOf(Connection& connection, const QString& table)
-{
-    QStringList names;
-    const auto rows = connection.select(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL "
-                       "ORDER BY name"),
-        {table});
-    for (const QVariantList& row : rows)
-        names.append(row.value(0).toString());
-    return names;
-}
-
 // A truncated file does not open at all: its copy gets the missing pages back as zeros, which
 // then read as damaged pages instead of a damaged file.
 void padToHeaderSize(const QString& path)
@@ -106,19 +87,48 @@ QString metaValue(Connection& connection, const QString& key)
 TableMaintenance::TableMaintenance(Session& session, const QString& folder, const QString& tableName)
     : m_session(session)
     , m_folder(folder)
+    , m_location(DatabaseLocation::inFolder(folder))
     , m_tableName(tableName)
 {
+}
+
+TableMaintenance::TableMaintenance(Session& session, const DatabaseLocation& location, const QString& tableName)
+    : m_session(session)
+    , m_folder(location.folder)
+    , m_location(location)
+    , m_tableName(tableName)
+{
+}
+
+QStringList TableMaintenance::serverTournaments(
+    Session& session, const QString& connectionString, const QString& tableName)
+{
+    // Listing works in no tournament's schema.
+    const std::unique_ptr<ServerConnection> connection
+        = ServerConnection::open(connectionString, QStringLiteral("pg_catalog"), session, {});
+    return ServerSchema::tournaments(*connection, tableName);
+}
+
+void TableMaintenance::refuseOnServer(const QString& what) const
+{
+    throw EngineError(EngineError::InvalidOperation,
+        QStringLiteral("%1 gibt es nur für Turniere in einem Datenordner, nicht für das Turnier %2 auf dem Server.")
+            .arg(what, m_location.schema));
 }
 
 TableMaintenance::~TableMaintenance() = default;
 
 QString TableMaintenance::filePath() const
 {
+    if (m_location.isServer())
+        return m_location.schema;
     return QDir(m_folder).filePath(m_tableName + QStringLiteral(".dat"));
 }
 
-bool TableMaintenance::exists() const
+bool TableMaintenance::exists()
 {
+    if (m_location.isServer())
+        return !connection().columnNames(m_tableName).isEmpty();
     return QFileInfo(filePath()).isFile();
 }
 
@@ -132,9 +142,17 @@ Connection& TableMaintenance::connection()
     if (!m_connection) {
         Connection::Options options;
         options.exclusive = true;
-        m_connection = Connection::open(filePath(), m_session, options);
+        if (m_location.isServer())
+            m_connection = ServerConnection::open(m_location.connectionString, m_location.schema, m_session, options);
+        else
+            m_connection = Connection::open(filePath(), m_session, options);
     }
     return *m_connection;
+}
+
+ServerConnection& TableMaintenance::serverConnection()
+{
+    return static_cast<ServerConnection&>(connection());
 }
 
 void TableMaintenance::release()
@@ -144,6 +162,10 @@ void TableMaintenance::release()
 
 void TableMaintenance::create(const TableDefinition& definition, const Properties& properties)
 {
+    if (m_location.isServer()) {
+        createOnServer(definition, properties);
+        return;
+    }
     if (exists())
         throw EngineError(EngineError::FileError, QStringLiteral("Die Tabelle %1 existiert bereits").arg(filePath()));
     release();
@@ -172,27 +194,58 @@ void TableMaintenance::create(const TableDefinition& definition, const Propertie
     m_session.addPassword(options.password);
 }
 
+void TableMaintenance::createOnServer(const TableDefinition& definition, const Properties& properties)
+{
+    if (properties.locale != GermanLocale)
+        refuseOnServer(QStringLiteral("Eine andere als die deutsche Sortierung"));
+    if (properties.encrypted)
+        refuseOnServer(QStringLiteral("Ein Datenbankkennwort"));
+    ServerConnection& db = serverConnection();
+    QStringList columns;
+    for (const FieldDef& field : definition.storedFields())
+        columns.append(ServerSchema::columnSql(field));
+    // One transaction: a tournament is there whole or not at all.
+    db.transaction([&] {
+        ServerSchema::createSchema(db);
+        db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table(), columns.join(QStringLiteral(", "))));
+        ServerSchema::announceChanges(db, m_tableName);
+        writeMeta(db, properties);
+        ServerSchema::writeMeta(db, {{QStringLiteral("formatVersion"), CurrentFormatVersion}});
+        for (const IndexDef& index : definition.indexes())
+            addIndex(index);
+    });
+}
+
 void TableMaintenance::writeMeta(Connection& db, const Properties& properties)
 {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value)").arg(MetaTable));
     const QList<std::pair<QString, QVariant>> values {
         {QStringLiteral("description"), properties.description},
         {QStringLiteral("locale"), properties.locale},
         {QStringLiteral("userMajorVersion"), properties.userMajorVersion},
         {QStringLiteral("userMinorVersion"), properties.userMinorVersion},
     };
+    if (m_location.isServer()) {
+        ServerSchema::writeMeta(static_cast<ServerConnection&>(db), values);
+        return;
+    }
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value)").arg(MetaTable));
     for (const auto& [key, value] : values)
         db.exec(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)").arg(MetaTable), {key, value});
 }
 
 int TableMaintenance::formatVersion()
 {
+    if (m_location.isServer())
+        return metaValue(connection(), QStringLiteral("formatVersion")).toInt();
     return connection().selectValue(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
 void TableMaintenance::upgrade()
 {
     Connection& db = connection();
+    // Server tournaments are made in the current format; there is nothing older to upgrade.
+    if (m_location.isServer())
+        return;
     if (formatVersion() >= CurrentFormatVersion)
         return;
     // Files of the first layout had no metadata table: they get the defaults.
@@ -207,12 +260,12 @@ void TableMaintenance::upgrade()
 
 QStringList TableMaintenance::fieldNames()
 {
-    return columnNames(connection(), m_tableName);
+    return connection().columnNames(m_tableName);
 }
 
 QStringList TableMaintenance::indexNames()
 {
-    return indexNamesOf(connection(), m_tableName);
+    return connection().indexNames(m_tableName);
 }
 
 void TableMaintenance::addField(const FieldDef& field)
@@ -222,8 +275,9 @@ void TableMaintenance::addField(const FieldDef& field)
             EngineError::InvalidOperation, QStringLiteral("Das Feld %1 kann nicht angefügt werden").arg(field.name));
     if (fieldNames().contains(field.name, Qt::CaseInsensitive))
         return;
-    connection().exec(
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table(), columnSql(field, properties().locale)));
+    const QString column
+        = m_location.isServer() ? ServerSchema::columnSql(field) : columnSql(field, properties().locale);
+    connection().exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table(), column));
 }
 
 TableMaintenance::Properties TableMaintenance::properties()
@@ -245,6 +299,15 @@ TableMaintenance::Properties TableMaintenance::propertiesOf(Connection& db)
 
 void TableMaintenance::restructure(const Properties& wanted)
 {
+    if (m_location.isServer()) {
+        if (wanted.locale != GermanLocale)
+            refuseOnServer(QStringLiteral("Eine andere als die deutsche Sortierung"));
+        if (wanted.encrypted)
+            refuseOnServer(QStringLiteral("Ein Datenbankkennwort"));
+        Connection& db = connection();
+        db.transaction([&] { writeMeta(db, wanted); });
+        return;
+    }
     const Properties current = properties();
     if (wanted.locale != current.locale)
         rebuildWithLocale(wanted.locale);
@@ -361,11 +424,7 @@ void TableMaintenance::addIndex(const IndexDef& index)
     Connection& db = connection();
     if (index.primary) {
         // The primary index is the table's INTEGER PRIMARY KEY itself.
-        QString key;
-        for (const QVariantList& column : db.select(QStringLiteral("PRAGMA table_info(%1)").arg(table()))) {
-            if (column.value(5).toInt() > 0)
-                key = column.value(1).toString();
-        }
+        const QString key = db.primaryKey(m_tableName);
         if (index.fields.size() != 1 || key.compare(index.fields.first(), Qt::CaseInsensitive) != 0)
             throw EngineError(
                 EngineError::InvalidOperation, QStringLiteral("Der Primärindex muss auf %1 liegen").arg(key));
@@ -378,7 +437,8 @@ void TableMaintenance::addIndex(const IndexDef& index)
 
 void TableMaintenance::optimize()
 {
-    connection().exec(QStringLiteral("VACUUM"));
+    connection().exec(
+        m_location.isServer() ? QStringLiteral("VACUUM ANALYZE %1").arg(table()) : QStringLiteral("VACUUM"));
 }
 
 int TableMaintenance::update(const QString& statement, const QVariantList& params)
@@ -401,6 +461,8 @@ void TableMaintenance::empty()
 
 TableMaintenance::RepairResult TableMaintenance::repair()
 {
+    if (m_location.isServer())
+        refuseOnServer(QStringLiteral("Die Reparatur einer beschädigten Tabelle"));
     bool damaged = false;
     try {
         const auto rows = connection().select(QStringLiteral("PRAGMA integrity_check"));
@@ -443,7 +505,7 @@ QList<qint64> TableMaintenance::readableIds(Connection& damaged)
     } catch (const EngineError&) {
         // The counter is lost with its page; the indexes and the walk still give the ids.
     }
-    for (const QString& index : indexNamesOf(damaged, m_tableName)) {
+    for (const QString& index : damaged.indexNames(m_tableName)) {
         try {
             Connection::Statement scan(damaged,
                 QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(table(), TableDefinition::quoted(index)));
@@ -490,7 +552,7 @@ TableMaintenance::RepairResult TableMaintenance::salvage(Connection& damaged)
     const auto indexes = damaged.select(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
         {m_tableName});
-    const int columnCount = int(columnNames(damaged, m_tableName).size());
+    const int columnCount = int(damaged.columnNames(m_tableName).size());
     Properties properties;
     try {
         properties = propertiesOf(damaged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/engine/DatabaseLocation.h"
 #include "data/engine/FieldDef.h"
 #include "data/engine/IndexDef.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 class Connection;
+class ServerConnection;
 class Session;
 class TableDefinition;
 
@@ -15,6 +17,10 @@ class TableDefinition;
 // long as the object lives (or until release). Every operation throws EngineError on failure and
 // leaves the file as it was or as far as it got; a rewrite goes to a temporary file first and
 // replaces the old one in one rename.
+//
+// A tournament on a server is its schema there, opened exclusively the same way. What only a file
+// has (salvaging a damaged one, a password of its own, another collation) is refused with a
+// message saying so; optimizing is the server's VACUUM ANALYZE.
 class TableMaintenance
 {
 public:
@@ -42,12 +48,16 @@ public:
     static constexpr int GermanLocale = 1031;
 
     TableMaintenance(Session& session, const QString& folder, const QString& tableName);
+    TableMaintenance(Session& session, const DatabaseLocation& location, const QString& tableName);
+    // The tournaments on the server of `connectionString`, in German order.
+    static QStringList serverTournaments(Session& session, const QString& connectionString, const QString& tableName);
     ~TableMaintenance();
     TableMaintenance(const TableMaintenance&) = delete;
     TableMaintenance& operator=(const TableMaintenance&) = delete;
 
+    // The table file, or the server and schema.
     QString filePath() const;
-    bool exists() const;
+    bool exists();
     // Writes a new, empty table file; an existing file is an error.
     void create(const TableDefinition& definition, const Properties& properties);
 
@@ -75,6 +85,9 @@ public:
 
 private:
     Connection& connection();
+    ServerConnection& serverConnection();
+    [[noreturn]] void refuseOnServer(const QString& what) const;
+    void createOnServer(const TableDefinition& definition, const Properties& properties);
     QString table() const;
     void writeMeta(Connection& connection, const Properties& properties);
     void rebuildWithLocale(int locale);
@@ -86,6 +99,7 @@ private:
 
     Session& m_session;
     QString m_folder;
+    DatabaseLocation m_location;
     QString m_tableName;
     std::unique_ptr<Connection> m_connection;
 };

@@ -222,7 +222,12 @@ void Table::writeInsert()
                 statement->bind(++parameter, m_current[c]);
         }
         statement->step();
-        id = db.lastInsertId();
+        if (explicitKey) {
+            id = m_current[m_keyIndex].toLongLong();
+            db.keyInserted(m_definition.name(), m_definition.primaryKey(), id);
+        } else {
+            id = db.lastInsertId();
+        }
     });
     m_currentId = id;
     m_current[m_keyIndex] = int(id);

@@ -5,6 +5,7 @@
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "support/PostgresServer.h"
 #include "support/TableFixture.h"
 
 #include <QCollator>
@@ -49,13 +50,26 @@ private:
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // Every test runs on both engines.
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("file") << QStringLiteral("file");
+        QTest::newRow("server") << QStringLiteral("server");
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(QString, engine);
+        const TableFixture::Engine kind = TableFixture::engine(engine);
+        if (kind == TableFixture::Engine::Server)
+            QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
         m_dir = std::make_unique<QTemporaryDir>();
         m_session = std::make_unique<Session>();
-        TableFixture::create(m_dir->path(), *m_session, Pupils);
+        const DatabaseLocation location = TableFixture::location(kind, m_dir->path());
+        TableFixture::create(location, *m_session, Pupils);
         m_database = std::make_unique<Database>(*m_session);
-        m_database->setFolder(m_dir->path());
+        m_database->setLocation(location);
         m_database->setBusyTimeout(0);
         m_table = std::make_unique<Table>(*m_database, TableFixture::definition());
         m_table->open();
@@ -562,6 +576,32 @@ private slots:
         m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Nora"));
         m_table->post();
         QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), 8);
+    }
+
+    // A record that brings its own start number moves the counter past it, never back.
+    void givenStartNumberMovesTheCounterOn_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("next");
+        QTest::newRow("ahead") << 20 << 21;
+        QTest::newRow("a freed one behind") << 5 << 8;
+    }
+
+    void givenStartNumberMovesTheCounterOn()
+    {
+        QFETCH(int, given);
+        QFETCH(int, next);
+        m_database->connection().exec(QStringLiteral("DELETE FROM teilnehmer WHERE Nr = ?"), {given});
+        m_table->refresh();
+        for (const int number : {given, 0}) {
+            m_table->insert();
+            if (number > 0)
+                m_table->setValue(QStringLiteral("Nr"), number);
+            m_table->setValue(QStringLiteral("Name"), QStringLiteral("Neu"));
+            m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Nora"));
+            QVERIFY(m_table->post());
+        }
+        QCOMPARE(m_table->value(QStringLiteral("Nr")).toInt(), next);
     }
 
     void duplicateStartNumberGivesKeyError()

@@ -4,6 +4,7 @@
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
 #include "data/engine/WriteBatch.h"
+#include "support/PostgresServer.h"
 #include "support/TableFixture.h"
 
 #include <QStandardPaths>
@@ -22,6 +23,7 @@ class TestTableConcurrency : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    DatabaseLocation m_location;
     Session m_session;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Table> m_table;
@@ -33,23 +35,55 @@ private:
         return m_other->selectValue(QStringLiteral("SELECT Name FROM teilnehmer WHERE Nr = 1")).toString();
     }
 
+    bool onServer() const { return m_location.isServer(); }
+
+    // The other station keeps this one from writing the first record: in a file with the write
+    // lock, on the server with the record's lock.
+    void otherHoldsTheFirstRecord()
+    {
+        m_other->begin();
+        if (onServer())
+            m_other->exec(QStringLiteral("SELECT Nr FROM teilnehmer WHERE Nr = 1 FOR UPDATE"));
+    }
+
+    // The other station keeps this one from reading at all.
+    void otherHoldsTheTable()
+    {
+        m_other->exec(onServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE"));
+        if (onServer())
+            m_other->exec(QStringLiteral("LOCK TABLE teilnehmer IN ACCESS EXCLUSIVE MODE"));
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // Every test runs on both engines.
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("file") << QStringLiteral("file");
+        QTest::newRow("server") << QStringLiteral("server");
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(QString, engine);
+        const TableFixture::Engine kind = TableFixture::engine(engine);
+        if (kind == TableFixture::Engine::Server)
+            QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
         m_dir = std::make_unique<QTemporaryDir>();
-        TableFixture::create(m_dir->path(), m_session,
+        m_location = TableFixture::location(kind, m_dir->path());
+        TableFixture::create(m_location, m_session,
             {{QStringLiteral("Muster"), QStringLiteral("Anna"), QStringLiteral("W 1"), 1},
                 {QStringLiteral("Bauer"), QStringLiteral("Emil"), QStringLiteral("M 1"), 2}});
         m_database = std::make_unique<Database>(m_session);
-        m_database->setFolder(m_dir->path());
+        m_database->setLocation(m_location);
         m_database->setBusyTimeout(0);
         m_table = std::make_unique<Table>(*m_database, TableFixture::definition());
         m_table->open();
         Connection::Options options;
         options.busyTimeoutMs = 0;
-        m_other = Connection::open(TableFixture::filePath(m_dir->path()), m_session, options);
+        m_other = TableFixture::open(m_location, m_session, options);
         m_codes.clear();
         m_table->events().postError = [this](Table&, const EngineError& error) {
             m_codes.append(error.code());
@@ -66,7 +100,7 @@ private slots:
 
     void writeLockedByOtherGivesTableLockedAndRetryWorks()
     {
-        m_other->begin();
+        otherHoldsTheFirstRecord();
         m_table->events().postError = [this](Table&, const EngineError& error) {
             m_codes.append(error.code());
             m_other->commit(); // the other user finishes; the retry then succeeds
@@ -98,7 +132,7 @@ private slots:
         m_table->last();
         const int count = m_table->recordCount();
         const QString name = m_table->value(QStringLiteral("Name")).toString();
-        m_other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        otherHoldsTheTable();
         try {
             if (change == QLatin1String("sort"))
                 m_table->setIndexName(QStringLiteral("ixName"));
@@ -127,7 +161,7 @@ private slots:
         m_database.reset();
         m_other->begin();
         Database database(m_session);
-        database.setFolder(m_dir->path());
+        database.setLocation(m_location);
         database.setBusyTimeout(0);
         Table table(database, TableFixture::definition());
         table.setExclusive(true);
@@ -144,7 +178,7 @@ private slots:
     // other access does, instead of taking the short lock for a damaged file.
     void openingWaitsWhileOtherCommits()
     {
-        m_other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        otherHoldsTheTable();
         // Set before the commit: an open that returns with it unset did not wait for the other station.
         std::atomic<bool> committing = false;
         std::thread other([this, &committing] {
@@ -155,16 +189,18 @@ private slots:
         Connection::Options options;
         options.busyTimeoutMs = 10000;
         std::unique_ptr<Connection> connection;
+        int count = 0;
         try {
-            connection = Connection::open(TableFixture::filePath(m_dir->path()), m_session, options);
+            connection = TableFixture::open(m_location, m_session, options);
+            count = connection->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt();
         } catch (const EngineError& error) {
             other.join();
             QFAIL(qPrintable(error.message()));
         }
-        const bool openedAfterCommit = committing;
+        const bool readAfterCommit = committing;
         other.join();
-        QVERIFY2(openedAfterCommit, "opened while the other station held the file");
-        QCOMPARE(connection->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 2);
+        QVERIFY2(readAfterCommit, "read while the other station held the table");
+        QCOMPARE(count, 2);
     }
 
     void changeByOtherIsNeverOverwritten_data()
@@ -240,7 +276,8 @@ private slots:
     }
 
     // A batch whose commit meets another station still reading keeps its saves while the user
-    // waits, and undoes them only when the user gives up, reporting it.
+    // waits, and undoes them only when the user gives up, reporting it. On the server readers
+    // never hold up a commit.
     void batchCommitWaitsForReaders_data()
     {
         QTest::addColumn<bool>("wait");
@@ -272,10 +309,11 @@ private slots:
             failed = true;
             QCOMPARE(error.code(), int(EngineError::TableLocked));
         }
-        QCOMPARE(asked, 1);
-        QCOMPARE(failed, !wait);
+        QCOMPARE(asked, onServer() ? 0 : 1);
+        QCOMPARE(failed, !wait && !onServer());
         QVERIFY(!m_database->inTransaction());
-        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), wait ? 3 : 2);
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(),
+            wait || onServer() ? 3 : 2);
     }
 };
 

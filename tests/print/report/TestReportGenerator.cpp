@@ -274,6 +274,30 @@ private slots:
         QVERIFY(ReportTextFit::widthMm(row->text, row->font) <= 30.0);
     }
 
+    // A field is found in any spelling, as a server gives the names of unquoted columns in lower
+    // case; a name that is no column gives null.
+    void fieldsAreFoundInAnyCase_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("as given") << "Gruppe" << QVariant("W 1");
+        QTest::newRow("lower case") << "gruppe" << QVariant("W 1");
+        QTest::newRow("upper case") << "GRUPPE" << QVariant("W 1");
+        QTest::newRow("given in lower case") << "Name" << QVariant("Anna");
+        QTest::newRow("no such column") << "Vorname" << QVariant();
+    }
+
+    void fieldsAreFoundInAnyCase()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        ListRows result;
+        result.columns = {QStringLiteral("Gruppe"), QStringLiteral("name")};
+        result.rows.append({QStringLiteral("W 1"), QStringLiteral("Anna")});
+        QCOMPARE(result.value(0, field), value);
+        QCOMPARE(ReportData(result).value(0, field), value);
+    }
+
     void reportsPagesAndProgressAsItGoes()
     {
         ReportGenerator generator(smallReport(1), numberedRows(27, 100));

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/engine/Connection.h"
+
+#include <memory>
+
+struct pg_conn;
+
+// One tournament's schema on a PostgreSQL server, through libpq. The SQL of the program is
+// translated for the server (ServerSql); texts compare with the schema's collation GERMAN (ICU,
+// German), and the schema holds casefold(text) and instr(text, text) as the file engine has them.
+//
+// A write reads the record it compares with FOR UPDATE, so no other station changes it before the
+// commit; waiting longer than the busy timeout for another station's lock reports the table as
+// locked. A connection the server ended (a restart, a network failure) reports ConnectionLost
+// once, with whatever its open transaction held undone, and connects again at the next use.
+class ServerConnection : public Connection
+{
+public:
+    // Connects with `connectionString` (no password: ~/.pgpass, the session's server password, or
+    // the session's password request supply one) and works in `schema`. An exclusive connection
+    // keeps every other station out of the tournament until it closes; any other keeps exclusive
+    // ones out.
+    static std::unique_ptr<ServerConnection> open(
+        const QString& connectionString, const QString& schema, Session& session, const Options& options);
+    // The connection string as the program connects with it: TLS required unless the server is
+    // this machine or the string asks for another mode.
+    static QString withDefaults(const QString& connectionString);
+    ~ServerConnection() override;
+
+    void exec(const QString& sql, const QVariantList& params = {}) override;
+    // Runs SQL exactly as written, "$1" parameters and names untouched: for names that keep their
+    // case (a schema's) and for function bodies.
+    void execVerbatim(const QString& sql, const QVariantList& params = {});
+    int changes() const override { return m_changes; }
+    qint64 lastInsertId() override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    QStringList columnNames(const QString& table) override;
+    QStringList indexNames(const QString& table) override;
+    QString primaryKey(const QString& table) override;
+    // The server user's rights: a user who may only read opens the tournament read-only.
+    bool mayWrite(const QString& table) override;
+    // Always with a savepoint inside an open transaction (see the source).
+    void write(const std::function<void()>& work) override;
+    void keyInserted(const QString& table, const QString& column, qint64 key) override;
+    QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
+
+    QString schema() const { return m_schema; }
+    // From now on (and after every reconnection) the connection hears of other stations' writes
+    // to the tournament.
+    void listenForChanges();
+    // Whether another station wrote to the tournament since the last call; reads what the socket
+    // holds without waiting.
+    bool takeChanges();
+    // The socket the connection reads from, for a caller that waits for changes.
+    int socket() const;
+
+protected:
+    std::unique_ptr<Statement::Backend> prepare(const QString& sql) override;
+
+private:
+    class Backend;
+    class Result;
+    ServerConnection(
+        pg_conn* handle, QString connectionString, QString schema, QString password, const Options& options);
+    static pg_conn* connect(const QString& connectionString, const QString& password);
+    void configure();
+    // Connects again when the server ended the connection and no transaction was lost with it.
+    void ensureConnected();
+    Result run(const QByteArray& sql, const QVariantList& params);
+    [[noreturn]] void failWith(const Result& result);
+
+    pg_conn* m_conn;
+    QString m_connectionString;
+    QString m_schema;
+    QString m_serverPassword;
+    Options m_options;
+    int m_changes = 0;
+    // The connection broke inside a transaction: every statement fails until it is unwound.
+    bool m_broken = false;
+    bool m_listening = false;
+};

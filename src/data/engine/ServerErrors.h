@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class EngineError;
+
+// The PostgreSQL server's refusals (by SQLSTATE) as the engine's errors, with German messages
+// that say what happened and what the user can do; the server's own text never reaches the user.
+namespace ServerErrors {
+
+EngineError toEngineError(const QByteArray& sqlState);
+// The connection ended while the program worked or cannot be made: `server` names it.
+EngineError connectionLost(const QString& server);
+EngineError unreachable(const QString& server);
+EngineError wrongPassword(const QString& server);
+EngineError passwordMissing(const QString& server);
+EngineError noGermanCollation(const QString& server);
+
+} // namespace ServerErrors

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/engine/Connection.h"
+
+#include <memory>
+
+struct sqlite3;
+class QCollator;
+
+// One open table file. This is the only class that talks to the SQLCipher C API. Each connection
+// registers the collation GERMAN (QCollator, German locale) and the function casefold(text);
+// SQLite brings instr itself.
+class SqliteConnection : public Connection
+{
+public:
+    // Opens `path`, trying no key, then every session password, then the session's password
+    // request until an answer fits or the answer is empty.
+    static std::unique_ptr<SqliteConnection> open(const QString& path, Session& session, const Options& options);
+    ~SqliteConnection() override;
+
+    void exec(const QString& sql, const QVariantList& params = {}) override;
+    int changes() const override;
+    qint64 lastInsertId() override;
+    // The outermost transaction takes the write lock at once (BEGIN IMMEDIATE).
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    QStringList columnNames(const QString& table) override;
+    QStringList indexNames(const QString& table) override;
+    QString primaryKey(const QString& table) override;
+
+    // Throws the EngineError for a SQLite result code.
+    [[noreturn]] void fail(int resultCode) const;
+
+protected:
+    std::unique_ptr<Statement::Backend> prepare(const QString& sql) override;
+
+private:
+    class Backend;
+    SqliteConnection(sqlite3* handle, QString path, bool readOnly, QString password);
+    void configure(const Options& options);
+
+    sqlite3* m_db;
+    std::unique_ptr<QCollator> m_collator;
+};

@@ -1,0 +1,472 @@
+#include "data/engine/Database.h"
+#include "data/engine/EngineError.h"
+#include "data/engine/ServerConnection.h"
+#include "data/engine/ServerSql.h"
+#include "data/engine/Session.h"
+#include "data/engine/Table.h"
+#include "data/engine/TableMaintenance.h"
+#include "data/engine/WriteBatch.h"
+#include "support/PostgresServer.h"
+#include "support/TableFixture.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// What only the server engine does: its SQL, its connection string, its passwords, and a
+// connection the server ends while the program works.
+class TestServerConnection : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Session m_session;
+    DatabaseLocation m_location;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Table> m_table;
+    QList<int> m_codes;
+
+    PostgresServer& server() { return PostgresServer::shared(); }
+
+    int count()
+    {
+        const std::unique_ptr<Connection> other = TableFixture::open(m_location, m_session);
+        return other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt();
+    }
+
+    // Ends this station's connection on the server's side, as a network failure or an
+    // administrator does; returns once the server process is gone.
+    void terminateConnection()
+    {
+        const QString pid = m_database->connection().selectValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
+        QString error;
+        QVERIFY2(server().execute(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid), &error),
+            qPrintable(error));
+    }
+
+    bool insert(const QString& name)
+    {
+        m_table->append();
+        m_table->setValue(QStringLiteral("Name"), name);
+        m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Vera"));
+        return m_table->post();
+    }
+
+    // Password logins for `user` over the socket, before the trust every other user has.
+    void requirePassword(const QString& user)
+    {
+        const QString hba = server().dataFolder() + QStringLiteral("/pg_hba.conf");
+        QFile file(hba);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rest = file.readAll();
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("local all " + user.toUtf8() + " scram-sha-256\n" + rest);
+        file.close();
+        QString error;
+        QVERIFY2(server().execute(QStringLiteral("SELECT pg_reload_conf()"), &error), qPrintable(error));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(server().isRunning(), qPrintable(server().error()));
+        QString error;
+        QVERIFY2(server().execute(QStringLiteral("CREATE ROLE kassenwart LOGIN PASSWORD 'richtig'"), &error),
+            qPrintable(error));
+        requirePassword(QStringLiteral("kassenwart"));
+    }
+
+    void init()
+    {
+        m_location = TableFixture::location(TableFixture::Engine::Server, QString());
+        TableFixture::create(m_location, m_session, {});
+        m_database = std::make_unique<Database>(m_session);
+        m_database->setLocation(m_location);
+        m_table = std::make_unique<Table>(*m_database, TableFixture::definition());
+        m_table->open();
+        m_codes.clear();
+    }
+
+    void cleanup()
+    {
+        m_table.reset();
+        m_database.reset();
+    }
+
+    void translatesTheProgramsSql_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("parameters") << "SELECT a FROM t WHERE b = ? AND c IN (?, ?)"
+                                    << "SELECT a FROM t WHERE b = $1 AND c IN ($2, $3)";
+        QTest::newRow("mark in text") << "SELECT 'wer?', ?"
+                                      << "SELECT 'wer?', $1";
+        QTest::newRow("quote in text") << "SELECT 'it''s ?', ?"
+                                       << "SELECT 'it''s ?', $1";
+        QTest::newRow("quoted names") << "SELECT \"Name\" FROM \"Teil\"\"nehmer\""
+                                      << "SELECT \"name\" FROM \"teil\"\"nehmer\"";
+        QTest::newRow("umlaut in a name") << "SELECT \"Größe\""
+                                          << "SELECT \"größe\"";
+        QTest::newRow("text keeps its case") << "SELECT 'Name'"
+                                             << "SELECT 'Name'";
+        QTest::newRow("comments") << "SELECT 1 -- wer?\n, ? /* ob? */"
+                                  << "SELECT 1 -- wer?\n, $1 /* ob? */";
+        QTest::newRow("null first") << "SELECT a FROM t ORDER BY a"
+                                    << "SELECT a FROM t ORDER BY a NULLS FIRST";
+        QTest::newRow("descending, then limit") << "SELECT a FROM t ORDER BY a DESC, b LIMIT 1"
+                                                << "SELECT a FROM t ORDER BY a DESC NULLS LAST, b NULLS FIRST LIMIT 1";
+        QTest::newRow("comma in an expression") << "SELECT a FROM t ORDER BY coalesce(a, b), c"
+                                                << "SELECT a FROM t ORDER BY coalesce(a, b) NULLS FIRST, c NULLS FIRST";
+        QTest::newRow("in parentheses") << "SELECT string_agg(n, ',' ORDER BY n) FROM t"
+                                        << "SELECT string_agg(n, ',' ORDER BY n NULLS FIRST) FROM t";
+        QTest::newRow("null place given") << "SELECT a FROM t ORDER BY a NULLS LAST"
+                                          << "SELECT a FROM t ORDER BY a NULLS LAST";
+        QTest::newRow("order in a line of its own")
+            << "SELECT *\nFROM t\nORDER BY Gruppe, Name\n"
+            << "SELECT *\nFROM t\nORDER BY Gruppe NULLS FIRST, Name NULLS FIRST\n";
+    }
+
+    void translatesTheProgramsSql()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, server);
+        QCOMPARE(QString::fromUtf8(ServerSql::translate(sql)), server);
+    }
+
+    void connectionStringRequiresTlsOffThisMachine_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("other machine") << "host=schule-server dbname=pedalo"
+                                       << "host=schule-server dbname=pedalo sslmode=require";
+        QTest::newRow("address") << "hostaddr=10.0.0.5 dbname=pedalo"
+                                 << "hostaddr=10.0.0.5 dbname=pedalo sslmode=require";
+        QTest::newRow("one of several") << "host=localhost,schule-server"
+                                        << "host=localhost,schule-server sslmode=require";
+        QTest::newRow("mode given") << "host=schule-server sslmode=verify-full"
+                                    << "host=schule-server sslmode=verify-full";
+        QTest::newRow("uri") << "postgresql://schule-server/pedalo"
+                             << "postgresql://schule-server/pedalo?sslmode=require";
+        QTest::newRow("uri with settings") << "postgresql://schule-server/pedalo?connect_timeout=5"
+                                           << "postgresql://schule-server/pedalo?connect_timeout=5&sslmode=require";
+        QTest::newRow("socket") << "host=/run/postgresql dbname=pedalo"
+                                << "host=/run/postgresql dbname=pedalo";
+        QTest::newRow("localhost") << "host=localhost dbname=pedalo"
+                                   << "host=localhost dbname=pedalo";
+        QTest::newRow("loopback") << "host=127.0.0.1"
+                                  << "host=127.0.0.1";
+        QTest::newRow("loopback v6") << "host=::1"
+                                     << "host=::1";
+        QTest::newRow("no host") << "dbname=pedalo"
+                                 << "dbname=pedalo";
+    }
+
+    void connectionStringRequiresTlsOffThisMachine()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, used);
+        QCOMPARE(ServerConnection::withDefaults(given), used);
+    }
+
+    // The server ends the connection between two saves: the save that met the loss is reported
+    // and, tried again, made on a new connection; nothing reported saved is missing.
+    void lostConnectionLosesNothingReportedSaved_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("tried again") << true;
+        QTest::newRow("given up") << false;
+    }
+
+    void lostConnectionLosesNothingReportedSaved()
+    {
+        QFETCH(bool, retry);
+        m_table->events().postError = [&](Table&, const EngineError& error) {
+            m_codes.append(error.code());
+            return retry ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
+        };
+        int saved = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (i == 3)
+                terminateConnection();
+            if (insert(QStringLiteral("Name%1").arg(i)))
+                ++saved;
+            else
+                m_table->cancel();
+        }
+        QCOMPARE(m_codes, QList<int> {EngineError::ConnectionLost});
+        QCOMPARE(saved, retry ? 6 : 5);
+        QCOMPARE(count(), saved);
+        m_table->refresh();
+        QCOMPARE(m_table->recordCount(), saved);
+    }
+
+    // Inside a batch the saves since its start go with the connection: the end of the batch says
+    // so instead of reporting them saved, and the next batch works on a new connection.
+    void lostConnectionInABatchIsReportedAtItsEnd()
+    {
+        m_table->events().postError = [&](Table&, const EngineError& error) {
+            m_codes.append(error.code());
+            return Table::ErrorAction::Abort;
+        };
+        {
+            WriteBatch batch(*m_database);
+            QVERIFY(batch.begin());
+            QVERIFY(insert(QStringLiteral("Erster")));
+            QVERIFY(insert(QStringLiteral("Zweiter")));
+            terminateConnection();
+            QVERIFY(!insert(QStringLiteral("Dritter")));
+            m_table->cancel();
+            try {
+                batch.finish();
+                QFAIL("the batch ended as saved");
+            } catch (const EngineError& error) {
+                QCOMPARE(error.code(), int(EngineError::ConnectionLost));
+            }
+        }
+        QCOMPARE(m_codes, QList<int> {EngineError::ConnectionLost});
+        QVERIFY(!m_database->inTransaction());
+        QCOMPARE(count(), 0);
+        WriteBatch batch(*m_database);
+        QVERIFY(batch.begin());
+        QVERIFY(insert(QStringLiteral("Vierter")));
+        batch.finish();
+        QCOMPARE(count(), 1);
+    }
+
+    void reconnectsAfterServerRestart()
+    {
+        QVERIFY(insert(QStringLiteral("Vorher")));
+        QString error;
+        QVERIFY2(server().restart(&error), qPrintable(error));
+        try {
+            m_table->refresh();
+            QFAIL("the lost connection went unnoticed");
+        } catch (const EngineError& lost) {
+            QCOMPARE(lost.code(), int(EngineError::ConnectionLost));
+            QVERIFY(lost.message().startsWith(QStringLiteral("Die Verbindung zum Server")));
+        }
+        m_table->refresh();
+        QCOMPARE(m_table->recordCount(), 1);
+        QVERIFY(m_table->edit());
+        QVERIFY(m_table->setValue(QStringLiteral("Name"), QStringLiteral("Nachher")));
+        QVERIFY(m_table->post());
+        QCOMPARE(count(), 1);
+    }
+
+    // Another station's save is heard at its commit; this station's own saves and other
+    // tournaments' are not. After a reconnection the connection listens again.
+    void otherStationsWritesAreHeard()
+    {
+        const std::unique_ptr<ServerConnection> listener
+            = ServerConnection::open(m_location.connectionString, m_location.schema, m_session, {});
+        listener->listenForChanges();
+        // The server hands over what was committed meanwhile before it answers a statement.
+        const auto heard = [&] {
+            listener->exec(QStringLiteral("SELECT 1"));
+            return listener->takeChanges();
+        };
+        listener->exec(QStringLiteral("UPDATE teilnehmer SET Punkte = 1"));
+        const DatabaseLocation elsewhere = TableFixture::location(TableFixture::Engine::Server, QString());
+        TableFixture::create(elsewhere, m_session, {{QStringLiteral("Fremd"), QStringLiteral("Fritz"), QString(), 0}});
+        QVERIFY(!heard());
+
+        QVERIFY(insert(QStringLiteral("Neu")));
+        QVERIFY(heard());
+        QVERIFY(!heard());
+
+        QString error;
+        QVERIFY2(server().restart(&error), qPrintable(error));
+        QVERIFY_THROWS_EXCEPTION(EngineError, listener->exec(QStringLiteral("SELECT 1")));
+        QVERIFY(!heard());
+        QVERIFY_THROWS_EXCEPTION(EngineError, m_table->refresh());
+        QVERIFY(m_table->edit());
+        QVERIFY(m_table->setValue(QStringLiteral("Punkte"), 2));
+        QVERIFY(m_table->post());
+        QVERIFY(heard());
+    }
+
+    void passwordIsAskedUntilOneFits_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QList<bool>>("refusals"); // what each request was told
+        QTest::addColumn<QString>("message"); // empty: connected
+        QTest::newRow("right at once") << QStringList {"richtig"} << QList<bool> {false} << QString();
+        QTest::newRow("wrong, then right")
+            << QStringList {"falsch", "richtig"} << QList<bool> {false, true} << QString();
+        QTest::newRow("no answer") << QStringList {} << QList<bool> {false} << "verlangt ein Kennwort";
+        QTest::newRow("wrong, then no answer")
+            << QStringList {"falsch"} << QList<bool> {false, true} << "Das Kennwort für den Server";
+    }
+
+    void passwordIsAskedUntilOneFits()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QList<bool>, refusals);
+        QFETCH(QString, message);
+        Session session;
+        // A file's password is never tried on the server.
+        session.addPassword(QStringLiteral("richtig"));
+        QList<bool> asked;
+        session.setPasswordRequest([&](const QString&, bool refused) {
+            asked.append(refused);
+            return asked.size() <= answers.size() ? answers[asked.size() - 1] : QString();
+        });
+        const QString login = server().connectionString(QStringLiteral("postgres"), QStringLiteral("kassenwart"));
+        try {
+            ServerConnection::open(login, QStringLiteral("public"), session, {});
+            QVERIFY(message.isEmpty());
+            QCOMPARE(session.serverPassword(), QStringLiteral("richtig"));
+            // Kept for the run: the next connection asks nobody.
+            ServerConnection::open(login, QStringLiteral("public"), session, {});
+        } catch (const EngineError& error) {
+            QCOMPARE(error.code(), int(EngineError::PasswordRequired));
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            QVERIFY(session.serverPassword().isEmpty());
+        }
+        QCOMPARE(asked, refusals);
+    }
+
+    // A server user who may only read sees the tournament read-only, as a write-protected file.
+    void userWhoMayOnlyReadOpensReadOnly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("reads only") << "anzeige"
+                                    << "SELECT" << true;
+        QTest::newRow("no deleting") << "helfer"
+                                     << "SELECT, INSERT, UPDATE" << true;
+        QTest::newRow("all a station needs") << "station"
+                                             << "SELECT, INSERT, UPDATE, DELETE" << false;
+    }
+
+    void userWhoMayOnlyReadOpensReadOnly()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, rights);
+        QFETCH(bool, readOnly);
+        QVERIFY(insert(QStringLiteral("Vorhanden")));
+        const QString schema = ServerSql::quotedName(m_location.schema);
+        QString error;
+        QVERIFY2(server().execute(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+                                                 "GRANT %3 ON ALL TABLES IN SCHEMA %2 TO %1")
+                                      .arg(user, schema, rights),
+                     &error),
+            qPrintable(error));
+        Session session;
+        Database database(session);
+        database.setLocation(
+            DatabaseLocation::onServer(server().connectionString(QStringLiteral("postgres"), user), m_location.schema));
+        Table table(database, TableFixture::definition());
+        table.open();
+        QCOMPARE(table.isReadOnly(), readOnly);
+        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(table.value(QStringLiteral("Name")).toString(), QStringLiteral("Vorhanden"));
+        if (readOnly)
+            QVERIFY_THROWS_EXCEPTION(EngineError, table.edit());
+        else
+            QVERIFY(table.edit());
+    }
+
+    void unreachableServerIsSaidSo()
+    {
+        try {
+            ServerConnection::open(QStringLiteral("host=/nonexistent/pedalo port=5999 dbname=pedalo"),
+                QStringLiteral("public"), m_session, {});
+            QFAIL("connected");
+        } catch (const EngineError& error) {
+            QCOMPARE(error.code(), int(EngineError::ConnectionLost));
+            QVERIFY2(error.message().contains(QStringLiteral("nicht erreichbar")), qPrintable(error.message()));
+        }
+    }
+
+    // A server without the German ICU collation gets no tournament, not one sorted otherwise.
+    void serverWithoutGermanCollationGetsNoTournament()
+    {
+        QString error;
+        QVERIFY2(server().execute(QStringLiteral("CREATE DATABASE ohne_icu"), &error), qPrintable(error));
+        server().selectValue(
+            QStringLiteral("ohne_icu"), QStringLiteral("DROP COLLATION pg_catalog.\"de-DE-x-icu\""), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString connection = server().connectionString(QStringLiteral("ohne_icu"));
+        TableMaintenance maintenance(
+            m_session, DatabaseLocation::onServer(connection, QStringLiteral("Turnier")), QStringLiteral("teilnehmer"));
+        try {
+            maintenance.create(TableFixture::definition(), TableFixture::german());
+            QFAIL("created");
+        } catch (const EngineError& refusal) {
+            QVERIFY2(
+                refusal.message().contains(QStringLiteral("deutsche Sortierung (ICU)")), qPrintable(refusal.message()));
+        }
+        maintenance.release();
+        QVERIFY(TableMaintenance::serverTournaments(m_session, connection, QStringLiteral("teilnehmer")).isEmpty());
+    }
+
+    void tournamentsAreTheSchemasWithTheTable()
+    {
+        QString error;
+        // A schema of someone else's with a table of that name is no tournament.
+        QVERIFY2(
+            server().execute(QStringLiteral("CREATE SCHEMA fremd; CREATE TABLE fremd.teilnehmer (n integer)"), &error),
+            qPrintable(error));
+        const QStringList tournaments
+            = TableMaintenance::serverTournaments(m_session, m_location.connectionString, QStringLiteral("teilnehmer"));
+        QVERIFY(tournaments.contains(m_location.schema));
+        QVERIFY(!tournaments.contains(QStringLiteral("fremd")));
+        QVERIFY(!tournaments.contains(QStringLiteral("public")));
+        QVERIFY2(server().execute(QStringLiteral("DROP SCHEMA fremd CASCADE"), &error), qPrintable(error));
+    }
+
+    void maintenanceOnTheServer()
+    {
+        m_table.reset();
+        m_database.reset();
+        TableMaintenance maintenance(m_session, m_location, QStringLiteral("teilnehmer"));
+        QVERIFY(maintenance.exists());
+        QCOMPARE(maintenance.formatVersion(), TableMaintenance::CurrentFormatVersion);
+        QCOMPARE(maintenance.indexNames(), (QStringList {"ixgruppe", "ixname"}));
+        TableMaintenance::Properties properties = maintenance.properties();
+        QCOMPARE(properties.locale, TableMaintenance::GermanLocale);
+        QVERIFY(!properties.encrypted);
+        properties.description = QStringLiteral("Turnier der Grundschule");
+        maintenance.restructure(properties);
+        QCOMPARE(maintenance.properties().description, QStringLiteral("Turnier der Grundschule"));
+        maintenance.dropAllIndexes();
+        QVERIFY(maintenance.indexNames().isEmpty());
+        const TableDefinition definition = TableFixture::definition();
+        for (const IndexDef& index : definition.indexes())
+            maintenance.addIndex(index);
+        QCOMPARE(maintenance.indexNames().size(), 2);
+        maintenance.optimize();
+
+        const QList<std::pair<QString, std::function<void()>>> fileOnly {
+            {QStringLiteral("repair"), [&] { maintenance.repair(); }},
+            {QStringLiteral("password"),
+                [&] {
+                    TableMaintenance::Properties encrypted = properties;
+                    encrypted.encrypted = true;
+                    encrypted.password = QStringLiteral("geheim");
+                    maintenance.restructure(encrypted);
+                }},
+        };
+        for (const auto& [name, work] : fileOnly) {
+            try {
+                work();
+                QFAIL(qPrintable(name));
+            } catch (const EngineError& refusal) {
+                QCOMPARE(refusal.code(), int(EngineError::InvalidOperation));
+                QVERIFY2(refusal.message().contains(QStringLiteral("nur für Turniere in einem Datenordner")),
+                    qPrintable(refusal.message()));
+            }
+        }
+        QCOMPARE(maintenance.properties().description, QStringLiteral("Turnier der Grundschule"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerConnection)
+#include "TestServerConnection.moc"
