@@ -367,7 +367,7 @@ void ServerConnection::configure()
 void ServerConnection::ensureConnected()
 {
     if (m_broken)
-        throw ServerErrors::connectionLost(path());
+        throw ServerErrors::connectionLost(displayName(m_conn));
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
     PQreset(m_conn);
@@ -409,7 +409,7 @@ void ServerConnection::failWith(const Result& result)
         // What the transaction held is gone with the connection: it must be unwound before the
         // connection is made again, so that no caller takes its writes for saved.
         m_broken = m_depth > 0;
-        throw ServerErrors::connectionLost(path());
+        throw ServerErrors::connectionLost(displayName(m_conn));
     }
     throw error;
 }

@@ -46,12 +46,12 @@ EngineError ServerErrors::toEngineError(const QByteArray& sqlState)
 
 EngineError ServerErrors::connectionLost(const QString& server)
 {
-    const QString name = server.isEmpty() ? QStringLiteral("zum Server") : QStringLiteral("zum Server %1").arg(server);
+    const QString to = server.isEmpty() ? QStringLiteral("zum Server") : QStringLiteral("zum Server %1").arg(server);
     return EngineError(EngineError::ConnectionLost,
-        QStringLiteral("Die Verbindung %1 ist unterbrochen; die letzte Änderung wurde nicht gespeichert.\r"
-                       "Bitte prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut: das Programm "
+        QStringLiteral("Die Verbindung zum Server ist unterbrochen; die letzte Änderung wurde nicht gespeichert.\r"
+                       "Bitte prüfen Sie die Netzwerkverbindung %1 und versuchen Sie es erneut: das Programm "
                        "verbindet sich dann von selbst wieder.")
-            .arg(name));
+            .arg(to));
 }
 
 EngineError ServerErrors::unreachable(const QString& server)
@@ -66,9 +66,9 @@ EngineError ServerErrors::unreachable(const QString& server)
 EngineError ServerErrors::wrongPassword(const QString& server)
 {
     return EngineError(EngineError::PasswordRequired,
-        QStringLiteral("Das Kennwort für den Server %1 ist falsch.\r"
-                       "Bitte geben Sie das Kennwort des Server-Benutzers erneut ein, oder lassen Sie es vom "
-                       "Verwalter des Servers neu setzen.")
+        QStringLiteral("Das Kennwort für den Server ist falsch.\r"
+                       "Bitte geben Sie das Kennwort Ihres Benutzers auf dem Server %1 erneut ein, oder lassen Sie "
+                       "es vom Verwalter des Servers neu setzen.")
             .arg(server));
 }
 

@@ -1,6 +1,7 @@
 #include "data/engine/Database.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/ServerConnection.h"
+#include "data/engine/ServerErrors.h"
 #include "data/engine/ServerSql.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
@@ -138,6 +139,36 @@ private slots:
         QCOMPARE(QString::fromUtf8(ServerSql::translate(sql)), server);
     }
 
+    // The server's SQLSTATE as the codes the program reacts to; every message says what to do.
+    void serverErrorsAreTheEnginesCodes_data()
+    {
+        QTest::addColumn<QByteArray>("sqlState");
+        QTest::addColumn<int>("code");
+        QTest::newRow("unique key") << QByteArray("23505") << int(EngineError::DuplicateKey);
+        QTest::newRow("lock timeout") << QByteArray("55P03") << int(EngineError::TableLocked);
+        QTest::newRow("deadlock") << QByteArray("40P01") << int(EngineError::TableLocked);
+        QTest::newRow("serialization") << QByteArray("40001") << int(EngineError::TableLocked);
+        QTest::newRow("connection failure") << QByteArray("08006") << int(EngineError::ConnectionLost);
+        QTest::newRow("administrator ended it") << QByteArray("57P01") << int(EngineError::ConnectionLost);
+        QTest::newRow("no right") << QByteArray("42501") << int(EngineError::ReadOnly);
+        QTest::newRow("read-only transaction") << QByteArray("25006") << int(EngineError::ReadOnly);
+        QTest::newRow("no such table") << QByteArray("42P01") << int(EngineError::TableMissing);
+        QTest::newRow("text too long") << QByteArray("22001") << int(EngineError::InvalidValue);
+        QTest::newRow("tournament exists") << QByteArray("42P06") << int(EngineError::FileError);
+        QTest::newRow("anything else") << QByteArray("42601") << int(EngineError::ServerError);
+    }
+
+    void serverErrorsAreTheEnginesCodes()
+    {
+        QFETCH(QByteArray, sqlState);
+        QFETCH(int, code);
+        const EngineError error = ServerErrors::toEngineError(sqlState);
+        QCOMPARE(error.code(), code);
+        QVERIFY2(error.message().contains(QLatin1Char('\r')), qPrintable(error.message()));
+        if (code == EngineError::ServerError)
+            QVERIFY(error.message().contains(QString::fromLatin1(sqlState)));
+    }
+
     void connectionStringRequiresTlsOffThisMachine_data()
     {
         QTest::addColumn<QString>("given");
@@ -248,7 +279,7 @@ private slots:
             QFAIL("the lost connection went unnoticed");
         } catch (const EngineError& lost) {
             QCOMPARE(lost.code(), int(EngineError::ConnectionLost));
-            QVERIFY(lost.message().startsWith(QStringLiteral("Die Verbindung zum Server")));
+            QVERIFY(lost.message().startsWith(QStringLiteral("Die Verbindung zum Server ist unterbrochen")));
         }
         m_table->refresh();
         QCOMPARE(m_table->recordCount(), 1);
@@ -300,7 +331,7 @@ private slots:
             << QStringList {"falsch", "richtig"} << QList<bool> {false, true} << QString();
         QTest::newRow("no answer") << QStringList {} << QList<bool> {false} << "verlangt ein Kennwort";
         QTest::newRow("wrong, then no answer")
-            << QStringList {"falsch"} << QList<bool> {false, true} << "Das Kennwort für den Server";
+            << QStringList {"falsch"} << QList<bool> {false, true} << "Das Kennwort für den Server ist falsch.";
     }
 
     void passwordIsAskedUntilOneFits()

@@ -226,6 +226,45 @@ private slots:
             m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer WHERE Vorname = 'Anne'")).toInt(), 0);
     }
 
+    // Two stations edit the same participant: the one that saves second is told and saves
+    // nothing; re-read, it shows the first one's values.
+    void secondOfTwoStationsSavingOneRecordIsTold_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("same field") << "Vorname";
+        QTest::newRow("another field") << "Gruppe";
+    }
+
+    void secondOfTwoStationsSavingOneRecordIsTold()
+    {
+        QFETCH(QString, field);
+        Database database(m_session);
+        database.setLocation(m_location);
+        database.setBusyTimeout(0);
+        Table second(database, TableFixture::definition());
+        second.open();
+        QList<int> secondCodes;
+        second.events().postError = [&](Table&, const EngineError& error) {
+            secondCodes.append(error.code());
+            return Table::ErrorAction::Abort;
+        };
+        m_table->first();
+        second.first();
+        QVERIFY(m_table->edit());
+        QVERIFY(second.edit());
+        QVERIFY(m_table->setValue(QStringLiteral("Vorname"), QStringLiteral("Erste")));
+        QVERIFY(second.setValue(field, QStringLiteral("W 2")));
+        QVERIFY(m_table->post());
+        QVERIFY(!second.post());
+        QCOMPARE(secondCodes, QList<int> {EngineError::RecordChanged});
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT Vorname || '/' || Gruppe FROM teilnehmer WHERE Nr = 1"))
+                     .toString(),
+            QStringLiteral("Erste/W 1"));
+        second.cancel();
+        second.refresh();
+        QCOMPARE(second.value(QStringLiteral("Vorname")).toString(), QStringLiteral("Erste"));
+    }
+
     void editAfterOtherChangeRereadsAndRetries()
     {
         m_table->first();
