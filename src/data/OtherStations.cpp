@@ -14,7 +14,6 @@ OtherStations::OtherStations(Database& database, Participants& participants, QOb
 
 void OtherStations::watch(int intervalMs)
 {
-    m_marker = -1;
     m_pending = false;
     look();
     m_timer.start(intervalMs);
@@ -23,7 +22,6 @@ void OtherStations::watch(int intervalMs)
 void OtherStations::stop()
 {
     m_timer.stop();
-    m_marker = -1;
     m_pending = false;
 }
 
@@ -37,20 +35,12 @@ bool OtherStations::look()
 {
     if (!m_database.isConnected() || !m_participants.isOpen())
         return false;
-    qint64 marker = m_marker;
     try {
-        marker = m_database.changeMarker();
+        if (m_database.changedElsewhere())
+            m_pending = true;
     } catch (const EngineError&) {
         // Busy for a moment while another station commits: the next look sees its change.
         return false;
-    }
-    if (m_marker < 0) {
-        m_marker = marker;
-        return false;
-    }
-    if (marker != m_marker) {
-        m_marker = marker;
-        m_pending = true;
     }
     if (!m_pending || !canRefresh())
         return false;

@@ -36,7 +36,6 @@ private:
     Database& m_database;
     Participants& m_participants;
     QTimer m_timer;
-    qint64 m_marker = -1;
     // A change seen while this station was busy, re-read once it is not.
     bool m_pending = false;
 };

@@ -138,6 +138,9 @@ public:
     // Appended to a SELECT of one record that a write compares with: inside the write's
     // transaction no other station may change the record until it commits.
     virtual QString lockingRead() const { return {}; }
+    // Whether another connection (another station) has committed a change to the tournament since
+    // the last call; the first call only starts looking. This connection's own writes never count.
+    virtual bool changedElsewhere() = 0;
 
 protected:
     Connection(QString path, bool readOnly, QString password);

@@ -51,9 +51,24 @@ Connection& Database::connection() const
     return *m_connection;
 }
 
-qint64 Database::changeMarker() const
+QString Database::storedText(const QString& key) const
 {
-    return connection().selectValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+    return connection().selectValue(QStringLiteral("SELECT value FROM engine_meta WHERE key = ?"), {key}).toString();
+}
+
+void Database::storeText(const QString& key, const QString& text)
+{
+    // Portable SQL, so that both engines run the same statements in one write.
+    Connection& target = connection();
+    target.transaction([&] {
+        target.exec(QStringLiteral("DELETE FROM engine_meta WHERE key = ?"), {key});
+        target.exec(QStringLiteral("INSERT INTO engine_meta (key, value) VALUES (?, ?)"), {key, text});
+    });
+}
+
+bool Database::changedElsewhere()
+{
+    return connection().changedElsewhere();
 }
 
 void Database::startTransaction()

@@ -42,9 +42,13 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_connection && m_connection->transactionDepth() > 0; }
-    // A number that changes whenever another connection (another station) has committed a change
-    // since the last call; this connection's own changes leave it alone. Throws like a read.
-    qint64 changeMarker() const;
+    // A text the tournament keeps beside its table (its settings on a server), null when there is
+    // none; and storing one in place of the old. Both throw like a read and a write.
+    QString storedText(const QString& key) const;
+    void storeText(const QString& key, const QString& text);
+    // Whether another connection (another station) has committed a change since the last call;
+    // the first call after connecting only starts looking. Throws like a read.
+    bool changedElsewhere();
 
 private:
     friend class Table;

@@ -331,6 +331,15 @@ void ServerConnection::listenForChanges()
     m_listening = true;
 }
 
+bool ServerConnection::changedElsewhere()
+{
+    if (!m_listening) {
+        listenForChanges();
+        return false;
+    }
+    return takeChanges();
+}
+
 bool ServerConnection::takeChanges()
 {
     if (PQstatus(m_conn) != CONNECTION_OK || !PQconsumeInput(m_conn))

@@ -46,6 +46,8 @@ public:
     void write(const std::function<void()>& work) override;
     void keyInserted(const QString& table, const QString& column, qint64 key) override;
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
+    // Listens from the first call on; then takeChanges.
+    bool changedElsewhere() override;
 
     QString schema() const { return m_schema; }
     // From now on (and after every reconnection) the connection hears of other stations' writes

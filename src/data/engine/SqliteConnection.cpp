@@ -467,3 +467,11 @@ void SqliteConnection::Backend::reset()
 {
     sqlite3_reset(m_statement);
 }
+
+bool SqliteConnection::changedElsewhere()
+{
+    const qint64 version = selectValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const bool changed = m_dataVersion >= 0 && version != m_dataVersion;
+    m_dataVersion = version;
+    return changed;
+}

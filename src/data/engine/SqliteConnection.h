@@ -28,6 +28,8 @@ public:
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
     QString primaryKey(const QString& table) override;
+    // SQLite counts other connections' commits in the data version.
+    bool changedElsewhere() override;
 
     // Throws the EngineError for a SQLite result code.
     [[noreturn]] void fail(int resultCode) const;
@@ -41,5 +43,6 @@ private:
     void configure(const Options& options);
 
     sqlite3* m_db;
+    qint64 m_dataVersion = -1;
     std::unique_ptr<QCollator> m_collator;
 };
