@@ -6,12 +6,15 @@
 #include "data/Scoring.h"
 #include "data/TournamentSettings.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/TableMaintenance.h"
 #include "data/engine/WriteBatch.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/FileAccess.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,9 +47,40 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
 
 TournamentData::~TournamentData() = default;
 
+namespace {
+const QString sharedSettingsKey = QStringLiteral("pedalo.ini");
+
+// A folder name for a server: letters, digits, dots and hyphens of its address, the rest "_".
+QString folderNameOf(const ServerAddress& server)
+{
+    QString name = server.host.trimmed() + QLatin1Char('_') + QString::number(server.port) + QLatin1Char('_')
+        + server.database.trimmed();
+    for (QChar& c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
+// Below the data folder, in a folder no list of tournaments shows (its name begins with "_").
+QString stationFolder(const ProgramEnvironment& env, const ServerAddress& server, const QString& name)
+{
+    return env.dataFolder() + QStringLiteral("_Server/") + folderNameOf(server) + QLatin1Char('/') + name;
+}
+} // namespace
+
 QString TournamentData::databaseFolder() const
 {
+    if (m_environment.run.onServer)
+        return stationFolder(m_environment, m_environment.server, m_environment.run.databaseName);
     return m_environment.dataFolder() + m_environment.run.databaseName;
+}
+
+DatabaseLocation TournamentData::location() const
+{
+    if (m_environment.run.onServer)
+        return DatabaseLocation::onServer(m_environment.server.connectionString(), m_environment.run.databaseName);
+    return DatabaseLocation::inFolder(databaseFolder());
 }
 
 CommandResult TournamentData::openDatabase(bool exclusive)
@@ -70,10 +104,15 @@ CommandResult TournamentData::openFolder(bool exclusive)
     closeDatabase();
     if (!env.run.databasePassword.isEmpty())
         m_session.addPassword(env.run.databasePassword);
-    makeFolderWritable(databaseFolder());
+    if (env.run.onServer) {
+        if (ensureFolder(databaseFolder()))
+            restrictAccess(databaseFolder(), {});
+    } else {
+        makeFolderWritable(databaseFolder());
+    }
 
     m_database.disconnect();
-    m_database.setFolder(databaseFolder());
+    m_database.setLocation(location());
     result.outcome = CommandResult::Outcome::Failed;
     for (bool retry = true; retry;) {
         retry = false;
@@ -81,7 +120,7 @@ CommandResult TournamentData::openFolder(bool exclusive)
             // Without write permission for the folder the engine could not even lay down its journal:
             // such a database opens read-only from the start. A write-protected table file opens
             // read-only by itself; the flag of an earlier database must not carry over.
-            m_participants.setReadOnly(!env.isFolderWritable(databaseFolder()));
+            m_participants.setReadOnly(!env.run.onServer && !env.isFolderWritable(databaseFolder()));
             m_participants.setExclusive(exclusive);
             m_participants.open();
             result.outcome = CommandResult::Outcome::Done;
@@ -104,6 +143,9 @@ CommandResult TournamentData::openFolder(bool exclusive)
 
     TournamentSettings& pedalo = m_settings;
     pedalo.iniFileName = databaseFolder() + QLatin1Char('/') + TournamentSettings::fileName();
+    pedalo.share = nullptr;
+    if (isOpen() && env.run.onServer)
+        loadSharedSettings();
     pedalo.load();
     if (isOpen() && pedalo.year == 0)
         result.tell(takeDateFromFirstRecord());
@@ -117,6 +159,33 @@ CommandResult TournamentData::openFolder(bool exclusive)
         m_otherStations.watch();
     }
     return result;
+}
+
+void TournamentData::loadSharedSettings()
+{
+    TournamentSettings& pedalo = m_settings;
+    IniFile copy(pedalo.iniFileName);
+    try {
+        const QString shared = m_database.storedText(sharedSettingsKey);
+        QBuffer bytes;
+        bytes.setData(shared.toUtf8());
+        bytes.open(QIODevice::ReadOnly);
+        copy.load(bytes);
+    } catch (const EngineError&) {
+        // Unreadable for a moment: this station's last copy stands in until the next save.
+        copy.load();
+    }
+    copy.save();
+    pedalo.share = [this](const QByteArray& settings, QString* error) {
+        try {
+            m_database.storeText(sharedSettingsKey, QString::fromUtf8(settings));
+            return true;
+        } catch (const EngineError& failure) {
+            if (error)
+                *error = failure.message();
+            return false;
+        }
+    };
 }
 
 Prompter::TaskDialog TournamentData::notice(
@@ -266,6 +335,63 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
         return CommandResult::failed().tell(
             CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Anlegen der Datenbank"));
     return CommandResult::done();
+}
+
+CommandResult TournamentData::createServerDatabase(const ServerAddress& server, const QString& name, const QDate& date)
+{
+    closeDatabase();
+    const QString folder = stationFolder(m_environment, server, name);
+    const DatabaseLocation place = DatabaseLocation::onServer(server.connectionString(), name);
+    try {
+        ParticipantTable::create(place, m_session);
+        if (ensureFolder(folder))
+            restrictAccess(folder, {});
+        TournamentSettings& pedalo = m_settings;
+        pedalo.iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
+        QFile::remove(pedalo.iniFileName);
+        pedalo.date = date;
+        pedalo.recalculationBegun = QDate();
+        Database tournament(m_session);
+        tournament.setLocation(place);
+        tournament.connect(ParticipantTable::fileName());
+        pedalo.share = [&tournament](const QByteArray& settings, QString* error) {
+            try {
+                tournament.storeText(sharedSettingsKey, QString::fromUtf8(settings));
+                return true;
+            } catch (const EngineError& failure) {
+                if (error)
+                    *error = failure.message();
+                return false;
+            }
+        };
+        QString error;
+        const bool saved = pedalo.save(&error);
+        pedalo.share = nullptr;
+        if (!saved)
+            return CommandResult::failed().tell(
+                CommandResult::Notice::Kind::Message, QStringLiteral("Fehler beim Anlegen der Datenbank:\r") + error);
+    } catch (const EngineError& failure) {
+        return CommandResult::failed().tell(CommandResult::Notice::Kind::Message,
+            QStringLiteral("Fehler beim Anlegen der Datenbank:\r") + failure.message());
+    }
+    return CommandResult::done();
+}
+
+TournamentData::TournamentNames TournamentData::serverTournaments(const ServerAddress& server)
+{
+    TournamentNames listing;
+    try {
+        for (const QString& name :
+            TableMaintenance::serverTournaments(m_session, server.connectionString(), ParticipantTable::tableName())) {
+            // Only names a station can also keep its folder under.
+            if (ProgramEnvironment::databaseNameProblem(name).isEmpty())
+                listing.names.append(name);
+        }
+        listing.result = CommandResult::done();
+    } catch (const EngineError& failure) {
+        listing.result = CommandResult::failed().tell(CommandResult::Notice::Kind::Message, failure.message());
+    }
+    return listing;
 }
 
 void TournamentData::moveToFirstParticipant()

@@ -8,6 +8,7 @@
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "environment/ServerAddress.h"
 #include "platform/CommandResult.h"
 #include "platform/RetryDelay.h"
 
@@ -72,7 +73,11 @@ public:
     Session& session() { return m_session; }
     Database& database() { return m_database; }
 
+    // The tournament's folder; for one on a server, this station's folder for its files there
+    // (its copy of the settings, what was printed).
     QString databaseFolder() const;
+    // Where the tournament of the program environment lives: its folder, or its schema on the server.
+    DatabaseLocation location() const;
     // Opens the database named in the program environment. Done also when it opened read-only
     // (with the notice saying so) or without a tournament date (with the request to recalculate);
     // a failure ends in the "Fehler 200" notice. No engine error leaves.
@@ -91,6 +96,15 @@ public:
     // Writes a new database folder's table file and settings with the given date; an old table
     // file in that folder is replaced, so the caller asks first. The new database is not opened.
     CommandResult createDatabase(const QString& name, const QDate& date);
+    // The same on a server several stations share: the tournament's schema and its settings there.
+    CommandResult createServerDatabase(const ServerAddress& server, const QString& name, const QDate& date);
+    struct TournamentNames
+    {
+        CommandResult result;
+        QStringList names;
+    };
+    // The tournaments on the server, in German order; the server's refusal in German when it cannot be read.
+    TournamentNames serverTournaments(const ServerAddress& server);
 
     // The certificate template the program brings along, written into the forms folder.
     static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }
@@ -120,6 +134,8 @@ private:
     void report(const CommandResult& result) const;
 
     CommandResult openFolder(bool exclusive);
+    // The settings of a tournament on a server: the server's, copied into this station's folder.
+    void loadSharedSettings();
     Prompter::TaskDialog openFailure(const QString& databaseName) const;
     Prompter::TaskDialog readOnlyNotice(const QString& databaseName) const;
     void installDefaultCertificate();

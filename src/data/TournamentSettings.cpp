@@ -4,7 +4,6 @@
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
@@ -105,5 +104,7 @@ bool TournamentSettings::save(QString* error) const
         ini.writeString(section, deletionKey, formatDateOrEmpty(dateFormat, deletionDate));
     if (anonymisedOn.isValid())
         ini.writeString(section, anonymisedKey, formatDateOrEmpty(dateFormat, anonymisedOn));
-    return ini.save(error);
+    if (!ini.save(error))
+        return false;
+    return !share || share(ini.toBytes(), error);
 }

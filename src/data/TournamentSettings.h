@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+
+#include <functional>
 
 // The tournament settings of the open database: organizer data and the tournament date, kept in
 // the database folder's "pedalo.ini". The year derived from the date decides the age groups.
@@ -34,6 +37,10 @@ public:
     // The day the names were taken out; null while the tournament still holds them.
     QDate anonymisedOn;
     QString iniFileName;
+    // A tournament on a server shares its settings with every station there: the file is this
+    // station's copy, and each save hands its bytes on to be shared; false with *error when they
+    // could not be.
+    std::function<bool(const QByteArray& bytes, QString* error)> share;
 
     static constexpr int maximumWinnerPlaces = 10;
 

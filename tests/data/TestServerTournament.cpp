@@ -1,0 +1,136 @@
+#include "data/OtherStations.h"
+#include "data/Participants.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
+#include "data/engine/Table.h"
+#include "environment/ProgramEnvironment.h"
+#include "support/EnvironmentFixture.h"
+#include "support/PostgresServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
+#include "support/TournamentHome.h"
+
+#include <QDir>
+#include <QTest>
+
+// A tournament that lives on the server several stations share: created, listed, opened, its
+// settings the same for every station, and each station's saves seen by the others.
+class TestServerTournament : public QObject
+{
+    Q_OBJECT
+
+private:
+    TournamentHome* m_home = nullptr;
+
+    static ServerAddress address()
+    {
+        const PostgresServer& server = PostgresServer::shared();
+        return {server.socketFolder(), server.port(), "pedalo_stationen", server.superuser()};
+    }
+
+    static bool openOnServer(TournamentData& data, const QString& name)
+    {
+        ProgramEnvironment& env = programEnvironment();
+        env.run.onServer = true;
+        env.server = address();
+        env.run.databaseName = name;
+        return prompter().passes(data.openDatabase(false));
+    }
+
+    static bool save(Table& table, const QString& name, const QString& field, int value)
+    {
+        return table.locate("Name", {name}) && table.edit() && table.setValue(field, value) && table.post();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
+        QString error;
+        QVERIFY2(PostgresServer::shared().execute("CREATE DATABASE pedalo_stationen", &error), qPrintable(error));
+        m_home = new TournamentHome;
+    }
+    void cleanupTestCase()
+    {
+        tournamentData().closeDatabase();
+        programEnvironment().run.onServer = false;
+        delete m_home;
+    }
+
+    void createdTournamentIsListedAndNeverOverwritten()
+    {
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        QVERIFY(prompter.passes(data.createServerDatabase(address(), "Sportfest 2026", QDate(2026, 6, 12))));
+        QVERIFY(prompter.passes(data.createServerDatabase(address(), "Zeltlager", QDate(2026, 7, 1))));
+        const TournamentData::TournamentNames listing = data.serverTournaments(address());
+        QVERIFY(listing.result.succeeded());
+        QCOMPARE(listing.names, QStringList({"Sportfest 2026", "Zeltlager"}));
+
+        QVERIFY(openOnServer(data, "Sportfest 2026"));
+        QVERIFY(
+            Tournament::add(data.table(), "Kurz", "Kim", {{"Klasse", "3a"}, {"Jahrgang", 2016}, {"Geschlecht", "W"}}));
+        data.closeDatabase();
+        QVERIFY(!data.createServerDatabase(address(), "Sportfest 2026", QDate(2027, 1, 1)).succeeded());
+        QVERIFY(openOnServer(data, "Sportfest 2026"));
+        QCOMPARE(data.table().recordCount(), 1);
+        QCOMPARE(data.settings().date, QDate(2026, 6, 12));
+
+        // This station's files of the server's tournaments are in no list of folder tournaments.
+        QVERIFY(QFileInfo(data.databaseFolder()).isDir());
+        QVERIFY(!ProgramEnvironment::databaseFolders(programEnvironment().dataFolder()).contains("_Server"));
+    }
+
+    void settingsAreTheSameForEveryStation()
+    {
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        QVERIFY(openOnServer(data, "Sportfest 2026"));
+        data.settings().organizer = "Grundschule am Park";
+        data.settings().setDate(QDate(2026, 6, 19));
+        QString error;
+        QVERIFY2(data.settings().save(&error), qPrintable(error));
+
+        // Another station, with its own data folder and so without this station's copy.
+        TournamentData other(programEnvironment());
+        QDir(data.databaseFolder()).removeRecursively();
+        QVERIFY(openOnServer(other, "Sportfest 2026"));
+        QCOMPARE(other.settings().organizer, QStringLiteral("Grundschule am Park"));
+        QCOMPARE(other.settings().date, QDate(2026, 6, 19));
+        other.closeDatabase();
+    }
+
+    void otherStationsSavesAreSeen()
+    {
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        QVERIFY(openOnServer(data, "Sportfest 2026"));
+        TournamentData other(programEnvironment());
+        QVERIFY(openOnServer(other, "Sportfest 2026"));
+        OtherStations& watch = data.otherStations();
+        QVERIFY(data.table().locate("Name", {"Kurz"}));
+        watch.look();
+
+        QVERIFY(save(other.table(), "Kurz", "A1", 4));
+        QTRY_VERIFY_WITH_TIMEOUT(data.participants().value("A1").toInt() == 4, 2500);
+        QVERIFY(save(data.table(), "Kurz", "A2", 2));
+        QVERIFY(!watch.look());
+        other.closeDatabase();
+    }
+
+    void unreachableServerIsToldInGerman()
+    {
+        ScriptedPrompter prompter;
+        ServerAddress nowhere = address();
+        nowhere.host = QDir::tempPath() + "/kein-server-hier";
+        const TournamentData::TournamentNames listing = tournamentData().serverTournaments(nowhere);
+        QVERIFY(!listing.result.succeeded());
+        QVERIFY(listing.names.isEmpty());
+        prompter.show(listing.result);
+        QVERIFY(!prompter.shown().isEmpty());
+        QVERIFY2(prompter.last().text.contains("Server"), qPrintable(prompter.last().text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerTournament)
+#include "TestServerTournament.moc"
