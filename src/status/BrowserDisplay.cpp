@@ -64,7 +64,7 @@ QList<BrowserDisplay::Stamp> BrowserDisplay::stamps() const
 {
     QList<Stamp> result;
     for (const QString& name : {ParticipantTable::fileName(), TournamentSettings::fileName()}) {
-        const QFileInfo file(m_data.databaseFolder() + name);
+        const QFileInfo file(m_data.databaseFolder() + QLatin1Char('/') + name);
         result.append({file.lastModified(), file.exists() ? file.size() : -1});
     }
     return result;
