@@ -45,6 +45,7 @@ Columns columnsOf(const QRectF& line)
 LiveDisplayWindow::LiveDisplayWindow(TournamentData& data, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_data(data)
+    , m_browserDisplay(data)
 {
     setObjectName(QStringLiteral("liveDisplayWindow"));
     setWindowTitle(QStringLiteral("Anzeige"));
@@ -67,7 +68,7 @@ LiveDisplayWindow::LiveDisplayWindow(TournamentData& data, QWidget* parent)
 
 void LiveDisplayWindow::choose(Prompter& prompter, QWidget* parent)
 {
-    LiveDisplayDialog dialog(m_data, prompter, isVisible(), parent);
+    LiveDisplayDialog dialog(m_data, prompter, isVisible(), m_browserDisplay, parent);
     switch (dialog.execute()) {
     case LiveDisplayDialog::Choice::Show:
         showOn(dialog.chosenScreen(), dialog.settings().groups, dialog.settings().seconds);
