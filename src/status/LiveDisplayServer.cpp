@@ -167,6 +167,9 @@ void LiveDisplayServer::Listener::incomingConnection(qintptr descriptor)
         socket->disconnectFromHost();
         return;
     }
+    // A page leaves in several segments; the last one must not wait for the browser's delayed
+    // acknowledgement of the others.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Connected before the HTTP server connects its own reader, so it sees every byte first.
     new RequestGuard(m_server, socket);
     addPendingConnection(socket);
