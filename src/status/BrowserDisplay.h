@@ -29,6 +29,7 @@ public:
     void setGroups(const QStringList& groups);
     const QStringList& groups() const { return m_groups; }
     LiveDisplayServer& server() { return m_server; }
+    const LiveDisplayServer& server() const { return m_server; }
 
     // Reads the content again; what was shown stays while the participants cannot be read.
     void refresh();

@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -299,6 +299,10 @@ private slots:
         m_display->choose(*m_prompter, nullptr);
         QVERIFY(browser.isListening());
         QCOMPARE(int(browser.server().port()), port);
+        // The display in the hall tells where to find the lists on a phone.
+        QVERIFY2(m_display->browserNote().startsWith(QStringLiteral("Im Browser: http://")),
+            qPrintable(m_display->browserNote()));
+        QVERIFY(m_display->browserNote().endsWith(QStringLiteral(":%1/").arg(port)));
         // Nothing remembered: all groups again.
         QCOMPARE(browser.groups(), QStringList());
         QCOMPARE(LiveDisplaySettings::load(tournamentData().environment()).port, port);
@@ -317,6 +321,7 @@ private slots:
         });
         m_display->choose(*m_prompter, nullptr);
         QVERIFY(!browser.isListening());
+        QCOMPARE(m_display->browserNote(), QString());
 
         QTcpServer other;
         QVERIFY(other.listen(QHostAddress::Any, quint16(port)));

@@ -231,13 +231,25 @@ void LiveDisplayWindow::paintEvent(QPaintEvent*)
         write(columns.time, row.time, Qt::AlignRight, foreground, false);
     }
 
+    const QString note = browserNote();
+    if (!note.isEmpty()) {
+        write(QRectF(body.center().x(), height() - line, body.width() / 2.0, line), note, Qt::AlignRight, headingColour,
+            false);
+    }
     if (group.waiting > 0) {
-        const QRectF footer(body.left(), height() - line, body.width(), line);
+        const QRectF footer(body.left(), height() - line, note.isEmpty() ? body.width() : body.width() / 2.0, line);
         write(footer,
             group.waiting == 1 ? QStringLiteral("1 Teilnehmer ist noch nicht gefahren")
                                : QStringLiteral("%1 Teilnehmer sind noch nicht gefahren").arg(group.waiting),
             Qt::AlignLeft, foreground, false);
     }
+}
+
+QString LiveDisplayWindow::browserNote() const
+{
+    if (!m_browserDisplay.isListening())
+        return {};
+    return QStringLiteral("Im Browser: ") + LiveDisplayServer::urls(m_browserDisplay.server().port()).first();
 }
 
 void LiveDisplayWindow::keyPressEvent(QKeyEvent* event)

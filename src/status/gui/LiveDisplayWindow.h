@@ -44,6 +44,9 @@ public:
     int rowsPerPage() const;
     // The same content for browsers, switched on in the dialog; it stops with the program.
     BrowserDisplay& browserDisplay() { return m_browserDisplay; }
+    // The footer's note of where the lists are in a browser, for those in the hall with a phone;
+    // empty while the browser display is off.
+    QString browserNote() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
