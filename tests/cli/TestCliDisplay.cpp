@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <csignal>
 
 // pedalo-cli display: the live display in browsers without a window, until it is stopped.
 class TestCliDisplay : public QObject, public CliRunner
@@ -64,9 +65,16 @@ private slots:
     }
 
     // It prints where to look, serves the page with the public names, follows a save made by
-    // another program on the same tournament, and ends cleanly on SIGTERM.
+    // another program on the same tournament, and ends cleanly on Ctrl+C as on SIGTERM.
+    void servesFollowsAndStops_data()
+    {
+        QTest::addColumn<int>("stopSignal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+    }
     void servesFollowsAndStops()
     {
+        QFETCH(int, stopSignal);
         QProcess process;
         startDisplay(process, {"--db", "Sportfest", "--port", "0"});
         QString out;
@@ -83,7 +91,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             fetch(url).contains("<td class=\"platz\">1.</td><td class=\"name\">Bruno N., 4b</td>"), 15000);
 
-        process.terminate();
+        QCOMPARE(::kill(pid_t(process.processId()), stopSignal), 0);
         QVERIFY(process.waitForFinished(15000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
