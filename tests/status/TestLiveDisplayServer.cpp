@@ -334,6 +334,28 @@ private slots:
         QCOMPARE(get(m_port, "/").status, 200);
     }
 
+    // A connection that sends nothing, or stops halfway through its request, is closed after a
+    // while instead of holding one of the bounded places for ever.
+    void idleConnectionsClosed_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half a request") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+    }
+    void idleConnectionsClosed()
+    {
+        QFETCH(QByteArray, sent);
+        LiveDisplayServer::Limits limits = m_display->server().limits();
+        limits.idleSeconds = 1;
+        m_display->server().setLimits(limits);
+        QTcpSocket socket;
+        QVERIFY(connectTo(socket, m_port));
+        socket.write(sent);
+        QTRY_COMPARE_WITH_TIMEOUT(m_display->server().openConnections(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_display->server().openConnections(), 0, 10000);
+    }
+
     // A client sending more requests than its share is answered 429; another client is served.
     void rateBoundedPerClient()
     {
