@@ -211,8 +211,10 @@ void MainWindow::updateDisplay()
     // The status of a tournament no longer open means nothing.
     if (!open && m_statusWindow)
         m_statusWindow->hide();
-    if (!open && m_liveDisplayWindow)
+    if (!open && m_liveDisplayWindow) {
         m_liveDisplayWindow->close();
+        m_liveDisplayWindow->browserDisplay().stop();
+    }
     m_toolBar->setEnabled(open);
     m_grid->setVisible(open);
     m_groupFilter->setVisible(open);

@@ -8,7 +8,6 @@
 #include "print/gui/PrintCommands.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 bool StatusPrinting::print(const StatusWindow::PrintRequest& request, TournamentData& data, Prompter& prompter,
@@ -23,11 +22,9 @@ bool StatusPrinting::print(const StatusWindow::PrintRequest& request, Tournament
     case List::Winners:
         return commands.printGroups(ListKind::Winners, {}, output);
     case List::Certificates:
-        if (const QString name = chooseTemplate(data, prompter); !name.isEmpty()) {
-            for (const QString& group : request.groups)
-                CertificateCommands::showGroupCertificates(
-                    data, prompter, name + QStringLiteral(".fr3"), group, parent);
-        }
+        if (const QString name = chooseTemplate(data, prompter); !name.isEmpty())
+            CertificateCommands::showGroupCertificates(
+                data, prompter, name + QStringLiteral(".fr3"), request.groups, parent);
         return false;
     }
     return false;

@@ -99,6 +99,11 @@ const QList<CliArguments::Command>& CliArguments::commands()
             "             [--class KLASSE] [--from NR] [--to NR] [--also-without-result]\n"
             "             --pdf DATEI.pdf | --printer DRUCKER [--copies N] [--pages SEITEN]\n",
             [](CliCommands& commands, const QStringList& arguments) { return commands.certificates(arguments); }},
+        {"display", "", "zeigt die Ergebnislisten im Browser, bis es mit Strg+C beendet wird",
+            {databaseOption, {"port", "N", "der Port des Webservers (Vorgabe 8080; 0: ein freier)"},
+                {"groups", "GRUPPEN", "nur diese Altersgruppen, durch Kommas getrennt (sonst alle)"}},
+            "  pedalo-cli [--data-folder DIR] display --db NAME [--port N] [--groups M1,W1,...]\n",
+            [](CliCommands& commands, const QStringList& arguments) { return commands.display(arguments); }},
         {"backup", "", "sichert ein Turnier als Zip-Archiv",
             {databaseOption, {"to", "DATEI.zip", "das Archiv (sonst im Sicherungsordner)"}},
             "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n",

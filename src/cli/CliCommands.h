@@ -54,6 +54,7 @@ public:
     int exportCsv(const QStringList& arguments);
     int statistics(const QStringList& arguments);
     int certificates(const QStringList& arguments);
+    int display(const QStringList& arguments);
     int passwd(const QStringList& arguments);
 
 private:

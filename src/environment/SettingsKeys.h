@@ -24,6 +24,8 @@ inline constexpr Key displayScreen{"Anzeige", "Bildschirm"};
 inline constexpr Key displayScreenNumber{"Anzeige", "BildschirmNr"};
 inline constexpr Key displayGroups{"Anzeige", "Gruppen"};
 inline constexpr Key displaySeconds{"Anzeige", "Sekunden"};
+// The port the live display is served on to browsers, when it is switched on.
+inline constexpr Key displayPort{"Anzeige", "Port"};
 inline constexpr Key dataFolderMode{"Datei", "DO"};
 inline constexpr Key dataFolder{"Datei", "Datenordner"};
 inline constexpr Key database{"Datei", "Datenbank"};

@@ -2,6 +2,8 @@
 
 #include <QTextStream>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -15,6 +17,14 @@
 #endif
 
 namespace {
+// Written by the signal handler, so lock-free.
+std::atomic<bool> interruptNoted {false};
+
+extern "C" void noteInterrupt(int)
+{
+    interruptNoted.store(true);
+}
+
 QString readStdinLine()
 {
     std::string line;
@@ -67,4 +77,15 @@ QString Console::readSecret(const QString& prompt)
 #endif
     showPrompt(QStringLiteral("\n"));
     return secret;
+}
+
+void Console::catchInterrupt()
+{
+    std::signal(SIGINT, noteInterrupt);
+    std::signal(SIGTERM, noteInterrupt);
+}
+
+bool Console::interrupted()
+{
+    return interruptNoted.load();
 }

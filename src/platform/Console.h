@@ -9,4 +9,9 @@ class Console
 public:
     static bool stdinIsTerminal();
     static QString readSecret(const QString& prompt);
+
+    // From now on Ctrl+C (SIGINT) and SIGTERM no longer end the process at once but are noted,
+    // so that a command that runs until stopped can ask interrupted() and end cleanly.
+    static void catchInterrupt();
+    static bool interrupted();
 };

@@ -30,6 +30,8 @@ struct LiveDisplayContent
         QString heading;
         QList<Row> rows; // those who have ridden, by place
         int waiting = 0; // those who have not yet
+
+        bool operator==(const Group&) const = default;
     };
     // One screenful: `count` rows of a group from `first`, and which of the group's pages it is.
     struct Page
@@ -46,6 +48,8 @@ struct LiveDisplayContent
     };
 
     QList<Group> groups;
+
+    bool operator==(const LiveDisplayContent&) const = default;
 
     // The content of the chosen groups, in the order given, read with the query of the result
     // list; nothing and the engine's message when it cannot be read.

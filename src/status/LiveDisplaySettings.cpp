@@ -33,6 +33,9 @@ LiveDisplaySettings LiveDisplaySettings::load(ProgramEnvironment& environment)
     // A hand-edited value outside the range reads as the nearest one allowed.
     if (ok)
         settings.seconds = std::clamp(seconds, minimumSeconds, maximumSeconds);
+    const int port = read(environment, SettingsKeys::displayPort).toInt(&ok);
+    if (ok)
+        settings.port = std::clamp(port, minimumPort, maximumPort);
     return settings;
 }
 
@@ -42,6 +45,7 @@ void LiveDisplaySettings::save(ProgramEnvironment& environment) const
     write(environment, SettingsKeys::displayScreenNumber, QString::number(screenNumber));
     write(environment, SettingsKeys::displayGroups, groups.join(groupSeparator));
     write(environment, SettingsKeys::displaySeconds, QString::number(seconds));
+    write(environment, SettingsKeys::displayPort, QString::number(port));
 }
 
 int LiveDisplaySettings::screenIndex(const QStringList& screenNames) const

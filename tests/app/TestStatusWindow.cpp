@@ -243,6 +243,44 @@ private slots:
         QCOMPARE(m_requests.last().groups, QStringList({"M 1"}));
     }
 
+    // The certificates of every complete group at once: the button asks for all of them, and is
+    // there only while some group is complete.
+    void certificatesOfAllCompleteGroups()
+    {
+        QVERIFY(button("allCertificatesButton")->isEnabled());
+        QTest::keyClick(status()->groupTable(), Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(m_requests.size(), 1);
+        QVERIFY(m_requests.last().list == StatusWindow::PrintRequest::List::Certificates);
+        QCOMPARE(m_requests.last().groups, status()->status().completeGroups());
+        QCOMPARE(m_requests.last().groups, QStringList({"M 1"}));
+        // M 1 gets a rider still to ride: no group is complete.
+        add("Eck", "4b", "M");
+        QTRY_VERIFY(!button("allCertificatesButton")->isEnabled());
+        QTest::mouseClick(button("allCertificatesButton"), Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+    }
+
+    // Several groups' certificates come in one preview, group after group, each with those of
+    // its riders who have ridden.
+    void certificatesOfSeveralGroupsInOnePreview()
+    {
+        add("Dorn", "4b", "M", 2);
+        PrintCommands commands(tournamentData(), currentScriptedPrompter(), m_window.get());
+        int previews = 0;
+        int pages = -1;
+        answerModalOf(CertificatePreviewWindow::staticMetaObject, [&](QWidget* window) {
+            ++previews;
+            pages = int(static_cast<CertificatePreviewWindow*>(window)->pages().size());
+            window->close();
+        });
+        StatusPrinting::print({StatusWindow::PrintRequest::List::Certificates, {"M 1", "W 1"}, true}, tournamentData(),
+            currentScriptedPrompter(), commands, m_window.get());
+        QCOMPARE(previews, 1);
+        // Christ and Dorn of M 1, Adler of W 1; Bauer has not ridden.
+        QCOMPARE(pages, 3);
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
     // Asked for through the print commands, they show the group's riders and no one else, with
     // the template the program brings along.
     void certificatesShowTheGroup()

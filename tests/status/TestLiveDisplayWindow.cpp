@@ -12,11 +12,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -259,6 +261,86 @@ private slots:
         reread.load();
         QVERIFY(reread.publicFullNames);
         QCOMPARE(m_prompter->texts(), QStringList());
+    }
+
+    // "Auch im Browser zeigen" switches the browser display on at once, on the port given, and
+    // shows where to find it; it follows the groups ticked, stays on when the dialog is
+    // cancelled and listens no more once switched off. A port in use is said so and the box
+    // stays unticked.
+    void browserSwitchedInTheDialog()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::Any, 0));
+        const int port = probe.serverPort();
+        probe.close();
+        BrowserDisplay& browser = m_display->browserDisplay();
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<LiveDisplayDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(unnamedControls({dialog}), QString());
+            QVERIFY(!dialog->browserBox()->isChecked());
+            QVERIFY(!dialog->addressLabel()->isVisibleTo(dialog));
+            QCOMPARE(dialog->portBox()->value(), 8080);
+            dialog->portBox()->setValue(port);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_R, Qt::AltModifier);
+            // A button's key clicks it the way a mouse would, a moment later.
+            QTRY_VERIFY(browser.isListening());
+            QVERIFY(dialog->browserBox()->isChecked());
+            QVERIFY(dialog->addressLabel()->isVisibleTo(dialog));
+            QVERIFY2(dialog->addressLabel()->text().contains(QStringLiteral("http://localhost:%1/").arg(port)),
+                qPrintable(dialog->addressLabel()->text()));
+            QVERIFY(!dialog->qrCodeLabel()->pixmap().isNull());
+            QVERIFY(!dialog->portBox()->isEnabled());
+            dialog->groupList()->item(0)->setCheckState(Qt::Unchecked);
+            QCOMPARE(browser.groups(), QStringList({"W 1"}));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        m_display->choose(*m_prompter, nullptr);
+        QVERIFY(browser.isListening());
+        QCOMPARE(int(browser.server().port()), port);
+        // The display in the hall tells where to find the lists on a phone.
+        QVERIFY2(m_display->browserNote().startsWith(QStringLiteral("Im Browser: http://")),
+            qPrintable(m_display->browserNote()));
+        QVERIFY(m_display->browserNote().endsWith(QStringLiteral(":%1/").arg(port)));
+        // Nothing remembered: all groups again.
+        QCOMPARE(browser.groups(), QStringList());
+        QCOMPARE(LiveDisplaySettings::load(tournamentData().environment()).port, port);
+
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<LiveDisplayDialog*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(dialog->browserBox()->isChecked());
+            QCOMPARE(dialog->portBox()->value(), port);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_R, Qt::AltModifier);
+            QTRY_VERIFY(!browser.isListening());
+            QVERIFY(!dialog->addressLabel()->isVisibleTo(dialog));
+            QVERIFY(dialog->portBox()->isEnabled());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        m_display->choose(*m_prompter, nullptr);
+        QVERIFY(!browser.isListening());
+        QCOMPARE(m_display->browserNote(), QString());
+
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::Any, quint16(port)));
+        answerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<LiveDisplayDialog*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            const qsizetype shown = m_prompter->shown().size();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_R, Qt::AltModifier);
+            QTRY_COMPARE(m_prompter->shown().size(), shown + 1);
+            QVERIFY(!dialog->browserBox()->isChecked());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        m_display->choose(*m_prompter, nullptr);
+        QVERIFY(!browser.isListening());
+        QVERIFY2(m_prompter->last().text.startsWith(
+                     QStringLiteral("Die Anzeige im Browser kann nicht gestartet werden.\rDer Port %1 ist schon belegt")
+                         .arg(port)),
+            qPrintable(m_prompter->last().text));
     }
 };
 

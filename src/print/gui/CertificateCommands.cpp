@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 void CertificateCommands::showCertificates(
     TournamentData& data, Prompter& prompter, const QString& templateName, QWidget* parent)
@@ -32,34 +34,51 @@ void CertificateCommands::showCertificates(
 }
 
 void CertificateCommands::showGroupCertificates(
-    TournamentData& data, Prompter& prompter, const QString& templateName, const QString& group, QWidget* parent)
+    TournamentData& data, Prompter& prompter, const QString& templateName, const QStringList& groups, QWidget* parent)
 {
     const QString templateFile
         = CertificatePrint::findTemplate(templateName, data.databaseFolder(), data.environment().formsFolder());
     if (templateFile.isEmpty())
         return;
-    CertificateSelection selection;
-    selection.group = group;
-    showSelected(data, prompter, templateFile, selection, parent);
+    QList<CertificateSelection> selections;
+    for (const QString& group : groups) {
+        CertificateSelection selection;
+        selection.group = group;
+        selections << selection;
+    }
+    showSelected(data, prompter, templateFile, selections, parent);
 }
 
 void CertificateCommands::showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,
     const CertificateSelection& selection, QWidget* parent)
 {
+    showSelected(data, prompter, templateFile, QList<CertificateSelection>({selection}), parent);
+}
+
+void CertificateCommands::showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,
+    const QList<CertificateSelection>& selections, QWidget* parent)
+{
     QString error;
     QStringList notes;
-    std::optional<std::vector<CertificatePage>> pages;
+    std::vector<CertificatePage> pages;
     {
         BusyCursor busy(prompter);
-        pages = CertificatePrint::prepare(data, templateFile, selection, &error, &notes);
+        for (const CertificateSelection& selection : selections) {
+            std::optional<std::vector<CertificatePage>> prepared
+                = CertificatePrint::prepare(data, templateFile, selection, &error, &notes);
+            // One group that cannot be prepared stops them all: a preview missing a group would
+            // look complete.
+            if (!prepared) {
+                prompter.message(error);
+                return;
+            }
+            std::move(prepared->begin(), prepared->end(), std::back_inserter(pages));
+        }
     }
-    if (!pages) {
-        prompter.message(error);
-        return;
-    }
+    notes.removeDuplicates();
     if (!notes.isEmpty())
         prompter.message(notes.join(QStringLiteral("\r\n")));
-    CertificatePreviewWindow::showPages(data.environment(), prompter, std::move(*pages), templateFile, parent);
+    CertificatePreviewWindow::showPages(data.environment(), prompter, std::move(pages), templateFile, parent);
 }
 
 void CertificateCommands::editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)

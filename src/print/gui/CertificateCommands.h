@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 struct CertificateSelection;
 class Prompter;
@@ -17,9 +19,10 @@ public:
     // when neither has it), asks which participants get a certificate and shows their pages.
     static void showCertificates(
         TournamentData& data, Prompter& prompter, const QString& templateName, QWidget* parent);
-    // The certificates of one age group, without asking whom: for a group in which everyone has ridden.
-    static void showGroupCertificates(
-        TournamentData& data, Prompter& prompter, const QString& templateName, const QString& group, QWidget* parent);
+    // The certificates of age groups in which everyone has ridden, without asking whom: group after
+    // group in the order given, in one preview.
+    static void showGroupCertificates(TournamentData& data, Prompter& prompter, const QString& templateName,
+        const QStringList& groups, QWidget* parent);
     // Lets the user choose a template of the forms folder, which must be writable, and opens it
     // in the program the system has for it.
     static void editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent);
@@ -27,4 +30,6 @@ public:
 private:
     static void showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,
         const CertificateSelection& selection, QWidget* parent);
+    static void showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,
+        const QList<CertificateSelection>& selections, QWidget* parent);
 };

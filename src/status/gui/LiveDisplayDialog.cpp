@@ -2,6 +2,8 @@
 
 #include "data/TournamentData.h"
 #include "platform/Prompter.h"
+#include "status/BrowserDisplay.h"
+#include "status/QrCode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,16 +12,19 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-LiveDisplayDialog::LiveDisplayDialog(TournamentData& data, Prompter& prompter, bool shown, QWidget* parent)
+LiveDisplayDialog::LiveDisplayDialog(
+    TournamentData& data, Prompter& prompter, bool shown, BrowserDisplay& browser, QWidget* parent)
     : QDialog(parent)
     , m_data(data)
     , m_prompter(prompter)
     , m_settings(LiveDisplaySettings::load(data.environment()))
+    , m_browser(browser)
 {
     setObjectName(QStringLiteral("liveDisplayDialog"));
     setWindowTitle(QStringLiteral("Anzeige"));
@@ -82,11 +87,43 @@ LiveDisplayDialog::LiveDisplayDialog(TournamentData& data, Prompter& prompter, b
                                               "Nachnamens und Klasse, wie \"Anna W., 4b\""));
     m_fullNamesBox->setChecked(m_data.settings().publicFullNames);
 
+    m_browserBox = new QCheckBox(QStringLiteral("Auch im B&rowser zeigen"), this);
+    m_browserBox->setObjectName(QStringLiteral("browserBox"));
+    m_browserBox->setToolTip(QStringLiteral("Zeigt dieselben Listen auf jedem Handy oder Rechner im Netz der Schule, "
+                                            "solange das Häkchen gesetzt ist"));
+    auto* portLabel = new QLabel(QStringLiteral("P&ort:"), this);
+    m_portBox = new QSpinBox(this);
+    m_portBox->setObjectName(QStringLiteral("portBox"));
+    m_portBox->setAccessibleName(QStringLiteral("Port für den Browser"));
+    m_portBox->setRange(LiveDisplaySettings::minimumPort, LiveDisplaySettings::maximumPort);
+    // A port is a name, not an amount: no thousands separator.
+    m_portBox->setGroupSeparatorShown(false);
+    m_portBox->setValue(m_browser.isListening() ? m_browser.server().port() : m_settings.port);
+    portLabel->setBuddy(m_portBox);
+    auto* browserRow = new QHBoxLayout;
+    browserRow->addWidget(m_browserBox);
+    browserRow->addSpacing(12);
+    browserRow->addWidget(portLabel);
+    browserRow->addWidget(m_portBox);
+    browserRow->addStretch();
+    m_addressLabel = new QLabel(this);
+    m_addressLabel->setObjectName(QStringLiteral("addressLabel"));
+    m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_addressLabel->setWordWrap(true);
+    m_qrCodeLabel = new QLabel(this);
+    m_qrCodeLabel->setObjectName(QStringLiteral("qrCodeLabel"));
+    m_qrCodeLabel->setAccessibleName(QStringLiteral("QR-Code der Adresse"));
+    auto* browserInfo = new QHBoxLayout;
+    browserInfo->addWidget(m_qrCodeLabel, 0, Qt::AlignTop);
+    browserInfo->addWidget(m_addressLabel, 1, Qt::AlignTop);
+
     auto* form = new QFormLayout;
     form->addRow(groupsLabel, m_groupList);
     form->addRow(screenLabel, m_screenBox);
     form->addRow(secondsLabel, m_secondsBox);
     form->addRow(QString(), m_fullNamesBox);
+    form->addRow(QString(), browserRow);
+    form->addRow(QString(), browserInfo);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -122,6 +159,19 @@ LiveDisplayDialog::LiveDisplayDialog(TournamentData& data, Prompter& prompter, b
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_groupList, &QListWidget::itemChanged, this, &LiveDisplayDialog::updateButtons);
+    m_browserBox->setChecked(m_browser.isListening());
+    connect(m_browserBox, &QCheckBox::toggled, this, &LiveDisplayDialog::switchBrowser);
+    // The browsers follow the groups as they are ticked.
+    connect(m_groupList, &QListWidget::itemChanged, this, [this] {
+        if (m_browser.isListening())
+            m_browser.setGroups(checkedGroups());
+    });
+    // Cancelled, the browsers show the groups remembered again.
+    connect(this, &QDialog::rejected, this, [this] {
+        if (m_browser.isListening())
+            m_browser.setGroups(m_settings.groups);
+    });
+    showBrowserState();
     updateButtons();
     m_showButton->setDefault(true);
 }
@@ -148,14 +198,60 @@ QScreen* LiveDisplayDialog::secondScreen(const QWidget* window)
     return QGuiApplication::primaryScreen();
 }
 
-void LiveDisplayDialog::store()
+QStringList LiveDisplayDialog::checkedGroups() const
 {
-    m_settings.groups.clear();
+    QStringList groups;
     for (int row = 0; row < m_groupList->count(); ++row) {
         const QListWidgetItem* item = m_groupList->item(row);
         if (item->checkState() == Qt::Checked)
-            m_settings.groups << item->text();
+            groups << item->text();
     }
+    return groups;
+}
+
+void LiveDisplayDialog::switchBrowser(bool on)
+{
+    if (!on) {
+        m_browser.stop();
+    } else {
+        QString error;
+        if (m_browser.start(quint16(m_portBox->value()), checkedGroups(), &error)) {
+            m_settings.port = m_portBox->value();
+            m_settings.save(m_data.environment());
+        } else {
+            m_prompter.message(QStringLiteral("Die Anzeige im Browser kann nicht gestartet werden.\r") + error);
+            const QSignalBlocker blocker(m_browserBox);
+            m_browserBox->setChecked(false);
+        }
+    }
+    showBrowserState();
+}
+
+void LiveDisplayDialog::showBrowserState()
+{
+    const bool listening = m_browser.isListening();
+    // The port is changed while switched off.
+    m_portBox->setEnabled(!listening);
+    m_addressLabel->setVisible(listening);
+    m_qrCodeLabel->setVisible(listening);
+    if (!listening)
+        return;
+    const QStringList urls = LiveDisplayServer::urls(m_browser.server().port());
+    m_addressLabel->setText(QStringLiteral("Im Browser zu sehen unter:\n") + urls.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nHandy und dieser Rechner müssen im selben Netz sein."));
+    const std::optional<QrCode> code = QrCode::encode(urls.first().toUtf8());
+    m_qrCodeLabel->setPixmap(code ? QPixmap::fromImage(code->image(4)) : QPixmap());
+    m_qrCodeLabel->setToolTip(urls.first());
+    // The list keeps its height: the dialog grows by the code.
+    if (isVisible())
+        adjustSize();
+}
+
+void LiveDisplayDialog::store()
+{
+    m_settings.groups = checkedGroups();
+    if (m_browser.isListening())
+        m_browser.setGroups(m_settings.groups);
     m_settings.screen = m_screenBox->currentData().toString();
     m_settings.screenNumber = m_screenBox->currentIndex() + 1;
     m_settings.seconds = m_secondsBox->value();

@@ -45,6 +45,7 @@ Columns columnsOf(const QRectF& line)
 LiveDisplayWindow::LiveDisplayWindow(TournamentData& data, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_data(data)
+    , m_browserDisplay(data)
 {
     setObjectName(QStringLiteral("liveDisplayWindow"));
     setWindowTitle(QStringLiteral("Anzeige"));
@@ -67,7 +68,7 @@ LiveDisplayWindow::LiveDisplayWindow(TournamentData& data, QWidget* parent)
 
 void LiveDisplayWindow::choose(Prompter& prompter, QWidget* parent)
 {
-    LiveDisplayDialog dialog(m_data, prompter, isVisible(), parent);
+    LiveDisplayDialog dialog(m_data, prompter, isVisible(), m_browserDisplay, parent);
     switch (dialog.execute()) {
     case LiveDisplayDialog::Choice::Show:
         showOn(dialog.chosenScreen(), dialog.settings().groups, dialog.settings().seconds);
@@ -230,13 +231,25 @@ void LiveDisplayWindow::paintEvent(QPaintEvent*)
         write(columns.time, row.time, Qt::AlignRight, foreground, false);
     }
 
+    const QString note = browserNote();
+    if (!note.isEmpty()) {
+        write(QRectF(body.center().x(), height() - line, body.width() / 2.0, line), note, Qt::AlignRight, headingColour,
+            false);
+    }
     if (group.waiting > 0) {
-        const QRectF footer(body.left(), height() - line, body.width(), line);
+        const QRectF footer(body.left(), height() - line, note.isEmpty() ? body.width() : body.width() / 2.0, line);
         write(footer,
             group.waiting == 1 ? QStringLiteral("1 Teilnehmer ist noch nicht gefahren")
                                : QStringLiteral("%1 Teilnehmer sind noch nicht gefahren").arg(group.waiting),
             Qt::AlignLeft, foreground, false);
     }
+}
+
+QString LiveDisplayWindow::browserNote() const
+{
+    if (!m_browserDisplay.isListening())
+        return {};
+    return QStringLiteral("Im Browser: ") + LiveDisplayServer::urls(m_browserDisplay.server().port()).first();
 }
 
 void LiveDisplayWindow::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "status/BrowserDisplay.h"
 #include "status/LiveDisplayContent.h"
 
 #include <QPointer>
@@ -41,6 +42,11 @@ public:
     // Saves have come in that are not drawn yet.
     bool refreshPending() const { return m_refreshTimer.isActive(); }
     int rowsPerPage() const;
+    // The same content for browsers, switched on in the dialog; it stops with the program.
+    BrowserDisplay& browserDisplay() { return m_browserDisplay; }
+    // The footer's note of where the lists are in a browser, for those in the hall with a phone;
+    // empty while the browser display is off.
+    QString browserNote() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,4 +77,5 @@ private:
     QPointer<QScreen> m_chosenScreen;
     QTimer m_pageTimer;
     QTimer m_refreshTimer;
+    BrowserDisplay m_browserDisplay;
 };

@@ -88,6 +88,8 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     // Certificates only once a group is complete: a place printed on one cannot change afterwards.
     m_certificatesButton = button("certificatesButton", QStringLiteral("&Urkunden der Gruppe..."),
         QStringLiteral("Urkunden der gewählten Altersgruppe, wenn alle gefahren sind"));
+    m_allCertificatesButton = button("allCertificatesButton", QStringLiteral("Urkunden aller fe&rtigen Gruppen..."),
+        QStringLiteral("Urkunden aller Altersgruppen, in denen alle gefahren sind, Gruppe für Gruppe"));
 
     auto* winners = new QGroupBox(QStringLiteral("Siegerliste"), this);
     winners->setObjectName(QStringLiteral("winnersBox"));
@@ -126,6 +128,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     side->addWidget(m_namesButton);
     side->addWidget(results);
     side->addWidget(m_certificatesButton);
+    side->addWidget(m_allCertificatesButton);
     side->addWidget(winners);
     side->addWidget(m_previewBox);
     side->addWidget(m_displayButton);
@@ -156,6 +159,7 @@ StatusWindow::StatusWindow(TournamentData& data, Prompter& prompter, QWidget* pa
     connect(m_changedButton, &QPushButton::clicked, this, &StatusWindow::printChanged);
     connect(m_winnersButton, &QPushButton::clicked, this, &StatusWindow::printWinners);
     connect(m_certificatesButton, &QPushButton::clicked, this, &StatusWindow::printCertificates);
+    connect(m_allCertificatesButton, &QPushButton::clicked, this, &StatusWindow::printAllCertificates);
     connect(m_placesBox, &QSpinBox::valueChanged, this, &StatusWindow::saveWinnerChoices);
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::saveWinnerChoices);
     connect(m_publicBox, &QCheckBox::toggled, this, &StatusWindow::updateButtons);
@@ -368,6 +372,14 @@ void StatusWindow::printCertificates()
     m_printHandler({PrintRequest::List::Certificates, {group}, true});
 }
 
+void StatusWindow::printAllCertificates()
+{
+    const QStringList complete = m_status.completeGroups();
+    if (!m_printHandler || complete.isEmpty())
+        return;
+    m_printHandler({PrintRequest::List::Certificates, complete, true});
+}
+
 void StatusWindow::saveWinnerChoices()
 {
     // A tournament opened read-only keeps the choice for this run.
@@ -391,6 +403,7 @@ void StatusWindow::updateButtons()
         groupsShown && group && m_status.completeGroups().contains(group->data(NameColumn, Qt::UserRole).toString()));
     m_chosenButton->setEnabled(groupsShown && !chosenGroups().isEmpty());
     m_completeButton->setEnabled(!m_status.completeGroups().isEmpty());
+    m_allCertificatesButton->setEnabled(!m_status.completeGroups().isEmpty());
     m_changedButton->setEnabled(!m_status.groups.isEmpty());
     m_winnersButton->setEnabled(m_status.ridden > 0);
     m_fullNamesBox->setEnabled(m_publicBox->isChecked());

@@ -17,8 +17,8 @@ class TournamentData;
 
 // The tournament status ("Turnierstand"): riders, ridden and still to ride for every age group
 // and class, following every save; the names of who still has to ride on demand; and from here the
-// result list of chosen, complete or changed age groups, the certificates of a complete one and
-// the winners sheet.
+// result list of chosen, complete or changed age groups, the certificates of a complete one or of
+// all complete ones, and the winners sheet.
 class StatusWindow : public QDialog
 {
     Q_OBJECT
@@ -67,6 +67,7 @@ private:
     void printChanged();
     void printWinners();
     void printCertificates();
+    void printAllCertificates();
     void saveWinnerChoices();
     void updateButtons();
 
@@ -86,6 +87,7 @@ private:
     QPushButton* m_completeButton = nullptr;
     QPushButton* m_changedButton = nullptr;
     QPushButton* m_certificatesButton = nullptr;
+    QPushButton* m_allCertificatesButton = nullptr;
     QSpinBox* m_placesBox = nullptr;
     QCheckBox* m_publicBox = nullptr;
     QCheckBox* m_fullNamesBox = nullptr;
