@@ -63,6 +63,82 @@ QString ServerAddress::connectionString() const
     return settings.join(QLatin1Char(' '));
 }
 
+std::optional<ServerAddress> ServerAddress::fromConnectionString(const QString& text, QString* error)
+{
+    const auto refuse = [error](const QString& reason) -> std::optional<ServerAddress> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    ServerAddress address;
+    address.host.clear();
+    QString sslMode;
+    int at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && text.at(at).isSpace())
+            ++at;
+    };
+    for (skipBlanks(); at < text.size(); skipBlanks()) {
+        const int equals = text.indexOf(QLatin1Char('='), at);
+        if (equals < 0)
+            return refuse(QStringLiteral("Die Angabe \"%1\" hat kein \"=\".").arg(text.mid(at)));
+        const QString key = text.mid(at, equals - at).trimmed();
+        at = equals + 1;
+        skipBlanks();
+        QString value;
+        if (at < text.size() && text.at(at) == QLatin1Char('\'')) {
+            bool closed = false;
+            for (++at; at < text.size(); ++at) {
+                const QChar c = text.at(at);
+                if (c == QLatin1Char('\\') && at + 1 < text.size()) {
+                    value += text.at(++at);
+                } else if (c == QLatin1Char('\'')) {
+                    closed = true;
+                    ++at;
+                    break;
+                } else {
+                    value += c;
+                }
+            }
+            if (!closed)
+                return refuse(QStringLiteral("Ein Wert in Hochkommas ist nicht abgeschlossen."));
+        } else {
+            while (at < text.size() && !text.at(at).isSpace())
+                value += text.at(at++);
+        }
+        if (key == QLatin1String("password"))
+            return refuse(QStringLiteral("Das Kennwort gehört nicht in die Serverangabe: Pedalo fragt danach oder "
+                                         "liest es aus der Datei ~/.pgpass."));
+        if (key == QLatin1String("host")) {
+            address.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            address.port = value.toInt(&ok);
+            if (!ok)
+                address.port = 0;
+        } else if (key == QLatin1String("dbname")) {
+            address.database = value;
+        } else if (key == QLatin1String("user")) {
+            address.user = value;
+        } else if (key == QLatin1String("sslmode")) {
+            sslMode = value;
+        } else {
+            return refuse(QStringLiteral("Die Angabe \"%1\" nimmt Pedalo nicht an; möglich sind host, port, dbname, "
+                                         "user und sslmode.")
+                              .arg(key));
+        }
+    }
+    if (sslMode == QLatin1String("verify-full") || sslMode == QLatin1String("verify-ca"))
+        address.tls = Tls::Verified;
+    else if (!sslMode.isEmpty() && sslMode != QLatin1String("require") && !address.isLocal())
+        return refuse(QStringLiteral("Zu einem anderen Rechner verbindet Pedalo nur verschlüsselt "
+                                     "(sslmode=require oder verify-full)."));
+    const QString problem = address.problem();
+    if (!problem.isEmpty())
+        return refuse(problem);
+    return address;
+}
+
 QString ServerAddress::displayName() const
 {
     return host.trimmed() + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database.trimmed();

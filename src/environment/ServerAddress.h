@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Where the tournaments of several stations live when they share a PostgreSQL server: what the
 // stations enter, never a password (that is asked once per run or comes from ~/.pgpass).
@@ -29,6 +30,11 @@ struct ServerAddress
     QString connectionString() const;
     // "schule-server:5432/pedalo", for titles and messages.
     QString displayName() const;
+
+    // The address a libpq connection string of settings (host=… port=… dbname=… user=… sslmode=…)
+    // gives; nothing and the German reason in *error for a password in it, a setting Pedalo does
+    // not take, an unencrypted connection to another machine, or a string that cannot be read.
+    static std::optional<ServerAddress> fromConnectionString(const QString& text, QString* error);
 
     bool operator==(const ServerAddress&) const = default;
 };

@@ -58,6 +58,59 @@ private slots:
         QVERIFY(!read.contains("password"));
     }
 
+    // What pedalo-cli takes after --server: the settings a station enters, nothing more.
+    void fromConnectionString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<ServerAddress>("expected");
+        QTest::addColumn<QString>("refusal");
+        const ServerAddress none;
+        QTest::newRow("all settings") << "host=192.168.1.20 port=5433 dbname=sportfest user=station sslmode=require"
+                                      << ServerAddress {"192.168.1.20", 5433, "sportfest", "station"} << "";
+        QTest::newRow("defaults") << "host=schule" << ServerAddress {"schule", 5432, "pedalo", "pedalo"} << "";
+        QTest::newRow("quoted, blanks around =") << "host = 'schule' dbname='Turnier \\'A\\'' user='o\\\\b'"
+                                                 << ServerAddress {"schule", 5432, "Turnier 'A'", "o\\b"} << "";
+        QTest::newRow("verified") << "host=schule sslmode=verify-full"
+                                  << ServerAddress {"schule", 5432, "pedalo", "pedalo", ServerAddress::Tls::Verified}
+                                  << "";
+        QTest::newRow("unencrypted on this machine")
+            << "host=/run/postgresql sslmode=disable" << ServerAddress {"/run/postgresql", 5432, "pedalo", "pedalo"}
+            << "";
+        QTest::newRow("unencrypted elsewhere")
+            << "host=schule sslmode=disable" << none
+            << "Zu einem anderen Rechner verbindet Pedalo nur verschlüsselt (sslmode=require oder verify-full).";
+        QTest::newRow("password") << "host=schule password=geheim" << none
+                                  << "Das Kennwort gehört nicht in die Serverangabe: Pedalo fragt danach oder liest es "
+                                     "aus der Datei ~/.pgpass.";
+        QTest::newRow("other setting") << "host=schule options=-csearch_path=x" << none
+                                       << "Die Angabe \"options\" nimmt Pedalo nicht an; möglich sind host, port, "
+                                          "dbname, user und sslmode.";
+        QTest::newRow("open quote") << "host='schule" << none << "Ein Wert in Hochkommas ist nicht abgeschlossen.";
+        QTest::newRow("no =") << "schule" << none << "Die Angabe \"schule\" hat kein \"=\".";
+        QTest::newRow("no host") << "dbname=pedalo" << none
+                                 << "Bitte geben Sie den Namen oder die Adresse des Servers ein.";
+        QTest::newRow("port no number") << "host=schule port=fünf" << none
+                                        << "Der Port muss eine Zahl von 1 bis 65535 sein (üblich ist 5432).";
+    }
+
+    void fromConnectionString()
+    {
+        QFETCH(QString, text);
+        QFETCH(ServerAddress, expected);
+        QFETCH(QString, refusal);
+        QString error;
+        const std::optional<ServerAddress> address = ServerAddress::fromConnectionString(text, &error);
+        QCOMPARE(error, refusal);
+        QCOMPARE(address.has_value(), refusal.isEmpty());
+        if (address) {
+            QCOMPARE(*address, expected);
+            // And what it writes, it reads back the same.
+            QCOMPARE(ServerAddress::fromConnectionString(
+                         address->connectionString().section(" connect_timeout", 0, 0), &error),
+                expected);
+        }
+    }
+
     void problems_data()
     {
         QTest::addColumn<ServerAddress>("address");
