@@ -1,7 +1,9 @@
 // Makes the demo tournament "Sportfest 2026" in a data folder: four classes of pupils, most of them
 // with their results, saved through the participant table as the program saves them. Used for the
-// README's screenshots.
-//   demo_tournament DATA_FOLDER
+// README's screenshots and for trying several stations on a server.
+//   demo_tournament DATA_FOLDER [SERVER]
+// With SERVER (a connection string such as "host=/run/postgresql dbname=pedalo") the tournament
+// is made on that server; DATA_FOLDER then only holds this station's files.
 
 #include "data/engine/Table.h"
 #include "data/ParticipantTable.h"
@@ -18,8 +20,8 @@
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        QTextStream(stderr) << "Aufruf: demo_tournament DATENORDNER" << Qt::endl;
+    if (app.arguments().size() != 2 && app.arguments().size() != 3) {
+        QTextStream(stderr) << "Aufruf: demo_tournament DATENORDNER [SERVER]" << Qt::endl;
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -29,13 +31,28 @@ int main(int argc, char* argv[])
     env.setDataFolder(dataFolder);
     env.setFormsFolder(dataFolder + QStringLiteral("Formulare/"));
     const QString name = QStringLiteral("Sportfest 2026");
-    const QString folder = dataFolder + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     TournamentData data(env);
-    ParticipantTable::createFile(folder, data.session());
+    env.run.databaseName = name;
+    if (app.arguments().size() == 3) {
+        QString error;
+        const std::optional<ServerAddress> server = ServerAddress::fromConnectionString(app.arguments().at(2), &error);
+        if (!server) {
+            QTextStream(stderr) << error << Qt::endl;
+            return 2;
+        }
+        env.server = *server;
+        env.run.onServer = true;
+        if (!data.createServerDatabase(*server, name, QDate(2026, 6, 18)).succeeded()
+            || !data.openDatabase(false).succeeded())
+            return 1;
+    } else {
+        const QString folder = dataFolder + name;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ParticipantTable::createFile(folder, data.session());
+        data.settings().iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
+    }
     TournamentSettings& settings = data.settings();
-    settings.iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
     settings.setDateAndYear(QStringLiteral("18.06.2026"));
     settings.organizer = QStringLiteral("Grundschule am Lindenplatz");
     settings.street = QStringLiteral("Lindenplatz 4");
@@ -43,8 +60,7 @@ int main(int argc, char* argv[])
     settings.town = QStringLiteral("Kassel");
     if (!settings.save())
         return 1;
-    env.run.databaseName = name;
-    if (!data.openDatabase(false).succeeded())
+    if (!env.run.onServer && !data.openDatabase(false).succeeded())
         return 1;
 
     const QStringList girls = {"Emma", "Mia", "Hannah", "Sofia", "Lea", "Emilia", "Marie", "Lina", "Zoë", "Ida"};
@@ -77,6 +93,7 @@ int main(int argc, char* argv[])
         }
     }
     data.closeDatabase();
-    QTextStream(stdout) << folder << Qt::endl;
+    QTextStream(stdout) << (env.run.onServer ? env.server.displayName() + QLatin1Char('/') + name : data.databaseFolder())
+                        << Qt::endl;
     return 0;
 }
