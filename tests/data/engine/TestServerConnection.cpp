@@ -321,6 +321,28 @@ private slots:
         QVERIFY(heard());
     }
 
+    // A station that only listens (its grid open, nobody typing) is not left deaf by a restart:
+    // it connects again by itself and takes what it may have missed as a change.
+    void listenerOnlyHearsAgainAfterRestart()
+    {
+        const std::unique_ptr<ServerConnection> listener
+            = ServerConnection::open(m_location.connectionString, m_location.schema, m_session, {});
+        QVERIFY(!listener->changedElsewhere());
+        QString error;
+        QVERIFY2(server().restart(&error), qPrintable(error));
+        bool missed = false;
+        for (int look = 0; look < 3 && !missed; ++look)
+            missed = listener->changedElsewhere();
+        QVERIFY(missed);
+        QVERIFY(!listener->changedElsewhere());
+        // The writing station learns of the restart at its next statement, as every station does.
+        QVERIFY_THROWS_EXCEPTION(EngineError, m_table->refresh());
+        QVERIFY(insert(QStringLiteral("Danach")));
+        // Each look takes what it hears, so the looks are added up.
+        bool heard = false;
+        QTRY_VERIFY(heard = heard || listener->changedElsewhere());
+    }
+
     void passwordIsAskedUntilOneFits_data()
     {
         QTest::addColumn<QStringList>("answers");
