@@ -108,6 +108,8 @@ private:
         m_window->open(fileName);
         m_window->show();
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+        // The whole page is fitted in once the window is shown; then the tests' zoom holds.
+        QCoreApplication::processEvents();
         m_window->view()->setZoom(1);
         m_window->view()->centerOn(QPointF(100, 70) * DesignerScene::unitsPerMm);
         return *m_window;

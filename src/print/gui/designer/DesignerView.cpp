@@ -140,16 +140,30 @@ void DesignerRuler::paintEvent(QPaintEvent*)
     const double step = m_view->pixelsPerMm();
     const double origin = horizontal ? zero.x() : zero.y();
     const int length = horizontal ? width() : height();
-    const int every = step >= 4 ? 1 : step >= 1 ? 5 : 10;
+    // Ticks at least 4 pixels apart, numbers (in centimetres) at least 28.
+    int every = 1;
+    for (const int candidate : {1, 5, 10, 50, 100, 500}) {
+        every = candidate;
+        if (candidate * step >= 4)
+            break;
+    }
+    int numbered = 10;
+    for (const int candidate : {10, 50, 100, 500, 1000}) {
+        numbered = candidate;
+        if (candidate * step >= 28)
+            break;
+    }
     const int first = int(std::floor(-origin / step / every)) * every;
     for (int mm = first; origin + mm * step <= length; mm += every) {
         const double at = origin + mm * step;
-        const int tick = mm % 10 == 0 ? rulerThickness - 2 : mm % 5 == 0 ? rulerThickness / 2 : rulerThickness / 4;
+        const int tick = mm % numbered == 0 ? rulerThickness - 2
+            : mm % (every * 5) == 0         ? rulerThickness / 2
+                                            : rulerThickness / 4;
         if (horizontal)
             painter.drawLine(QPointF(at, rulerThickness - tick), QPointF(at, rulerThickness));
         else
             painter.drawLine(QPointF(rulerThickness - tick, at), QPointF(rulerThickness, at));
-        if (mm % 10 == 0 && (step * 10 >= 24 || mm % 50 == 0)) {
+        if (mm % numbered == 0) {
             const QString label = QString::number(mm / 10);
             if (horizontal)
                 painter.drawText(QPointF(at + 2, 9), label);

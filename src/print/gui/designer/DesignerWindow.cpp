@@ -393,15 +393,19 @@ void DesignerWindow::buildMenus()
     tools->addAction(alignRight);
     tools->addAction(forward);
     tools->addAction(back);
-    tools->addSeparator();
-    tools->addAction(m_snapAction);
-    tools->addAction(pageWidth);
-    tools->addAction(wholePage);
-    tools->addSeparator();
-    auto* sampleLabel = new QLabel(QStringLiteral("Bei&spiel:"), tools);
+    m_main->addToolBarBreak();
+    QToolBar* viewTools = m_main->addToolBar(QStringLiteral("Ansicht"));
+    viewTools->setObjectName(QStringLiteral("viewTools"));
+    viewTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    viewTools->addAction(m_snapAction);
+    viewTools->addAction(pageWidth);
+    viewTools->addAction(wholePage);
+    viewTools->addAction(trueSize);
+    viewTools->addSeparator();
+    auto* sampleLabel = new QLabel(QStringLiteral("Bei&spiel:"), viewTools);
     sampleLabel->setBuddy(m_sampleList);
-    tools->addWidget(sampleLabel);
-    tools->addWidget(m_sampleList);
+    viewTools->addWidget(sampleLabel);
+    viewTools->addWidget(m_sampleList);
     connect(m_sampleList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0 || index >= m_samples.size())
             return;
@@ -459,6 +463,16 @@ void DesignerWindow::newTemplate(const DesignerParts::PageFormat& format)
     // Not saved yet: closing asks even before a first change.
     m_undo->resetClean();
     updateTitle();
+}
+
+void DesignerWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The whole page once the view has its size; later the user's zoom stays.
+    if (!m_fitted) {
+        m_fitted = true;
+        QMetaObject::invokeMethod(m_view, &DesignerView::fitPage, Qt::QueuedConnection);
+    }
 }
 
 bool DesignerWindow::isModified() const

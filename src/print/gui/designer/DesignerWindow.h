@@ -76,6 +76,9 @@ public:
     // Puts a page element in place and selects the objects: what undo and redo do.
     void applyPage(int page, const TemplateElement& element, const QList<Path>& selection);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 public slots:
     // Asks first when there are changes not saved; Escape in the question keeps the window open.
     void reject() override;
@@ -119,4 +122,5 @@ private:
     QComboBox* m_sampleList;
     QLabel* m_status;
     QAction* m_snapAction = nullptr;
+    bool m_fitted = false;
 };
