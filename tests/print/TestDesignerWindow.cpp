@@ -20,8 +20,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -318,6 +320,64 @@ private slots:
         QCOMPARE(m_window->undoStack()->count(), 2);
     }
 
+    void everyKindOfObjectCanBeAdded_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("text") << "insertMemoAction" << int(CertificateObject::Kind::Text) << "TfrxMemoView";
+        QTest::newRow("line") << "insertLineAction" << int(CertificateObject::Kind::Line) << "TfrxLineView";
+        QTest::newRow("rectangle") << "insertShapeAction" << int(CertificateObject::Kind::Shape) << "TfrxShapeView";
+        QTest::newRow("check box") << "insertCheckBoxAction" << int(CertificateObject::Kind::CheckBox)
+                                   << "TfrxCheckBoxView";
+        QTest::newRow("barcode") << "insertBarCodeAction" << int(CertificateObject::Kind::Barcode) << "TfrxBarCodeView";
+        QTest::newRow("picture") << "insertPictureAction" << int(CertificateObject::Kind::Picture) << "TfrxPictureView";
+    }
+    void everyKindOfObjectCanBeAdded()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, kind);
+        QFETCH(QString, element);
+        const QString file = copyOf(defaultTemplate);
+        openWindow(file);
+        if (kind == int(CertificateObject::Kind::Picture)) {
+            QImage logo(40, 20, QImage::Format_RGB32);
+            logo.fill(Qt::darkGreen);
+            QVERIFY(logo.save(m_folder->filePath("Logo.png")));
+            m_prompter->answer(m_folder->filePath("Logo.png"));
+        }
+        m_window->findChild<QAction*>(action)->trigger();
+        const QList<DesignerWindow::Path> selected = m_window->scene()->selectedPaths();
+        QCOMPARE(selected.size(), 1);
+        DesignerObjectItem* added = m_window->scene()->itemOf(selected.first());
+        QVERIFY(added);
+        QCOMPARE(int(added->object().kind), kind);
+        QCOMPARE(m_window->document().element(selected.first())->name, element);
+        // It is in the participant band, and saved and read back it is the same kind at the same place.
+        QCOMPARE(selected.first().mid(0, 2), QList<int>({1, 0}));
+        QVERIFY(m_window->save());
+        const auto saved = savedObject(file, added->object().name);
+        QVERIFY(saved);
+        QCOMPARE(int(saved->kind), kind);
+        QVERIFY(qAbs(saved->rect.left() - 10) < 0.01);
+        if (kind == int(CertificateObject::Kind::Picture)) {
+            QCOMPARE(saved->picture.size(), QSize(40, 20));
+            QVERIFY(qAbs(saved->rect.height() - 20) < 0.01); // 40 mm wide, as tall as the picture says
+        }
+    }
+
+    void aPictureThatIsNoPictureIsRefused()
+    {
+        openWindow(copyOf(defaultTemplate));
+        QVERIFY(writeFile(m_folder->filePath("Logo.png"), "kein Bild"));
+        m_prompter->answer(m_folder->filePath("Logo.png"));
+        m_window->findChild<QAction*>("insertPictureAction")->trigger();
+        QCOMPARE(m_prompter->last().kind, "error");
+        QVERIFY(m_prompter->last().text.contains("Logo.png"));
+        QCOMPARE(m_window->scene()->objectItems().size(), 6);
+        QVERIFY(!m_window->isModified());
+    }
+
     void theSampleFillsThePage()
     {
         openWindow(copyOf(defaultTemplate));
@@ -450,6 +510,31 @@ private slots:
         expected.replace(
             "Left=\"37.79528\"", "Left=\"" + TemplateEdits::pixelText(37.79528 + 96 / 25.4).toUtf8() + "\"");
         QCOMPARE(QString::fromUtf8(bytesOf(file)), QString::fromUtf8(expected));
+    }
+
+    // A deleted object takes its line with it; a pasted one gets a line of its own, indented like the others.
+    void deletingAndPastingKeepTheLayoutOfTheFile()
+    {
+        const QString file = copyOf(defaultTemplate);
+        const QString original = QString::fromUtf8(bytesOf(file));
+        openWindow(file);
+        select("MemoDatum");
+        QTest::keyClick(m_window->view(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(m_window->view(), Qt::Key_Delete);
+        QVERIFY(m_window->save());
+        QStringList lines = original.split('\n');
+        const qsizetype dateLine = lines.indexOf(QRegularExpression(".*Name=\"MemoDatum\".*"));
+        QVERIFY(dateLine > 0);
+        const QString date = lines.takeAt(dateLine);
+        QCOMPARE(QString::fromUtf8(bytesOf(file)), lines.join('\n'));
+        QTest::keyClick(m_window->view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(m_window->save());
+        const QStringList saved = QString::fromUtf8(bytesOf(file)).split('\n');
+        QCOMPARE(saved.size(), lines.size() + 1);
+        const QString pasted = saved.at(dateLine + 4); // after the other objects of the band
+        QVERIFY2(pasted.startsWith("      <TfrxMemoView Name=\"MemoDatum1\" Left=\""), qPrintable(pasted));
+        QCOMPARE(saved.at(dateLine + 5), "    </TfrxMasterData>");
+        QVERIFY(date.startsWith("      <TfrxMemoView Name=\"MemoDatum\""));
     }
 
     void copyPasteAlignAndOrder()

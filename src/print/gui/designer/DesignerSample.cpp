@@ -47,15 +47,16 @@ DesignerSample DesignerSample::builtIn(const ProgramEnvironment& environment)
 
 QList<DesignerSample> DesignerSample::all(const ProgramEnvironment& environment, TournamentData* data, int limit)
 {
-    QList<DesignerSample> samples {builtIn(environment)};
+    const QList<DesignerSample> alone {builtIn(environment)};
     if (!data || !data->isOpen())
-        return samples;
+        return alone;
+    QList<DesignerSample> samples;
     QString error;
     const auto rows = data->lists().load(
         QStringLiteral("SELECT * FROM turnierdaten WHERE Name IS NOT NULL ORDER BY Klasse, Name, Vorname LIMIT ?"),
         {limit}, &error);
     if (!rows)
-        return samples;
+        return alone;
     CertificateVariables::Sources tournament = programSources(environment);
     const TournamentSettings& settings = data->settings();
     tournament.tournamentDate = settings.date;
@@ -75,5 +76,6 @@ QList<DesignerSample> DesignerSample::all(const ProgramEnvironment& environment,
         sample.sources.participant = fieldsOf(std::move(fields));
         samples.append(sample);
     }
-    return samples;
+    // Last, for the longest name a certificate may have to hold.
+    return samples + alone;
 }

@@ -16,7 +16,7 @@ struct DesignerSample
 
     // A rider with a long name, for a form designed without a tournament open.
     static DesignerSample builtIn(const ProgramEnvironment& environment);
-    // The built-in rider, then the riders of the open tournament (at most `limit`, by class and
-    // name); only the built-in rider when no tournament is open or it cannot be read.
+    // The riders of the open tournament (at most `limit`, by class and name), then the built-in
+    // rider; only the built-in rider when no tournament is open or it cannot be read.
     static QList<DesignerSample> all(const ProgramEnvironment& environment, TournamentData* data, int limit = 500);
 };
