@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -760,6 +762,19 @@ private slots:
         openWindow(copyOf(defaultTemplate));
         select("MemoName");
         QCOMPARE(unnamedControls({m_window.get()}), QString());
+        // Alt and a letter opens a menu of the menu bar; a field with that letter would never be reached.
+        const auto mnemonic = [](const QString& text) {
+            const qsizetype at = text.indexOf('&');
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+        };
+        QSet<QChar> menuLetters;
+        for (QAction* menu : m_window->findChild<QMenuBar*>()->actions())
+            menuLetters.insert(mnemonic(menu->text()));
+        QCOMPARE(menuLetters.size(), 4);
+        for (QLabel* label : m_window->findChildren<QLabel*>())
+            QVERIFY2(!menuLetters.contains(mnemonic(label->text())), qPrintable(label->text()));
+        for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>())
+            QVERIFY2(!menuLetters.contains(mnemonic(button->text())), qPrintable(button->text()));
         for (QMenu* menu : m_window->findChildren<QMenu*>()) {
             for (QAction* action : menu->actions()) {
                 if (!action->isSeparator() && menu->objectName() != "variablesMenu")

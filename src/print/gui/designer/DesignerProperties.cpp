@@ -43,7 +43,7 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     m_form = new QFormLayout(this);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-    m_name = add(new QLineEdit(this), QStringLiteral("&Name:"), "nameField");
+    m_name = add(new QLineEdit(this), QStringLiteral("Na&me:"), "nameField");
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
         if (!m_filling && m_name->isModified())
             emit nameRequested(m_name->text().trimmed());
@@ -51,7 +51,7 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     });
     m_left = add(millimetreBox(this, -CertificateTemplate::maxPageMm), QStringLiteral("&Links:"), "leftField");
     m_top = add(millimetreBox(this, -CertificateTemplate::maxPageMm), QStringLiteral("&Oben:"), "topField");
-    m_width = add(millimetreBox(this, 0), QStringLiteral("&Breite:"), "widthField");
+    m_width = add(millimetreBox(this, 0), QStringLiteral("Br&eite:"), "widthField");
     m_height = add(millimetreBox(this, 0), QStringLiteral("&Höhe:"), "heightField");
     for (QDoubleSpinBox* box : {m_left, m_top, m_width, m_height})
         connect(box, &QDoubleSpinBox::valueChanged, this, &DesignerProperties::emitBox);
@@ -119,7 +119,7 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     m_color->setAutoDefault(false);
     connect(m_color, &QPushButton::clicked, this, &DesignerProperties::chooseColor);
 
-    m_horizontal = add(new QComboBox(this), QStringLiteral("&Ausrichtung:"), "horizontalField");
+    m_horizontal = add(new QComboBox(this), QStringLiteral("Ausri&chtung:"), "horizontalField");
     m_horizontal->addItems(
         {QStringLiteral("links"), QStringLiteral("zentriert"), QStringLiteral("rechts"), QStringLiteral("Blocksatz")});
     m_vertical = add(new QComboBox(this), QStringLiteral("&Senkrecht:"), "verticalField");
@@ -153,13 +153,13 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     };
     m_wordWrap = flagBox(
         QStringLiteral("&Zeilenumbruch"), "wordWrapField", QStringLiteral("WordWrap"), QStringLiteral("Zeilenumbruch"));
-    m_autoWidth = flagBox(QStringLiteral("mit dem &Inhalt breiter"), "autoWidthField", QStringLiteral("AutoWidth"),
+    m_autoWidth = flagBox(QStringLiteral("&wächst mit dem Inhalt"), "autoWidthField", QStringLiteral("AutoWidth"),
         QStringLiteral("Breite nach Inhalt"));
 
     m_frame = add(new QComboBox(this), QStringLiteral("&Rahmen:"), "frameField");
     m_frame->addItems({QStringLiteral("ohne"), QStringLiteral("ringsum"), QStringLiteral("oben"),
         QStringLiteral("unten"), QStringLiteral("oben und unten")});
-    m_frameWidth = add(millimetreBox(this, 0), QStringLiteral("Rahmen&breite:"), "frameWidthField");
+    m_frameWidth = add(millimetreBox(this, 0), QStringLiteral("Rahmenbrei&te:"), "frameWidthField");
     m_frameWidth->setSingleStep(0.1);
     const auto emitFrame = [this] {
         if (m_filling)

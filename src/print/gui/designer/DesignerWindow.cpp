@@ -402,7 +402,7 @@ void DesignerWindow::buildMenus()
     viewTools->addAction(wholePage);
     viewTools->addAction(trueSize);
     viewTools->addSeparator();
-    auto* sampleLabel = new QLabel(QStringLiteral("Bei&spiel:"), viewTools);
+    auto* sampleLabel = new QLabel(QStringLiteral("Beis&piel:"), viewTools);
     sampleLabel->setBuddy(m_sampleList);
     viewTools->addWidget(sampleLabel);
     viewTools->addWidget(m_sampleList);
