@@ -4,6 +4,7 @@
 #include "cli/CliCommands.h"
 #include "cli/MaintenanceCommands.h"
 #include "cli/PrivacyCommands.h"
+#include "cli/ServerCommands.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -142,6 +143,23 @@ const QList<CliArguments::Command>& CliArguments::commands()
         {"passwd", "admin|program", "setzt oder löscht ein Zugangskennwort",
             {{"clear", nullptr, "das Kennwort löschen"}}, "  pedalo-cli passwd admin|program [--clear]\n",
             [](CliCommands& commands, const QStringList& arguments) { return commands.passwd(arguments); }},
+        {"server", "init",
+            "richtet auf diesem Rechner den PostgreSQL-Server für mehrere Stationen ein (als root oder postgres)",
+            {{"database", "NAME", "die Datenbank der Turniere (sonst pedalo)"},
+                {"user", "NAME", "die Rolle, mit der sich die Stationen anmelden (sonst pedalo)"},
+                {"network", "NETZ", "das Netz der Stationen, etwa 192.168.1.0/24 (sonst die Netze dieses Rechners)"},
+                {"password-prompt", nullptr, "das Kennwort der Rolle abfragen (sonst wird eines erzeugt)"},
+                {"config-dir", "DIR", "der Cluster mit den Einstellungen in diesem Ordner (von mehreren)"},
+                {"data-dir", "DIR", "der laufende Server mit diesem Datenordner"},
+                {"host", "HOST", "der Server an diesem Socket-Ordner oder Rechner"},
+                {"port", "PORT", "der Server an diesem Port"},
+                {"certificate", "DATEI", "das Zertifikat für TLS (sonst das des Pakets ssl-cert)"},
+                {"key", "DATEI", "der Schlüssel zum Zertifikat"}},
+            "  pedalo-cli server init [--database NAME] [--user NAME] [--network NETZ] [--password-prompt]\n"
+            "             [--config-dir DIR | --data-dir DIR | --host HOST --port PORT]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return ServerCommands::server(commands, arguments);
+            }},
         {"help", "[BEFEHL]", "zeigt die Hilfe zu einem Befehl", {}, "", nullptr},
     };
     return table;

@@ -114,7 +114,9 @@ int CliCommands::run(const QStringList& commandLine)
     if (!m_prompter.passes(env.access.checkProgramPassword()))
         return 1;
     const QString& command = parsed.command;
-    if (command != QLatin1String("passwd")) {
+    // Setting up the server and the access passwords have nothing to do with the data folder.
+    const bool usesDataFolder = command != QLatin1String("passwd") && command != QLatin1String("server");
+    if (usesDataFolder) {
         ProgramSettings(m_data.environment()).load();
         if (!dataFolder.isEmpty()) {
             env.setDataFolder(withTrailingSlash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath())));
@@ -126,7 +128,7 @@ int CliCommands::run(const QStringList& commandLine)
         error(usage());
         return 2;
     }
-    if (command != QLatin1String("passwd"))
+    if (usesDataFolder)
         m_prompter.show(InterruptedWork::takeUp(env.dataFolder()));
     return entry->run(*this, parsed.arguments);
 }

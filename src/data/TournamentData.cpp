@@ -114,6 +114,7 @@ CommandResult TournamentData::openFolder(bool exclusive)
     if (isOpen()) {
         m_lists.loadGroups();
         installDefaultCertificate();
+        m_otherStations.watch();
     }
     return result;
 }
@@ -200,6 +201,7 @@ Prompter::TaskDialog TournamentData::takeDateFromFirstRecord()
 
 bool TournamentData::closeDatabase()
 {
+    m_otherStations.stop();
     try {
         m_database.disconnect();
     } catch (const EngineError&) {

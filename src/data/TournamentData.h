@@ -3,6 +3,7 @@
 #include "data/Participants.h"
 #include "data/TournamentLists.h"
 #include "data/TournamentSettings.h"
+#include "data/OtherStations.h"
 #include "data/engine/Database.h"
 #include "data/engine/Query.h"
 #include "data/engine/Session.h"
@@ -61,6 +62,8 @@ public:
     const Query& query() const { return m_query; }
     // The classes, schools and groups to choose from, and the rows of lists to print.
     TournamentLists& lists() { return m_lists; }
+    // Re-reads the participants when another station has saved, while a tournament is open.
+    OtherStations& otherStations() { return m_otherStations; }
     const TournamentLists& lists() const { return m_lists; }
 
     // The settings file of the open tournament (date, organizer, …), as last loaded or saved.
@@ -131,6 +134,7 @@ private:
     TournamentSettings m_settings;
     Table m_participants;
     Participants m_participantView{m_participants};
+    OtherStations m_otherStations{m_database, m_participantView};
     Query m_query;
     TournamentLists m_lists;
 };

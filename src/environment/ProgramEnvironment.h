@@ -3,6 +3,7 @@
 #include "environment/AccessPasswords.h"
 #include "environment/DataFolderMode.h"
 #include "environment/RunState.h"
+#include "environment/ServerAddress.h"
 #include "platform/CommandResult.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
     AccessPasswords access;
     // The folder of DataFolderMode::Other; empty when none was chosen.
     QString otherFolder;
+    // The server last connected to, where run.onServer tournaments are.
+    ServerAddress server;
     QString programName = QStringLiteral("KWS-Programm");
     QString version;
     QString copyright;

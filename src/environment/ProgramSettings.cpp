@@ -41,6 +41,42 @@ bool folderExists(const QString& folder)
 {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
+
+const QString serverSource = QStringLiteral("Server");
+const QString verifiedTls = QStringLiteral("verify-full");
+
+// Values missing from the store keep the defaults a new server setup gives.
+void readServer(QSettings& settings, ProgramEnvironment& env)
+{
+    ServerAddress& server = env.server;
+    env.run.onServer = readText(settings, SettingsKeys::tournamentSource) == serverSource;
+    const auto readInto = [&settings](QString& target, const Key& key) {
+        const QString value = readText(settings, key);
+        if (!value.isEmpty())
+            target = value;
+    };
+    readInto(server.host, SettingsKeys::serverHost);
+    readInto(server.database, SettingsKeys::serverDatabase);
+    readInto(server.user, SettingsKeys::serverUser);
+    bool ok = false;
+    const int port = readText(settings, SettingsKeys::serverPort).toInt(&ok);
+    if (ok && port > 0 && port <= 65535)
+        server.port = port;
+    server.tls = readText(settings, SettingsKeys::serverTls) == verifiedTls ? ServerAddress::Tls::Verified
+                                                                           : ServerAddress::Tls::Required;
+}
+
+void writeServer(QSettings& settings, const ProgramEnvironment& env)
+{
+    const ServerAddress& server = env.server;
+    settings.setValue(SettingsKeys::tournamentSource.path(), env.run.onServer ? serverSource : QStringLiteral("Ordner"));
+    settings.setValue(SettingsKeys::serverHost.path(), server.host);
+    settings.setValue(SettingsKeys::serverPort.path(), QString::number(server.port));
+    settings.setValue(SettingsKeys::serverDatabase.path(), server.database);
+    settings.setValue(SettingsKeys::serverUser.path(), server.user);
+    settings.setValue(SettingsKeys::serverTls.path(),
+        server.tls == ServerAddress::Tls::Verified ? verifiedTls : QStringLiteral("require"));
+}
 } // namespace
 
 ProgramSettings::ProgramSettings(ProgramEnvironment& environment)
@@ -65,6 +101,7 @@ void ProgramSettings::load()
         storedFolder = readText(*settings, SettingsKeys::dataFolder);
         env.run.databaseName = readText(*settings, SettingsKeys::database);
         env.run.importFile = readText(*settings, SettingsKeys::importFile);
+        readServer(*settings, env);
     }
 
     if (env.portable) {
@@ -201,6 +238,7 @@ bool ProgramSettings::save(QString* error) const
     settings->setValue(SettingsKeys::dataFolder.path(), storedDataFolderText());
     settings->setValue(SettingsKeys::database.path(), env.run.databaseName);
     settings->setValue(SettingsKeys::importFile.path(), env.run.importFile);
+    writeServer(*settings, env);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         if (error)

@@ -7,6 +7,8 @@
 struct RunState
 {
     QString databaseName;
+    // The tournament is a schema on the server of ProgramEnvironment::server, not a folder.
+    bool onServer = false;
     // The password the open database was opened with, offered first when it is opened again.
     QString databasePassword;
     bool readOnly = false;

@@ -28,6 +28,15 @@ inline constexpr Key dataFolderMode{"Datei", "DO"};
 inline constexpr Key dataFolder{"Datei", "Datenordner"};
 inline constexpr Key database{"Datei", "Datenbank"};
 inline constexpr Key importFile{"Datei", "Importdatei"};
+// Where the tournaments are: "Server" for the PostgreSQL server below, anything else the data folder.
+inline constexpr Key tournamentSource{"Datei", "Quelle"};
+// The server several stations share; its password is never stored.
+inline constexpr Key serverHost{"Server", "Host"};
+inline constexpr Key serverPort{"Server", "Port"};
+inline constexpr Key serverDatabase{"Server", "Datenbank"};
+inline constexpr Key serverUser{"Server", "Benutzer"};
+// "verify-full" checks the server's certificate; anything else requires encryption only.
+inline constexpr Key serverTls{"Server", "TLS"};
 // Column mappings of pupil lists, one value per file-name pattern.
 inline constexpr const char* columnMappingGroup = "Zuordnung";
 // How far certificates are shifted on each printer, one value "x;y" in mm per printer name.

@@ -133,6 +133,39 @@ private slots:
         QCOMPARE(programEnvironment().run.importFile, QStringLiteral("/home/lehrer/klasse5a.dbf"));
     }
 
+    void serverSurvivesARestartWithoutPassword()
+    {
+        buildEnvironment();
+        store({});
+        ProgramSettings(programEnvironment()).load();
+        QCOMPARE(programEnvironment().run.onServer, false);
+        QCOMPARE(programEnvironment().server, ServerAddress());
+        programEnvironment().run.onServer = true;
+        programEnvironment().server = {"turnierserver", 5433, "sportfest", "station", ServerAddress::Tls::Verified};
+        QVERIFY(ProgramSettings(programEnvironment()).save());
+        QCOMPARE(stored("Datei/Quelle"), QStringLiteral("Server"));
+
+        buildEnvironment();
+        ProgramSettings(programEnvironment()).load();
+        QCOMPARE(programEnvironment().run.onServer, true);
+        QCOMPARE(programEnvironment().server,
+            ServerAddress({"turnierserver", 5433, "sportfest", "station", ServerAddress::Tls::Verified}));
+        std::unique_ptr<QSettings> settings(ProgramSettings::openUserSettings(programEnvironment().programName));
+        for (const QString& key : settings->allKeys())
+            QVERIFY2(!key.contains("Kennwort", Qt::CaseInsensitive) && !key.contains("Passw", Qt::CaseInsensitive),
+                qPrintable(key));
+    }
+
+    void badServerValuesReadAsDefaults()
+    {
+        buildEnvironment();
+        store({{"Datei/Quelle", "server"}, {"Server/Port", "99999"}, {"Server/TLS", "disable"}});
+        ProgramSettings(programEnvironment()).load();
+        QCOMPARE(programEnvironment().run.onServer, false);
+        QCOMPARE(programEnvironment().server.port, 5432);
+        QCOMPARE(programEnvironment().server.tls, ServerAddress::Tls::Required);
+    }
+
     void wrongTypesReadAsDefaults()
     {
         buildEnvironment();

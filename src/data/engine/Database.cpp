@@ -45,6 +45,11 @@ Connection& Database::connection() const
     return *m_connection;
 }
 
+qint64 Database::changeMarker() const
+{
+    return connection().selectValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
 void Database::startTransaction()
 {
     connection().begin();

@@ -37,6 +37,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_connection && m_connection->transactionDepth() > 0; }
+    // A number that changes whenever another connection (another station) has committed a change
+    // since the last call; this connection's own changes leave it alone. Throws like a read.
+    qint64 changeMarker() const;
 
 private:
     friend class Table;

@@ -37,6 +37,8 @@ int symbologyOf(BarcodeType type)
         return BARCODE_C25INTER;
     case BarcodeType::UpcA:
         return BARCODE_UPCA;
+    case BarcodeType::QrCode:
+        return BARCODE_QRCODE;
     case BarcodeType::Unsupported:
         break;
     }
@@ -76,6 +78,34 @@ std::optional<QString> lengthRefusal(BarcodeType type, const QString& value)
     return std::nullopt;
 }
 
+// libzint turns small letters of Code 39 into capitals: the barcode would read otherwise than the
+// value. Characters the kind lacks are named, so that the teacher knows which one to change.
+std::optional<QString> characterRefusal(BarcodeType type, const QString& value)
+{
+    const auto first = [&value](auto&& allowed) -> std::optional<QChar> {
+        for (const QChar c : value) {
+            if (!allowed(c))
+                return c;
+        }
+        return std::nullopt;
+    };
+    if (type == BarcodeType::Code39) {
+        static const QString others = QStringLiteral(" -.$/+%");
+        if (const auto c = first([](QChar c) {
+                return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                    || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || others.contains(c);
+            }))
+            return QStringLiteral("Das Zeichen \"%1\" gibt es in Code 39 nicht; er kennt nur Großbuchstaben, Ziffern, "
+                                  "Leerzeichen und - . $ / + %.")
+                .arg(*c);
+    }
+    if (type == BarcodeType::Code128 || type == BarcodeType::Code128A || type == BarcodeType::Code128B) {
+        if (const auto c = first([](QChar c) { return c.unicode() <= 0xFF; }))
+            return QStringLiteral("Das Zeichen \"%1\" gibt es in Code 128 nicht.").arg(*c);
+    }
+    return std::nullopt;
+}
+
 Symbol encode(BarcodeType type, const QString& value, bool showText, int* result, QString* reason)
 {
     Symbol symbol(ZBarcode_Create());
@@ -91,7 +121,13 @@ Symbol encode(BarcodeType type, const QString& value, bool showText, int* result
                                                 int(data.size()), 0);
     if (*result >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0) {
         // libzint's own reason is English and technical; the German one says what to do.
-        *reason = QStringLiteral("Der Wert \"%1\" kann in dieser Strichcode-Art nicht dargestellt werden.").arg(value);
+        if (*result == ZINT_ERROR_TOO_LONG)
+            *reason = QStringLiteral("Der Wert ist mit %1 Zeichen zu lang für diese Strichcode-Art.").arg(value.size());
+        else if (*result == ZINT_ERROR_INVALID_CHECK)
+            *reason = QStringLiteral("Die letzte Ziffer von \"%1\" ist nicht die Prüfziffer der übrigen.").arg(value);
+        else
+            *reason
+                = QStringLiteral("Der Wert \"%1\" kann in dieser Strichcode-Art nicht dargestellt werden.").arg(value);
         return nullptr;
     }
     return symbol;
@@ -108,6 +144,10 @@ Symbol encodeChecked(BarcodeType type, const QString& value, bool showText, QStr
         return nullptr;
     }
     if (const auto refused = lengthRefusal(type, value)) {
+        *reason = *refused;
+        return nullptr;
+    }
+    if (const auto refused = characterRefusal(type, value)) {
         *reason = *refused;
         return nullptr;
     }
@@ -132,24 +172,73 @@ QPainterPath hexagon(const zint_vector_hexagon& shape)
 }
 } // namespace
 
+namespace {
+const std::pair<const char*, BarcodeType> barTypeNames[] = {
+    {"bcCode39", BarcodeType::Code39},
+    {"bcCode128", BarcodeType::Code128},
+    {"bcCode128A", BarcodeType::Code128A},
+    {"bcCode128B", BarcodeType::Code128B},
+    {"bcCode128C", BarcodeType::Code128C},
+    {"bcCodeEAN8", BarcodeType::Ean8},
+    {"bcCodeEAN13", BarcodeType::Ean13},
+    {"bcCode2_5_interleaved", BarcodeType::Interleaved2of5},
+    {"bcCodeUPC_A", BarcodeType::UpcA},
+    {"bcCodeQR", BarcodeType::QrCode},
+};
+} // namespace
+
 BarcodeType CertificateBarcode::typeOf(const QString& barType)
 {
-    static const std::pair<const char*, BarcodeType> types[] = {
-        {"bcCode39", BarcodeType::Code39},
-        {"bcCode128", BarcodeType::Code128},
-        {"bcCode128A", BarcodeType::Code128A},
-        {"bcCode128B", BarcodeType::Code128B},
-        {"bcCode128C", BarcodeType::Code128C},
-        {"bcCodeEAN8", BarcodeType::Ean8},
-        {"bcCodeEAN13", BarcodeType::Ean13},
-        {"bcCode2_5_interleaved", BarcodeType::Interleaved2of5},
-        {"bcCodeUPC_A", BarcodeType::UpcA},
-    };
-    for (const auto& [name, type] : types) {
+    for (const auto& [name, type] : barTypeNames) {
         if (barType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return type;
     }
     return BarcodeType::Unsupported;
+}
+
+QString CertificateBarcode::barTypeOf(BarcodeType type)
+{
+    for (const auto& [name, kind] : barTypeNames) {
+        if (kind == type)
+            return QLatin1String(name);
+    }
+    return {};
+}
+
+QList<BarcodeType> CertificateBarcode::types()
+{
+    return {BarcodeType::Code128, BarcodeType::Ean13, BarcodeType::QrCode, BarcodeType::Code39, BarcodeType::Ean8,
+        BarcodeType::UpcA, BarcodeType::Interleaved2of5, BarcodeType::Code128A, BarcodeType::Code128B,
+        BarcodeType::Code128C};
+}
+
+QString CertificateBarcode::caption(BarcodeType type)
+{
+    switch (type) {
+    case BarcodeType::Code39:
+        return QStringLiteral("Code 39");
+    case BarcodeType::Code128:
+        return QStringLiteral("Code 128");
+    case BarcodeType::Code128A:
+        return QStringLiteral("Code 128 A");
+    case BarcodeType::Code128B:
+        return QStringLiteral("Code 128 B");
+    case BarcodeType::Code128C:
+        return QStringLiteral("Code 128 C");
+    case BarcodeType::Ean8:
+        return QStringLiteral("EAN-8");
+    case BarcodeType::Ean13:
+        return QStringLiteral("EAN-13");
+    case BarcodeType::Interleaved2of5:
+        return QStringLiteral("2 aus 5 verschachtelt");
+    case BarcodeType::UpcA:
+        return QStringLiteral("UPC-A");
+    case BarcodeType::QrCode:
+        return QStringLiteral("QR-Code");
+    case BarcodeType::Unsupported:
+        break;
+    }
+    return QStringLiteral("unbekannte Art");
 }
 
 std::optional<QString> CertificateBarcode::refusal(BarcodeType type, const QString& value)
@@ -176,8 +265,13 @@ bool CertificateBarcode::paint(QPainter& painter, const QRectF& rect, BarcodeTyp
     // Templates count angles counter-clockwise; the painter turns clockwise.
     painter.rotate(-rotation);
     painter.translate(-box.width() / 2, -box.height() / 2);
-    const double scaleX = box.width() / vector.width;
-    const double scaleY = box.height() / vector.height;
+    double scaleX = box.width() / vector.width;
+    double scaleY = box.height() / vector.height;
+    // A QR code stretched is one no scanner reads.
+    if (type == BarcodeType::QrCode) {
+        scaleX = scaleY = std::min(scaleX, scaleY);
+        painter.translate((box.width() - vector.width * scaleX) / 2, (box.height() - vector.height * scaleY) / 2);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     QTransform toBox = QTransform::fromScale(scaleX, scaleY);

@@ -162,7 +162,18 @@ void paintCheckBox(QPainter& painter, const CertificateObject& object, const QRe
     }
 }
 
-void paintObject(QPainter& painter, const CertificateObject& object, double dotsPerMm)
+// Where a barcode cannot be drawn, the screen shows its place as an empty box; paper gets nothing.
+void paintMissingBarcode(QPainter& painter, const QRectF& rect)
+{
+    QPen pen(QColor(0x80, 0x80, 0x80));
+    pen.setStyle(Qt::DashLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+}
+
+void paintObject(QPainter& painter, const CertificateObject& object, double dotsPerMm, bool printing)
 {
     const QRectF rect = toDevice(object.rect, dotsPerMm);
     using Kind = CertificateObject::Kind;
@@ -194,8 +205,10 @@ void paintObject(QPainter& painter, const CertificateObject& object, double dots
     case Kind::Barcode:
         if (object.fill.isValid())
             painter.fillRect(rect, object.fill);
-        CertificateBarcode::paint(painter, rect, object.barcodeType, object.text, object.rotation, object.showText,
-                                  object.font);
+        if (!CertificateBarcode::paint(
+                painter, rect, object.barcodeType, object.text, object.rotation, object.showText, object.font)
+            && !printing)
+            paintMissingBarcode(painter, rect);
         paintFrame(painter, object, rect, dotsPerMm);
         break;
     }
@@ -450,7 +463,7 @@ void CertificateRenderer::paintPage(QPainter& painter, const CertificatePage& pa
     for (const CertificateObject& object : page.objects) {
         if (printing && !object.printable)
             continue;
-        paintObject(painter, page.drawn(object), dotsPerMm);
+        paintObject(painter, page.drawn(object), dotsPerMm, printing);
     }
     painter.restore();
 }

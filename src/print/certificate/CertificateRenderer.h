@@ -50,8 +50,9 @@ public:
     // then its back. Barcodes whose value cannot be drawn are noted in *notes.
     static std::vector<CertificatePage> prepare(const CertificateTemplate& form, int count, const VariablesFor& variables,
                                                 QStringList* notes = nullptr);
-    // `printing` leaves out what is only shown on screen; `offsetMm` shifts the whole page (right
-    // and down positive) to meet a printer's pre-printed forms.
+    // `printing` leaves out what is only shown on screen; on screen, a barcode whose value cannot
+    // be drawn shows its place as a dashed box. `offsetMm` shifts the whole page (right and down
+    // positive) to meet a printer's pre-printed forms.
     static void paintPage(QPainter& painter, const CertificatePage& page, double dotsPerMm, bool printing,
                           QPointF offsetMm = {});
     static bool paint(const std::vector<CertificatePage>& pages, QPagedPaintDevice& device, bool printing,

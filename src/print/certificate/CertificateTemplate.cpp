@@ -1,5 +1,7 @@
 #include "CertificateTemplate.h"
 
+#include "TemplateObjects.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -187,24 +189,6 @@ QImage pictureOf(const TemplateElement& element)
     return image;
 }
 
-std::optional<CertificateObject::Kind> kindOf(const QString& element)
-{
-    using Kind = CertificateObject::Kind;
-    if (element == QLatin1String("TfrxMemoView") || element == QLatin1String("TfrxSysMemoView"))
-        return Kind::Text;
-    if (element == QLatin1String("TfrxLineView"))
-        return Kind::Line;
-    if (element == QLatin1String("TfrxShapeView"))
-        return Kind::Shape;
-    if (element == QLatin1String("TfrxPictureView"))
-        return Kind::Picture;
-    if (element == QLatin1String("TfrxCheckBoxView"))
-        return Kind::CheckBox;
-    if (element == QLatin1String("TfrxBarCodeView"))
-        return Kind::Barcode;
-    return std::nullopt;
-}
-
 // What a report page holds that is no band and no object: nothing to draw, nothing to note.
 bool isObjectOrBand(const TemplateElement& element)
 {
@@ -245,7 +229,7 @@ public:
 
     std::optional<CertificateObject> object(const TemplateElement& element)
     {
-        const auto kind = kindOf(element.name);
+        const auto kind = TemplateObjects::kindOf(element);
         if (!kind)
             return std::nullopt;
         CertificateObject object;
@@ -506,6 +490,12 @@ std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
         return fail(reader.problem);
     reader.noteUnsupported();
     return result;
+}
+
+std::optional<CertificateObject> CertificateTemplate::objectOf(const TemplateElement& element)
+{
+    Reader reader(QString(), nullptr);
+    return reader.object(element);
 }
 
 const CertificateBand* CertificateTemplatePage::participantBand() const

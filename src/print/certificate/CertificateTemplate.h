@@ -108,6 +108,9 @@ public:
     static std::optional<CertificateTemplate> fromDocument(
         const TemplateDocument& document, const QString& fileName, QString* error, QStringList* notes = nullptr);
     static std::optional<CertificateTemplate> load(const QString& fileName, QString* error, QStringList* notes = nullptr);
+    // One element as it is drawn, its place relative to its parent; nothing for an element that
+    // is no object the program draws.
+    static std::optional<CertificateObject> objectOf(const TemplateElement& element);
 
     // In the file's order; at least one.
     std::vector<CertificateTemplatePage> pages;

@@ -367,5 +367,15 @@ QByteArray TemplateDocument::toXml() const
 
 bool TemplateDocument::save(const QString& fileName, QString* error) const
 {
-    return OutputFile::write(fileName, toXml(), error);
+    const QByteArray xml = toXml();
+    if (xml.size() > maxFileSize) {
+        if (error)
+            *error = QStringLiteral("Das Formular \"%1\" wird nicht gespeichert: Mit %2 MB wäre es zu groß, um wieder "
+                                    "geöffnet zu werden (höchstens %3 MB). Bitte verwenden Sie kleinere Bilder.")
+                         .arg(QDir::toNativeSeparators(fileName))
+                         .arg(xml.size() / (1024 * 1024))
+                         .arg(maxFileSize / (1024 * 1024));
+        return false;
+    }
+    return OutputFile::write(fileName, xml, error);
 }

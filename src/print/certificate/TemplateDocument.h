@@ -56,8 +56,9 @@ public:
 class TemplateDocument
 {
 public:
-    // Guards against files no teacher made: a form is some kilobytes, pictures included a few megabytes.
-    static constexpr qint64 maxFileSize = 32 * 1024 * 1024;
+    // Guards against files no teacher made: a form is some kilobytes, pictures included a few
+    // megabytes. A picture of the largest size a form takes (20 MB, twice that as hex digits) fits.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
     static constexpr int maxElements = 5000;
     static constexpr int maxDepth = 32;
 
@@ -68,6 +69,7 @@ public:
     // UTF-8, whatever the file was read in; everything else as it was read.
     QByteArray toXml() const;
     // Written beside the target and put in its place once complete; an old file stays on failure.
+    // A form too large to be opened again is not written; the reason says so.
     bool save(const QString& fileName, QString* error) const;
 
     TemplateElement root;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 
 // Barcodes of certificate templates: the kinds drawn, values refused with a note, rotation.
@@ -101,9 +102,10 @@ private slots:
             << "bcCodeEAN13" << "4711"
             << "Der Strichcode \"Code1\" wird weggelassen: Der Wert muss aus 12 oder 13 Ziffern bestehen.";
         QTest::newRow("EAN-13 with a wrong check digit")
-            << "bcCodeEAN13" << "4006381333932"
-            << "Der Strichcode \"Code1\" wird weggelassen: Der Wert \"4006381333932\" kann in dieser Strichcode-Art "
-               "nicht dargestellt werden.";
+            << "bcCodeEAN13"
+            << "4006381333932"
+            << "Der Strichcode \"Code1\" wird weggelassen: Die letzte Ziffer von \"4006381333932\" ist nicht die "
+               "Prüfziffer der übrigen.";
         QTest::newRow("EAN-8 too long")
             << "bcCodeEAN8" << "123456789"
             << "Der Strichcode \"Code1\" wird weggelassen: Der Wert muss aus 7 oder 8 Ziffern bestehen.";
@@ -112,9 +114,27 @@ private slots:
             << "Der Strichcode \"Code1\" wird weggelassen: Der Wert \"12AB\" kann in dieser Strichcode-Art nicht "
                "dargestellt werden.";
         QTest::newRow("Code 39 with an umlaut")
-            << "bcCode39" << "Müller"
-            << "Der Strichcode \"Code1\" wird weggelassen: Der Wert \"Müller\" kann in dieser Strichcode-Art nicht "
-               "dargestellt werden.";
+            << "bcCode39"
+            << "Müller"
+            << "Der Strichcode \"Code1\" wird weggelassen: Das Zeichen \"ü\" gibt es in Code 39 nicht; er kennt nur "
+               "Großbuchstaben, Ziffern, Leerzeichen und - . $ / + %.";
+        // libzint would print capitals: the barcode would read otherwise than the value.
+        QTest::newRow("Code 39 in small letters")
+            << "bcCode39"
+            << "PEDALo"
+            << "Der Strichcode \"Code1\" wird weggelassen: Das Zeichen \"o\" gibt es in Code 39 nicht; er kennt nur "
+               "Großbuchstaben, Ziffern, Leerzeichen und - . $ / + %.";
+        QTest::newRow("Code 128 with umlauts") << "bcCode128"
+                                               << "Zoë Müller"
+                                               << "";
+        QTest::newRow("Code 128 with a euro sign")
+            << "bcCode128"
+            << "5 €"
+            << "Der Strichcode \"Code1\" wird weggelassen: Das Zeichen \"€\" gibt es in Code 128 "
+               "nicht.";
+        QTest::newRow("QR code too long") << "bcCodeQR" << QString(8000, 'a')
+                                          << "Der Strichcode \"Code1\" wird weggelassen: Der Wert ist mit 8000 Zeichen "
+                                             "zu lang für diese Strichcode-Art.";
         QTest::newRow("Code 128 C of letters")
             << "bcCode128C" << "12AB"
             << "Der Strichcode \"Code1\" wird weggelassen: Der Wert darf nur aus Ziffern bestehen.";
@@ -156,6 +176,121 @@ private slots:
         QVERIFY(darkColumns(image) > 60);
         QCOMPARE(image, painted(*fixed));
         QVERIFY(image != painted(*bound, "4712"));
+    }
+
+    // Square, whatever the object's rectangle, and in its middle: a stretched QR code reads nowhere.
+    void qrCodeKeepsItsSquare()
+    {
+        QStringList notes;
+        const auto form
+            = barcodeForm(QStringLiteral("BarType=\"bcCodeQR\" Text=\"https://pedalo.example/4711\""), &notes);
+        QVERIFY(form);
+        QCOMPARE(form->pages.front().pageObjects.front().barcodeType, BarcodeType::QrCode);
+        const QImage image = painted(*form, QString(), &notes);
+        QCOMPARE(notes, QStringList());
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (dark(image, x, y))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        // 60 × 30 mm at 10 / 10 mm: a square of 30 mm from 25 to 55 mm across.
+        QVERIFY2(std::abs(ink.width() - ink.height()) <= 2,
+            qPrintable(QStringLiteral("%1 × %2").arg(ink.width()).arg(ink.height())));
+        QVERIFY2(ink.height() > int(28 * dotsPerMm), qPrintable(QString::number(ink.height())));
+        QVERIFY2(std::abs(ink.center().x() - int(40 * dotsPerMm)) <= 2, qPrintable(QString::number(ink.center().x())));
+        QVERIFY(edges(image, true) > 10);
+    }
+
+    // One template, a barcode of the start number: each participant's certificate carries their
+    // own; one whose number the kind cannot hold gets none on paper and an empty box on screen.
+    void barcodeOfAVariableIsEachParticipantsOwn()
+    {
+        const auto form = [](const char* barType) {
+            const QString xml = QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" "
+                                               "PaperHeight=\"60\"><TfrxMasterData Name=\"Teilnehmer\" "
+                                               "Height=\"226.77165\"><TfrxBarCodeView Name=\"Code1\" Left=\"37.795\" "
+                                               "Top=\"37.795\" Width=\"226.77\" Height=\"113.385\" BarType=\"%1\" "
+                                               "Text=\"[Teilnehmer.Startnummer]\"/></TfrxMasterData></TfrxReportPage>"
+                                               "</TfrxReport>")
+                                    .arg(QLatin1String(barType));
+            QString error;
+            const auto document = TemplateDocument::parse(xml.toUtf8(), "Strich.fr3", &error);
+            return CertificateTemplate::fromDocument(*document, "Strich.fr3", &error);
+        };
+        const auto paint = [](const CertificatePage& page, bool printing) {
+            QImage image(int(100 * dotsPerMm), int(60 * dotsPerMm), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            CertificateRenderer::paintPage(painter, page, dotsPerMm, printing);
+            return image;
+        };
+        const QStringList numbers {"17", "4711", "400638133393"};
+        const auto prepare = [&](const CertificateTemplate& template_, QStringList* notes) {
+            return CertificateRenderer::prepare(
+                template_, int(numbers.size()), [&](int row) { return startNumber(numbers[row]); }, notes);
+        };
+
+        const auto code128 = form("bcCode128");
+        QVERIFY(code128);
+        QStringList notes;
+        const auto pages = prepare(*code128, &notes);
+        QCOMPARE(pages.size(), size_t(3));
+        QCOMPARE(notes, QStringList());
+        const QImage first = paint(pages[0], true);
+        const QImage second = paint(pages[1], true);
+        QVERIFY(darkColumns(first) > 30 && darkColumns(second) > 30);
+        QVERIFY(first != second);
+        QCOMPARE(paint(pages[0], false), first);
+
+        const auto ean13 = form("bcCodeEAN13");
+        QVERIFY(ean13);
+        const auto eanPages = prepare(*ean13, &notes);
+        QCOMPARE(notes,
+            QStringList {"Der Strichcode \"Code1\" wird weggelassen: Der Wert muss aus 12 oder 13 Ziffern "
+                         "bestehen."});
+        QVERIFY(darkColumns(paint(eanPages[2], true)) > 60);
+        const QImage printed = paint(eanPages[0], true);
+        QImage blank(printed.size(), printed.format());
+        blank.fill(Qt::white);
+        QCOMPARE(printed, blank);
+        // On screen a grey dashed box, nothing inside it.
+        const QImage shown = paint(eanPages[0], false);
+        const QRect box(int(10 * dotsPerMm), int(10 * dotsPerMm), int(60 * dotsPerMm), int(30 * dotsPerMm));
+        int grey = 0;
+        for (int y = box.top() - 1; y <= box.top() + 1; ++y) {
+            int row = 0;
+            for (int x = box.left(); x <= box.right(); ++x)
+                row += qGray(shown.pixel(x, y)) < 250 ? 1 : 0;
+            grey = std::max(grey, row);
+        }
+        QVERIFY2(grey > box.width() / 4 && grey < box.width(), qPrintable(QString::number(grey)));
+        QCOMPARE(darkColumns(shown), 0);
+        for (int x = box.left() + 4; x < box.right() - 4; ++x)
+            QCOMPARE(shown.pixel(x, box.center().y()), qRgb(255, 255, 255));
+
+        // What the designer asks before the page is made.
+        QCOMPARE(CertificateBarcode::refusal(BarcodeType::Ean13, "[Teilnehmer.Startnummer]", startNumber("17")),
+            std::optional<QString>("Der Wert muss aus 12 oder 13 Ziffern bestehen."));
+        QCOMPARE(
+            CertificateBarcode::refusal(BarcodeType::Ean13, " [Teilnehmer.Startnummer] ", startNumber("400638133393")),
+            std::nullopt);
+        QCOMPARE(CertificateBarcode::refusal(BarcodeType::QrCode, "[Teilnehmer.Startnummer]", startNumber("")),
+            std::optional<QString>("Der Strichcode hat keinen Wert."));
+    }
+
+    void kindsHaveTheirNames()
+    {
+        QStringList captions;
+        for (const BarcodeType type : CertificateBarcode::types()) {
+            captions << CertificateBarcode::caption(type);
+            // Written as the file names it, read back as the same kind.
+            QCOMPARE(CertificateBarcode::typeOf(CertificateBarcode::barTypeOf(type)), type);
+        }
+        QCOMPARE(captions.mid(0, 3), QStringList({"Code 128", "EAN-13", "QR-Code"}));
+        QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), captions.size());
+        QCOMPARE(CertificateBarcode::barTypeOf(BarcodeType::Unsupported), QString());
     }
 
     void unknownKindIsLeftOutWithANote()

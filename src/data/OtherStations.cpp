@@ -1,0 +1,62 @@
+#include "OtherStations.h"
+
+#include "data/Participants.h"
+#include "data/engine/Database.h"
+#include "data/engine/EngineError.h"
+
+OtherStations::OtherStations(Database& database, Participants& participants, QObject* parent)
+    : QObject(parent)
+    , m_database(database)
+    , m_participants(participants)
+{
+    connect(&m_timer, &QTimer::timeout, this, &OtherStations::look);
+}
+
+void OtherStations::watch(int intervalMs)
+{
+    m_marker = -1;
+    m_pending = false;
+    look();
+    m_timer.start(intervalMs);
+}
+
+void OtherStations::stop()
+{
+    m_timer.stop();
+    m_marker = -1;
+    m_pending = false;
+}
+
+bool OtherStations::canRefresh() const
+{
+    return m_participants.isOpen() && m_participants.editor().state() == ParticipantEditor::State::Browse
+        && !m_database.inTransaction();
+}
+
+bool OtherStations::look()
+{
+    if (!m_database.isConnected() || !m_participants.isOpen())
+        return false;
+    qint64 marker = m_marker;
+    try {
+        marker = m_database.changeMarker();
+    } catch (const EngineError&) {
+        // Busy for a moment while another station commits: the next look sees its change.
+        return false;
+    }
+    if (m_marker < 0) {
+        m_marker = marker;
+        return false;
+    }
+    if (marker != m_marker) {
+        m_marker = marker;
+        m_pending = true;
+    }
+    if (!m_pending || !canRefresh())
+        return false;
+    if (!m_participants.refresh())
+        return false;
+    m_pending = false;
+    emit changed();
+    return true;
+}
