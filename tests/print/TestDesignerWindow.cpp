@@ -307,12 +307,13 @@ private slots:
         auto* variables = m_window->properties()->findChild<QMenu*>("variablesMenu");
         QVERIFY(variables);
         QAction* firstName = nullptr;
-        for (QAction* action : variables->actions()) {
+        const QList<QAction*> entries = variables->findChildren<QAction*>();
+        for (QAction* action : entries) {
             if (action->text().endsWith("[Teilnehmer.Vorname]"))
                 firstName = action;
         }
         QVERIFY(firstName);
-        QVERIFY(variables->actions().size() >= 29);
+        QVERIFY(entries.size() >= 29);
         firstName->trigger();
         m_window->view()->setFocus();
         const TemplateElement* element = m_window->document().element(selected.first());
@@ -364,7 +365,9 @@ private slots:
         QVERIFY(qAbs(saved->rect.left() - 10) < 0.01);
         if (kind == int(CertificateObject::Kind::Picture)) {
             QCOMPARE(saved->picture.size(), QSize(40, 20));
-            QVERIFY(qAbs(saved->rect.height() - 20) < 0.01); // 40 mm wide, as tall as the picture says
+            // As large as the picture is at its resolution: 96 dpi when it names none.
+            QVERIFY(qAbs(saved->rect.width() - 40 / CertificateTemplate::pixelsPerMm) < 0.01);
+            QVERIFY(qAbs(saved->rect.height() - 20 / CertificateTemplate::pixelsPerMm) < 0.01);
         }
     }
 
@@ -534,7 +537,7 @@ private slots:
         const QStringList saved = QString::fromUtf8(bytesOf(file)).split('\n');
         QCOMPARE(saved.size(), lines.size() + 1);
         const QString pasted = saved.at(dateLine + 4); // after the other objects of the band
-        QVERIFY2(pasted.startsWith("      <TfrxMemoView Name=\"MemoDatum1\" Left=\""), qPrintable(pasted));
+        QVERIFY2(pasted.startsWith("      <TfrxMemoView Name=\"Memo1\" Left=\""), qPrintable(pasted));
         QCOMPARE(saved.at(dateLine + 5), "    </TfrxMasterData>");
         QVERIFY(date.startsWith("      <TfrxMemoView Name=\"MemoDatum\""));
     }
@@ -545,25 +548,25 @@ private slots:
         select("MemoDatum");
         QTest::keyClick(m_window->view(), Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(m_window->view(), Qt::Key_V, Qt::ControlModifier);
-        DesignerObjectItem* pasted = item("MemoDatum1");
+        DesignerObjectItem* pasted = item("Memo1");
         QVERIFY(pasted);
         QVERIFY(pasted->isSelected());
         QVERIFY(qAbs(pasted->rectMm().left() - 120) < 1e-4);
         QVERIFY(qAbs(pasted->rectMm().top() - 77) < 1e-4);
-        QCOMPARE(item("MemoDatum1")->object().text, item("MemoDatum")->object().text);
+        QCOMPARE(item("Memo1")->object().text, item("MemoDatum")->object().text);
         // Aligned with the date to the left of both.
         item("MemoDatum")->setSelected(true);
         m_window->findChild<QAction*>("alignLeftAction")->trigger();
-        QVERIFY(qAbs(item("MemoDatum1")->rectMm().left() - 115) < 1e-4);
+        QVERIFY(qAbs(item("Memo1")->rectMm().left() - 115) < 1e-4);
         QVERIFY(qAbs(item("MemoDatum")->rectMm().left() - 115) < 1e-4);
         m_window->findChild<QAction*>("alignRightAction")->trigger();
         QVERIFY(qAbs(item("MemoDatum")->rectMm().left() - 115) < 1e-4);
         // Sent back, the copy is drawn before the name.
-        select("MemoDatum1");
-        const int before = int(m_window->scene()->objectItems().indexOf(item("MemoDatum1")));
+        select("Memo1");
+        const int before = int(m_window->scene()->objectItems().indexOf(item("Memo1")));
         m_window->findChild<QAction*>("backAction")->trigger();
-        QCOMPARE(int(m_window->scene()->objectItems().indexOf(item("MemoDatum1"))), before - 1);
-        QVERIFY(item("MemoDatum1")->isSelected());
+        QCOMPARE(int(m_window->scene()->objectItems().indexOf(item("Memo1"))), before - 1);
+        QVERIFY(item("Memo1")->isSelected());
     }
 
     void closingWithChangesAsks_data()
@@ -777,7 +780,10 @@ private slots:
             QVERIFY2(!menuLetters.contains(mnemonic(button->text())), qPrintable(button->text()));
         for (QMenu* menu : m_window->findChildren<QMenu*>()) {
             for (QAction* action : menu->actions()) {
-                if (!action->isSeparator() && menu->objectName() != "variablesMenu")
+                // The variables are listed by their captions, too many for letters of their own.
+                const bool variable = menu->objectName() == "variablesMenu"
+                    || (menu->parent() && menu->parent()->objectName() == "variablesMenu");
+                if (!action->isSeparator() && !variable)
                     QVERIFY2(action->text().contains('&'), qPrintable(action->text()));
             }
         }

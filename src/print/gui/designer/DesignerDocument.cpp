@@ -1,7 +1,5 @@
 #include "DesignerDocument.h"
 
-#include <QSet>
-
 namespace {
 const CertificateObject* findObject(const std::vector<CertificateObject>& objects, const DesignerDocument::Path& path)
 {
@@ -111,21 +109,4 @@ int DesignerDocument::pageOf(const Path& path) const
             return page;
     }
     return -1;
-}
-
-QString DesignerDocument::freeName(const QString& stem, const QStringList& taken) const
-{
-    QSet<QString> names;
-    for (const QString& name : taken)
-        names.insert(name.toLower());
-    m_document.root.forEach([&names](const TemplateElement& element) {
-        const QString name = element.attribute(QStringLiteral("Name"));
-        if (!name.isEmpty())
-            names.insert(name.toLower());
-    });
-    for (int number = 1;; ++number) {
-        const QString name = stem + QString::number(number);
-        if (!names.contains(name.toLower()))
-            return name;
-    }
 }

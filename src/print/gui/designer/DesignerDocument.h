@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -45,8 +44,6 @@ public:
     const CertificateObject* placedObject(int page, const Path& path) const;
     // The page index of a path.
     int pageOf(const Path& path) const;
-    // A name no object of the template has yet, nor one of `taken`: the stem and the lowest free number.
-    QString freeName(const QString& stem, const QStringList& taken = {}) const;
 
 private:
     bool build(QString* error);

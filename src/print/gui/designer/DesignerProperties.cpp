@@ -1,7 +1,7 @@
 #include "DesignerProperties.h"
 
-#include "DesignerParts.h"
-#include "TemplateEdits.h"
+#include "print/certificate/TemplateObjects.h"
+#include "print/certificate/TemplateVariablesCatalog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -30,6 +30,9 @@ QDoubleSpinBox* millimetreBox(QWidget* parent, double minimum)
     box->setKeyboardTracking(false);
     return box;
 }
+
+// A setter of TemplateObjects for a property that is on or off.
+using PropertyFlagSetter = void (*)(TemplateElement&, bool);
 
 // The frame choices: the sides they stand for.
 const int frameChoices[] = {0, 15, CertificateObject::FrameTop, CertificateObject::FrameBottom,
@@ -69,13 +72,16 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     m_variables->setFocusPolicy(Qt::StrongFocus);
     auto* menu = new QMenu(m_variables);
     menu->setObjectName(QStringLiteral("variablesMenu"));
-    for (const DesignerParts::Variable& variable : DesignerParts::variables()) {
-        QAction* action = menu->addAction(variable.label + QStringLiteral("\t") + variable.expression);
-        connect(action, &QAction::triggered, this, [this, expression = variable.expression] {
-            m_text->insertPlainText(expression);
-            m_text->setFocus();
-            commitPending();
-        });
+    for (const QString& group : TemplateVariablesCatalog::groups()) {
+        QMenu* groupMenu = menu->addMenu(QLatin1Char('&') + group);
+        for (const TemplateVariable& variable : TemplateVariablesCatalog::inGroup(group)) {
+            QAction* action = groupMenu->addAction(variable.caption + QStringLiteral("\t") + variable.text);
+            connect(action, &QAction::triggered, this, [this, text = variable.text] {
+                m_text->insertPlainText(text);
+                m_text->setFocus();
+                commitPending();
+            });
+        }
     }
     m_variables->setMenu(menu);
     m_form->addRow(QString(), m_variables);
@@ -84,7 +90,7 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     connect(m_family, &QFontComboBox::activated, this, [this] {
         const QString family = m_family->currentFont().family();
         emit editRequested(QStringLiteral("Schriftart"), [family](TemplateElement& element, const CertificateObject&) {
-            TemplateEdits::setFontFamily(element, family);
+            TemplateObjects::setFontFamily(element, family);
         });
     });
     m_points = add(new QSpinBox(this), QStringLiteral("Schrift&größe:"), "pointsField");
@@ -96,7 +102,7 @@ DesignerProperties::DesignerProperties(QWidget* parent)
             return;
         emit editRequested(
             QStringLiteral("Schriftgröße"), [points](TemplateElement& element, const CertificateObject&) {
-                TemplateEdits::setFontPoints(element, points);
+                TemplateObjects::setFontPoints(element, points);
             });
     });
     auto* styles = new QWidget(this);
@@ -108,9 +114,15 @@ DesignerProperties::DesignerProperties(QWidget* parent)
     m_bold->setObjectName(QStringLiteral("boldField"));
     m_italic->setObjectName(QStringLiteral("italicField"));
     m_underline->setObjectName(QStringLiteral("underlineField"));
-    for (QCheckBox* box : {m_bold, m_italic, m_underline}) {
+    const std::pair<QCheckBox*, PropertyFlagSetter> styleSetters[] = {{m_bold, &TemplateObjects::setFontBold},
+        {m_italic, &TemplateObjects::setFontItalic}, {m_underline, &TemplateObjects::setFontUnderline}};
+    for (const auto& [box, setter] : styleSetters) {
         stylesLayout->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, &DesignerProperties::emitFontStyle);
+        connect(box, &QCheckBox::toggled, this, [this, setter](bool on) {
+            if (!m_filling)
+                emit editRequested(QStringLiteral("Schriftstil"),
+                    [setter, on](TemplateElement& element, const CertificateObject&) { setter(element, on); });
+        });
     }
     stylesLayout->addStretch();
     m_form->addRow(QStringLiteral("Schriftstil:"), styles);
@@ -133,27 +145,27 @@ DesignerProperties::DesignerProperties(QWidget* parent)
             = horizontal[std::max(0, m_horizontal->currentIndex())] | vertical[std::max(0, m_vertical->currentIndex())];
         emit editRequested(
             QStringLiteral("Ausrichtung"), [alignment](TemplateElement& element, const CertificateObject&) {
-                TemplateEdits::setAlignment(element, alignment);
+                TemplateObjects::setAlignment(element, alignment);
             });
     };
     connect(m_horizontal, &QComboBox::activated, this, emitAlignment);
     connect(m_vertical, &QComboBox::activated, this, emitAlignment);
 
-    const auto flagBox = [this](const QString& text, const char* name, const QString& key, const QString& undoText) {
-        auto* box = new QCheckBox(text, this);
-        box->setObjectName(QLatin1String(name));
-        m_form->addRow(QString(), box);
-        connect(box, &QCheckBox::toggled, this, [this, key, undoText](bool on) {
-            if (!m_filling)
-                emit editRequested(undoText, [key, on](TemplateElement& element, const CertificateObject&) {
-                    TemplateEdits::setFlag(element, key, on);
-                });
-        });
-        return box;
-    };
-    m_wordWrap = flagBox(
-        QStringLiteral("&Zeilenumbruch"), "wordWrapField", QStringLiteral("WordWrap"), QStringLiteral("Zeilenumbruch"));
-    m_autoWidth = flagBox(QStringLiteral("&wächst mit dem Inhalt"), "autoWidthField", QStringLiteral("AutoWidth"),
+    const auto flagBox
+        = [this](const QString& text, const char* name, PropertyFlagSetter setter, const QString& undoText) {
+              auto* box = new QCheckBox(text, this);
+              box->setObjectName(QLatin1String(name));
+              m_form->addRow(QString(), box);
+              connect(box, &QCheckBox::toggled, this, [this, setter, undoText](bool on) {
+                  if (!m_filling)
+                      emit editRequested(undoText,
+                          [setter, on](TemplateElement& element, const CertificateObject&) { setter(element, on); });
+              });
+              return box;
+          };
+    m_wordWrap = flagBox(QStringLiteral("&Zeilenumbruch"), "wordWrapField", &TemplateObjects::setWordWrap,
+        QStringLiteral("Zeilenumbruch"));
+    m_autoWidth = flagBox(QStringLiteral("&wächst mit dem Inhalt"), "autoWidthField", &TemplateObjects::setAutoWidth,
         QStringLiteral("Breite nach Inhalt"));
 
     m_frame = add(new QComboBox(this), QStringLiteral("&Rahmen:"), "frameField");
@@ -168,22 +180,22 @@ DesignerProperties::DesignerProperties(QWidget* parent)
         const double width = m_frameWidth->value();
         emit editRequested(
             QStringLiteral("Rahmen"), [sides, width](TemplateElement& element, const CertificateObject&) {
-                TemplateEdits::setFrame(element, sides, width);
+                TemplateObjects::setFrameSides(element, sides);
+                TemplateObjects::setFrameWidth(element, width);
             });
     };
     connect(m_frame, &QComboBox::activated, this, emitFrame);
     connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, emitFrame);
 
     m_printable = flagBox(QStringLiteral("wird &gedruckt (sonst nur in der Vorschau)"), "printableField",
-        QStringLiteral("Printable"), QStringLiteral("Druckbar"));
+        &TemplateObjects::setPrintable, QStringLiteral("Druckbar"));
     m_tag = add(new QSpinBox(this), QStringLiteral("&Kennzahl (Tag):"), "tagField");
     m_tag->setRange(-1000000, 1000000);
     m_tag->setKeyboardTracking(false);
     connect(m_tag, &QSpinBox::valueChanged, this, [this](int tag) {
         if (!m_filling)
-            emit editRequested(QStringLiteral("Kennzahl"), [tag](TemplateElement& element, const CertificateObject&) {
-                element.setAttribute(QStringLiteral("Tag"), QString::number(tag));
-            });
+            emit editRequested(QStringLiteral("Kennzahl"),
+                [tag](TemplateElement& element, const CertificateObject&) { TemplateObjects::setTag(element, tag); });
     });
     showObject(nullptr, nullptr, nullptr, 0);
 }
@@ -254,7 +266,7 @@ void DesignerProperties::commitPending()
         return;
     m_shownText = text;
     emit editRequested(QStringLiteral("Text"),
-        [text](TemplateElement& element, const CertificateObject&) { TemplateEdits::setText(element, text); });
+        [text](TemplateElement& element, const CertificateObject&) { TemplateObjects::setText(element, text); });
 }
 
 void DesignerProperties::focusFirstField()
@@ -281,19 +293,6 @@ void DesignerProperties::emitBox()
     emit boxRequested(QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value()));
 }
 
-void DesignerProperties::emitFontStyle()
-{
-    if (m_filling)
-        return;
-    const bool bold = m_bold->isChecked();
-    const bool italic = m_italic->isChecked();
-    const bool underline = m_underline->isChecked();
-    emit editRequested(
-        QStringLiteral("Schriftstil"), [bold, italic, underline](TemplateElement& element, const CertificateObject&) {
-            TemplateEdits::setFontStyle(element, bold, italic, underline);
-        });
-}
-
 void DesignerProperties::chooseColor()
 {
     const QColor color = QColorDialog::getColor(m_fontColor, this, QStringLiteral("Schriftfarbe"));
@@ -302,5 +301,5 @@ void DesignerProperties::chooseColor()
     m_fontColor = color;
     m_color->setText(color.name());
     emit editRequested(QStringLiteral("Schriftfarbe"),
-        [color](TemplateElement& element, const CertificateObject&) { TemplateEdits::setFontColor(element, color); });
+        [color](TemplateElement& element, const CertificateObject&) { TemplateObjects::setFontColor(element, color); });
 }

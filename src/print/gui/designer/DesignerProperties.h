@@ -51,7 +51,6 @@ protected:
 private:
     template <typename Field> Field* add(Field* field, const QString& label, const char* name);
     void emitBox();
-    void emitFontStyle();
     void chooseColor();
 
     class QFormLayout* m_form = nullptr;

@@ -5,6 +5,8 @@
 #include "DesignerView.h"
 #include "TemplateEdits.h"
 #include "platform/Prompter.h"
+#include "print/certificate/TemplateObjects.h"
+#include "print/certificate/TemplatePicture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -55,71 +58,6 @@ private:
 
 const QString templateFilter = QStringLiteral("Formulare (*.fr3)");
 
-// Takes out a child element together with the blanks that stood before it.
-void removeChild(TemplateElement& parent, int index)
-{
-    parent.children.erase(parent.children.begin() + index);
-    auto& nodes = parent.nodes;
-    const auto blank = std::find_if(nodes.begin(), nodes.end(), [index](const TemplateNode& node) {
-        return node.before == size_t(index) && node.kind == TemplateNode::Kind::Text && node.text.trimmed().isEmpty();
-    });
-    if (blank != nodes.end())
-        nodes.erase(blank);
-    for (TemplateNode& node : nodes) {
-        if (node.before > size_t(index))
-            --node.before;
-    }
-}
-
-// Adds a child element after the others, indented like the last of them.
-void appendChild(TemplateElement& parent, TemplateElement child)
-{
-    const size_t count = parent.children.size();
-    QString indent;
-    for (const TemplateNode& node : parent.nodes) {
-        if (count > 0 && node.before == count - 1 && node.kind == TemplateNode::Kind::Text
-            && node.text.trimmed().isEmpty())
-            indent = node.text;
-    }
-    parent.children.push_back(std::move(child));
-    for (TemplateNode& node : parent.nodes) {
-        if (node.before >= count)
-            ++node.before;
-    }
-    if (!indent.isEmpty()) {
-        const auto at = std::find_if(parent.nodes.begin(), parent.nodes.end(),
-            [count](const TemplateNode& node) { return node.before > count; });
-        parent.nodes.insert(at, TemplateNode {TemplateNode::Kind::Text, indent, {}, count});
-    }
-}
-
-QString nameStem(const QString& name)
-{
-    QString stem = name;
-    while (!stem.isEmpty() && stem.back().isDigit())
-        stem.chop(1);
-    return stem.isEmpty() ? QStringLiteral("Objekt") : stem;
-}
-
-QString stemOf(CertificateObject::Kind kind)
-{
-    using Kind = CertificateObject::Kind;
-    switch (kind) {
-    case Kind::Text:
-        return QStringLiteral("Memo");
-    case Kind::Line:
-        return QStringLiteral("Line");
-    case Kind::Shape:
-        return QStringLiteral("Shape");
-    case Kind::Picture:
-        return QStringLiteral("Picture");
-    case Kind::CheckBox:
-        return QStringLiteral("CheckBox");
-    case Kind::Barcode:
-        return QStringLiteral("BarCode");
-    }
-    return QStringLiteral("Objekt");
-}
 } // namespace
 
 DesignerWindow::DesignerWindow(Prompter& prompter, const QString& formsFolder, QWidget* parent)
@@ -211,20 +149,12 @@ DesignerWindow::DesignerWindow(Prompter& prompter, const QString& formsFolder, Q
         const TemplateElement* own = selected.size() == 1 ? m_document.element(selected.first()) : nullptr;
         if (!own || name.isEmpty() || own->attribute(QStringLiteral("Name")) == name)
             return updateProperties();
-        // Scripts and the preview find objects by name: two of one name would be one too many.
-        bool taken = false;
-        m_document.document().root.forEach([&](const TemplateElement& element) {
-            taken = taken
-                || (&element != own
-                    && element.attribute(QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0);
-        });
-        if (taken) {
-            m_prompter.message(QStringLiteral("Der Name \"%1\" ist im Formular schon vergeben.").arg(name));
+        if (const auto refusal = TemplateObjects::nameRefusal(m_document.document().root, *own, name)) {
+            m_prompter.message(*refusal);
             return updateProperties();
         }
-        changeSelected(QStringLiteral("Name"), [name](TemplateElement& element, const CertificateObject&) {
-            element.setAttribute(QStringLiteral("Name"), name);
-        });
+        changeSelected(QStringLiteral("Name"),
+            [name](TemplateElement& element, const CertificateObject&) { TemplateObjects::setName(element, name); });
     });
     connect(m_undo, &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(m_view, &DesignerView::zoomChanged, this,
@@ -272,8 +202,8 @@ void DesignerWindow::buildMenus()
     QMenu* fresh = file->addMenu(QStringLiteral("&Neu"));
     fresh->setObjectName(QStringLiteral("newMenu"));
     int number = 0;
-    for (const DesignerParts::PageFormat& format : DesignerParts::pageFormats()) {
-        QAction* entry = fresh->addAction(QStringLiteral("&%1 %2").arg(++number).arg(format.label));
+    for (const BlankTemplate::Format format : BlankTemplate::formats()) {
+        QAction* entry = fresh->addAction(QStringLiteral("&%1 %2").arg(++number).arg(BlankTemplate::caption(format)));
         connect(entry, &QAction::triggered, this, [this, format] {
             if (mayDropChanges())
                 newTemplate(format);
@@ -348,7 +278,8 @@ void DesignerWindow::buildMenus()
     QList<QAction*> insertActions;
     for (const auto& [kind, text] : kinds) {
         QAction* entry = action(insert, QString::fromUtf8(text), "insertAction");
-        entry->setObjectName(QStringLiteral("insert%1Action").arg(stemOf(kind)));
+        entry->setObjectName(
+            QStringLiteral("insert%1Action").arg(TemplateObjects::elementName(kind).mid(4).chopped(4)));
         const Kind chosen = kind;
         connect(entry, &QAction::triggered, this, [this, chosen] {
             if (chosen == Kind::Picture)
@@ -452,9 +383,9 @@ bool DesignerWindow::open(const QString& fileName)
     return true;
 }
 
-void DesignerWindow::newTemplate(const DesignerParts::PageFormat& format)
+void DesignerWindow::newTemplate(BlankTemplate::Format format)
 {
-    m_document.reset(DesignerParts::blankTemplate(format), QString(), nullptr);
+    m_document.reset(BlankTemplate::create(format), QString(), nullptr);
     m_readOnly = false;
     m_undo->clear();
     m_page = -1;
@@ -735,7 +666,7 @@ void DesignerWindow::deleteSelected()
     for (const Path& path : std::as_const(selected)) {
         if (TemplateElement* parent = descend(after, path.first(path.size() - 1));
             parent && size_t(path.last()) < parent->children.size())
-            removeChild(*parent, path.last());
+            TemplateObjects::takeChild(*parent, size_t(path.last()));
     }
     pushPageChange(QStringLiteral("Löschen"), after, {});
 }
@@ -781,20 +712,15 @@ void DesignerWindow::insertObjects(const QList<TemplateElement>& elements, const
     TemplateElement* target = descend(after, parent);
     if (!target)
         return;
-    QStringList taken;
+    // Names are free in the form as it will be, with the copies put in before.
+    TemplateElement root = m_document.document().root;
+    const size_t pageIndex = size_t(m_document.formPage(m_page).elementIndex);
     QList<Path> added;
-    for (TemplateElement element : elements) {
-        const QString name = m_document.freeName(nameStem(element.attribute(QStringLiteral("Name"))), taken);
-        taken << name;
-        element.setAttribute(QStringLiteral("Name"), name);
-        if (!offsetMm.isNull()) {
-            const QRectF box(QPointF(element.attribute(QStringLiteral("Left")).toDouble(),
-                                 element.attribute(QStringLiteral("Top")).toDouble())
-                    / CertificateTemplate::pixelsPerMm,
-                QSizeF(1, 1));
-            TemplateEdits::setBox(element, box, box.translated(offsetMm));
-        }
-        appendChild(*target, std::move(element));
+    for (const TemplateElement& element : elements) {
+        root.children[pageIndex] = after;
+        TemplateElement copy = TemplateObjects::duplicate(root, element, offsetMm);
+        target = descend(after, parent);
+        TemplateObjects::insertChild(*target, target->children.size(), std::move(copy));
         added.append(Path(parent) << int(target->children.size() - 1));
     }
     pushPageChange(
@@ -813,8 +739,8 @@ void DesignerWindow::addObject(CertificateObject::Kind kind)
         sizeMm = {5, 5};
     else if (kind == Kind::Barcode)
         sizeMm = {50, 15};
-    const QRectF rectPx(QPointF(10, 10) * CertificateTemplate::pixelsPerMm, sizeMm * CertificateTemplate::pixelsPerMm);
-    insertObjects({DesignerParts::newObject(kind, stemOf(kind) + QStringLiteral("1"), rectPx)}, targetParent(), {});
+    const QString name = TemplateObjects::uniqueName(m_document.document().root, kind);
+    insertObjects({TemplateObjects::create(kind, name, QRectF(QPointF(10, 10), sizeMm))}, targetParent(), {});
     if (kind == Kind::Text)
         m_properties->textField()->setFocus();
 }
@@ -824,24 +750,24 @@ void DesignerWindow::choosePicture()
     const QString folder
         = m_document.fileName().isEmpty() ? m_formsFolder : QFileInfo(m_document.fileName()).absolutePath();
     const QString chosen = m_prompter.chooseOpenFile(
-        QStringLiteral("Bild einfügen"), folder, QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        QStringLiteral("Bild einfügen"), folder, QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"));
     if (chosen.isEmpty())
         return;
+    TemplateElement picture = TemplateObjects::create(CertificateObject::Kind::Picture,
+        TemplateObjects::uniqueName(m_document.document().root, CertificateObject::Kind::Picture),
+        QRectF(10, 10, 40, 30));
     QString error;
-    const auto data = DesignerParts::pictureData(chosen, &error);
-    if (!data) {
+    if (!TemplatePicture::embed(picture, chosen, &error)) {
         m_prompter.error(error);
         return;
     }
-    const QImage image(chosen);
-    const double widthMm = 40;
-    const double heightMm = image.width() > 0 ? widthMm * image.height() / image.width() : 30;
-    const QRectF rectPx(QPointF(10, 10) * CertificateTemplate::pixelsPerMm,
-        QSizeF(widthMm, heightMm) * CertificateTemplate::pixelsPerMm);
-    TemplateElement element
-        = DesignerParts::newObject(CertificateObject::Kind::Picture, QStringLiteral("Picture1"), rectPx);
-    element.setAttribute(QStringLiteral("Picture.PropData"), *data);
-    insertObjects({element}, targetParent(), {});
+    // As large as the picture is meant to be printed, at most 100 mm wide.
+    QSizeF size = TemplatePicture::naturalSizeMm(TemplatePicture::image(picture));
+    if (size.width() > 100)
+        size = size * (100 / size.width());
+    if (!size.isEmpty())
+        TemplateObjects::setGeometry(picture, QRectF(QPointF(10, 10), size));
+    insertObjects({picture}, targetParent(), {});
 }
 
 void DesignerWindow::selectNext(bool forward)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignerDocument.h"
-#include "DesignerParts.h"
 #include "DesignerSample.h"
+#include "print/certificate/BlankTemplate.h"
 
 #include <QDialog>
 #include <QList>
@@ -39,7 +39,7 @@ public:
 
     // False with the reason told when the file cannot be read.
     bool open(const QString& fileName);
-    void newTemplate(const DesignerParts::PageFormat& format);
+    void newTemplate(BlankTemplate::Format format);
     void setSamples(const QList<DesignerSample>& samples);
 
     // Saving; false when it failed (told) or was cancelled. Pending field edits are taken first.
@@ -101,6 +101,7 @@ private:
     static TemplateElement* descend(TemplateElement& page, const Path& path);
     // Where objects go that are added to the current page: its participant band, else its first band, else the page.
     Path targetParent() const;
+    // Copies of the elements, named anew and moved by `offsetMm`, after the other children of `parent`.
     void insertObjects(const QList<TemplateElement>& elements, const Path& parent, QPointF offsetMm);
     void choosePicture();
 
