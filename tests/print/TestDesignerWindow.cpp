@@ -1,4 +1,6 @@
 #include "TestConfig.h"
+#include "data/TournamentData.h"
+#include "data/engine/Table.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/gui/QtPrompter.h"
 #include "print/certificate/CertificateTemplate.h"
@@ -14,6 +16,7 @@
 #include "support/ModalAnswer.h"
 #include "support/OrdinaryUser.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Tournament.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -397,6 +401,59 @@ private slots:
         samples->setFocus();
         QTest::keyClick(samples, Qt::Key_Down);
         QCOMPARE(item("MemoName")->object().text, "Kim Ay");
+        QVERIFY(!m_window->isModified());
+    }
+
+    void theRidersOfTheOpenTournamentAreTheSamples()
+    {
+        Tournament::create("Beispiele");
+        programEnvironment().run.databaseName = "Beispiele";
+        QVERIFY(m_prompter->passes(tournamentData().openDatabase(false)));
+        Table& table = tournamentData().table();
+        QVERIFY(Tournament::add(table, "Zander", "Ida", {{"Klasse", "4b"}, {"Zeit_S", 58.5}}));
+        QVERIFY(Tournament::add(table, "Adler", "Tim", {{"Klasse", "4a"}}));
+        const QList<DesignerSample> samples = DesignerSample::all(programEnvironment(), &tournamentData());
+        tournamentData().closeDatabase();
+        QCOMPARE(samples.size(), 3);
+        QCOMPARE(samples.at(0).label, "Tim Adler (4a)");
+        QCOMPARE(samples.at(1).label, "Ida Zander (4b)");
+        QVERIFY(samples.at(2).label.contains("Wittelsbach"));
+        openWindow(copyOf(defaultTemplate));
+        m_window->setSamples(samples);
+        QCOMPARE(item("MemoName")->object().text, "Tim Adler");
+        // The same rule as printing: the tournament's date and a time in whole seconds.
+        QCOMPARE(item("MemoDatum")->object().text, "12.5.2011");
+        auto* list = m_window->findChild<QComboBox*>("sampleList");
+        list->setCurrentIndex(1);
+        QCOMPARE(item("MemoLeistung")->object().text, "Zeit: 58 s\nFehlerpunkte: 0");
+    }
+
+    void theZoomFollowsTheWheelAndTheFittingCommands()
+    {
+        openWindow(copyOf(defaultTemplate));
+        DesignerView* view = m_window->view();
+        const auto wheel = [view](int delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(view->viewport()->rect().center());
+            QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+        wheel(120, Qt::ControlModifier);
+        QVERIFY(view->zoom() > 1.1);
+        wheel(-240, Qt::ControlModifier);
+        QVERIFY(view->zoom() < 0.9);
+        const double zoom = view->zoom();
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(view->zoom(), zoom);
+        m_window->findChild<QAction*>("pageWidthAction")->trigger();
+        const double pageWidth = 210 * view->pixelsPerMm();
+        QVERIFY2(pageWidth <= view->viewport()->width() && pageWidth > view->viewport()->width() - 40,
+            qPrintable(QStringLiteral("%1 %2").arg(pageWidth).arg(view->viewport()->width())));
+        m_window->findChild<QAction*>("wholePageAction")->trigger();
+        QVERIFY(145 * view->pixelsPerMm() <= view->viewport()->height());
+        QVERIFY(210 * view->pixelsPerMm() <= view->viewport()->width());
+        m_window->findChild<QAction*>("trueSizeAction")->trigger();
+        QCOMPARE(view->zoom(), 1.0);
         QVERIFY(!m_window->isModified());
     }
 
