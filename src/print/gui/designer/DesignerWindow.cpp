@@ -471,7 +471,11 @@ bool DesignerWindow::mayDropChanges()
     const int answer = m_prompter.taskDialog(question);
     if (answer == saveAnswer)
         return save();
-    return answer == discardAnswer;
+    if (answer == discardAnswer)
+        return true;
+    // Back to work: the keys go to the designer again, also where no window manager hands them back.
+    activateWindow();
+    return false;
 }
 
 void DesignerWindow::reject()
