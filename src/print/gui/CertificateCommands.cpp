@@ -78,6 +78,5 @@ void CertificateCommands::editTemplates(
     const QFileInfo chosen(chooser.fileName());
     if (!chosen.isFile() || chosen.suffix().toLower() != QLatin1String("fr3"))
         return;
-    DesignerWindow::design(
-        chosen.absoluteFilePath(), forms, prompter, DesignerSample::all(environment, data), parent);
+    DesignerWindow::design(chosen.absoluteFilePath(), forms, prompter, DesignerSample::all(environment, data), parent);
 }
