@@ -457,6 +457,37 @@ private slots:
         QVERIFY(!m_window->isModified());
     }
 
+    void aBarcodeTheSampleCannotFillSaysSo_data()
+    {
+        QTest::addColumn<QString>("barType");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("start number as Code 128") << "bcCode128"
+                                                  << "[Teilnehmer.Startnummer]" << false;
+        QTest::newRow("surname as EAN-13") << "bcCodeEAN13"
+                                           << "[Teilnehmer.Name]" << true;
+        QTest::newRow("a kind not drawn") << "bcCodeMSI"
+                                          << "123" << true;
+    }
+    void aBarcodeTheSampleCannotFillSaysSo()
+    {
+        QFETCH(QString, barType);
+        QFETCH(QString, value);
+        QFETCH(bool, refused);
+        const QString file = m_folder->filePath("Code.fr3");
+        QVERIFY(writeFile(file,
+            QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxBarCodeView Name=\"Code\" Width=\"200\" "
+                           "Height=\"60\" BarType=\"%1\" Text=\"%2\"/></TfrxReportPage></TfrxReport>")
+                .arg(barType, value)
+                .toUtf8()));
+        openWindow(file);
+        QCOMPARE(m_window->note(), QString());
+        select("Code");
+        QCOMPARE(!m_window->note().isEmpty(), refused);
+        m_window->scene()->clearSelection();
+        QCOMPARE(m_window->note(), QString());
+    }
+
     void thePanelChangesTheFont()
     {
         const QString file = copyOf(defaultTemplate);

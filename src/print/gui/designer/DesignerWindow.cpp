@@ -107,7 +107,11 @@ DesignerWindow::DesignerWindow(Prompter& prompter, const QString& formsFolder, Q
 
     m_status = new QLabel(m_main);
     m_status->setObjectName(QStringLiteral("designerStatus"));
-    m_main->statusBar()->addWidget(m_status, 1);
+    m_note = new QLabel(m_main);
+    m_note->setObjectName(QStringLiteral("designerNote"));
+    m_note->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_main->statusBar()->addWidget(m_note, 1);
+    m_main->statusBar()->addPermanentWidget(m_status);
 
     m_sampleList = new QComboBox(this);
     m_sampleList->setObjectName(QStringLiteral("sampleList"));
@@ -526,14 +530,27 @@ void DesignerWindow::refresh(const QList<Path>& selection)
 
 void DesignerWindow::updateProperties()
 {
+    m_note->clear();
     const QList<Path> selected = m_scene->selectedPaths();
     if (selected.isEmpty()) {
         m_properties->showObject(nullptr, nullptr, nullptr, 0);
         return;
     }
     const Path& first = selected.first();
-    m_properties->showObject(m_document.element(first), m_document.placedObject(m_page, first),
-        m_document.formObject(first), int(selected.size()));
+    const CertificateObject* placed = m_document.placedObject(m_page, first);
+    m_properties->showObject(m_document.element(first), placed, m_document.formObject(first), int(selected.size()));
+    // A barcode whose value, filled in for the sample, its kind cannot hold is left off the certificate.
+    if (selected.size() == 1 && placed && placed->kind == CertificateObject::Kind::Barcode) {
+        if (placed->barcodeType == BarcodeType::Unsupported)
+            m_note->setText(QStringLiteral("Diese Art von Strichcode druckt das Programm nicht."));
+        else if (const auto refusal = CertificateBarcode::refusal(placed->barcodeType, placed->text))
+            m_note->setText(QStringLiteral("Der Strichcode wird so nicht gedruckt: %1").arg(*refusal));
+    }
+}
+
+QString DesignerWindow::note() const
+{
+    return m_note->text();
 }
 
 void DesignerWindow::updateTitle()

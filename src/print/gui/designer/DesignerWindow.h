@@ -52,6 +52,7 @@ public:
     DesignerScene* scene() const { return m_scene; }
     DesignerView* view() const { return m_view; }
     DesignerProperties* properties() const { return m_properties; }
+    QString note() const;
     QUndoStack* undoStack() const { return m_undo; }
     int currentPage() const { return m_page; }
     void setCurrentPage(int page);
@@ -122,6 +123,7 @@ private:
     QTabBar* m_pageTabs;
     QComboBox* m_sampleList;
     QLabel* m_status;
+    QLabel* m_note; // what keeps the selected object off paper
     QAction* m_snapAction = nullptr;
     bool m_fitted = false;
 };
