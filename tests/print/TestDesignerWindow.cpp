@@ -488,6 +488,31 @@ private slots:
         QCOMPARE(m_window->note(), QString());
     }
 
+    void hiddenObjectsAreShownAsNotPrinted()
+    {
+        const QString file = m_folder->filePath("Versteckt.fr3");
+        QVERIFY(writeFile(file,
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Weg\" Width=\"200\" Height=\"30\" "
+            "Visible=\"False\" Text=\"x\"/><TfrxMemoView Name=\"Da\" Top=\"100\" Width=\"200\" Height=\"30\" "
+            "Text=\"y\"/></TfrxReportPage></TfrxReport>"));
+        const QByteArray original = bytesOf(file);
+        openWindow(file);
+        QVERIFY(item("Weg"));
+        QVERIFY(!item("Weg")->object().printable);
+        QVERIFY(item("Da")->object().printable);
+        select("Weg");
+        // The panel tells what the file says: printable, only hidden.
+        QVERIFY(field<QCheckBox>("printableField")->isChecked());
+        QTest::keyClick(m_window->view(), Qt::Key_Right);
+        QVERIFY(m_window->save());
+        QByteArray expected = original;
+        // A position the file did not give is added after the attributes it has.
+        expected.replace("Text=\"x\"", "Text=\"x\" Left=\"" + TemplateEdits::pixelText(96 / 25.4).toUtf8() + "\"");
+        expected += '\n'; // written, the file ends with a line break
+        QCOMPARE(bytesOf(file), expected);
+        QVERIFY(!savedObject(file, "Weg")->visible);
+    }
+
     void thePanelChangesTheFont()
     {
         const QString file = copyOf(defaultTemplate);

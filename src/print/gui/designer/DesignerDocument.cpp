@@ -59,6 +59,19 @@ bool DesignerDocument::build(QString* error)
     const CertificateVariables variables(m_sample);
     for (const CertificateTemplatePage& page : m_form.pages) {
         single.pages = {page};
+        // Hidden objects are there to be changed as well; like what only the preview shows, they
+        // are drawn as not printed.
+        const auto showHidden = [](std::vector<CertificateObject>& objects) {
+            for (CertificateObject& object : objects) {
+                if (!object.visible) {
+                    object.visible = true;
+                    object.printable = false;
+                }
+            }
+        };
+        showHidden(single.pages.front().pageObjects);
+        for (CertificateBand& band : single.pages.front().bands)
+            showHidden(band.objects);
         std::vector<CertificatePage> prepared
             = CertificateRenderer::prepare(single, 1, [&variables](int) { return variables; });
         CertificatePage drawn = std::move(prepared.front());

@@ -33,7 +33,7 @@ public:
 
     int pageCount() const { return int(m_form.pages.size()); }
     const CertificateTemplatePage& formPage(int page) const { return m_form.pages[size_t(page)]; }
-    // The page as it prints for the sample participant.
+    // The page as it prints for the sample participant, with hidden objects drawn as not printed.
     const CertificatePage& page(int page) const { return m_pages[size_t(page)]; }
 
     // The element at a path, nullptr where there is none.
