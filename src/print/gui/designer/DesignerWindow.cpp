@@ -322,25 +322,25 @@ void DesignerWindow::buildMenus()
     tools->addSeparator();
     for (QAction* entry : insertActions)
         tools->addAction(entry);
-    tools->addSeparator();
-    tools->addAction(alignLeft);
-    tools->addAction(alignCentre);
-    tools->addAction(alignRight);
-    tools->addAction(forward);
-    tools->addAction(back);
     m_main->addToolBarBreak();
     QToolBar* viewTools = m_main->addToolBar(QStringLiteral("Ansicht"));
     viewTools->setObjectName(QStringLiteral("viewTools"));
     viewTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    viewTools->addAction(alignLeft);
+    viewTools->addAction(alignCentre);
+    viewTools->addAction(alignRight);
+    viewTools->addAction(forward);
+    viewTools->addAction(back);
+    viewTools->addSeparator();
     viewTools->addAction(m_snapAction);
     viewTools->addAction(pageWidth);
     viewTools->addAction(wholePage);
     viewTools->addAction(trueSize);
-    viewTools->addSeparator();
-    auto* sampleLabel = new QLabel(QStringLiteral("Beis&piel:"), viewTools);
+    tools->addSeparator();
+    auto* sampleLabel = new QLabel(QStringLiteral("Beis&piel:"), tools);
     sampleLabel->setBuddy(m_sampleList);
-    viewTools->addWidget(sampleLabel);
-    viewTools->addWidget(m_sampleList);
+    tools->addWidget(sampleLabel);
+    tools->addWidget(m_sampleList);
     connect(m_sampleList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0 || index >= m_samples.size())
             return;
