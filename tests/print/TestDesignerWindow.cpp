@@ -873,6 +873,25 @@ private slots:
         QVERIFY(qAbs(item("Rueckseite")->rectMm().top() - 20) < 0.01);
     }
 
+    void keysLeadToThePanelAndBack()
+    {
+        openWindow(copyOf(defaultTemplate));
+        select("MemoName");
+        QTest::keyClick(m_window->view(), Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>("nameField"));
+        // Typing a name of its own there renames it; Tab goes on to the place.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Teilnehmername");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(m_window->document().element(item("Teilnehmername")->path())->attribute("Name"), "Teilnehmername");
+        QCOMPARE(QApplication::focusWidget(), field<QDoubleSpinBox>("leftField"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QCOMPARE(QApplication::focusWidget(), m_window->view());
+        QTest::keyClick(m_window->view(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(item("MemoName"));
+        QVERIFY(!m_window->isModified());
+    }
+
     void everyControlHasANameAndEveryCommandAMnemonic()
     {
         openWindow(copyOf(defaultTemplate));
