@@ -779,6 +779,31 @@ private slots:
         QCOMPARE(bytesOf(file), bytesOf(defaultTemplate));
     }
 
+    // The file may be written but not its folder: the new file cannot be put beside it, and the old one stays.
+    void aSaveThatFailsKeepsTheOldFile()
+    {
+        const QString folder = m_folder->filePath("Schreibschutz");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/Urkunde.fr3";
+        QVERIFY(QFile::copy(defaultTemplate, file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            const OrdinaryUser user(m_folder->path());
+            openWindow(file);
+            QVERIFY(!m_window->isReadOnly());
+            select("MemoName");
+            QTest::keyClick(m_window->view(), Qt::Key_Left);
+            QVERIFY(!m_window->save());
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(m_prompter->last().kind, "error");
+        QVERIFY2(m_prompter->last().text.contains("Urkunde.fr3"), qPrintable(m_prompter->last().text));
+        QVERIFY(m_window->isModified());
+        QCOMPARE(bytesOf(file), bytesOf(defaultTemplate));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"Urkunde.fr3"}));
+    }
+
     void aTemplateThatCannotBeReadNamesTheLine()
     {
         const QString file = m_folder->filePath("Kaputt.fr3");
