@@ -804,6 +804,30 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"Urkunde.fr3"}));
     }
 
+    void openingAnotherTemplateAsksForTheChangesFirst()
+    {
+        const QString file = copyOf(defaultTemplate);
+        const QString other = copyOf(defaultTemplate, "Andere.fr3");
+        openWindow(file);
+        select("MemoName");
+        QTest::keyClick(m_window->view(), Qt::Key_Left);
+        m_prompter->answer(102); // Abbrechen
+        QTest::keyClick(m_window->view(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_prompter->last().kind, "task");
+        QCOMPARE(m_window->document().fileName(), QFileInfo(file).absoluteFilePath());
+        QVERIFY(m_window->isModified());
+        m_prompter->answer(101); // Verwerfen
+        m_prompter->answer(other);
+        QTest::keyClick(m_window->view(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_prompter->last().kind, "file");
+        // Looked for in the folder of the template that was open.
+        QCOMPARE(m_prompter->last().text, QFileInfo(file).absolutePath());
+        QCOMPARE(m_window->document().fileName(), QFileInfo(other).absoluteFilePath());
+        QVERIFY(!m_window->isModified());
+        QCOMPARE(m_window->undoStack()->count(), 0);
+        QCOMPARE(bytesOf(file), bytesOf(defaultTemplate));
+    }
+
     void aTemplateThatCannotBeReadNamesTheLine()
     {
         const QString file = m_folder->filePath("Kaputt.fr3");
