@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -523,6 +524,7 @@ private slots:
         bold->setFocus();
         QTest::keyClick(bold, Qt::Key_Space);
         QVERIFY(!item("MemoDatum")->object().font.bold());
+        QCOMPARE(field<QFontComboBox>("familyField")->currentText(), "Arial");
         auto* points = field<QSpinBox>("pointsField");
         QCOMPARE(points->value(), 10);
         points->setFocus();

@@ -228,6 +228,8 @@ void DesignerProperties::showObject(
         m_text->setPlainText(m_shownText);
         textAllowed = text && form->dataField.isEmpty();
         m_family->setCurrentFont(QFont(form->font.family()));
+        // The name the form gives, though a metric twin may stand in for it on this computer.
+        m_family->setEditText(form->font.families().value(0, form->font.family()));
         m_points->setValue(int(std::lround(form->font.pointSizeF())));
         m_bold->setChecked(form->font.bold());
         m_italic->setChecked(form->font.italic());
