@@ -422,7 +422,7 @@ void MainWindow::editTournamentData()
         return;
     TournamentDialog dialog(m_environment, m_prompter, this);
     connect(&dialog, &TournamentDialog::editTemplatesRequested, &dialog,
-        [this, &dialog] { CertificateCommands::editTemplates(m_environment, m_prompter, &dialog); });
+        [this, &dialog] { CertificateCommands::editTemplates(m_environment, m_prompter, &dialog, &m_data); });
     const int yearBefore = m_data.settings().year;
     QString error;
     if (dialog.run(m_data.settings())) {

@@ -156,7 +156,7 @@ void MainWindow::buildExtrasMenu()
     QAction* editTemplates = m_extrasMenu->addAction(QStringLiteral("Formulare anpassen..."));
     editTemplates->setObjectName(QStringLiteral("editTemplatesAction"));
     connect(editTemplates, &QAction::triggered, this,
-        [this] { CertificateCommands::editTemplates(m_environment, m_prompter, this); });
+        [this] { CertificateCommands::editTemplates(m_environment, m_prompter, this, &m_data); });
 }
 
 void MainWindow::buildHelpMenu()

@@ -1,6 +1,8 @@
 #include "environment/ProgramEnvironment.h"
 #include "print/gui/CertificateCommands.h"
 #include "print/gui/TemplateChooserDialog.h"
+#include "print/gui/designer/DesignerScene.h"
+#include "print/gui/designer/DesignerWindow.h"
 #include "support/AccessibilityCheck.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
@@ -9,6 +11,7 @@
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TreeNode.h"
+#include "TestConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,22 +172,31 @@ private slots:
         QCOMPARE(dialog.fileName(), QString());
     }
 
-    void editTemplatesOpensTheChosenTemplate()
+    void editTemplatesOpensTheChosenTemplateInTheDesigner()
     {
         ScriptedPrompter prompter;
         RecordingShell shell;
+        QFile::remove(forms() + "Bunt.fr3");
+        QVERIFY(QFile::copy(PEDALO_SOURCE_DIR "/resources/dbdata/Urkunde Pedalo.fr3", forms() + "Bunt.fr3"));
         answerNextModal([](QWidget* chooser) {
             auto* dialog = qobject_cast<TemplateChooserDialog*>(chooser);
             QVERIFY(dialog);
             dialog->tree()->setCurrentItem(dialog->tree()->findItems("Bunt", Qt::MatchExactly).value(0));
             dialog->findChild<QPushButton*>("okButton")->click();
         });
+        QString designed;
+        int objects = 0;
+        answerModalOf(DesignerWindow::staticMetaObject, [&](QWidget* window) {
+            auto* designer = qobject_cast<DesignerWindow*>(window);
+            designed = designer->document().fileName();
+            objects = int(designer->scene()->objectItems().size());
+            designer->reject();
+        });
         CertificateCommands::editTemplates(programEnvironment(), currentScriptedPrompter(), nullptr);
-        QCOMPARE(shell.urls, QList<QUrl>({QUrl::fromLocalFile(forms() + "Bunt.fr3")}));
-        QCOMPARE(prompter.texts(),
-                 QStringList({"Das Formular \"Bunt\" wurde mit dem Programm geöffnet, das auf diesem Computer für "
-                              "Formulardateien (*.fr3) eingerichtet ist.\r\n\r\n"
-                              + QDir::toNativeSeparators(forms() + "Bunt.fr3")}));
+        QCOMPARE(designed, QFileInfo(forms() + "Bunt.fr3").absoluteFilePath());
+        QCOMPARE(objects, 6);
+        QVERIFY(shell.urls.isEmpty());
+        QCOMPARE(prompter.texts(), QStringList());
     }
 
     void editTemplatesIgnoresWhatLeadsToNoFile_data()

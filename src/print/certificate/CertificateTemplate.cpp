@@ -214,6 +214,8 @@ public:
     }
 
     QString problem;
+    // The element being read, as indices of child elements from the root.
+    QList<int> path;
 
     // Pixels at 96 dpi to millimetres; a value no page can hold makes the file unusable.
     double millimetres(const TemplateElement& element, const QString& key)
@@ -233,6 +235,7 @@ public:
         CertificateObject object;
         object.kind = *kind;
         object.name = element.attribute(QStringLiteral("Name"));
+        object.elementPath = path;
         object.rect = QRectF(millimetres(element, QStringLiteral("Left")), millimetres(element, QStringLiteral("Top")),
                              millimetres(element, QStringLiteral("Width")),
                              millimetres(element, QStringLiteral("Height")));
@@ -276,8 +279,11 @@ public:
     void objectsInside(
         const TemplateElement& parent, std::vector<CertificateObject>& objects, QPointF origin = {}, int depth = 0)
     {
-        for (const TemplateElement& child : parent.children)
-            take(child, objects, origin, depth);
+        for (size_t index = 0; index < parent.children.size(); ++index) {
+            path.append(int(index));
+            take(parent.children[index], objects, origin, depth);
+            path.removeLast();
+        }
     }
 
     // An object, or a container (a group box and the like) with its frame and the objects inside
@@ -335,6 +341,7 @@ private:
         CertificateObject frame;
         frame.kind = CertificateObject::Kind::Text;
         frame.name = element.attribute(QStringLiteral("Name"));
+        frame.elementPath = path;
         frame.rect = QRectF(millimetres(element, QStringLiteral("Left")), millimetres(element, QStringLiteral("Top")),
             millimetres(element, QStringLiteral("Width")), millimetres(element, QStringLiteral("Height")));
         frame.printable = flag(element, QStringLiteral("Printable"), true);
@@ -416,7 +423,8 @@ std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
     };
     CertificateTemplate result;
     Reader reader(fileName, notes);
-    for (const TemplateElement& page : document.root.children) {
+    for (size_t pageIndex = 0; pageIndex < document.root.children.size(); ++pageIndex) {
+        const TemplateElement& page = document.root.children[pageIndex];
         if (page.name == QLatin1String("TfrxDialogPage")) {
             reader.unsupported(page.name);
             continue;
@@ -446,8 +454,11 @@ std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
             || form.printableAreaMm.height() <= 0)
             return fail(QStringLiteral("Die Seitenränder sind größer als die Seite."));
         form.titleBeforeHeader = flag(page, QStringLiteral("TitleBeforeHeader"), true);
+        form.elementIndex = int(pageIndex);
 
-        for (const TemplateElement& child : page.children) {
+        for (size_t childIndex = 0; childIndex < page.children.size(); ++childIndex) {
+            const TemplateElement& child = page.children[childIndex];
+            reader.path = {int(pageIndex), int(childIndex)};
             if (isBand(child.name)) {
                 CertificateBand band;
                 band.kind = child.name;
@@ -455,6 +466,7 @@ std::optional<CertificateTemplate> CertificateTemplate::fromDocument(
                 band.topMm = reader.millimetres(child, QStringLiteral("Top"));
                 band.heightMm = reader.millimetres(child, QStringLiteral("Height"));
                 band.onTop = flag(child, QStringLiteral("PrintOnTop"), false);
+                band.elementIndex = int(childIndex);
                 if (band.heightMm < 0)
                     return fail(QStringLiteral("Der Bereich \"%1\" hat eine unmögliche Höhe.").arg(band.name));
                 reader.objectsInside(child, band.objects);

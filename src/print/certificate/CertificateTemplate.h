@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -31,6 +32,8 @@ struct CertificateObject
     // On a prepared page: which run of a band the object came from (0 for objects outside any
     // band). Objects of one run share their parent, as the check boxes of a tag group do.
     int bandRun = 0;
+    // Where the file holds the object: the indices of the child elements from the root down to it.
+    QList<int> elementPath;
 
     // Texts: the text with its [...] expressions, or the field it is bound to.
     QString text;
@@ -68,6 +71,7 @@ struct CertificateBand
     double heightMm = 0;
     // An overlay is drawn beneath what the page holds unless it asks to be on top.
     bool onTop = false;
+    int elementIndex = 0; // its place among the child elements of its page
     std::vector<CertificateObject> objects;
 
     bool isKind(const char* element) const { return kind == QLatin1String(element); }
@@ -80,6 +84,7 @@ struct CertificateTemplatePage
     QRectF printableAreaMm; // the page inside its margins
     // On the first page the report title stands above the page header, unless the page says otherwise.
     bool titleBeforeHeader = true;
+    int elementIndex = 0; // its place among the child elements of the root
     std::vector<CertificateBand> bands;
     std::vector<CertificateObject> pageObjects;
 

@@ -4,13 +4,12 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
-#include "platform/Shell.h"
 #include "print/certificate/CertificatePrint.h"
 #include "print/gui/CertificatePreviewWindow.h"
 #include "print/gui/CertificateSelectionDialog.h"
 #include "print/gui/TemplateChooserDialog.h"
+#include "print/gui/designer/DesignerWindow.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
@@ -81,7 +80,8 @@ void CertificateCommands::showSelected(TournamentData& data, Prompter& prompter,
     CertificatePreviewWindow::showPages(data.environment(), prompter, std::move(pages), templateFile, parent);
 }
 
-void CertificateCommands::editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
+void CertificateCommands::editTemplates(
+    const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent, TournamentData* data)
 {
     const QString forms = environment.formsFolder();
     // Without the folder there is nothing to edit; a folder the user may not write to is told.
@@ -97,13 +97,5 @@ void CertificateCommands::editTemplates(const ProgramEnvironment& environment, P
     const QFileInfo chosen(chooser.fileName());
     if (!chosen.isFile() || chosen.suffix().toLower() != QLatin1String("fr3"))
         return;
-    const QString shown = QDir::toNativeSeparators(chosen.absoluteFilePath());
-    if (Shell::instance().openUrl(QUrl::fromLocalFile(chosen.absoluteFilePath())))
-        prompter.message(QStringLiteral("Das Formular \"%1\" wurde mit dem Programm geöffnet, das auf diesem Computer "
-                                        "für Formulardateien (*.fr3) eingerichtet ist.\r\n\r\n%2")
-                             .arg(chosen.completeBaseName(), shown));
-    else
-        prompter.message(QStringLiteral("Für Formulardateien (*.fr3) ist auf diesem Computer kein Programm "
-                                        "eingerichtet.\r\n\r\nDas Formular liegt hier:\r\n%1")
-                             .arg(shown));
+    DesignerWindow::design(chosen.absoluteFilePath(), forms, prompter, DesignerSample::all(environment, data), parent);
 }

@@ -24,8 +24,9 @@ public:
     static void showGroupCertificates(TournamentData& data, Prompter& prompter, const QString& templateName,
         const QStringList& groups, QWidget* parent);
     // Lets the user choose a template of the forms folder, which must be writable, and opens it
-    // in the program the system has for it.
-    static void editTemplates(const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent);
+    // in the designer; the riders of `data`, when a tournament is open, are its samples.
+    static void editTemplates(
+        const ProgramEnvironment& environment, Prompter& prompter, QWidget* parent, TournamentData* data = nullptr);
 
 private:
     static void showSelected(TournamentData& data, Prompter& prompter, const QString& templateFile,

@@ -88,7 +88,7 @@ CertificateSelectionDialog::CertificateSelectionDialog(TournamentData& data, Pro
     editTemplates->setToolTip(QStringLiteral("Formulare mit Formulareditor bearbeiten"));
     editTemplates->setAutoDefault(false);
     connect(editTemplates, &QPushButton::clicked, this,
-        [this] { CertificateCommands::editTemplates(m_data.environment(), m_prompter, this); });
+        [this] { CertificateCommands::editTemplates(m_data.environment(), m_prompter, this, &m_data); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(editTemplates);
     buttons->addStretch(1);

@@ -649,6 +649,42 @@ private slots:
         QVERIFY(!find(pages[0], "Weg"));
     }
 
+    // Each object drawn knows the element it was read from, inside bands and containers and on a
+    // second page, so that a change to it can be written to that element.
+    void everyObjectLeadsBackToItsElement()
+    {
+        const QByteArray xml = "<TfrxReport><Datasets/>"
+                               "<TfrxReportPage Name=\"Vorne\"><TfrxPageHeader Name=\"Kopf\" Height=\"20\">"
+                               "<TfrxMemoView Name=\"A\" Width=\"10\" Height=\"10\"/></TfrxPageHeader>"
+                               "<TfrxMemoView Name=\"B\" Width=\"10\" Height=\"10\"/>"
+                               "<TfrxGroupBox Name=\"Box\" Width=\"50\" Height=\"50\"><TfrxNote/>"
+                               "<TfrxLineView Name=\"C\" Width=\"10\"/></TfrxGroupBox></TfrxReportPage>"
+                               "<TfrxReportPage Name=\"Hinten\"><TfrxMemoView Name=\"D\" Width=\"9\" Height=\"9\"/>"
+                               "</TfrxReportPage></TfrxReport>";
+        QString error;
+        const auto document = TemplateDocument::parse(xml, "Pfade.fr3", &error);
+        QVERIFY2(document, qPrintable(error));
+        const auto form = CertificateTemplate::fromDocument(*document, "Pfade.fr3", &error);
+        QVERIFY2(form, qPrintable(error));
+        QCOMPARE(form->pages.size(), size_t(2));
+        QCOMPARE(form->pages[0].elementIndex, 1);
+        QCOMPARE(form->pages[1].elementIndex, 2);
+        QCOMPARE(form->pages[0].bands.front().elementIndex, 0);
+        const auto pages = prepare(*form, {pupil("Adler")});
+        int found = 0;
+        for (const CertificatePage& page : pages) {
+            for (const CertificateObject& object : page.objects) {
+                const TemplateElement* element = &document->root;
+                for (const int index : object.elementPath)
+                    element = &element->children.at(size_t(index));
+                QCOMPARE(element->attribute("Name"), object.name);
+                ++found;
+            }
+        }
+        QCOMPARE(found, 5);
+        QCOMPARE(find(pages[0], "C")->elementPath, QList<int>({1, 2, 1}));
+    }
+
     // What the program does not draw is named in the note the preview shows, once per kind.
     void kindsNotDrawnAreNoted()
     {
