@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTextStream>
 
@@ -252,6 +253,8 @@ int ServerCommands::server(CliCommands& commands, const QStringList& arguments)
     if (const int refused = readOptions(arguments, setup, port))
         return refused;
     ServerCluster cluster;
+    // Root works as the server's owner only for the setup itself.
+    const auto asStarter = qScopeGuard([] { ProcessUser::actAsStarter(); });
     if (const int unreached = reachServer(arguments, port, setup, cluster))
         return unreached;
     if (arguments.contains(QStringLiteral("--password-prompt"))) {

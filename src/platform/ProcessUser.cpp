@@ -77,3 +77,18 @@ bool ProcessUser::actAs(int id, QString* error)
     return true;
 #endif
 }
+
+void ProcessUser::actAsStarter()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == getuid())
+        return;
+    // The user id first: only with it may the process change its groups again.
+    if (seteuid(getuid()) != 0)
+        return;
+    const passwd* entry = getpwuid(getuid());
+    if (entry)
+        initgroups(entry->pw_name, getgid());
+    setegid(getgid());
+#endif
+}

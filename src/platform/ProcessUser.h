@@ -18,4 +18,7 @@ public:
     // belongs to that user and a server that identifies local users by their id sees that user.
     // False with the reason in `error`.
     static bool actAs(int id, QString* error);
+    // Back to the user who started the process, once the work as another is done: root gets its
+    // rights again, which the tools that look at the process at its end (and its children) need.
+    static void actAsStarter();
 };
