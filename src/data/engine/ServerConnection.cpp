@@ -242,10 +242,11 @@ std::unique_ptr<ServerConnection> ServerConnection::open(
         // session's, or from ~/.pgpass) and the login failed.
         const bool needsPassword = PQconnectionNeedsPassword(conn);
         const bool refused = !needsPassword && PQconnectionUsedPassword(conn);
+        const QString user = QString::fromUtf8(PQuser(conn));
         PQfinish(conn);
         if (!needsPassword && !refused)
             throw ServerErrors::unreachable(server);
-        const QString answer = session.requestPassword(server, refused);
+        const QString answer = session.requestServerPassword(server, user, refused);
         if (answer.isEmpty())
             throw refused ? ServerErrors::wrongPassword(server) : ServerErrors::passwordMissing(server);
         password = answer;
