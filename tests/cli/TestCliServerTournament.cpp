@@ -1,0 +1,142 @@
+#include "CliRunner.h"
+#include "support/PostgresServer.h"
+
+#include <QDir>
+
+// pedalo-cli on a tournament on the PostgreSQL server (--server) in place of the data folder:
+// the commands that read and write participants work there, the folder's own commands refuse.
+class TestCliServerTournament : public QObject, public CliRunner
+{
+    Q_OBJECT
+
+private:
+    static QString server() { return PostgresServer::shared().connectionString(QStringLiteral("pedalo_cli")); }
+
+    QString homeFile(const QString& name) const { return m_home->path() + "/" + name; }
+
+    Run onServer(const QStringList& arguments) { return cli(QStringList {"--server", server()} + arguments); }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
+        QString error;
+        QVERIFY2(PostgresServer::shared().execute("CREATE DATABASE pedalo_cli", &error), qPrintable(error));
+        setUpCli();
+        QFile list(homeFile("klasse.csv"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Name;Vorname;Klasse;Geburtsdatum;Geschlecht\nM\xfcller;J\xf6rg;4a;03.04.2017;M\nWei\xdf;Anne;4b;05."
+                   "06.2015;W\n");
+    }
+    void cleanupTestCase() { tearDownCli(); }
+
+    // One tournament through its day, each row a command on the server; the rows run in order.
+    void commandsOnServer_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // in stdout or stderr
+        QTest::addColumn<QString>("file"); // written by the command, in the home folder
+        QTest::addColumn<QByteArray>("fileBegins");
+
+        QTest::newRow("new") << QStringList {"new", "Sportfest", "--date", "12.06.2026"} << 0 << ""
+                             << "" << QByteArray();
+        QTest::newRow("listed") << QStringList {"databases"} << 0 << "Sportfest\n"
+                                << "" << QByteArray();
+        QTest::newRow("not twice") << QStringList {"new", "Sportfest"} << 1 << "existiert bereits"
+                                   << "" << QByteArray();
+        QTest::newRow("import a CSV") << QStringList {"import", "--db", "Sportfest", homeFile("klasse.csv")} << 0
+                                      << "2  Datensätze eingefügt"
+                                      << "" << QByteArray();
+        QTest::newRow("recalc") << QStringList {"recalc", "--db", "Sportfest", "--date", "12.06.2026"} << 0 << ""
+                                << "" << QByteArray();
+        QTest::newRow("print PDF") << QStringList {"print", "--db", "Sportfest", "Teilnehmerliste nach Gruppen",
+            "--pdf", homeFile("liste.pdf")}
+                                   << 0 << ""
+                                   << "liste.pdf" << QByteArray("%PDF");
+        QTest::newRow("export CSV") << QStringList {"export", "--db", "Sportfest", "--csv", homeFile("liste.csv")} << 0
+                                    << ""
+                                    << "liste.csv" << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("unknown tournament") << QStringList {"export", "--db", "Fehlt", "--csv", homeFile("fehlt.csv")}
+                                            << 1 << "Datenbank \"Fehlt\" nicht gefunden."
+                                            << "" << QByteArray();
+    }
+
+    void commandsOnServer()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, fileBegins);
+        const Run run = onServer(arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+        QVERIFY2((run.out + run.err).contains(said), qPrintable(run.out + run.err));
+        if (!file.isEmpty())
+            QVERIFY2(contents(homeFile(file)).startsWith(fileBegins), qPrintable(file));
+    }
+
+    // What the commands wrote is on the server, with the age groups of the tournament date, and
+    // nothing of it in the data folder.
+    void writtenToTheServer()
+    {
+        const PostgresServer& postgres = PostgresServer::shared();
+        QCOMPARE(postgres.selectValue("pedalo_cli",
+                     "SELECT string_agg(name || ':' || gruppe, ',' ORDER BY name) FROM \"Sportfest\".turnierdaten"),
+            QStringLiteral("Müller:M 1,Weiß:W 2"));
+        QVERIFY(contents(homeFile("liste.csv")).contains("Weiß"));
+        const Run folder = cli({"databases"});
+        QCOMPARE(folder.exitCode, 0);
+        QCOMPARE(folder.out, QString());
+        QVERIFY(!QFileInfo::exists(dataFolder() + "/Sportfest"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+
+        const QString good = server();
+        QTest::newRow("password in the string") << good + " password=geheim" << QStringList {"databases"} << 2
+                                                << "Das Kennwort gehört nicht in die Serverangabe";
+        QTest::newRow("other setting") << good + " options=-cwork_mem=1GB" << QStringList {"databases"} << 2
+                                       << "Die Angabe \"options\" nimmt Pedalo nicht an";
+        QTest::newRow("unencrypted to another machine")
+            << "host=schule-server dbname=pedalo user=pedalo sslmode=disable" << QStringList {"databases"} << 2
+            << "nur verschlüsselt";
+        QTest::newRow("no server there") << QString("host='%1/nichts' dbname=pedalo user=pedalo").arg(m_home->path())
+                                         << QStringList {"databases"} << 1 << "nicht erreichbar";
+        for (const QStringList& folderOnly :
+            QList<QStringList> {{"repair", "--db", "Sportfest"}, {"password", "--db", "Sportfest", "--clear"},
+                {"backup", "--db", "Sportfest"}, {"restore", "sicherung.zip"}, {"anonymise", "--db", "Sportfest"},
+                {"expired"}, {"passwd", "admin"}, {"server", "init"}})
+            QTest::newRow(qPrintable(folderOnly.first()))
+                << good << folderOnly << 2 << "gilt nur für Turniere im Datenordner";
+    }
+
+    // Refused before anything is read or written: the tournament on the server stays as it was.
+    void refusals()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const Run run = cli(QStringList {"--server", connection} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QVERIFY2(!run.err.contains("geheim"), qPrintable(run.err));
+        QCOMPARE(PostgresServer::shared().selectValue("pedalo_cli", "SELECT count(*) FROM \"Sportfest\".turnierdaten"),
+            QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TestCliServerTournament)
+#include "TestCliServerTournament.moc"
