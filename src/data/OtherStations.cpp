@@ -44,6 +44,8 @@ bool OtherStations::look()
     }
     if (!m_pending || !canRefresh())
         return false;
+    if (m_beforeRefresh)
+        m_beforeRefresh();
     if (!m_participants.refresh())
         return false;
     m_pending = false;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class Database;
 class Participants;
@@ -25,6 +26,9 @@ public:
     bool isWatching() const { return m_timer.isActive(); }
     // Looks once, as the timer does; true when the participants were re-read.
     bool look();
+    // Runs before the participants are re-read for another station's change, so that what
+    // depends on more than the participants (the tournament's settings) is read first.
+    void setBeforeRefresh(std::function<void()> work) { m_beforeRefresh = std::move(work); }
 
 signals:
     // Another station has saved; the participants were re-read.
@@ -38,4 +42,5 @@ private:
     QTimer m_timer;
     // A change seen while this station was busy, re-read once it is not.
     bool m_pending = false;
+    std::function<void()> m_beforeRefresh;
 };

@@ -43,6 +43,14 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
     }
     m_session.setPasswordRequest(
         [this](const QString& filePath, bool refused) { return askSessionPassword(filePath, refused); });
+    // Another station may have changed the settings shared on the server (the tournament date
+    // above all): read again before the participants, so that no age group comes from an old date.
+    m_otherStations.setBeforeRefresh([this] {
+        if (m_environment.run.onServer && isOpen() && m_settings.share) {
+            loadSharedSettings();
+            m_settings.load();
+        }
+    });
     m_session.setServerPasswordRequest([this](const QString& server, const QString& user, bool refused) {
         return askServerPassword(server, user, refused);
     });

@@ -341,6 +341,12 @@ bool ServerConnection::changedElsewhere()
     return takeChanges();
 }
 
+void ServerConnection::announceChange()
+{
+    // As the trigger on the participant table announces its writes.
+    run("SELECT pg_notify($1, $2)", {ServerSchema::ChangeChannel, m_schema});
+}
+
 bool ServerConnection::takeChanges()
 {
     if (PQstatus(m_conn) != CONNECTION_OK || !PQconsumeInput(m_conn))

@@ -48,6 +48,7 @@ public:
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
     // Listens from the first call on; then takeChanges.
     bool changedElsewhere() override;
+    void announceChange() override;
 
     QString schema() const { return m_schema; }
     // From now on (and after every reconnection) the connection hears of other stations' writes
