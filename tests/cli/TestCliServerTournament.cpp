@@ -1,7 +1,15 @@
 #include "CliRunner.h"
+#include "data/TournamentData.h"
+#include "data/TournamentSettings.h"
 #include "support/PostgresServer.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <csignal>
 
 // pedalo-cli on a tournament on the PostgreSQL server (--server) in place of the data folder:
 // the commands that read and write participants work there, the folder's own commands refuse.
@@ -15,6 +23,18 @@ private:
     QString homeFile(const QString& name) const { return m_home->path() + "/" + name; }
 
     Run onServer(const QStringList& arguments) { return cli(QStringList {"--server", server()} + arguments); }
+
+    QByteArray fetch(const QString& url)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(10000);
+        const QByteArray body = reply->readAll();
+        delete reply;
+        return body;
+    }
 
     static QByteArray contents(const QString& path)
     {
@@ -97,6 +117,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(dataFolder() + "/Sportfest"));
     }
 
+    // The display follows the saves of another station on the server, and that station's
+    // settings: the consent to full names given there shows here.
+    void displayFollowsOtherStations()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_home->path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.start(m_cli,
+            {"--data-folder", dataFolder(), "--server", server(), "display", "--db", "Sportfest", "--port", "0"});
+        QVERIFY(process.waitForStarted(10000));
+        QString out;
+        const QRegularExpression local("http://localhost:(\\d+)/");
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(process.readAllStandardOutput())).contains(local), 15000);
+        const QString url = "http://127.0.0.1:" + local.match(out).captured(1) + "/";
+
+        // Another station: this test process, on the same tournament.
+        ScriptedPrompter prompter;
+        ProgramEnvironment& env = programEnvironment();
+        env.run.onServer = true;
+        env.server = *ServerAddress::fromConnectionString(server(), nullptr);
+        env.run.databaseName = "Sportfest";
+        TournamentData& station = tournamentData();
+        QVERIFY(prompter.passes(station.openDatabase(false)));
+        QVERIFY(Tournament::add(station.table(), "Neumann", "Bruno",
+            {{"Geschlecht", "M"}, {"Jahrgang", 2017}, {"Klasse", "4a"}, {"A1", 0}, {"Zeit_S", 14.0}}));
+        QTRY_VERIFY_WITH_TIMEOUT(fetch(url).contains("Bruno N., 4a"), 15000);
+
+        station.settings().publicFullNames = true;
+        QVERIFY(station.settings().save());
+        QTRY_VERIFY_WITH_TIMEOUT(fetch(url).contains("Bruno Neumann"), 15000);
+        station.closeDatabase();
+        env.run.onServer = false;
+
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QVERIFY(process.waitForFinished(15000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("connection");
@@ -134,7 +194,7 @@ private slots:
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QVERIFY2(!run.err.contains("geheim"), qPrintable(run.err));
         QCOMPARE(PostgresServer::shared().selectValue("pedalo_cli", "SELECT count(*) FROM \"Sportfest\".turnierdaten"),
-            QStringLiteral("2"));
+            QStringLiteral("3"));
     }
 };
 
