@@ -1,3 +1,4 @@
+#include "data/OtherStations.h"
 #include "data/ParticipantEditor.h"
 #include "data/Participants.h"
 #include "data/TournamentData.h"
@@ -118,6 +119,35 @@ private slots:
         QVERIFY(!editor.isEditing());
         QCOMPARE(stored("a1"), QString::number(value));
         QCOMPARE(prompter.shown().size(), 1);
+    }
+
+    // A station that only watches (a display) hears of the others again once the server is back.
+    void otherStationsAreHeardAfterARestart_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("server restarted") << "restart";
+        QTest::newRow("connection ended") << "terminate";
+    }
+
+    void otherStationsAreHeardAfterARestart()
+    {
+        QFETCH(QString, way);
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        OtherStations& watch = data.otherStations();
+        watch.look();
+        QVERIFY(loseConnection(way));
+        TournamentData other(programEnvironment());
+        QVERIFY(prompter.passes(other.openDatabase(false)));
+        const int value = data.participants().value("A3").toInt() + 1;
+        QVERIFY(other.table().locate("Name", {"Kurz"}) && other.table().edit() && other.table().setValue("A3", value)
+            && other.table().post());
+        QTRY_COMPARE_WITH_TIMEOUT(data.participants().value("A3").toInt(), value, 5000);
+        // And from then on, as before.
+        QVERIFY(other.table().edit() && other.table().setValue("A3", value + 1) && other.table().post());
+        QTRY_COMPARE_WITH_TIMEOUT(data.participants().value("A3").toInt(), value + 1, 5000);
+        other.closeDatabase();
+        QVERIFY(prompter.shown().isEmpty());
     }
 };
 

@@ -72,6 +72,8 @@ private:
     void configure();
     // Connects again when the server ended the connection and no transaction was lost with it.
     void ensureConnected();
+    // The same without waiting, a step at each call; true once connected again.
+    bool reconnectInBackground();
     Result run(const QByteArray& sql, const QVariantList& params);
     [[noreturn]] void failWith(const Result& result);
 
@@ -84,4 +86,11 @@ private:
     // The connection broke inside a transaction: every statement fails until it is unwound.
     bool m_broken = false;
     bool m_listening = false;
+    enum class Reconnect
+    {
+        Idle,
+        Writing,
+        Reading
+    };
+    Reconnect m_reconnect = Reconnect::Idle;
 };
