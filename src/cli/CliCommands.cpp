@@ -127,7 +127,11 @@ int CliCommands::run(const QStringList& commandLine)
     const bool usesDataFolder = command != QLatin1String("passwd") && command != QLatin1String("server");
     std::optional<ServerAddress> server;
     if (!parsed.server.isNull()) {
-        if (!usesDataFolder || entry->folderOnly) {
+        if (!usesDataFolder) {
+            error(QStringLiteral("Die Option --server gilt nicht für den Befehl %1.").arg(command));
+            return 2;
+        }
+        if (entry->folderOnly) {
             error(QStringLiteral("Der Befehl %1 gilt nur für Turniere im Datenordner, nicht für Turniere auf dem "
                                  "Server (--server).")
                       .arg(command));

@@ -174,12 +174,15 @@ private slots:
             << "nur verschlüsselt";
         QTest::newRow("no server there") << QString("host='%1/nichts' dbname=pedalo user=pedalo").arg(m_home->path())
                                          << QStringList {"databases"} << 1 << "nicht erreichbar";
-        for (const QStringList& folderOnly :
-            QList<QStringList> {{"repair", "--db", "Sportfest"}, {"password", "--db", "Sportfest", "--clear"},
-                {"backup", "--db", "Sportfest"}, {"restore", "sicherung.zip"}, {"anonymise", "--db", "Sportfest"},
-                {"expired"}, {"passwd", "admin"}, {"server", "init"}})
+        for (const QStringList& folderOnly : QList<QStringList> {{"repair", "--db", "Sportfest"},
+                 {"password", "--db", "Sportfest", "--clear"}, {"backup", "--db", "Sportfest"},
+                 {"restore", "sicherung.zip"}, {"anonymise", "--db", "Sportfest"}, {"expired"}})
             QTest::newRow(qPrintable(folderOnly.first()))
                 << good << folderOnly << 2 << "gilt nur für Turniere im Datenordner";
+        QTest::newRow("passwd") << good << QStringList {"passwd", "admin"} << 2
+                                << "Die Option --server gilt nicht für den Befehl passwd.";
+        QTest::newRow("server init") << good << QStringList {"server", "init"} << 2
+                                     << "Die Option --server gilt nicht für den Befehl server.";
     }
 
     // Refused before anything is read or written: the tournament on the server stays as it was.
