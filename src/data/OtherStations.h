@@ -26,8 +26,9 @@ public:
     bool isWatching() const { return m_timer.isActive(); }
     // Looks once, as the timer does; true when the participants were re-read.
     bool look();
-    // Runs before the participants are re-read for another station's change, so that what
-    // depends on more than the participants (the tournament's settings) is read first.
+    // Runs once another station's change is heard of, before the participants are re-read and
+    // also while one is being edited (never inside a batch of writes): what the participants
+    // depend on (the tournament's settings) is read at once, so that the edit is saved with it.
     void setBeforeRefresh(std::function<void()> work) { m_beforeRefresh = std::move(work); }
 
 signals:
@@ -42,5 +43,6 @@ private:
     QTimer m_timer;
     // A change seen while this station was busy, re-read once it is not.
     bool m_pending = false;
+    bool m_beforeRefreshPending = false;
     std::function<void()> m_beforeRefresh;
 };
