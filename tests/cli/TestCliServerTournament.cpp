@@ -48,6 +48,17 @@ private slots:
         QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
         QString error;
         QVERIFY2(PostgresServer::shared().execute("CREATE DATABASE pedalo_cli", &error), qPrintable(error));
+        // A user who logs in with a password, as the stations do.
+        QVERIFY2(PostgresServer::shared().execute("CREATE ROLE zeitnehmer LOGIN SUPERUSER PASSWORD 'stoppuhr'", &error),
+            qPrintable(error));
+        QFile hba(PostgresServer::shared().dataFolder() + "/pg_hba.conf");
+        QVERIFY(hba.open(QIODevice::ReadOnly));
+        const QByteArray rest = hba.readAll();
+        hba.close();
+        QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hba.write("local all zeitnehmer scram-sha-256\n" + rest);
+        hba.close();
+        QVERIFY2(PostgresServer::shared().execute("SELECT pg_reload_conf()", &error), qPrintable(error));
         setUpCli();
         QFile list(homeFile("klasse.csv"));
         QVERIFY(list.open(QIODevice::WriteOnly));
@@ -155,6 +166,71 @@ private slots:
         QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
         QVERIFY(process.waitForFinished(15000));
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // The server password of a user who needs one: from ~/.pgpass, PEDALO_SERVER_PASSWORD or
+    // stdin, never shown; a wrong or missing one is said so, naming the user and how to give it.
+    void serverPassword_data()
+    {
+        QTest::addColumn<QByteArray>("pgpass");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("pgpass") << QByteArray("*:*:*:zeitnehmer:stoppuhr\n") << "" << QByteArray() << 0 << "";
+        QTest::newRow("environment") << QByteArray() << "stoppuhr" << QByteArray() << 0 << "";
+        QTest::newRow("typed") << QByteArray() << "" << QByteArray("stoppuhr\n") << 0 << "";
+        QTest::newRow("wrong in the environment, typed")
+            << QByteArray() << "sanduhr" << QByteArray("stoppuhr\n") << 0 << "";
+        QTest::newRow("wrong in the environment")
+            << QByteArray() << "sanduhr" << QByteArray() << 1
+            << "Das Kennwort aus PEDALO_SERVER_PASSWORD passt nicht für den Benutzer \"zeitnehmer\"";
+        QTest::newRow("none") << QByteArray() << "" << QByteArray() << 1
+                              << "verlangt ein Kennwort für den Benutzer \"zeitnehmer\". Tragen Sie es in die Datei "
+                                 "~/.pgpass ein";
+    }
+
+    void serverPassword()
+    {
+        QFETCH(QByteArray, pgpass);
+        QFETCH(QString, environment);
+        QFETCH(QByteArray, typed);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const QString pgpassFile = homeFile(".pgpass");
+        QFile::remove(pgpassFile);
+        if (!pgpass.isEmpty()) {
+            QFile file(pgpassFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pgpass);
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QProcess process;
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert("HOME", m_home->path());
+        variables.insert("QT_QPA_PLATFORM", "offscreen");
+        variables.remove("PGPASSWORD");
+        variables.remove("PGPASSFILE");
+        variables.remove("PEDALO_SERVER_PASSWORD");
+        if (!environment.isEmpty())
+            variables.insert("PEDALO_SERVER_PASSWORD", environment);
+        process.setProcessEnvironment(variables);
+        const PostgresServer& postgres = PostgresServer::shared();
+        process.start(m_cli,
+            {"--data-folder", dataFolder(), "--server", postgres.connectionString("pedalo_cli", "zeitnehmer"),
+                "databases"});
+        process.write(typed);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QFile::remove(pgpassFile);
+        QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
+        QVERIFY2(err.contains(said), qPrintable(err));
+        if (exitCode == 0)
+            QVERIFY2(out.contains("Sportfest\n"), qPrintable(out));
+        QVERIFY(!(out + err).contains("stoppuhr"));
     }
 
     void refusals_data()
