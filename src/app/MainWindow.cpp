@@ -188,8 +188,17 @@ void MainWindow::updateDisplay()
     const bool open = m_data.isOpen();
     Participants& table = m_data.participants();
     if (open) {
-        setWindowTitle(
-            m_environment.programName + QStringLiteral(" - [") + m_environment.run.databaseName + QLatin1Char(']'));
+        // A tournament on a server says which: several stations may show tournaments of one name.
+        const ServerAddress& server = m_environment.server;
+        const bool onServer = m_environment.run.onServer;
+        setWindowTitle(m_environment.programName + QStringLiteral(" - [") + m_environment.run.databaseName
+            + (onServer ? QStringLiteral(" auf ") + server.shownHost() : QString()) + QLatin1Char(']'));
+        m_placePanel->setText(onServer ? QStringLiteral(" Server %1:%2/%3, Benutzer %4")
+                                             .arg(server.shownHost())
+                                             .arg(server.port)
+                                             .arg(server.database, server.user)
+                                       : QString());
+        m_placePanel->setVisible(onServer);
         m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(table.recordCount()) + QStringLiteral(" Teilnehmer"));
         // Riders without a sex are in no age group and on no result list of one, until entered.
         const int ungrouped = m_data.lists().ungrouped();
@@ -199,6 +208,8 @@ void MainWindow::updateDisplay()
         setWindowTitle(m_environment.programName + QStringLiteral(" [Datenbank auswählen]"));
         for (int i = 1; i < 4; ++i)
             m_statusPanels[i]->clear();
+        m_placePanel->clear();
+        m_placePanel->hide();
     }
     m_editMenu->menuAction()->setEnabled(open);
     m_extrasMenu->menuAction()->setEnabled(open);

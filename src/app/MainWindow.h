@@ -43,6 +43,7 @@ public:
     void fillGroupFilter();
 
     QLabel* statusPanel(int index) const { return m_statusPanels[index]; }
+    QLabel* placePanel() const { return m_placePanel; }
     QTableView* grid() const { return m_grid; }
     DataCommands* dataCommands() const { return m_dataCommands; }
     ResultsWindow* resultsWindow();
@@ -125,6 +126,8 @@ private:
     QAction* m_printAction = nullptr;
     QActionGroup* m_sortOrders = nullptr;
     QLabel* m_statusPanels[4] = {};
+    // Where the open tournament is, while it is on a server.
+    QLabel* m_placePanel = nullptr;
     SearchDialog* m_searchDialog = nullptr;
     ResultsWindow* m_resultsWindow = nullptr;
     DataSheetWindow* m_dataSheetWindow = nullptr;

@@ -310,6 +310,13 @@ void MainWindow::buildStatusBar()
         m_statusPanels[i]->setFrameShadow(QFrame::Sunken);
         statusBar()->addWidget(m_statusPanels[i]);
     }
+    m_placePanel = new QLabel(this);
+    m_placePanel->setObjectName(QStringLiteral("statusPlace"));
+    m_placePanel->setAccessibleName(QStringLiteral("Ort des Turniers"));
+    m_placePanel->setFrameShape(QFrame::Panel);
+    m_placePanel->setFrameShadow(QFrame::Sunken);
+    m_placePanel->hide();
+    statusBar()->addPermanentWidget(m_placePanel);
     m_statusPanels[2]->setToolTip(QStringLiteral(
         "Teilnehmer ohne Geschlecht erhalten keine Altersgruppe. Tragen Sie das Geschlecht im Datenblatt ein."));
 }

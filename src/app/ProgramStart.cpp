@@ -41,7 +41,11 @@ int ProgramStart::run(ProgramApplication& app, const std::function<void()>& when
     data.setHooks({[&answers](bool recordLocked) { return answers.retryOnLock(recordLocked); },
         [&answers](const CommandResult& result) { answers.report(result); },
         [&answers](
-            const QString& title, const QString& database) { return answers.databasePassword(title, database); }});
+            const QString& title, const QString& database) { return answers.databasePassword(title, database); },
+        [&answers](const QString& title, const QString& server, const QString& user) {
+            return answers.serverPassword(title, server, user);
+        },
+        [&answers](const QString& message) { return answers.retryOnConnectionLost(message); }});
     // The pause after repeated wrong passwords leaves the windows painted; keys typed meanwhile
     // wait until it is over.
     const RetryDelay::Sleeper paintedPause = [](int milliseconds) {

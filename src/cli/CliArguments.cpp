@@ -11,6 +11,9 @@
 
 namespace {
 const CliArguments::Option dataFolderOption {"data-folder", "DIR", "Datenordner (sonst der aus den Einstellungen)"};
+const CliArguments::Option serverOption {"server", "VERBINDUNG",
+    "die Turniere auf dem PostgreSQL-Server dieser libpq-Verbindung "
+    "(host=... dbname=... user=..., ohne Kennwort) statt im Datenordner"};
 const CliArguments::Option waitOption {"wait", "SEKUNDEN",
                                        "so lange auf einen anderen Arbeitsplatz warten, der die Datenbank sperrt "
                                        "(Vorgabe 10)"};
@@ -109,36 +112,42 @@ const QList<CliArguments::Command>& CliArguments::commands()
             "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return BackupCommands::backup(commands, arguments);
-            }},
+            },
+            true},
         {"restore", "DATEI.zip|DATEI.kwz|DATEI.bkp", "holt ein gesichertes Turnier zurück", {},
             "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return BackupCommands::restore(commands, arguments);
-            }},
+            },
+            true},
         {"password", "", "setzt, ändert oder löscht das Kennwort eines Turniers",
             {databaseOption, {"clear", nullptr, "den Kennwortschutz entfernen"}},
             "  pedalo-cli [--data-folder DIR] password --db NAME [--clear]\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return MaintenanceCommands::password(commands, arguments);
-            }},
+            },
+            true},
         {"repair", "", "führt die drei Reparaturschritte an einem Turnier aus", {databaseOption},
             "  pedalo-cli [--data-folder DIR] repair --db NAME\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return MaintenanceCommands::repair(commands, arguments);
-            }},
+            },
+            true},
         {"expired", "",
             "listet die Turniere, deren Löschdatum für Schülerdaten überschritten ist (Rückgabewert 1, "
             "wenn es welche gibt)",
             {}, "  pedalo-cli [--data-folder DIR] expired\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return PrivacyCommands::expired(commands, arguments);
-            }},
+            },
+            true},
         {"anonymise", "", "ersetzt die Namen eines Turniers durch Startnummern und entfernt Jahrgang und Anschrift",
             {databaseOption, {"backup", nullptr, "vorher eine Sicherungsdatei im Sicherungsordner anlegen"}},
             "  pedalo-cli [--data-folder DIR] anonymise --db NAME [--backup]\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return PrivacyCommands::anonymise(commands, arguments);
-            }},
+            },
+            true},
         {"info", "", "schreibt alle gespeicherten Daten eines Teilnehmers als PDF (Auskunft für die Eltern)",
             {databaseOption, {"number", "NR", "die Startnummer", true}, {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
             "  pedalo-cli [--data-folder DIR] info --db NAME --number NR --pdf DATEI.pdf\n",
@@ -204,14 +213,17 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     const QCommandLineOption help(QStringLiteral("help"), QString());
     const QCommandLineOption version(QStringLiteral("version"), QString());
     global.addOption(toParserOption(dataFolderOption));
+    global.addOption(toParserOption(serverOption));
     global.addOption(toParserOption(waitOption));
     global.addOption(help);
     global.addOption(version);
     if (!global.parse(QStringList(QStringLiteral("pedalo-cli")) + arguments)) {
-        parsed.error = refusal(global, arguments, {dataFolderOption, waitOption});
+        parsed.error = refusal(global, arguments, {dataFolderOption, serverOption, waitOption});
         return parsed;
     }
     parsed.dataFolder = global.value(QLatin1String(dataFolderOption.name));
+    if (global.isSet(QLatin1String(serverOption.name)))
+        parsed.server = global.value(QLatin1String(serverOption.name));
     if (global.isSet(QLatin1String(waitOption.name)))
         parsed.wait = global.value(QLatin1String(waitOption.name));
     parsed.help = global.isSet(help);
@@ -231,6 +243,7 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QList<Option> options = command->options;
     options.append(dataFolderOption);
+    options.append(serverOption);
     options.append(waitOption);
     for (const Option& option : std::as_const(options))
         parser.addOption(toParserOption(option));
@@ -247,6 +260,8 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     }
     if (parser.isSet(QLatin1String(dataFolderOption.name)))
         parsed.dataFolder = parser.value(QLatin1String(dataFolderOption.name));
+    if (parser.isSet(QLatin1String(serverOption.name)))
+        parsed.server = parser.value(QLatin1String(serverOption.name));
     if (parser.isSet(QLatin1String(waitOption.name)))
         parsed.wait = parser.value(QLatin1String(waitOption.name));
     parsed.command = name;
@@ -264,7 +279,8 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
 
 QString CliArguments::helpText(const Command& command)
 {
-    QString usage = QStringLiteral("pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] ") + QLatin1String(command.name);
+    QString usage = QStringLiteral("pedalo-cli [--data-folder DIR | --server VERBINDUNG] [--wait SEKUNDEN] ")
+        + QLatin1String(command.name);
     QString lines;
     for (const Option& option : command.options) {
         const QString flag = QStringLiteral("--") + QLatin1String(option.name)
@@ -274,6 +290,8 @@ QString CliArguments::helpText(const Command& command)
     }
     if (*command.arguments)
         usage += QLatin1Char(' ') + QString::fromUtf8(command.arguments);
+    if (command.folderOnly)
+        usage.replace(QStringLiteral(" | --server VERBINDUNG"), QString());
     return QStringLiteral("Aufruf: ") + usage + QStringLiteral("\n\n") + QString::fromUtf8(command.description)
         + QStringLiteral(".\n") + (lines.isEmpty() ? QString() : QStringLiteral("\nOptionen:\n") + lines);
 }
@@ -284,8 +302,8 @@ QStringList CliArguments::completionWords(const QString& name)
     if (name.isEmpty()) {
         for (const Command& command : commands())
             words << QLatin1String(command.name);
-        return words << QStringLiteral("--data-folder") << QStringLiteral("--wait") << QStringLiteral("--help")
-                     << QStringLiteral("--version");
+        return words << QStringLiteral("--data-folder") << QStringLiteral("--server") << QStringLiteral("--wait")
+                     << QStringLiteral("--help") << QStringLiteral("--version");
     }
     if (const Command* command = CliArguments::command(name)) {
         for (const Option& option : command->options)

@@ -33,6 +33,8 @@ public:
         // Runs the command on its arguments and returns the exit code; null for "help", which
         // is answered before the access passwords are asked.
         int (*run)(CliCommands& commands, const QStringList& arguments);
+        // Works on the files of a tournament folder, so not on a tournament on a server.
+        bool folderOnly = false;
     };
 
     static const QList<Command>& commands();
@@ -46,6 +48,7 @@ public:
         QString command; // empty for --help, --version or a refusal
         QStringList arguments; // the command's arguments, options as "--opt value"
         QString dataFolder;
+        QString server; // the libpq connection string of --server; null when it was not given
         QString wait; // null when --wait was not given
         bool help = false;
         bool version = false;

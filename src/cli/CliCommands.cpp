@@ -43,10 +43,14 @@ QString CliCommands::usage()
     for (const CliArguments::Command& command : CliArguments::commands())
         text += QString::fromUtf8(command.usage);
     return text
-        + QStringLiteral("  pedalo-cli --help | --version\n"
-                         "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n"
-                         "--wait SEKUNDEN: so lange wird auf eine von einem anderen Arbeitsplatz gesperrte Datenbank "
-                         "gewartet\n(Vorgabe 10).\n");
+        + QStringLiteral(
+            "  pedalo-cli --help | --version\n"
+            "Ein Datenbankkennwort wird aus PEDALO_DB_PASSWORD gelesen oder am Terminal abgefragt.\n"
+            "--server VERBINDUNG statt --data-folder DIR: die Turniere auf dem PostgreSQL-Server, etwa\n"
+            "--server \"host=schule-server dbname=pedalo user=pedalo\"; das Kennwort des Servers kommt aus\n"
+            "~/.pgpass oder PEDALO_SERVER_PASSWORD oder wird am Terminal abgefragt.\n"
+            "--wait SEKUNDEN: so lange wird auf eine von einem anderen Arbeitsplatz gesperrte Datenbank "
+            "gewartet\n(Vorgabe 10).\n");
 }
 
 void CliCommands::error(const QString& text)
@@ -114,19 +118,43 @@ int CliCommands::run(const QStringList& commandLine)
     if (!m_prompter.passes(env.access.checkProgramPassword()))
         return 1;
     const QString& command = parsed.command;
+    const CliArguments::Command* entry = CliArguments::command(command);
+    if (!entry || !entry->run) {
+        error(usage());
+        return 2;
+    }
     // Setting up the server and the access passwords have nothing to do with the data folder.
     const bool usesDataFolder = command != QLatin1String("passwd") && command != QLatin1String("server");
+    std::optional<ServerAddress> server;
+    if (!parsed.server.isNull()) {
+        if (!usesDataFolder) {
+            error(QStringLiteral("Die Option --server gilt nicht für den Befehl %1.").arg(command));
+            return 2;
+        }
+        if (entry->folderOnly) {
+            error(QStringLiteral("Der Befehl %1 gilt nur für Turniere im Datenordner, nicht für Turniere auf dem "
+                                 "Server (--server).")
+                      .arg(command));
+            return 2;
+        }
+        QString refusal;
+        server = ServerAddress::fromConnectionString(parsed.server, &refusal);
+        if (!server) {
+            error(refusal);
+            return 2;
+        }
+    }
     if (usesDataFolder) {
         ProgramSettings(m_data.environment()).load();
         if (!dataFolder.isEmpty()) {
             env.setDataFolder(withTrailingSlash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath())));
             env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
         }
-    }
-    const CliArguments::Command* entry = CliArguments::command(command);
-    if (!entry || !entry->run) {
-        error(usage());
-        return 2;
+        // Where the program last worked does not decide for a script: only --server takes it to a server,
+        // and for this run alone, as nothing here saves the settings.
+        env.run.onServer = server.has_value();
+        if (server)
+            env.server = *server;
     }
     if (usesDataFolder)
         m_prompter.show(InterruptedWork::takeUp(env.dataFolder()));
@@ -159,12 +187,29 @@ QDate CliCommands::dateOption(const QStringList& arguments)
 
 int CliCommands::databases()
 {
-    if (!m_prompter.passes(m_data.environment().checkExistingDataFolder()))
-        return 1;
+    const ProgramEnvironment& env = m_data.environment();
+    QStringList names;
+    if (env.run.onServer) {
+        const TournamentData::TournamentNames listing = m_data.serverTournaments(env.server);
+        if (!m_prompter.passes(listing.result))
+            return 1;
+        names = listing.names;
+    } else {
+        if (!m_prompter.passes(env.checkExistingDataFolder()))
+            return 1;
+        names = ProgramEnvironment::databaseFolders(env.dataFolder());
+    }
     QTextStream out(stdout);
-    for (const QString& name : ProgramEnvironment::databaseFolders(m_data.environment().dataFolder()))
+    for (const QString& name : std::as_const(names))
         out << name << Qt::endl;
     return 0;
+}
+
+CommandResult CliCommands::checkDataFolder() const
+{
+    ProgramEnvironment& env = m_data.environment();
+    // A server tournament keeps only this station's files in the data folder, which is made when missing.
+    return env.run.onServer ? env.checkDataFolder() : env.checkExistingDataFolder();
 }
 
 int CliCommands::create(const QStringList& arguments)
@@ -182,10 +227,21 @@ int CliCommands::create(const QStringList& arguments)
         error(problem);
         return 1;
     }
-    if (!m_prompter.passes(m_data.environment().checkDataFolder())
-        || !m_prompter.passes(m_data.environment().access.checkAdminPassword()))
+    ProgramEnvironment& env = m_data.environment();
+    if (!m_prompter.passes(env.checkDataFolder()) || !m_prompter.passes(env.access.checkAdminPassword()))
         return 1;
-    if (QFileInfo::exists(m_data.environment().dataFolder() + name)) {
+    if (env.run.onServer) {
+        // The server refuses a second schema of that name; asking first gives the plain message.
+        const TournamentData::TournamentNames listing = m_data.serverTournaments(env.server);
+        if (!m_prompter.passes(listing.result))
+            return 1;
+        if (listing.names.contains(name)) {
+            error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
+            return 1;
+        }
+        return m_prompter.passes(m_data.createServerDatabase(env.server, name, date)) ? 0 : 1;
+    }
+    if (QFileInfo::exists(env.dataFolder() + name)) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" existiert bereits."));
         return 1;
     }
@@ -195,8 +251,17 @@ int CliCommands::create(const QStringList& arguments)
 
 bool CliCommands::databaseFound(const QString& name) const
 {
-    if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty()
-        || !QFileInfo(m_data.environment().dataFolder() + name).isDir()) {
+    const ProgramEnvironment& env = m_data.environment();
+    bool found = !name.isEmpty() && ProgramEnvironment::databaseNameProblem(name).isEmpty();
+    if (found && env.run.onServer) {
+        const TournamentData::TournamentNames listing = m_data.serverTournaments(env.server);
+        if (!m_prompter.passes(listing.result))
+            return false;
+        found = listing.names.contains(name);
+    } else if (found) {
+        found = QFileInfo(env.dataFolder() + name).isDir();
+    }
+    if (!found) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
         return false;
     }
@@ -212,8 +277,8 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
     }
     ProgramEnvironment& environment = m_data.environment();
     // A mistyped data folder is said so, not made: none of these commands has a database to put into it.
-    if (!m_prompter.passes(environment.checkExistingDataFolder())
-        || !m_prompter.passes(environment.access.checkAdminPassword()) || !databaseFound(database))
+    if (!m_prompter.passes(checkDataFolder()) || !m_prompter.passes(environment.access.checkAdminPassword())
+        || !databaseFound(database))
         return 1;
     return 0;
 }
@@ -221,7 +286,7 @@ int CliCommands::checkDatabaseCommand(const QStringList& arguments)
 bool CliCommands::openDatabase(const QStringList& arguments, bool recalculating)
 {
     const QString name = option(arguments, QStringLiteral("--db"));
-    if (!m_prompter.passes(m_data.environment().checkExistingDataFolder()) || !databaseFound(name))
+    if (!m_prompter.passes(checkDataFolder()) || !databaseFound(name))
         return false;
     m_data.environment().run.databaseName = name;
     if (!m_prompter.passes(m_data.openDatabase(false)))

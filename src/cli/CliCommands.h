@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class CommandResult;
+struct CommandResult;
 
 class CliPrompter;
 class TournamentData;
@@ -31,7 +31,9 @@ public:
     static void error(const QString& text);
     // A step of a long command, where a window would show it in its wait window: a line on stderr.
     void showStep(const QString& text);
-    // Whether the data folder holds a database of that name; false after saying so.
+    // The data folder checked for a command on a tournament; for one on the server it is made when missing.
+    CommandResult checkDataFolder() const;
+    // Whether the data folder (or the server of --server) holds a database of that name; false after saying so.
     bool databaseFound(const QString& name) const;
     // For a command on the one database of --db: 0 when the arguments hold nothing but options,
     // the data folder is there, the administrator password (if one is set) was given and the

@@ -59,3 +59,25 @@ std::optional<QString> CliPrompter::databasePassword(const QString& title, const
                       .arg(database));
     return typed;
 }
+
+std::optional<QString> CliPrompter::serverPassword(const QString& title, const QString& server, const QString& user)
+{
+    const QString fromEnvironment = qEnvironmentVariable("PEDALO_SERVER_PASSWORD");
+    if (!m_serverEnvironmentTried) {
+        m_serverEnvironmentTried = true;
+        if (!fromEnvironment.isEmpty())
+            return fromEnvironment;
+    }
+    const std::optional<QString> typed
+        = password(title + QStringLiteral(" (") + user + QLatin1Char('@') + server + QLatin1Char(')'), QString());
+    if (!typed)
+        error(fromEnvironment.isEmpty()
+                ? QStringLiteral("Der Server %1 verlangt ein Kennwort für den Benutzer \"%2\". Tragen Sie es in die "
+                                 "Datei ~/.pgpass ein, geben Sie es in der Umgebungsvariablen PEDALO_SERVER_PASSWORD "
+                                 "an oder am Terminal ein.")
+                      .arg(server, user)
+                : QStringLiteral("Das Kennwort aus PEDALO_SERVER_PASSWORD passt nicht für den Benutzer \"%1\" auf dem "
+                                 "Server %2.")
+                      .arg(user, server));
+    return typed;
+}

@@ -9,7 +9,8 @@
 #include <QTimer>
 
 // The live display in browsers without a window, for a spare laptop beside the screen: serves
-// the pages until Ctrl+C or SIGTERM, following every change of the tournament on disk.
+// the pages until Ctrl+C or SIGTERM, following every change of the tournament on disk or, for
+// one on a server, every save of another station.
 int CliCommands::display(const QStringList& arguments)
 {
     if (option(arguments, QStringLiteral("--db")).isEmpty() || !positional(arguments).isEmpty()) {

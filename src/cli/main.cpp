@@ -28,6 +28,14 @@ int main(int argc, char* argv[])
             [&prompter](const CommandResult& result) { prompter.show(result); },
             [&prompter](const QString& title, const QString& database) {
                 return prompter.databasePassword(title, database);
+            },
+            [&prompter](const QString& title, const QString& server, const QString& user) {
+                return prompter.serverPassword(title, server, user);
+            },
+            // A script does not wait for a server that is gone: the command ends and says why.
+            [&prompter](const QString& message) {
+                prompter.error(message);
+                return false;
             }});
         QStringList arguments = app.arguments();
         arguments.removeFirst();

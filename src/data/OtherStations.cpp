@@ -14,7 +14,7 @@ OtherStations::OtherStations(Database& database, Participants& participants, QOb
 
 void OtherStations::watch(int intervalMs)
 {
-    m_pending = false;
+    m_pending = m_beforeRefreshPending = false;
     look();
     m_timer.start(intervalMs);
 }
@@ -22,7 +22,7 @@ void OtherStations::watch(int intervalMs)
 void OtherStations::stop()
 {
     m_timer.stop();
-    m_pending = false;
+    m_pending = m_beforeRefreshPending = false;
 }
 
 bool OtherStations::canRefresh() const
@@ -37,10 +37,15 @@ bool OtherStations::look()
         return false;
     try {
         if (m_database.changedElsewhere())
-            m_pending = true;
+            m_pending = m_beforeRefreshPending = true;
     } catch (const EngineError&) {
         // Busy for a moment while another station commits: the next look sees its change.
         return false;
+    }
+    if (m_beforeRefreshPending && !m_database.inTransaction()) {
+        m_beforeRefreshPending = false;
+        if (m_beforeRefresh)
+            m_beforeRefresh();
     }
     if (!m_pending || !canRefresh())
         return false;

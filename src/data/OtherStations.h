@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class Database;
 class Participants;
@@ -25,6 +26,10 @@ public:
     bool isWatching() const { return m_timer.isActive(); }
     // Looks once, as the timer does; true when the participants were re-read.
     bool look();
+    // Runs once another station's change is heard of, before the participants are re-read and
+    // also while one is being edited (never inside a batch of writes): what the participants
+    // depend on (the tournament's settings) is read at once, so that the edit is saved with it.
+    void setBeforeRefresh(std::function<void()> work) { m_beforeRefresh = std::move(work); }
 
 signals:
     // Another station has saved; the participants were re-read.
@@ -38,4 +43,6 @@ private:
     QTimer m_timer;
     // A change seen while this station was busy, re-read once it is not.
     bool m_pending = false;
+    bool m_beforeRefreshPending = false;
+    std::function<void()> m_beforeRefresh;
 };

@@ -43,6 +43,17 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
     }
     m_session.setPasswordRequest(
         [this](const QString& filePath, bool refused) { return askSessionPassword(filePath, refused); });
+    // Another station may have changed the settings shared on the server (the tournament date
+    // above all): read again before the participants, so that no age group comes from an old date.
+    m_otherStations.setBeforeRefresh([this] {
+        if (m_environment.run.onServer && isOpen() && m_settings.share) {
+            loadSharedSettings();
+            m_settings.load();
+        }
+    });
+    m_session.setServerPasswordRequest([this](const QString& server, const QString& user, bool refused) {
+        return askServerPassword(server, user, refused);
+    });
 }
 
 TournamentData::~TournamentData() = default;
@@ -131,6 +142,13 @@ CommandResult TournamentData::openFolder(bool exclusive)
             // Other stations saving keep the file busy for a moment: that is no damaged database.
             if (failure.isLock()) {
                 retry = retryAfterLock(failure);
+                if (!retry)
+                    env.run.databaseName.clear();
+                continue;
+            }
+            // Nor is a server out of reach for a moment; its message says what to check.
+            if (failure.code() == EngineError::ConnectionLost && m_hooks.retryOnConnectionLost) {
+                retry = m_hooks.retryOnConnectionLost(failure.message());
                 if (!retry)
                     env.run.databaseName.clear();
                 continue;
@@ -436,6 +454,10 @@ Table::ErrorAction TournamentData::handlePostError(Table& table, const EngineErr
     case EngineError::TableLocked:
         // On a shared folder a save meets the other station's lock; it may simply try again.
         return askRetryOnLock(error);
+    case EngineError::ConnectionLost:
+        // The record stays in edit with what was typed, whatever the answer: saved after the
+        // reconnection, or when it is saved again later.
+        return askRetryOnConnectionLost(error);
     case EngineError::RecordChanged:
         // Another station saved this participant meanwhile: its values are shown, never overwritten.
         warnRecordChanged();
@@ -459,6 +481,14 @@ Table::ErrorAction TournamentData::askRetryOnLock(const EngineError& error)
     return retry ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
 }
 
+Table::ErrorAction TournamentData::askRetryOnConnectionLost(const EngineError& error)
+{
+    if (m_hooks.retryOnConnectionLost)
+        return m_hooks.retryOnConnectionLost(error.message()) ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
+    report(CommandResult::failed(error.message()));
+    return Table::ErrorAction::Abort;
+}
+
 void TournamentData::warnRecordChanged()
 {
     CommandResult changed;
@@ -480,6 +510,8 @@ Table::ErrorAction TournamentData::handleEditError(Table& table, const EngineErr
     case EngineError::RecordLocked:
     case EngineError::TableLocked:
         return askRetryOnLock(error);
+    case EngineError::ConnectionLost:
+        return askRetryOnConnectionLost(error);
     case EngineError::RecordChanged:
         warnRecordChanged();
         return rereadChanged(table);
@@ -498,11 +530,13 @@ Table::ErrorAction TournamentData::rereadChanged(Table& table)
             table.refresh();
             return Table::ErrorAction::Retry;
         } catch (const EngineError& failure) {
-            if (!failure.isLock()) {
+            const bool lost = failure.code() == EngineError::ConnectionLost;
+            if (!failure.isLock() && !lost) {
                 report(CommandResult::failed(failure.message()));
                 return Table::ErrorAction::Abort;
             }
-            if (askRetryOnLock(failure) == Table::ErrorAction::Abort)
+            const Table::ErrorAction again = lost ? askRetryOnConnectionLost(failure) : askRetryOnLock(failure);
+            if (again == Table::ErrorAction::Abort)
                 return Table::ErrorAction::Abort;
         }
     }
@@ -533,4 +567,15 @@ QString TournamentData::askSessionPassword(const QString& filePath, bool refused
         = refused ? QStringLiteral("Das Kennwort ist nicht richtig.") : QStringLiteral("Datenbankkennwort");
     // The engine keeps the answer for the session once it has opened the file with it.
     return m_hooks.databasePassword(heading, database).value_or(QString());
+}
+
+QString TournamentData::askServerPassword(const QString& server, const QString& user, bool refused)
+{
+    if (!m_hooks.serverPassword)
+        return {};
+    if (refused)
+        m_passwordDelay.wrongTry();
+    const QString heading
+        = refused ? QStringLiteral("Das Kennwort ist nicht richtig.") : QStringLiteral("Kennwort für den Server");
+    return m_hooks.serverPassword(heading, server, user).value_or(QString());
 }

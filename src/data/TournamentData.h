@@ -50,6 +50,13 @@ public:
         // The password of the protected database of that name, asked with the title; nothing when
         // the user cancelled.
         std::function<std::optional<QString>(const QString& title, const QString& databaseName)> databasePassword;
+        // The password of `user` on the server ("host:port/database"), asked with the title;
+        // nothing when the user cancelled. Asked once per run: the session keeps what fitted.
+        std::function<std::optional<QString>(const QString& title, const QString& server, const QString& user)>
+            serverPassword;
+        // Told that the connection to the server was lost (`message`), whether to try again, which
+        // connects anew. Without it the command ends, its input kept, and the message is reported.
+        std::function<bool(const QString& message)> retryOnConnectionLost;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // The pause after repeated wrong database passwords in this run.
@@ -131,6 +138,7 @@ private:
     bool allowDelete(Table& table);
     void saveBeforeClose(Table& table);
     QString askSessionPassword(const QString& filePath, bool refused);
+    QString askServerPassword(const QString& server, const QString& user, bool refused);
     void report(const CommandResult& result) const;
 
     CommandResult openFolder(bool exclusive);
@@ -142,6 +150,7 @@ private:
     // The first participant's date, for settings without one; the returned dialog asks to recalculate.
     Prompter::TaskDialog takeDateFromFirstRecord();
     Table::ErrorAction askRetryOnLock(const EngineError& error);
+    Table::ErrorAction askRetryOnConnectionLost(const EngineError& error);
     void warnRecordChanged();
 
     ProgramEnvironment& m_environment;

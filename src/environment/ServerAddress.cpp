@@ -143,3 +143,9 @@ QString ServerAddress::displayName() const
 {
     return host.trimmed() + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database.trimmed();
 }
+
+QString ServerAddress::shownHost() const
+{
+    const QString name = host.trimmed();
+    return name.isEmpty() || name.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : name;
+}

@@ -30,6 +30,8 @@ struct ServerAddress
     QString connectionString() const;
     // "schule-server:5432/pedalo", for titles and messages.
     QString displayName() const;
+    // The machine as a user knows it: the host, "localhost" for a socket folder of this machine.
+    QString shownHost() const;
 
     // The address a libpq connection string of settings (host=… port=… dbname=… user=… sslmode=…)
     // gives; nothing and the German reason in *error for a password in it, a setting Pedalo does

@@ -35,7 +35,10 @@ bool BrowserDisplay::start(quint16 port, const QStringList& groups, QString* err
     if (!m_server.start(port, error))
         return false;
     refresh();
-    m_filePoll.start();
+    // On a server the tournament data hears of other stations' saves (and reads the shared
+    // settings again first); only a folder's files need looking at.
+    if (!m_data.location().isServer())
+        m_filePoll.start();
     return true;
 }
 

@@ -12,8 +12,8 @@ class TournamentData;
 // The live display in browsers, following the open tournament: the web server with the content
 // of the chosen groups, read again after every save of this station and whenever the table file
 // or the tournament's settings file changes on disk (a save at another station, or pedalo-cli
-// serving the pages while the program saves). Full names are shown only while the tournament
-// in memory and its settings file both give the consent, so that withdrawing it anywhere shows.
+// serving the pages while the program saves); on a server, whenever another station saved. Full names are shown only
+// while the tournament in memory and its settings file both give the consent, so that withdrawing it anywhere shows.
 class BrowserDisplay : public QObject
 {
     Q_OBJECT

@@ -61,7 +61,7 @@ private slots:
                                              << "Die Option --clear nimmt keinen Wert.";
         QTest::newRow("unknown command") << QStringList{"tanzen"} << 2 << "Unbekannter Befehl: tanzen";
         QTest::newRow("help of a command") << QStringList{"help", "export"} << 0
-                                           << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] export --db NAME --csv DATEI.csv";
+                                           << "Aufruf: pedalo-cli [--data-folder DIR | --server VERBINDUNG] [--wait SEKUNDEN] export --db NAME --csv DATEI.csv";
         QTest::newRow("help option of a command") << QStringList{"backup", "--help"} << 0
                                                   << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] backup --db NAME [--to DATEI.zip]";
         QTest::newRow("help of no command") << QStringList{"help", "tanzen"} << 2 << "Unbekannter Befehl: tanzen";

@@ -118,6 +118,45 @@ private slots:
         other.closeDatabase();
     }
 
+    // Another station moves the tournament date: this one reads the settings again with that
+    // station's next change and derives the age groups from the new date, not from the old one.
+    void settingsChangedElsewhereAreReadAgain()
+    {
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        QVERIFY(openOnServer(data, "Sportfest 2026"));
+        data.settings().setDate(QDate(2026, 6, 12));
+        QVERIFY(data.settings().save());
+        TournamentData other(programEnvironment());
+        QVERIFY(openOnServer(other, "Sportfest 2026"));
+        data.otherStations().look();
+
+        // Kim, born 2016, is 8 in 2024: group 1, not group 2 of her age in 2026.
+        other.settings().setDate(QDate(2024, 6, 14));
+        QString error;
+        QVERIFY2(other.settings().save(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(data.settings().date, QDate(2024, 6, 14), 2500);
+        QCOMPARE(data.settings().year, 2024);
+        QVERIFY(save(data.table(), "Kurz", "A3", 1));
+        QCOMPARE(data.table().value("Gruppe").toString(), QStringLiteral("W 1"));
+
+        // A participant in edit meanwhile is saved with the date moved while it was typed.
+        QVERIFY(data.table().locate("Name", {"Kurz"}) && data.table().edit() && data.table().setValue("A3", 2));
+        other.settings().setDate(QDate(2026, 6, 12));
+        QVERIFY2(other.settings().save(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(data.settings().date, QDate(2026, 6, 12), 2500);
+        QCOMPARE(data.table().state(), Table::State::Edit);
+        QCOMPARE(data.table().value("A3").toInt(), 2);
+        QVERIFY(data.table().post());
+        QCOMPARE(data.table().value("Gruppe").toString(), QStringLiteral("W 2"));
+        // The station's own copy follows, for what reads the settings file.
+        TournamentSettings copy;
+        copy.iniFileName = data.settings().iniFileName;
+        copy.load();
+        QCOMPARE(copy.date, QDate(2026, 6, 12));
+        other.closeDatabase();
+    }
+
     void unreachableServerIsToldInGerman()
     {
         ScriptedPrompter prompter;

@@ -56,7 +56,11 @@ void Tournament::answerThroughPrompter()
         [](const CommandResult& result) { PrompterAnswers(prompter()).report(result); },
         [](const QString& title, const QString& database) {
             return PrompterAnswers(prompter()).databasePassword(title, database);
-        }});
+        },
+        [](const QString& title, const QString& server, const QString& user) {
+            return PrompterAnswers(prompter()).serverPassword(title, server, user);
+        },
+        [](const QString& message) { return PrompterAnswers(prompter()).retryOnConnectionLost(message); }});
 }
 
 bool Tournament::add(Table& table, const QString& name, const QString& vorname, const QVariantHash& values)

@@ -141,6 +141,9 @@ public:
     // Whether another connection (another station) has committed a change to the tournament since
     // the last call; the first call only starts looking. This connection's own writes never count.
     virtual bool changedElsewhere() = 0;
+    // Tells the other stations of a write they would not notice by themselves (one beside the
+    // tables they watch); part of the open transaction.
+    virtual void announceChange() { }
 
 protected:
     Connection(QString path, bool readOnly, QString password);

@@ -63,6 +63,7 @@ void Database::storeText(const QString& key, const QString& text)
     target.transaction([&] {
         target.exec(QStringLiteral("DELETE FROM engine_meta WHERE key = ?"), {key});
         target.exec(QStringLiteral("INSERT INTO engine_meta (key, value) VALUES (?, ?)"), {key, text});
+        target.announceChange();
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <libpq-fe.h>
 #include <memory>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -242,10 +243,11 @@ std::unique_ptr<ServerConnection> ServerConnection::open(
         // session's, or from ~/.pgpass) and the login failed.
         const bool needsPassword = PQconnectionNeedsPassword(conn);
         const bool refused = !needsPassword && PQconnectionUsedPassword(conn);
+        const QString user = QString::fromUtf8(PQuser(conn));
         PQfinish(conn);
         if (!needsPassword && !refused)
             throw ServerErrors::unreachable(server);
-        const QString answer = session.requestPassword(server, refused);
+        const QString answer = session.requestServerPassword(server, user, refused);
         if (answer.isEmpty())
             throw refused ? ServerErrors::wrongPassword(server) : ServerErrors::passwordMissing(server);
         password = answer;
@@ -337,7 +339,46 @@ bool ServerConnection::changedElsewhere()
         listenForChanges();
         return false;
     }
+    // A connection the server ended hears nothing until it is made again.
+    if (PQstatus(m_conn) != CONNECTION_OK && m_depth == 0)
+        return reconnectInBackground();
     return takeChanges();
+}
+
+bool ServerConnection::reconnectInBackground()
+{
+    if (m_reconnect == Reconnect::Idle) {
+        if (!PQresetStart(m_conn))
+            return false;
+        m_reconnect = Reconnect::Writing;
+    }
+    // libpq goes on only once the socket is ready for what it waits for; a look never waits.
+    pollfd ready {PQsocket(m_conn), short(m_reconnect == Reconnect::Writing ? POLLOUT : POLLIN), 0};
+    if (ready.fd < 0 || ::poll(&ready, 1, 0) <= 0)
+        return false;
+    switch (PQresetPoll(m_conn)) {
+    case PGRES_POLLING_OK:
+        m_reconnect = Reconnect::Idle;
+        configure();
+        // Whatever other stations saved while the connection was down was not heard of.
+        return true;
+    case PGRES_POLLING_READING:
+        m_reconnect = Reconnect::Reading;
+        return false;
+    case PGRES_POLLING_WRITING:
+        m_reconnect = Reconnect::Writing;
+        return false;
+    default:
+        // The server is not back yet: the next look starts anew.
+        m_reconnect = Reconnect::Idle;
+        return false;
+    }
+}
+
+void ServerConnection::announceChange()
+{
+    // As the trigger on the participant table announces its writes.
+    run("SELECT pg_notify($1, $2)", {ServerSchema::ChangeChannel, m_schema});
 }
 
 bool ServerConnection::takeChanges()
@@ -388,6 +429,8 @@ void ServerConnection::ensureConnected()
         throw ServerErrors::connectionLost(displayName(m_conn));
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
+    // A reconnection begun in the background is begun again, waiting for it this time.
+    m_reconnect = Reconnect::Idle;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw ServerErrors::unreachable(displayName(m_conn));

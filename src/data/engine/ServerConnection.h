@@ -48,6 +48,7 @@ public:
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
     // Listens from the first call on; then takeChanges.
     bool changedElsewhere() override;
+    void announceChange() override;
 
     QString schema() const { return m_schema; }
     // From now on (and after every reconnection) the connection hears of other stations' writes
@@ -71,6 +72,8 @@ private:
     void configure();
     // Connects again when the server ended the connection and no transaction was lost with it.
     void ensureConnected();
+    // The same without waiting, a step at each call; true once connected again.
+    bool reconnectInBackground();
     Result run(const QByteArray& sql, const QVariantList& params);
     [[noreturn]] void failWith(const Result& result);
 
@@ -83,4 +86,11 @@ private:
     // The connection broke inside a transaction: every statement fails until it is unwound.
     bool m_broken = false;
     bool m_listening = false;
+    enum class Reconnect
+    {
+        Idle,
+        Writing,
+        Reading
+    };
+    Reconnect m_reconnect = Reconnect::Idle;
 };

@@ -15,3 +15,8 @@ QString Session::requestPassword(const QString& filePath, bool refused) const
 {
     return m_request ? m_request(filePath, refused) : QString();
 }
+
+QString Session::requestServerPassword(const QString& server, const QString& user, bool refused) const
+{
+    return m_serverRequest ? m_serverRequest(server, user, refused) : QString();
+}

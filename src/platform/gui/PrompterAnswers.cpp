@@ -31,3 +31,22 @@ std::optional<QString> PrompterAnswers::databasePassword(const QString& title, c
 {
     return m_prompter.databasePassword(title, database);
 }
+
+std::optional<QString> PrompterAnswers::serverPassword(
+    const QString& title, const QString& server, const QString& user) const
+{
+    return m_prompter.password(
+        title, QStringLiteral("Kennwort des Benutzers \"%1\" auf dem Server %2:").arg(user, server));
+}
+
+QString PrompterAnswers::connectionLostQuestion(const QString& message)
+{
+    return message + QStringLiteral("\r\rMöchten Sie es jetzt erneut versuchen?");
+}
+
+bool PrompterAnswers::retryOnConnectionLost(const QString& message) const
+{
+    // Either answer keeps what was typed: "Nein" leaves it unsaved in its window, to be saved later.
+    return m_prompter.question(
+        connectionLostQuestion(message), m_prompter.title(), Prompter::Answer::Yes, false, Prompter::Icon::Warning);
+}

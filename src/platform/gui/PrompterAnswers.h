@@ -24,6 +24,10 @@ public:
     void report(const CommandResult& result) const;
     std::optional<QString> password(const QString& title) const;
     std::optional<QString> databasePassword(const QString& title, const QString& database) const;
+    std::optional<QString> serverPassword(const QString& title, const QString& server, const QString& user) const;
+    // After the connection to the server was lost: whether to try again, which connects anew.
+    bool retryOnConnectionLost(const QString& message) const;
+    static QString connectionLostQuestion(const QString& message);
 
 private:
     Prompter& m_prompter;

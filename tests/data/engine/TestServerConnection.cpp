@@ -365,7 +365,10 @@ private slots:
         // A file's password is never tried on the server.
         session.addPassword(QStringLiteral("richtig"));
         QList<bool> asked;
-        session.setPasswordRequest([&](const QString&, bool refused) {
+        session.setServerPasswordRequest([&](const QString&, const QString& user, bool refused) {
+            // The user who logs in is named beside the server.
+            if (user != QStringLiteral("kassenwart"))
+                return QString();
             asked.append(refused);
             return asked.size() <= answers.size() ? answers[asked.size() - 1] : QString();
         });
