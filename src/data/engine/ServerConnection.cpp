@@ -383,16 +383,7 @@ void ServerConnection::announceChange()
 
 bool ServerConnection::takeChanges()
 {
-    // A connection the server dropped (a restart, the network) hears nothing more: it is made
-    // again here, and whatever was written meanwhile counts as a change. A transaction lost with
-    // it waits for its owner to unwind it first.
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        if (m_broken || transactionDepth() > 0)
-            return false;
-        ensureConnected();
-        return true;
-    }
-    if (!PQconsumeInput(m_conn))
+    if (PQstatus(m_conn) != CONNECTION_OK || !PQconsumeInput(m_conn))
         return false;
     bool changed = false;
     const int own = PQbackendPID(m_conn);

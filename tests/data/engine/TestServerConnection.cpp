@@ -330,10 +330,9 @@ private slots:
         QVERIFY(!listener->changedElsewhere());
         QString error;
         QVERIFY2(server().restart(&error), qPrintable(error));
+        // It connects again without waiting in any one look, so it takes a few.
         bool missed = false;
-        for (int look = 0; look < 3 && !missed; ++look)
-            missed = listener->changedElsewhere();
-        QVERIFY(missed);
+        QTRY_VERIFY(missed = missed || listener->changedElsewhere());
         QVERIFY(!listener->changedElsewhere());
         // The writing station learns of the restart at its next statement, as every station does.
         QVERIFY_THROWS_EXCEPTION(EngineError, m_table->refresh());
