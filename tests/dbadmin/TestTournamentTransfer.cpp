@@ -6,6 +6,8 @@
 #include "data/engine/ServerConnection.h"
 #include "data/engine/Session.h"
 #include "data/engine/Table.h"
+#include "dbadmin/DatabaseBackup.h"
+#include "dbadmin/DatabaseRestore.h"
 #include "dbadmin/TournamentTransfer.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/PostgresServer.h"
@@ -18,7 +20,7 @@
 
 // Tournaments copied between the data folder and a real server: every field and start number
 // there and back, settings included; a stop, a taken name or a lost connection leaves the other
-// side as it was.
+// side as it was; a server tournament's backup restores as a folder tournament.
 class TestTournamentTransfer : public QObject
 {
     Q_OBJECT
@@ -279,6 +281,28 @@ private slots:
         const CommandResult result = transfer().toServer(m_source, address(), name);
         QCOMPARE(result.outcome, CommandResult::Outcome::Refused);
         QCOMPARE(schemas(name), 0);
+    }
+
+    void backupOfAServerTournamentRestoresAsAFolderTournament()
+    {
+        ScriptedPrompter prompter;
+        QVERIFY(transfer().toServer(m_source, address(), "Gesichert").succeeded());
+        ProgramEnvironment& env = programEnvironment();
+        env.run.onServer = true;
+        env.server = address();
+        const QString archive = QDir(m_home->path()).filePath("gesichert.zip");
+        const DatabaseBackup::Result backup
+            = DatabaseBackup(tournamentData().session(), env, {}).run("Gesichert", archive);
+        QCOMPARE(backup.outcome, BackupArchive::Outcome::Written);
+        QVERIFY(!QFileInfo::exists(dataFolder() + "Gesichert"));
+
+        env.run.onServer = false;
+        DatabaseRestore restore(tournamentData().session(), env, {});
+        QCOMPARE(restore.run(archive, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
+        QCOMPARE(folderRecords("Gesichert"), folderRecords(m_source));
+        QVERIFY(open("Gesichert", false));
+        QCOMPARE(tournamentData().settings().organizer, QStringLiteral("Förderverein Straße"));
+        tournamentData().closeDatabase();
     }
 };
 
