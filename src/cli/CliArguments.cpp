@@ -5,6 +5,7 @@
 #include "cli/MaintenanceCommands.h"
 #include "cli/PrivacyCommands.h"
 #include "cli/ServerCommands.h"
+#include "cli/TransferCommands.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -114,6 +115,21 @@ const QList<CliArguments::Command>& CliArguments::commands()
             "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return BackupCommands::restore(commands, arguments);
+            }},
+        {"push", "", "überträgt ein Turnier des Datenordners als neues Turnier auf einen Server",
+            {databaseOption, {"server", "VERBINDUNG", "der Server: \"host=… dbname=… user=…\"", true},
+                {"as", "NAME", "der Name auf dem Server (sonst der des Turniers)"}},
+            "  pedalo-cli [--data-folder DIR] push --db NAME --server \"host=… dbname=… user=…\" [--as NAME]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return TransferCommands::push(commands, arguments);
+            }},
+        {"pull", "", "holt ein Turnier von einem Server in einen neuen Ordner des Datenordners",
+            {{"server", "VERBINDUNG", "der Server: \"host=… dbname=… user=…\"", true},
+                {"db", "NAME", "das Turnier auf dem Server", true},
+                {"as", "NAME", "der Name des neuen Ordners (sonst der des Turniers)"}},
+            "  pedalo-cli [--data-folder DIR] pull --server \"host=… dbname=… user=…\" --db NAME [--as NAME]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return TransferCommands::pull(commands, arguments);
             }},
         {"password", "", "setzt, ändert oder löscht das Kennwort eines Turniers",
             {databaseOption, {"clear", nullptr, "den Kennwortschutz entfernen"}},
