@@ -245,6 +245,9 @@ void SqliteConnection::keyInserted(const QString& table, const QString& column, 
 qint64 SqliteConnection::lastKey(const QString& table, const QString& column)
 {
     Q_UNUSED(column);
+    // A file without a counting key has no counter table at all.
+    if (selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).toInt() == 0)
+        return 0;
     return selectValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}).toLongLong();
 }
 
