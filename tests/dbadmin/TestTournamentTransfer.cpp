@@ -296,10 +296,18 @@ private slots:
         QCOMPARE(backup.outcome, BackupArchive::Outcome::Written);
         QVERIFY(!QFileInfo::exists(dataFolder() + "Gesichert"));
 
-        env.run.onServer = false;
+        // Restored while the server's tournament is the open one: into the data folder, and said so.
+        env.run.databaseName = "Gesichert";
         DatabaseRestore restore(tournamentData().session(), env, {});
-        QCOMPARE(restore.run(archive, DatabaseRestore::given()).outcome, DatabaseRestore::Outcome::Restored);
+        const DatabaseRestore::Result restored = restore.run(archive, DatabaseRestore::given());
+        QCOMPARE(restored.outcome, DatabaseRestore::Outcome::Restored);
+        QCOMPARE(restored.report.notices.last().text,
+            QStringLiteral("Das Turnier \"Gesichert\" wurde im Datenordner wiederhergestellt. Das geöffnete Turnier "
+                           "\"Gesichert\" auf dem Server bleibt, wie es war; mit \"Datei > Auf Server übertragen...\" "
+                           "kommt das wiederhergestellte unter einem neuen Namen auf den Server."));
         QCOMPARE(folderRecords("Gesichert"), folderRecords(m_source));
+        QCOMPARE(serverRecords("Gesichert"), folderRecords(m_source));
+        env.run.onServer = false;
         QVERIFY(open("Gesichert", false));
         QCOMPARE(tournamentData().settings().organizer, QStringLiteral("Förderverein Straße"));
         tournamentData().closeDatabase();
