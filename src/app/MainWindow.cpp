@@ -16,6 +16,7 @@
 #include "dbadmin/gui/MaintenanceWindow.h"
 #include "dbadmin/gui/PupilDataCommands.h"
 #include "dbadmin/gui/SelectDatabaseDialog.h"
+#include "dbadmin/gui/ServerTransferCommands.h"
 #include "entry/gui/DataSheetWindow.h"
 #include "entry/gui/ParticipantDeletion.h"
 #include "entry/gui/ResultsWindow.h"
@@ -412,6 +413,17 @@ void MainWindow::showMaintenance()
     updateDisplay();
     MaintenanceWindow::showMaintenance(m_data, m_prompter, this);
     showOpenedTournament();
+}
+
+void MainWindow::pushToServer()
+{
+    ServerTransferCommands::pushToServer(m_data, m_prompter, this);
+    showOpenedTournament();
+}
+
+void MainWindow::fetchFromServer()
+{
+    ServerTransferCommands::fetchFromServer(m_data, m_prompter, this);
 }
 
 void MainWindow::showDataSheet()

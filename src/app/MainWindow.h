@@ -54,6 +54,8 @@ public:
     // Command handlers, reachable from the menu, the tool bar and the keyboard.
     void selectDatabase();
     void showMaintenance();
+    void pushToServer();
+    void fetchFromServer();
     void searchParticipant();
     void showResults();
     void setSortOrder(QAction* entry);

@@ -63,6 +63,12 @@ void MainWindow::buildFileMenu()
     QAction* maintenance = m_fileMenu->addAction(QStringLiteral("Daten&sicherung..."));
     maintenance->setObjectName(QStringLiteral("maintenanceAction"));
     connect(maintenance, &QAction::triggered, this, &MainWindow::showMaintenance);
+    QAction* push = m_fileMenu->addAction(QStringLiteral("Auf Se&rver übertragen..."));
+    push->setObjectName(QStringLiteral("pushToServerAction"));
+    connect(push, &QAction::triggered, this, &MainWindow::pushToServer);
+    QAction* fetch = m_fileMenu->addAction(QStringLiteral("Vom Server &holen..."));
+    fetch->setObjectName(QStringLiteral("fetchFromServerAction"));
+    connect(fetch, &QAction::triggered, this, &MainWindow::fetchFromServer);
     m_fileMenu->addSeparator();
     m_printAction = m_fileMenu->addAction(QStringLiteral("&Drucken..."));
     m_printAction->setObjectName(QStringLiteral("printAction"));

@@ -5,6 +5,7 @@
 #include "cli/MaintenanceCommands.h"
 #include "cli/PrivacyCommands.h"
 #include "cli/ServerCommands.h"
+#include "cli/TransferCommands.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -118,6 +119,23 @@ const QList<CliArguments::Command>& CliArguments::commands()
             "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return BackupCommands::restore(commands, arguments);
+            },
+            true},
+        {"push", "", "überträgt ein Turnier des Datenordners als neues Turnier auf einen Server",
+            {databaseOption, {"server", "VERBINDUNG", "der Server: \"host=… dbname=… user=…\"", true},
+                {"as", "NAME", "der Name auf dem Server (sonst der des Turniers)"}},
+            "  pedalo-cli [--data-folder DIR] push --db NAME --server \"host=… dbname=… user=…\" [--as NAME]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return TransferCommands::push(commands, arguments);
+            },
+            true},
+        {"pull", "", "holt ein Turnier von einem Server in einen neuen Ordner des Datenordners",
+            {{"server", "VERBINDUNG", "der Server: \"host=… dbname=… user=…\"", true},
+                {"db", "NAME", "das Turnier auf dem Server", true},
+                {"as", "NAME", "der Name des neuen Ordners (sonst der des Turniers)"}},
+            "  pedalo-cli [--data-folder DIR] pull --server \"host=… dbname=… user=…\" --db NAME [--as NAME]\n",
+            [](CliCommands& commands, const QStringList& arguments) {
+                return TransferCommands::pull(commands, arguments);
             },
             true},
         {"password", "", "setzt, ändert oder löscht das Kennwort eines Turniers",
@@ -243,7 +261,11 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QList<Option> options = command->options;
     options.append(dataFolderOption);
-    options.append(serverOption);
+    // push and pull name the server they copy to or from themselves; it is not the run's.
+    const bool ownServer = std::any_of(options.cbegin(), options.cend(),
+        [](const Option& option) { return QLatin1String(option.name) == QLatin1String(serverOption.name); });
+    if (!ownServer)
+        options.append(serverOption);
     options.append(waitOption);
     for (const Option& option : std::as_const(options))
         parser.addOption(toParserOption(option));
@@ -260,7 +282,7 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     }
     if (parser.isSet(QLatin1String(dataFolderOption.name)))
         parsed.dataFolder = parser.value(QLatin1String(dataFolderOption.name));
-    if (parser.isSet(QLatin1String(serverOption.name)))
+    if (!ownServer && parser.isSet(QLatin1String(serverOption.name)))
         parsed.server = parser.value(QLatin1String(serverOption.name));
     if (parser.isSet(QLatin1String(waitOption.name)))
         parsed.wait = parser.value(QLatin1String(waitOption.name));

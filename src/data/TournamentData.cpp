@@ -59,8 +59,6 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
 TournamentData::~TournamentData() = default;
 
 namespace {
-const QString sharedSettingsKey = QStringLiteral("pedalo.ini");
-
 // A folder name for a server: letters, digits, dots and hyphens of its address, the rest "_".
 QString folderNameOf(const ServerAddress& server)
 {
@@ -184,7 +182,7 @@ void TournamentData::loadSharedSettings()
     TournamentSettings& pedalo = m_settings;
     IniFile copy(pedalo.iniFileName);
     try {
-        const QString shared = m_database.storedText(sharedSettingsKey);
+        const QString shared = m_database.storedText(TournamentSettings::sharedKey());
         QBuffer bytes;
         bytes.setData(shared.toUtf8());
         bytes.open(QIODevice::ReadOnly);
@@ -194,9 +192,10 @@ void TournamentData::loadSharedSettings()
         copy.load();
     }
     copy.save();
+    // The file's bytes are Windows-1252 where every character fits: the server keeps the text they mean.
     pedalo.share = [this](const QByteArray& settings, QString* error) {
         try {
-            m_database.storeText(sharedSettingsKey, QString::fromUtf8(settings));
+            m_database.storeText(TournamentSettings::sharedKey(), IniFile::decode(settings));
             return true;
         } catch (const EngineError& failure) {
             if (error)
@@ -374,7 +373,7 @@ CommandResult TournamentData::createServerDatabase(const ServerAddress& server, 
         tournament.connect(ParticipantTable::fileName());
         pedalo.share = [&tournament](const QByteArray& settings, QString* error) {
             try {
-                tournament.storeText(sharedSettingsKey, QString::fromUtf8(settings));
+                tournament.storeText(TournamentSettings::sharedKey(), IniFile::decode(settings));
                 return true;
             } catch (const EngineError& failure) {
                 if (error)

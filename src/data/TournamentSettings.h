@@ -45,6 +45,8 @@ public:
     static constexpr int maximumWinnerPlaces = 10;
 
     static QString fileName() { return QStringLiteral("pedalo.ini"); }
+    // Where a tournament on a server keeps the text of its settings file, beside its table.
+    static QString sharedKey() { return QStringLiteral("pedalo.ini"); }
 
     void load();
     // Writes the settings; nothing when the file's folder does not exist. False with *error when

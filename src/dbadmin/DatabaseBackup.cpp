@@ -1,8 +1,10 @@
 #include "DatabaseBackup.h"
 
 #include "dbadmin/BackupMarker.h"
+#include "dbadmin/TournamentTransfer.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/Paths.h"
+#include "platform/WorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,8 +23,9 @@ DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QStrin
     m_archive = archive;
     // File times are the real clock's, so the marker is too.
     const QDateTime startedAt = QDateTime::currentDateTime();
-    const BackupArchive::Result written
-        = BackupArchive::write(m_archive, env.dataFolder(), database, env.programId, m_session, m_progress);
+    const BackupArchive::Result written = env.run.onServer
+        ? writeServerTournament(database)
+        : BackupArchive::write(m_archive, env.dataFolder(), database, env.programId, m_session, m_progress);
     m_storedFiles = written.storedFiles;
     Result result;
     result.outcome = written.outcome;
@@ -39,7 +42,9 @@ DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QStrin
         report.tell(reportDialog(true));
         break;
     case BackupArchive::Outcome::Written:
-        BackupMarker::recordBackup(m_environment, env.dataFolder() + database, startedAt);
+        // The mark belongs to a folder's files; a folder of the same name is not what was backed up.
+        if (!env.run.onServer)
+            BackupMarker::recordBackup(m_environment, env.dataFolder() + database, startedAt);
         report.tell(reportDialog(false));
         break;
     case BackupArchive::Outcome::Cancelled:
@@ -52,6 +57,38 @@ DatabaseBackup::Result DatabaseBackup::run(const QString& database, const QStrin
         break;
     }
     return result;
+}
+
+// The archive of a server's tournament is the one of a folder's: the tournament is fetched into a
+// folder of this process first, so that restoring it and every tool reading archives works alike.
+BackupArchive::Result DatabaseBackup::writeServerTournament(const QString& database)
+{
+    const ProgramEnvironment& env = m_environment;
+    BackupArchive::Result result;
+    WorkFolder copy(QDir::tempPath(), BackupArchive::workKind());
+    if (!copy.isValid()) {
+        result.error = QStringLiteral("Die Sicherungsdatei %1 kann nicht angelegt werden.")
+                           .arg(QDir::toNativeSeparators(m_archive));
+        return result;
+    }
+    if (m_progress.step)
+        m_progress.step(QStringLiteral("Turnier wird vom Server geholt"));
+    TournamentTransfer transfer(m_session, env, [this](int done, int total) {
+        if (m_progress.show)
+            m_progress.show(total > 0 ? done * 100 / total : 100, 0);
+        return !(m_progress.cancelled && m_progress.cancelled());
+    });
+    const CommandResult fetched = transfer.fromServerInto(env.server, database, copy.path() + QLatin1Char('/'));
+    if (fetched.outcome == CommandResult::Outcome::Cancelled) {
+        result.outcome = BackupArchive::Outcome::Cancelled;
+        return result;
+    }
+    if (!fetched.succeeded()) {
+        result.error = fetched.notices.isEmpty() ? QString() : fetched.notices.first().plainText();
+        return result;
+    }
+    return BackupArchive::write(
+        m_archive, copy.path() + QLatin1Char('/'), database, env.programId, m_session, m_progress);
 }
 
 Prompter::TaskDialog DatabaseBackup::reportDialog(bool aborted) const

@@ -21,7 +21,8 @@ public:
 
     DatabaseBackup(Session& session, ProgramEnvironment& environment, ArchiveProgress progress);
 
-    // Backs up `database` of the current data folder into `archive` (a path, never empty).
+    // Backs up `database` of the current data folder, or of the server when the run's tournaments
+    // are there, into `archive` (a path, never empty).
     Result run(const QString& database, const QString& archive);
     QString archive() const { return m_archive; }
     int storedFiles() const { return m_storedFiles; }
@@ -30,6 +31,7 @@ public:
     static QString doneInstruction() { return QStringLiteral("Datensicherung durchgeführt"); }
 
 private:
+    BackupArchive::Result writeServerTournament(const QString& database);
     Prompter::TaskDialog reportDialog(bool aborted) const;
 
     Session& m_session;

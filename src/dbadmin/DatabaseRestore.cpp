@@ -74,6 +74,14 @@ DatabaseRestore::Result DatabaseRestore::run(const QString& file, const Confirma
     Result result;
     result.outcome = QFileInfo(file).suffix().toUpper() == QLatin1String("BKP") ? restoreEngineBackup(file)
                                                                                 : restoreArchive(file, confirmation);
+    // The open tournament of a server stays as it was: whoever restored it may think otherwise.
+    if (result.outcome == Outcome::Restored && m_environment.run.onServer)
+        m_report.tell(CommandResult::Notice::Kind::Message,
+            QStringLiteral("Das Turnier \"") + m_database
+                + QStringLiteral("\" wurde im Datenordner wiederhergestellt. Das geöffnete Turnier \"")
+                + m_environment.run.databaseName
+                + QStringLiteral("\" auf dem Server bleibt, wie es war; mit \"Datei > Auf Server übertragen...\" "
+                                 "kommt das wiederhergestellte unter einem neuen Namen auf den Server."));
     result.report = m_report;
     result.report.outcome = commandOutcome(result.outcome);
     return result;

@@ -17,7 +17,8 @@ class ZipReader;
 // one database folder, no links, sizes within bounds); then either kind is written into a work
 // folder inside the data folder, its tables checked (the participant table there, of its fields,
 // opening as the program opens it, passing the full integrity check), and only then put in place;
-// the database it replaces is moved aside under its name + "_Alt_" + the time. Whatever fails or
+// the database it replaces is moved aside under its name + "_Alt_" + the time. A restore always
+// goes to the data folder, also while the run's tournament is on a server (which it leaves alone). Whatever fails or
 // is cancelled before that leaves the data folder as it was. The progress's step gets the texts
 // of the wait window.
 class DatabaseRestore

@@ -3,6 +3,7 @@
 #include "data/DatabaseFiles.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
+#include "dbadmin/TournamentTransfer.h"
 #include "platform/WorkFolder.h"
 
 #include <QDir>
@@ -25,6 +26,9 @@ CommandResult InterruptedWork::takeUp(const QString& dataFolder)
             continue;
         QDir(work).removeRecursively();
     }
+    // A tournament fetched from a server is put in place in one rename: whatever is left was never complete.
+    for (const QString& work : WorkFolder::abandoned(dataFolder, TournamentTransfer::workKind()))
+        QDir(work).removeRecursively();
     const QDir data(dataFolder);
     for (const QString& database : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         // The old table is whole until the new one has taken its name in one rename.

@@ -36,16 +36,18 @@ void IniFile::load(QIODevice& device)
     parse(device.read(maxIniSize));
 }
 
+QString IniFile::decode(const QByteArray& bytes)
+{
+    if (bytes.startsWith(utf8Bom))
+        return QString::fromUtf8(bytes.mid(utf8Bom.size()));
+    if (TextCodec::isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return TextCodec::fromWindows1252(bytes);
+}
+
 void IniFile::parse(const QByteArray& bytes)
 {
-    QString text;
-    if (bytes.startsWith(utf8Bom))
-        text = QString::fromUtf8(bytes.mid(utf8Bom.size()));
-    else if (TextCodec::isValidUtf8(bytes))
-        text = QString::fromUtf8(bytes);
-    else
-        text = TextCodec::fromWindows1252(bytes);
-
+    const QString text = decode(bytes);
     m_sections.append(Section());
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {

@@ -22,6 +22,8 @@ public:
     // Writes the file atomically; on failure *error tells why.
     bool save(QString* error = nullptr) const;
     QByteArray toBytes() const;
+    // The text of an ini file's bytes, read as load() reads them.
+    static QString decode(const QByteArray& bytes);
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     // A value that is not a whole number reads as the default.

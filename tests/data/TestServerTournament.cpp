@@ -100,6 +100,22 @@ private slots:
         other.closeDatabase();
     }
 
+    void settingsWithUmlautsReachEveryStation()
+    {
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        QVERIFY(openOnServer(data, "Sportfest 2026"));
+        data.settings().organizer = "Grundschule Süd, Straße der Einheit";
+        QString error;
+        QVERIFY2(data.settings().save(&error), qPrintable(error));
+
+        TournamentData other(programEnvironment());
+        QDir(data.databaseFolder()).removeRecursively();
+        QVERIFY(openOnServer(other, "Sportfest 2026"));
+        QCOMPARE(other.settings().organizer, QStringLiteral("Grundschule Süd, Straße der Einheit"));
+        other.closeDatabase();
+    }
+
     void otherStationsSavesAreSeen()
     {
         ScriptedPrompter prompter;

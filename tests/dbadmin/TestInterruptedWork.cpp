@@ -3,6 +3,7 @@
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseRestore.h"
 #include "dbadmin/InterruptedWork.h"
+#include "dbadmin/TournamentTransfer.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/WorkFolder.h"
 #include "support/EnvironmentFixture.h"
@@ -209,6 +210,23 @@ private slots:
         InterruptedWork::takeUp(dataFolder());
         QCOMPARE(hiddenEntries(Tournament::folder("Turnier")), QStringList());
         QCOMPARE(Tournament::countRows(Tournament::folder("Turnier")), 1);
+    }
+
+    void aFetchFromTheServerKilledHalfwayLeavesNothing()
+    {
+        inKilledProcess([] {
+            WorkFolder work(dataFolder(), TournamentTransfer::workKind());
+            QDir().mkpath(work.filePath("Vom Server"));
+            QFile half(work.filePath("Vom Server/turnierdaten.dat"));
+            half.open(QIODevice::WriteOnly);
+            half.write("SQLite format 3");
+            half.close();
+            _exit(0);
+        });
+        QCOMPARE(hiddenEntries(dataFolder()).size(), 1);
+        InterruptedWork::takeUp(dataFolder());
+        QCOMPARE(hiddenEntries(dataFolder()), QStringList());
+        QVERIFY(!QFileInfo::exists(dataFolder() + "Vom Server"));
     }
 
     // Another process at work, on this machine or on another station of a shared data folder.

@@ -135,6 +135,9 @@ public:
         Q_UNUSED(column);
         Q_UNUSED(key);
     }
+    // The last key the engine's counter for the table's key column gave (or was moved up to); 0
+    // when it gave none.
+    virtual qint64 lastKey(const QString& table, const QString& column) = 0;
     // Appended to a SELECT of one record that a write compares with: inside the write's
     // transaction no other station may change the record until it commits.
     virtual QString lockingRead() const { return {}; }

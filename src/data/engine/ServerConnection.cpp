@@ -583,6 +583,14 @@ void ServerConnection::keyInserted(const QString& table, const QString& column, 
             key});
 }
 
+qint64 ServerConnection::lastKey(const QString& table, const QString& column)
+{
+    const Result result = run("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, $2)::regclass), 0)",
+        {ServerSql::quotedName(m_schema) + QLatin1Char('.') + ServerSql::quotedName(table.toLower()),
+            column.toLower()});
+    return QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+}
+
 bool ServerConnection::mayWrite(const QString& table)
 {
     if (isReadOnly())

@@ -45,6 +45,7 @@ public:
     // Always with a savepoint inside an open transaction (see the source).
     void write(const std::function<void()>& work) override;
     void keyInserted(const QString& table, const QString& column, qint64 key) override;
+    qint64 lastKey(const QString& table, const QString& column) override;
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
     // Listens from the first call on; then takeChanges.
     bool changedElsewhere() override;

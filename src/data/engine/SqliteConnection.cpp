@@ -234,6 +234,23 @@ qint64 SqliteConnection::lastInsertId()
     return sqlite3_last_insert_rowid(m_db);
 }
 
+void SqliteConnection::keyInserted(const QString& table, const QString& column, qint64 key)
+{
+    Q_UNUSED(column);
+    exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {key, table});
+    if (changes() == 0)
+        exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, key});
+}
+
+qint64 SqliteConnection::lastKey(const QString& table, const QString& column)
+{
+    Q_UNUSED(column);
+    // A file without a counting key has no counter table at all.
+    if (selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).toInt() == 0)
+        return 0;
+    return selectValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}).toLongLong();
+}
+
 QStringList SqliteConnection::columnNames(const QString& table)
 {
     QStringList names;

@@ -28,6 +28,9 @@ public:
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
     QString primaryKey(const QString& table) override;
+    // An inserted key moves the counter by itself; a larger key given here moves it further.
+    void keyInserted(const QString& table, const QString& column, qint64 key) override;
+    qint64 lastKey(const QString& table, const QString& column) override;
     // SQLite counts other connections' commits in the data version.
     bool changedElsewhere() override;
 

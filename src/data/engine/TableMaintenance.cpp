@@ -160,12 +160,10 @@ void TableMaintenance::release()
     m_connection.reset();
 }
 
-void TableMaintenance::create(const TableDefinition& definition, const Properties& properties)
+bool TableMaintenance::create(const TableDefinition& definition, const Properties& properties, const Filling& fill)
 {
-    if (m_location.isServer()) {
-        createOnServer(definition, properties);
-        return;
-    }
+    if (m_location.isServer())
+        return createOnServer(definition, properties, fill);
     if (exists())
         throw EngineError(EngineError::FileError, QStringLiteral("Die Tabelle %1 existiert bereits").arg(filePath()));
     release();
@@ -176,6 +174,7 @@ void TableMaintenance::create(const TableDefinition& definition, const Propertie
     options.create = true;
     options.exclusive = true;
     options.password = properties.encrypted ? properties.password : QString();
+    bool filled = true;
     try {
         m_connection = Connection::open(filePath(), m_session, options);
         Connection& db = *m_connection;
@@ -186,15 +185,30 @@ void TableMaintenance::create(const TableDefinition& definition, const Propertie
         for (const IndexDef& index : definition.indexes())
             addIndex(index);
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(CurrentFormatVersion));
+        if (fill) {
+            db.begin();
+            filled = fill(db);
+            if (filled)
+                db.commit();
+            else
+                db.rollback();
+        }
     } catch (const EngineError&) {
         release();
         QFile::remove(filePath());
         throw;
     }
+    if (!filled) {
+        release();
+        QFile::remove(filePath());
+        return false;
+    }
     m_session.addPassword(options.password);
+    return true;
 }
 
-void TableMaintenance::createOnServer(const TableDefinition& definition, const Properties& properties)
+bool TableMaintenance::createOnServer(
+    const TableDefinition& definition, const Properties& properties, const Filling& fill)
 {
     if (properties.locale != GermanLocale)
         refuseOnServer(QStringLiteral("Eine andere als die deutsche Sortierung"));
@@ -205,7 +219,8 @@ void TableMaintenance::createOnServer(const TableDefinition& definition, const P
     for (const FieldDef& field : definition.storedFields())
         columns.append(ServerSchema::columnSql(field));
     // One transaction: a tournament is there whole or not at all.
-    db.transaction([&] {
+    db.begin();
+    try {
         ServerSchema::createSchema(db);
         db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table(), columns.join(QStringLiteral(", "))));
         ServerSchema::announceChanges(db, m_tableName);
@@ -213,7 +228,16 @@ void TableMaintenance::createOnServer(const TableDefinition& definition, const P
         ServerSchema::writeMeta(db, {{QStringLiteral("formatVersion"), CurrentFormatVersion}});
         for (const IndexDef& index : definition.indexes())
             addIndex(index);
-    });
+        if (fill && !fill(db)) {
+            db.rollback();
+            return false;
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return true;
 }
 
 void TableMaintenance::writeMeta(Connection& db, const Properties& properties)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Connection;
@@ -58,8 +59,12 @@ public:
     // The table file, or the server and schema.
     QString filePath() const;
     bool exists();
-    // Writes a new, empty table file; an existing file is an error.
-    void create(const TableDefinition& definition, const Properties& properties);
+    // Writes the first records of a table just made, on its connection; false to stop.
+    using Filling = std::function<bool(Connection& connection)>;
+    // Writes a new, empty table file; an existing file is an error. `fill` then writes into it: on
+    // a server inside the one transaction that makes the tournament, in a file before anyone else
+    // opens it. When it returns false (false here) or throws, nothing of the table is left.
+    bool create(const TableDefinition& definition, const Properties& properties, const Filling& fill = {});
 
     int formatVersion();
     void upgrade();
@@ -87,7 +92,7 @@ private:
     Connection& connection();
     ServerConnection& serverConnection();
     [[noreturn]] void refuseOnServer(const QString& what) const;
-    void createOnServer(const TableDefinition& definition, const Properties& properties);
+    bool createOnServer(const TableDefinition& definition, const Properties& properties, const Filling& fill);
     QString table() const;
     void writeMeta(Connection& connection, const Properties& properties);
     void rebuildWithLocale(int locale);

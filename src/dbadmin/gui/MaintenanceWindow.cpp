@@ -154,6 +154,10 @@ MaintenanceWindow::ProgressWidgets MaintenanceWindow::makeProgress(QWidget* page
 
 QString MaintenanceWindow::databaseFolder() const
 {
+    // A server's tournament has no folder in the data folder (one there of the same name is
+    // another tournament): this station's folder of it stands for it.
+    if (m_data.environment().run.onServer)
+        return m_data.databaseFolder();
     return m_data.environment().dataFolder() + m_database;
 }
 
@@ -161,13 +165,15 @@ void MaintenanceWindow::refreshPages()
 {
     const ProgramEnvironment& env = m_data.environment();
     const bool dataFolderExists = QFileInfo(env.dataFolder()).isDir();
-    const bool databaseExists
-        = !m_otherDataFolder && !m_database.isEmpty() && dataFolderExists && QFileInfo(databaseFolder()).isDir();
+    const bool onServer = env.run.onServer;
+    const bool databaseExists = !m_otherDataFolder && !m_database.isEmpty() && dataFolderExists
+        && (onServer || QFileInfo(databaseFolder()).isDir());
     m_pages->setTabVisible(m_pages->indexOf(m_backupPage), databaseExists);
     // A database that could only be opened read-only must not be replaced or re-encrypted from here.
     m_pages->setTabVisible(m_pages->indexOf(m_restorePage), dataFolderExists && !env.run.readOnly);
     m_pages->setTabVisible(m_pages->indexOf(m_repairPage), dataFolderExists);
-    m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.run.readOnly);
+    // The server guards its tournaments by its own logins: they have no password of their own.
+    m_pages->setTabVisible(m_pages->indexOf(m_passwordPage), databaseExists && !env.run.readOnly && !onServer);
 }
 
 void MaintenanceWindow::pageChanged()
