@@ -38,11 +38,19 @@ void IniFile::load(QIODevice& device)
 
 QString IniFile::decode(const QByteArray& bytes)
 {
+    QString text;
     if (bytes.startsWith(utf8Bom))
-        return QString::fromUtf8(bytes.mid(utf8Bom.size()));
-    if (TextCodec::isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return TextCodec::fromWindows1252(bytes);
+        text = QString::fromUtf8(bytes.mid(utf8Bom.size()));
+    else if (TextCodec::isValidUtf8(bytes))
+        text = QString::fromUtf8(bytes);
+    else
+        text = TextCodec::fromWindows1252(bytes);
+    // A byte order mark written twice (an editor saving a file that had one) is no text either; the
+    // decoder would take one more of them away on the next read, and the first line would change.
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar(0xFEFF))
+        ++marks;
+    return text.mid(marks);
 }
 
 void IniFile::parse(const QByteArray& bytes)

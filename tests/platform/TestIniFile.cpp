@@ -27,13 +27,18 @@ private slots:
         QTest::newRow("windows-1252") << QByteArray("[Veranstalter]\r\nOrt=M\xFCnchen\r\n");
         QTest::newRow("utf-8") << QByteArray("[Veranstalter]\nOrt=M\xC3\xBCnchen\n");
         QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF[Veranstalter]\r\nOrt=M\xC3\xBCnchen\r\n");
+        QTest::newRow("bom written three times")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Veranstalter]\r\nOrt=M\xC3\xBCnchen\r\n");
         QTest::newRow("blanks and case") << QByteArray("  [veranstalter]  \r\n  ort = M\xFCnchen  \r\n");
     }
 
     void readsBothEncodings()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(parsed(bytes).readString("Veranstalter", "Ort"), QStringLiteral("München"));
+        const IniFile ini = parsed(bytes);
+        QCOMPARE(ini.readString("Veranstalter", "Ort"), QStringLiteral("München"));
+        // What it writes reads back as the same sections.
+        QCOMPARE(parsed(ini.toBytes()).sections(), ini.sections());
     }
 
     void writesWindows1252WhenEveryCharacterFits()
