@@ -14,6 +14,9 @@ const CliArguments::Option dataFolderOption {"data-folder", "DIR", "Datenordner 
 const CliArguments::Option waitOption {"wait", "SEKUNDEN",
                                        "so lange auf einen anderen Arbeitsplatz warten, der die Datenbank sperrt "
                                        "(Vorgabe 10)"};
+const CliArguments::Option serverOption {"server", "VERBINDUNG",
+    "die Turniere auf diesem PostgreSQL-Server (\"host=… dbname=… user=…\", ohne "
+    "Kennwort) statt im Datenordner"};
 const CliArguments::Option databaseOption {"db", "NAME", "das Turnier", true};
 
 QCommandLineOption toParserOption(const CliArguments::Option& option)
@@ -205,15 +208,17 @@ CliArguments::Parsed CliArguments::parse(const QStringList& arguments)
     const QCommandLineOption version(QStringLiteral("version"), QString());
     global.addOption(toParserOption(dataFolderOption));
     global.addOption(toParserOption(waitOption));
+    global.addOption(toParserOption(serverOption));
     global.addOption(help);
     global.addOption(version);
     if (!global.parse(QStringList(QStringLiteral("pedalo-cli")) + arguments)) {
-        parsed.error = refusal(global, arguments, {dataFolderOption, waitOption});
+        parsed.error = refusal(global, arguments, {dataFolderOption, waitOption, serverOption});
         return parsed;
     }
     parsed.dataFolder = global.value(QLatin1String(dataFolderOption.name));
     if (global.isSet(QLatin1String(waitOption.name)))
         parsed.wait = global.value(QLatin1String(waitOption.name));
+    parsed.server = global.value(QLatin1String(serverOption.name));
     parsed.help = global.isSet(help);
     parsed.version = global.isSet(version);
     QStringList rest = global.positionalArguments();

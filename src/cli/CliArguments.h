@@ -47,6 +47,7 @@ public:
         QStringList arguments; // the command's arguments, options as "--opt value"
         QString dataFolder;
         QString wait; // null when --wait was not given
+        QString server; // the connection string of --server, empty for the data folder's tournaments
         bool help = false;
         bool version = false;
         QString error; // German; the run ends with exit code 2

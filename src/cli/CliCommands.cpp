@@ -122,6 +122,17 @@ int CliCommands::run(const QStringList& commandLine)
             env.setDataFolder(withTrailingSlash(QDir::fromNativeSeparators(QDir(dataFolder).absolutePath())));
             env.setFormsFolder(env.dataFolder() + QStringLiteral("Formulare/"));
         }
+        // For this run only: the settings keep the tournament source the program last used.
+        if (!parsed.server.isEmpty()) {
+            QString refusal;
+            const std::optional<ServerAddress> server = ServerAddress::fromConnectionString(parsed.server, &refusal);
+            if (!server) {
+                error(refusal);
+                return 2;
+            }
+            env.server = *server;
+            env.run.onServer = true;
+        }
     }
     const CliArguments::Command* entry = CliArguments::command(command);
     if (!entry || !entry->run) {
@@ -195,8 +206,16 @@ int CliCommands::create(const QStringList& arguments)
 
 bool CliCommands::databaseFound(const QString& name) const
 {
-    if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty()
-        || !QFileInfo(m_data.environment().dataFolder() + name).isDir()) {
+    const ProgramEnvironment& env = m_data.environment();
+    bool found = QFileInfo(env.dataFolder() + name).isDir();
+    if (env.run.onServer) {
+        const TournamentData::TournamentNames listing = m_data.serverTournaments(env.server);
+        // A server that cannot be reached is said so, not taken for a missing tournament.
+        if (!m_prompter.passes(listing.result))
+            return false;
+        found = listing.names.contains(name);
+    }
+    if (name.isEmpty() || !ProgramEnvironment::databaseNameProblem(name).isEmpty() || !found) {
         error(QStringLiteral("Datenbank \"") + name + QStringLiteral("\" nicht gefunden."));
         return false;
     }
