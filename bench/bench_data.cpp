@@ -4,13 +4,13 @@
 // then on a PostgreSQL server (a throw-away one on this machine's socket).
 #include "BenchHarness.h"
 #include "BenchTournament.h"
-#include "data/engine/Connection.h"
-#include "data/engine/ServerConnection.h"
-#include "data/engine/Session.h"
 #include "data/ParticipantCommands.h"
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
 #include "data/TournamentSettings.h"
+#include "data/engine/Connection.h"
+#include "data/engine/ServerConnection.h"
+#include "data/engine/Session.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/PostgresServer.h"
 
@@ -127,8 +127,9 @@ double once(const std::function<void()>& work)
 void measure(int rows, double recalculationFactor, double openingMs)
 {
     ProgramEnvironment& env = programEnvironment();
-    const QString label
-        = QStringLiteral(" (%1 participants%2)").arg(rows).arg(env.run.onServer ? QStringLiteral(", server") : QString());
+    const QString label = QStringLiteral(" (%1 participants%2)")
+                              .arg(rows)
+                              .arg(env.run.onServer ? QStringLiteral(", server") : QString());
 
     const QString baseline = QStringLiteral("Baseline%1").arg(rows);
     createTournament(baseline);
@@ -144,7 +145,7 @@ void measure(int rows, double recalculationFactor, double openingMs)
     tournamentData().settings().year = 2027;
     const double recalculation = once([] { ParticipantCommands(tournamentData()).recalculateAll(); });
     BenchHarness::report(QStringLiteral("RecalculateAll") + label, recalculation, QStringLiteral("one UPDATE pass"),
-                         update, recalculationFactor);
+        update, recalculationFactor);
 
     tournamentData().closeDatabase();
     const double opening = BenchHarness::medianMs([] {

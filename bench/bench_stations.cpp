@@ -104,6 +104,8 @@ int runStation(const QStringList& arguments)
             out << "saved " << rider << ' ' << value << ' ' << took.nsecsElapsed() / 1000 << ' ' << attempt + 1 << '\n';
         else
             out << "failed " << rider << ' ' << prompter.said.simplified() << '\n';
+        // Printed at once, so that a station that crashes has told every save it made.
+        out.flush();
     }
     out.flush();
     data.closeDatabase();
@@ -182,9 +184,16 @@ StationRun runStations(int stations, int seconds)
                     run.firstFailure = line;
             }
         }
-        if (process.exitCode() != 0) {
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             ++run.failed;
-            run.firstFailure = QStringLiteral("station %1 ended with %2").arg(s + 1).arg(process.exitCode());
+            // A station that crashed lost the saves it had not printed yet; what it said last tells why.
+            const QStringList said = QString::fromUtf8(process.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
+            run.firstFailure = QStringLiteral("station %1 %2 %3: %4")
+                                   .arg(s + 1)
+                                   .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed with signal")
+                                                                                   : QStringLiteral("ended with"))
+                                   .arg(process.exitCode())
+                                   .arg(said.mid(std::max<qsizetype>(0, said.size() - 3)).join(QStringLiteral(" / ")));
         }
     }
     return run;
@@ -249,10 +258,11 @@ void measure(int stations, int seconds)
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.95))];
     }();
-    const QString label = QStringLiteral(" (%1, %2 stations, %3 participants)")
-                              .arg(programEnvironment().run.onServer ? QStringLiteral("server") : QStringLiteral("file engine"))
-                              .arg(stations)
-                              .arg(riderCount);
+    const QString label
+        = QStringLiteral(" (%1, %2 stations, %3 participants)")
+              .arg(programEnvironment().run.onServer ? QStringLiteral("server") : QStringLiteral("file engine"))
+              .arg(stations)
+              .arg(riderCount);
     std::printf("%-70s %8.1f saves/s in total, %d saves, %d read again after another station's save\n",
         qPrintable(QStringLiteral("saving") + label), run.latenciesMs.size() / double(seconds),
         int(run.latenciesMs.size()), run.retried);
