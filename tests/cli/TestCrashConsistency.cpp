@@ -687,7 +687,7 @@ private slots:
         for (const QString& name : operations().keys())
             QTest::newRow(qPrintable(name)) << name << false;
         // The operations that write a tournament on the server in batches.
-        for (const QString& name : {"import", "recalc"})
+        for (const QString& name : QStringList {"import", "recalc"})
             QTest::newRow(qPrintable(name + " on the server")) << name << true;
     }
 

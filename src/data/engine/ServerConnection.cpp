@@ -59,6 +59,27 @@ QByteArray parameterText(const QVariant& value)
     }
 }
 
+// The parameters of one statement as libpq takes them: texts, a null pointer for null.
+struct ParameterTexts
+{
+    explicit ParameterTexts(const QVariantList& params)
+        : texts(size_t(params.size()))
+        , values(size_t(params.size()), nullptr)
+    {
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            if (params[i].isValid() && !params[i].isNull()) {
+                texts[size_t(i)] = parameterText(params[i]);
+                values[size_t(i)] = texts[size_t(i)].constData();
+            }
+        }
+    }
+    ParameterTexts(const ParameterTexts&) = delete;
+    ParameterTexts& operator=(const ParameterTexts&) = delete;
+
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+};
+
 bool isLocalHost(const QString& host)
 {
     if (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@'))
@@ -388,23 +409,55 @@ void ServerConnection::ensureConnected()
 ServerConnection::Result ServerConnection::run(const QByteArray& sql, const QVariantList& params)
 {
     ensureConnected();
+    if (!m_deferred.isEmpty())
+        return runAfterDeferred(sql, params);
     Result result;
     if (params.isEmpty()) {
         result = Result(PQexec(m_conn, sql.constData()));
     } else {
-        std::vector<QByteArray> texts(size_t(params.size()));
-        std::vector<const char*> values(size_t(params.size()), nullptr);
-        for (qsizetype i = 0; i < params.size(); ++i) {
-            if (params[i].isValid() && !params[i].isNull()) {
-                texts[size_t(i)] = parameterText(params[i]);
-                values[size_t(i)] = texts[size_t(i)].constData();
-            }
-        }
-        result = Result(
-            PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        const ParameterTexts texts(params);
+        result = Result(PQexecParams(
+            m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0));
     }
     if (!result.succeeded())
         failWith(result);
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+        m_changes = QByteArray(PQcmdTuples(result.get())).toInt();
+    return result;
+}
+
+ServerConnection::Result ServerConnection::runAfterDeferred(const QByteArray& sql, const QVariantList& params)
+{
+    const QList<QByteArray> deferred = std::exchange(m_deferred, {});
+    const ParameterTexts texts(params);
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    for (const QByteArray& statement : deferred)
+        sent = sent && PQsendQueryParams(m_conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent
+        && PQsendQueryParams(
+               m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0)
+            == 1
+        && PQpipelineSync(m_conn) == 1;
+    // Each statement's result, then the end of the pipeline; after a failure the server skips the
+    // statements that follow it.
+    Result failure;
+    Result result;
+    for (qsizetype statement = 0; sent && statement <= deferred.size(); ++statement) {
+        Result first(PQgetResult(m_conn));
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        if (!first.succeeded() && !failure)
+            failure = std::move(first);
+        else if (statement == deferred.size())
+            result = std::move(first);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            sent = false;
+    }
+    if (sent)
+        PQclear(PQgetResult(m_conn));
+    PQexitPipelineMode(m_conn);
+    if (failure || !sent || !result.succeeded())
+        failWith(failure ? failure : result);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
         m_changes = QByteArray(PQcmdTuples(result.get())).toInt();
     return result;
@@ -446,7 +499,10 @@ qint64 ServerConnection::lastInsertId()
 
 void ServerConnection::begin()
 {
-    run(m_depth == 0 ? QByteArray("BEGIN") : QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth), {});
+    if (m_depth == 0)
+        run("BEGIN", {});
+    else
+        m_deferred.append(QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth));
     ++m_depth;
 }
 
@@ -455,10 +511,17 @@ void ServerConnection::commit()
     if (m_depth == 0)
         return;
     if (m_depth > 1) {
-        run(QByteArray("RELEASE SAVEPOINT sp") + QByteArray::number(m_depth - 1), {});
         --m_depth;
+        const QByteArray savepoint = QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth);
+        // A savepoint that nothing ran in need not be made at all.
+        if (!m_deferred.isEmpty() && m_deferred.last() == savepoint)
+            m_deferred.removeLast();
+        else
+            m_deferred.append("RELEASE " + savepoint);
         return;
     }
+    // The commit takes the savepoints still open with it.
+    m_deferred.clear();
     // The server ends the transaction with every COMMIT, whether it saved or not.
     Result result;
     try {
@@ -481,6 +544,13 @@ void ServerConnection::rollback()
     if (m_depth == 0)
         return;
     --m_depth;
+    const QByteArray savepoint = QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth);
+    if (m_depth > 0 && !m_deferred.isEmpty() && m_deferred.last() == savepoint) {
+        m_deferred.removeLast();
+        return;
+    }
+    // What is still deferred lies inside what is rolled back now.
+    m_deferred.clear();
     if (m_broken) {
         m_broken = m_depth > 0;
         return;

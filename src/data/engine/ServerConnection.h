@@ -72,6 +72,8 @@ private:
     // Connects again when the server ended the connection and no transaction was lost with it.
     void ensureConnected();
     Result run(const QByteArray& sql, const QVariantList& params);
+    // Sends the deferred savepoint statements and then `sql` in one round trip.
+    Result runAfterDeferred(const QByteArray& sql, const QVariantList& params);
     [[noreturn]] void failWith(const Result& result);
 
     pg_conn* m_conn;
@@ -83,4 +85,7 @@ private:
     // The connection broke inside a transaction: every statement fails until it is unwound.
     bool m_broken = false;
     bool m_listening = false;
+    // The savepoints that writes inside a batch open and release, sent only with the next
+    // statement: a record of a batch then costs two round trips to the server instead of four.
+    QList<QByteArray> m_deferred;
 };

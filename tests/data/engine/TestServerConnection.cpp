@@ -30,6 +30,16 @@ private:
     std::unique_ptr<Table> m_table;
     QList<int> m_codes;
 
+    enum Write
+    {
+        Saves, // inserts one record
+        FailsAfterSaving, // inserts one record, then a statement fails
+        FailsAtOnce, // its first statement fails
+        RunsNothing,
+        NestedSaves, // inserts one record inside a write of its own
+        NestedFails // inserts one record, then a write inside it fails, which the outer one catches
+    };
+
     PostgresServer& server() { return PostgresServer::shared(); }
 
     int count()
@@ -267,6 +277,82 @@ private slots:
         QVERIFY(insert(QStringLiteral("Vierter")));
         batch.finish();
         QCOMPARE(count(), 1);
+    }
+
+    // Inside a batch every write has a savepoint of its own, made on the server only together
+    // with the write's first statement: a write that fails undoes itself alone, whatever comes
+    // before and after it, and a write that ran nothing leaves nothing behind.
+    void failedWriteInABatchUndoesOnlyItself_data()
+    {
+        QTest::addColumn<QList<int>>("writes");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("fails first") << QList<int> {FailsAfterSaving, Saves, Saves} << QStringList {"W2", "W3"};
+        QTest::newRow("fails between") << QList<int> {Saves, FailsAfterSaving, Saves} << QStringList {"W1", "W3"};
+        QTest::newRow("fails last") << QList<int> {Saves, Saves, FailsAfterSaving} << QStringList {"W1", "W2"};
+        QTest::newRow("fails at once") << QList<int> {Saves, FailsAtOnce, Saves} << QStringList {"W1", "W3"};
+        QTest::newRow("several fail") << QList<int> {FailsAtOnce, FailsAfterSaving, Saves, FailsAtOnce, Saves}
+                                      << QStringList {"W3", "W5"};
+        QTest::newRow("runs nothing") << QList<int> {RunsNothing, Saves, RunsNothing, FailsAtOnce, RunsNothing}
+                                      << QStringList {"W2"};
+        QTest::newRow("nested") << QList<int> {NestedSaves, NestedFails, Saves} << QStringList {"W1", "W1i", "W2", "W3"};
+    }
+
+    void failedWriteInABatchUndoesOnlyItself()
+    {
+        QFETCH(QList<int>, writes);
+        QFETCH(QStringList, kept);
+        const std::unique_ptr<Connection> connection = TableFixture::open(m_location, m_session);
+        const auto save = [&](const QString& name) {
+            connection->exec(QStringLiteral("INSERT INTO teilnehmer (Name, Vorname) VALUES (?, 'Kim')"), {name});
+        };
+        const auto fail = [&] { connection->exec(QStringLiteral("SELECT 1 / 0")); };
+        connection->begin();
+        int failures = 0;
+        for (int i = 0; i < writes.size(); ++i) {
+            const QString name = QStringLiteral("W%1").arg(i + 1);
+            try {
+                connection->write([&] {
+                    switch (writes.at(i)) {
+                    case Saves:
+                        save(name);
+                        break;
+                    case FailsAfterSaving:
+                        save(name);
+                        fail();
+                        break;
+                    case FailsAtOnce:
+                        fail();
+                        break;
+                    case RunsNothing:
+                        break;
+                    case NestedSaves:
+                    case NestedFails:
+                        save(name);
+                        try {
+                            connection->write([&] {
+                                save(name + QStringLiteral("i"));
+                                if (writes.at(i) == NestedFails)
+                                    fail();
+                            });
+                        } catch (const EngineError&) {
+                            ++failures;
+                        }
+                        break;
+                    }
+                });
+            } catch (const EngineError&) {
+                ++failures;
+            }
+        }
+        QCOMPARE(connection->transactionDepth(), 1);
+        connection->commit();
+        QCOMPARE(failures, int(std::count_if(writes.begin(), writes.end(), [](int write) {
+            return write == FailsAfterSaving || write == FailsAtOnce || write == NestedFails;
+        })));
+        QStringList names;
+        for (const QVariantList& row : connection->select(QStringLiteral("SELECT Name FROM teilnehmer ORDER BY Name")))
+            names << row.value(0).toString();
+        QCOMPARE(names, kept);
     }
 
     void reconnectsAfterServerRestart()
