@@ -134,10 +134,17 @@ class ServerConnection::Backend : public Connection::Statement::Backend
 public:
     Backend(ServerConnection& connection, const QString& sql)
         : m_connection(connection)
+        , m_alive(connection.m_alive)
     {
         int parameters = 0;
         m_sql = ServerSql::translate(sql, &parameters);
         m_params.resize(parameters);
+    }
+    ~Backend() override
+    {
+        if (!m_prepared.name.isEmpty() && !m_alive.expired()
+            && m_prepared.connection == m_connection.m_connections)
+            m_connection.m_discarded.append(m_prepared.name);
     }
 
     void bind(int index, const QVariant& value) override
@@ -233,11 +240,13 @@ private:
     {
         if (m_result)
             return;
-        m_result = m_connection.run(m_sql, m_params);
+        m_result = m_connection.run(m_sql, m_params, &m_prepared);
         m_row = -1;
     }
 
     ServerConnection& m_connection;
+    std::weak_ptr<ServerConnection*> m_alive;
+    ServerConnection::Prepared m_prepared;
     QByteArray m_sql;
     QVariantList m_params;
     Result m_result;
@@ -403,19 +412,42 @@ void ServerConnection::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw ServerErrors::unreachable(displayName(m_conn));
+    ++m_connections;
+    m_discarded.clear();
     configure();
 }
 
-ServerConnection::Result ServerConnection::run(const QByteArray& sql, const QVariantList& params)
+QByteArray ServerConnection::preparedName(const QByteArray& sql, int parameters, Prepared* prepared)
+{
+    if (!prepared || (++prepared->runs < 2 && prepared->name.isEmpty()))
+        return {};
+    if (prepared->connection == m_connections && !prepared->name.isEmpty())
+        return prepared->name;
+    const QByteArray name = QByteArray("pedalo_") + QByteArray::number(++m_preparedCount);
+    const Result made(PQprepare(m_conn, name.constData(), sql.constData(), parameters, nullptr));
+    if (!made.succeeded())
+        failWith(made);
+    prepared->name = name;
+    prepared->connection = m_connections;
+    return name;
+}
+
+ServerConnection::Result ServerConnection::run(const QByteArray& sql, const QVariantList& params, Prepared* prepared)
 {
     ensureConnected();
+    for (const QByteArray& name : std::exchange(m_discarded, {}))
+        m_deferred.prepend("DEALLOCATE " + name);
+    const QByteArray name = preparedName(sql, int(params.size()), prepared);
     if (!m_deferred.isEmpty())
-        return runAfterDeferred(sql, params);
+        return runAfterDeferred(name.isEmpty() ? sql : name, params, name.isEmpty() ? nullptr : prepared);
     Result result;
-    if (params.isEmpty()) {
+    const ParameterTexts texts(params);
+    if (!name.isEmpty()) {
+        result = Result(PQexecPrepared(
+            m_conn, name.constData(), int(params.size()), texts.values.data(), nullptr, nullptr, 0));
+    } else if (params.isEmpty()) {
         result = Result(PQexec(m_conn, sql.constData()));
     } else {
-        const ParameterTexts texts(params);
         result = Result(PQexecParams(
             m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0));
     }
@@ -426,18 +458,24 @@ ServerConnection::Result ServerConnection::run(const QByteArray& sql, const QVar
     return result;
 }
 
-ServerConnection::Result ServerConnection::runAfterDeferred(const QByteArray& sql, const QVariantList& params)
+ServerConnection::Result ServerConnection::runAfterDeferred(
+    const QByteArray& sql, const QVariantList& params, const Prepared* prepared)
 {
     const QList<QByteArray> deferred = std::exchange(m_deferred, {});
     const ParameterTexts texts(params);
     bool sent = PQenterPipelineMode(m_conn) == 1;
     for (const QByteArray& statement : deferred)
         sent = sent && PQsendQueryParams(m_conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent
-        && PQsendQueryParams(
-               m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0)
-            == 1
-        && PQpipelineSync(m_conn) == 1;
+    if (prepared)
+        sent = sent
+            && PQsendQueryPrepared(m_conn, sql.constData(), int(params.size()), texts.values.data(), nullptr, nullptr, 0)
+                == 1;
+    else
+        sent = sent
+            && PQsendQueryParams(
+                   m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0)
+                == 1;
+    sent = sent && PQpipelineSync(m_conn) == 1;
     // Each statement's result, then the end of the pipeline; after a failure the server skips the
     // statements that follow it.
     Result failure;

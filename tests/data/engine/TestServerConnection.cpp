@@ -50,9 +50,10 @@ private:
 
     // Ends this station's connection on the server's side, as a network failure or an
     // administrator does; returns once the server process is gone.
-    void terminateConnection()
+    void terminateConnection() { terminateConnection(m_database->connection()); }
+    void terminateConnection(Connection& connection)
     {
-        const QString pid = m_database->connection().selectValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
+        const QString pid = connection.selectValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
         QString error;
         QVERIFY2(server().execute(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid), &error),
             qPrintable(error));
@@ -353,6 +354,41 @@ private slots:
         for (const QVariantList& row : connection->select(QStringLiteral("SELECT Name FROM teilnehmer ORDER BY Name")))
             names << row.value(0).toString();
         QCOMPARE(names, kept);
+    }
+
+    // A statement run again and again is parsed and planned on the server once; one no longer
+    // used is given up there, and one kept across a reconnection is made again on the new one.
+    void repeatedStatementsArePreparedOnce()
+    {
+        const std::unique_ptr<Connection> connection = TableFixture::open(m_location, m_session);
+        connection->exec(QStringLiteral("INSERT INTO teilnehmer (Name, Vorname) VALUES ('Kurz', 'Kim')"));
+        const QString prepared = QStringLiteral("SELECT count(*) FROM pg_prepared_statements");
+        for (int round = 0; round < 20; ++round) {
+            Connection::Statement count(*connection, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE Name = ?"));
+            for (const QString name : {"Kurz", "Lang", "Kurz"}) {
+                count.bind(1, name);
+                QVERIFY(count.step());
+                QCOMPARE(count.column(0).toInt(), name == QLatin1String("Kurz") ? 1 : 0);
+                count.reset();
+            }
+        }
+        QCOMPARE(connection->selectValue(prepared).toInt(), 0);
+
+        Connection::Statement kept(*connection, QStringLiteral("SELECT Vorname FROM teilnehmer WHERE Name = ?"));
+        const auto firstName = [&] {
+            kept.bind(1, QStringLiteral("Kurz"));
+            const QString name = kept.step() ? kept.column(0).toString() : QString();
+            kept.reset();
+            return name;
+        };
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(connection->selectValue(prepared).toInt(), 1);
+        terminateConnection(*connection);
+        QVERIFY_THROWS_EXCEPTION(EngineError, firstName());
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(connection->selectValue(prepared).toInt(), 1);
     }
 
     void reconnectsAfterServerRestart()
