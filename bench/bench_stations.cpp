@@ -1,11 +1,13 @@
 // Judge stations saving at once: 4 and 8 station processes on one tournament of 10,000
 // participants, each saving the points of its own task for random riders for 30 seconds (or
-// PEDALO_BENCH_STATION_SECONDS). Reports saves per second in total, the 95th percentile of the
+// PEDALO_BENCH_STATION_SECONDS); the tournament in a data folder, then on a PostgreSQL server (a
+// throw-away one on this machine's socket). Reports saves per second in total, the 95th percentile of the
 // time one save took (from finding the rider to the save reported, retries after another
 // station's change included), and what a check afterwards finds wrong: a save reported that the
 // table does not hold, a rider twice or missing, a rider whose sums do not match his points.
 //   bench_stations                      runs the benchmark
-//   bench_stations --station FOLDER DATABASE FIELD SECONDS SEED   is one station
+//   bench_stations --station FOLDER DATABASE FIELD SECONDS SEED [SERVER]   is one station, on
+//                                       the server of the connection string SERVER if given
 #include "BenchHarness.h"
 #include "BenchTournament.h"
 #include "data/FailureText.h"
@@ -14,6 +16,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Paths.h"
 #include "platform/SilentPrompter.h"
+#include "support/PostgresServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +56,13 @@ int runStation(const QStringList& arguments)
     env.build();
     env.setDataFolder(withTrailingSlash(arguments.at(2)));
     env.run.databaseName = arguments.at(3);
+    if (arguments.size() == 8) {
+        const std::optional<ServerAddress> server = ServerAddress::fromConnectionString(arguments.at(7), nullptr);
+        if (!server)
+            return 2;
+        env.server = *server;
+        env.run.onServer = true;
+    }
     TournamentData data(env);
     data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
     if (!data.openDatabase(false).succeeded())
@@ -94,10 +104,20 @@ int runStation(const QStringList& arguments)
             out << "saved " << rider << ' ' << value << ' ' << took.nsecsElapsed() / 1000 << ' ' << attempt + 1 << '\n';
         else
             out << "failed " << rider << ' ' << prompter.said.simplified() << '\n';
+        // Printed at once, so that a station that crashes has told every save it made.
+        out.flush();
     }
     out.flush();
     data.closeDatabase();
     return 0;
+}
+
+// The throw-away server's address, in the database the benchmark makes there.
+const QString serverDatabase = QStringLiteral("pedalo_bench");
+ServerAddress serverAddress()
+{
+    const PostgresServer& server = PostgresServer::shared();
+    return {server.socketFolder(), server.port(), serverDatabase, server.superuser()};
 }
 
 void fillTournament()
@@ -139,9 +159,11 @@ StationRun runStations(int stations, int seconds)
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int s = 0; s < stations; ++s) {
         auto process = std::make_unique<QProcess>();
-        process->start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--station"), programEnvironment().dataFolder(), tournamentName,
-                QStringLiteral("A%1").arg(s + 1), QString::number(seconds), QString::number(1000 + s)});
+        QStringList arguments {QStringLiteral("--station"), programEnvironment().dataFolder(), tournamentName,
+            QStringLiteral("A%1").arg(s + 1), QString::number(seconds), QString::number(1000 + s)};
+        if (programEnvironment().run.onServer)
+            arguments << PostgresServer::shared().connectionString(serverDatabase);
+        process->start(QCoreApplication::applicationFilePath(), arguments);
         processes.push_back(std::move(process));
     }
     for (int s = 0; s < stations; ++s) {
@@ -162,9 +184,16 @@ StationRun runStations(int stations, int seconds)
                     run.firstFailure = line;
             }
         }
-        if (process.exitCode() != 0) {
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             ++run.failed;
-            run.firstFailure = QStringLiteral("station %1 ended with %2").arg(s + 1).arg(process.exitCode());
+            // A station that crashed lost the saves it had not printed yet; what it said last tells why.
+            const QStringList said = QString::fromUtf8(process.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
+            run.firstFailure = QStringLiteral("station %1 %2 %3: %4")
+                                   .arg(s + 1)
+                                   .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed with signal")
+                                                                                   : QStringLiteral("ended with"))
+                                   .arg(process.exitCode())
+                                   .arg(said.mid(std::max<qsizetype>(0, said.size() - 3)).join(QStringLiteral(" / ")));
         }
     }
     return run;
@@ -229,7 +258,11 @@ void measure(int stations, int seconds)
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.95))];
     }();
-    const QString label = QStringLiteral(" (file engine, %1 stations, %2 participants)").arg(stations).arg(riderCount);
+    const QString label
+        = QStringLiteral(" (%1, %2 stations, %3 participants)")
+              .arg(programEnvironment().run.onServer ? QStringLiteral("server") : QStringLiteral("file engine"))
+              .arg(stations)
+              .arg(riderCount);
     std::printf("%-70s %8.1f saves/s in total, %d saves, %d read again after another station's save\n",
         qPrintable(QStringLiteral("saving") + label), run.latenciesMs.size() / double(seconds),
         int(run.latenciesMs.size()), run.retried);
@@ -246,7 +279,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--station"))
-        return arguments.size() == 7 ? runStation(arguments) : 2;
+        return arguments.size() == 7 || arguments.size() == 8 ? runStation(arguments) : 2;
 
     const int seconds = qEnvironmentVariableIntValue("PEDALO_BENCH_STATION_SECONDS") > 0
         ? qEnvironmentVariableIntValue("PEDALO_BENCH_STATION_SECONDS")
@@ -254,6 +287,24 @@ int main(int argc, char* argv[])
     QTemporaryDir root;
     BenchTournament::setUpEnvironment(root.path());
     BenchTournament::create(tournamentName);
+    fillTournament();
+    for (const int stations : {4, 8})
+        measure(stations, seconds);
+
+    if (!PostgresServer::shared().isRunning()) {
+        std::fprintf(stderr, "%s\n", qPrintable(PostgresServer::shared().error()));
+        return 1;
+    }
+    QString error;
+    if (!PostgresServer::shared().execute(QStringLiteral("CREATE DATABASE ") + serverDatabase, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    ProgramEnvironment& env = programEnvironment();
+    env.server = serverAddress();
+    env.run.onServer = true;
+    if (!tournamentData().createServerDatabase(env.server, tournamentName, QDate(2026, 6, 12)).succeeded())
+        return 1;
     fillTournament();
     for (const int stations : {4, 8})
         measure(stations, seconds);

@@ -5,6 +5,8 @@
 #include "data/engine/BackupFile.h"
 #include "data/engine/Connection.h"
 #include "data/engine/EngineError.h"
+#include "data/engine/ServerConnection.h"
+#include "data/engine/ServerSql.h"
 #include "data/engine/Session.h"
 #include "dbadmin/BackupArchive.h"
 #include "dbadmin/DatabaseBackup.h"
@@ -13,13 +15,17 @@
 #include "support/DBaseFixture.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
+#include "support/PostgresServer.h"
+#include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -37,6 +43,8 @@
 // fit into one or two batches and no kill can land between them. Operations that commit in
 // batches are therefore also run throttled, as on a machine many times slower: then a run has
 // many batches, and a kill in its middle must leave whole batches.
+// The operations that commit in batches run on a tournament on a server as well: a killed
+// station's open transaction is the server's to undo, and what it committed stays.
 class TestCrashConsistency : public QObject
 {
     Q_OBJECT
@@ -61,6 +69,24 @@ private:
         QString describe() const
         {
             return QString("%1 rows%2%3").arg(rows.size()).arg(exists ? "" : " (no table)").arg(extra.isEmpty() ? "" : ", " + extra);
+        }
+        // Where this state first differs from `other`'s rows.
+        QString firstDifference(const State& other) const
+        {
+            for (int row = 0; row < std::min(rows.size(), other.rows.size()); ++row) {
+                if (rows.at(row) != other.rows.at(row))
+                    return QString("row %1: %2 instead of %3")
+                        .arg(row + 1)
+                        .arg(toText(rows.at(row)), toText(other.rows.at(row)));
+            }
+            return rows.size() == other.rows.size() ? extra + " instead of " + other.extra : QString();
+        }
+        static QString toText(const QVariantList& row)
+        {
+            QStringList values;
+            for (const QVariant& value : row)
+                values << (value.isNull() ? "null" : value.toString());
+            return values.join('|');
         }
     };
 
@@ -90,6 +116,8 @@ private:
 
     IsolatedHome* m_home = nullptr;
     QString m_pupilFile;
+    // Whether the operations of the running test row work on a tournament on the server.
+    bool m_onServer = false;
     // The archives a restore brings back, one per database name; and the archive of the last backup.
     mutable QMap<QString, QString> m_archives;
     mutable QString m_lastBackup;
@@ -100,6 +128,37 @@ private:
     QString backupFolder() const { return m_home->path() + "/Sicherungen"; }
     QString sourceFolder() const { return m_home->path() + "/Quelle"; }
     static QString tableFile(const QString& database) { return Tournament::folder(database) + "/turnierdaten.dat"; }
+
+    static ServerAddress serverAddress()
+    {
+        const PostgresServer& server = PostgresServer::shared();
+        return {server.socketFolder(), server.port(), "pedalo_absturz", server.superuser()};
+    }
+    static DatabaseLocation serverLocation(const QString& database)
+    {
+        return DatabaseLocation::onServer(serverAddress().connectionString(), database);
+    }
+    static std::unique_ptr<ServerConnection> openServer(const QString& schema)
+    {
+        static Session session;
+        return ServerConnection::open(serverLocation(schema).connectionString, schema, session, {});
+    }
+
+    // A tournament with an empty table, in the folder or on the server (where an old one of that
+    // name goes first), for the tournament date `date`.
+    void createTournament(const QString& database, const QString& date) const
+    {
+        if (!m_onServer) {
+            Tournament::create(database, date);
+            return;
+        }
+        const std::unique_ptr<ServerConnection> server = openServer("public");
+        if (server->selectValue("SELECT count(*) FROM pg_namespace WHERE nspname = ?", {database}).toInt() > 0)
+            server->execVerbatim("DROP SCHEMA " + ServerSql::quotedName(database) + " CASCADE");
+        ScriptedPrompter prompter;
+        QVERIFY(prompter.passes(
+            tournamentData().createServerDatabase(serverAddress(), database, QDate::fromString(date, "dd.MM.yyyy"))));
+    }
 
     static int trials()
     {
@@ -123,7 +182,10 @@ private:
             environment.insert("PEDALO_DB_PASSWORD", databasePassword);
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_home->path());
-        process->start(PEDALO_CLI_PATH, QStringList{"--data-folder", folder.isEmpty() ? dataFolder() : folder} + arguments);
+        QStringList global {"--data-folder", folder.isEmpty() ? dataFolder() : folder};
+        if (m_onServer && arguments.value(0) != "databases")
+            global << "--server" << PostgresServer::shared().connectionString("pedalo_absturz");
+        process->start(PEDALO_CLI_PATH, global + arguments);
         process->write(input);
         // Nobody answers beyond that: a question the run should not ask ends it instead of waiting for ever.
         process->closeWriteChannel();
@@ -149,8 +211,36 @@ private:
         return QDir(programEnvironment().dataFolder()).entryList({database + "_Alt_*"}, QDir::Dirs);
     }
 
+    // On the server the start numbers a killed run drew are gone with it (a sequence never goes
+    // back), so there the riders are compared by everything but their start number, in its order.
+    State serverState(const Operation& operation, const QString& database) const
+    {
+        State state;
+        state.exists = openServer("public")
+                           ->selectValue("SELECT count(*) FROM pg_tables WHERE schemaname = ? AND tablename = ?",
+                               {database, "turnierdaten"})
+                           .toInt()
+            == 1;
+        if (state.exists) {
+            state.integrity = "ok";
+            const std::unique_ptr<ServerConnection> connection = openServer(database);
+            const int number
+                = int(connection->columnNames("turnierdaten")
+                          .indexOf(QRegularExpression("^startnummer$", QRegularExpression::CaseInsensitiveOption)));
+            for (QVariantList row : connection->select("SELECT * FROM turnierdaten ORDER BY Startnummer")) {
+                row.removeAt(number);
+                state.rows << row;
+            }
+        }
+        if (operation.extra)
+            state.extra += operation.extra(database);
+        return state;
+    }
+
     State state(const Operation& operation, const QString& database) const
     {
+        if (m_onServer)
+            return serverState(operation, database);
         State state;
         bool encrypted = false;
         state.exists = QFileInfo::exists(tableFile(database));
@@ -214,9 +304,14 @@ private:
         return {};
     }
 
-    // A tournament as a fresh trial starts from it: the original's files, no copies moved aside.
-    static void copyTournament(const QString& from, const QString& to)
+    // A tournament as a fresh trial starts from it: the original's files, no copies moved aside;
+    // on the server one prepared as the original was.
+    void copyTournament(const Operation& operation, const QString& from, const QString& to) const
     {
+        if (m_onServer) {
+            operation.prepare(to);
+            return;
+        }
         for (const QString& old : oldCopies(to))
             QDir(programEnvironment().dataFolder() + old).removeRecursively();
         copyFolder(Tournament::folder(from), Tournament::folder(to));
@@ -234,7 +329,7 @@ private:
     Operation import() const
     {
         Operation operation;
-        operation.prepare = [](const QString& database) { Tournament::create(database); };
+        operation.prepare = [this](const QString& database) { createTournament(database, "12.05.2011"); };
         operation.arguments = [this](const QString& database) {
             return QStringList{"import", "--db", database, m_pupilFile};
         };
@@ -257,13 +352,14 @@ private:
     // Recalculation for a new date: every rider keeps the values before or has those of the
     // complete run, and the settings file holds the new date only together with every group
     // recalculated; until then it keeps the old date and the mark of the recalculation begun.
-    static Operation recalculation()
+    Operation recalculation() const
     {
         Operation operation;
-        operation.prepare = [](const QString& database) {
-            Tournament::create(database, "12.05.2011");
+        operation.prepare = [this](const QString& database) {
+            createTournament(database, "12.05.2011");
             Session session;
-            auto connection = Connection::open(tableFile(database), session, {});
+            const std::unique_ptr<Connection> connection
+                = m_onServer ? openServer(database) : Connection::open(tableFile(database), session, {});
             connection->begin();
             for (int rider = 0; rider < recalculatedRiders; ++rider)
                 connection->exec("INSERT INTO turnierdaten (Name, Vorname, Geschlecht, Jahrgang, A1, A2, A3) "
@@ -277,9 +373,20 @@ private:
             return QStringList {"recalc", "--db", database, "--date", "12.05.2014"};
         };
         operation.doneText = "Neuberechnung wurde durchgeführt.";
-        operation.extra = [](const QString& database) {
+        operation.extra = [this](const QString& database) {
             IniFile settings(Tournament::folder(database) + "/pedalo.ini");
-            settings.load();
+            if (m_onServer) {
+                // Every station's settings: the server's copy, not this station's.
+                QByteArray text = openServer(database)
+                                      ->selectValue("SELECT value FROM engine_meta WHERE key = 'pedalo.ini'")
+                                      .toString()
+                                      .toUtf8();
+                QBuffer buffer(&text);
+                buffer.open(QIODevice::ReadOnly);
+                settings.load(buffer);
+            } else {
+                settings.load();
+            }
             return ", Turnierdatum " + settings.readString("Pedalo", "Wettkampfdatum")
                 + (settings.hasKey("Pedalo", "NeuberechnungBegonnen")
                         ? ", Neuberechnung begonnen für " + settings.readString("Pedalo", "NeuberechnungBegonnen")
@@ -496,7 +603,7 @@ private:
     void killOnce(const Operation& operation, const QString& original, const QString& trial, const State& before,
                   const State& complete, qint64 killAfter, bool throttled, const QString& context, Landing* landing) const
     {
-        copyTournament(original, trial);
+        copyTournament(operation, original, trial);
         std::unique_ptr<QProcess> process(startCli(operation, trial));
         QVERIFY(process->waitForStarted());
         if (throttled ? !runThrottled(*process, killAfter) : !process->waitForFinished(int(killAfter))) {
@@ -546,7 +653,8 @@ private:
                                QString::number(again->exitCode()), again->readAllStandardError(),
                                again->readAllStandardOutput())));
         QVERIFY2(state(operation, trial) == complete,
-                 qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe()));
+            qPrintable(context + ": the second run is not complete: " + state(operation, trial).describe() + ", "
+                + state(operation, trial).firstDifference(complete)));
         QVERIFY2(leftovers().isEmpty(), qPrintable(context + ": left after the second run: " + leftovers().join(", ")));
     }
 
@@ -566,19 +674,28 @@ private slots:
             pupils << QStringList{QString("Schueler%1").arg(pupil, 5, 10, QChar('0')), "Eva", "4a"};
         QVERIFY(DBaseFixture::write(m_pupilFile, {{"Name", 'C', 20}, {"Vorname", 'C', 20}, {"Klasse", 'C', 20}},
             pupils));
+        QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
+        QString error;
+        QVERIFY2(PostgresServer::shared().execute("CREATE DATABASE pedalo_absturz", &error), qPrintable(error));
     }
     void cleanupTestCase() { delete m_home; }
 
     void killedOperationLeavesASoundTable_data()
     {
         QTest::addColumn<QString>("operationName");
+        QTest::addColumn<bool>("onServer");
         for (const QString& name : operations().keys())
-            QTest::newRow(qPrintable(name)) << name;
+            QTest::newRow(qPrintable(name)) << name << false;
+        // The operations that write a tournament on the server in batches.
+        for (const QString& name : QStringList {"import", "recalc"})
+            QTest::newRow(qPrintable(name + " on the server")) << name << true;
     }
 
     void killedOperationLeavesASoundTable()
     {
         QFETCH(QString, operationName);
+        QFETCH(bool, onServer);
+        m_onServer = onServer;
         const Operation operation = operations().value(operationName);
 
         // The tournament before the operation, and after one complete run of it.
@@ -586,15 +703,16 @@ private slots:
         operation.prepare(original);
         const State before = state(operation, original);
         const QString completeRun = "Vollstaendig-" + operationName;
-        copyTournament(original, completeRun);
+        copyTournament(operation, original, completeRun);
         // Timed from the start of the process: making a restore's archive comes before it.
         std::unique_ptr<QProcess> reference(startCli(operation, completeRun));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(reference->waitForFinished(300000));
         const qint64 duration = clock.elapsed();
-        QCOMPARE(reference->exitCode(), 0);
-        QVERIFY(QString::fromUtf8(reference->readAllStandardError()).contains(operation.doneText));
+        const QString referenceOutput = QString::fromUtf8(reference->readAllStandardError());
+        QVERIFY2(reference->exitCode() == 0, qPrintable(referenceOutput));
+        QVERIFY2(referenceOutput.contains(operation.doneText), qPrintable(referenceOutput));
         const State complete = state(operation, completeRun);
         QCOMPARE(complete.integrity, QString("ok"));
         QVERIFY(complete != before);

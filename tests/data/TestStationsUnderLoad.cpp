@@ -1,23 +1,25 @@
-#include "data/engine/Connection.h"
-#include "data/engine/Session.h"
+#include "TestConfig.h"
 #include "data/TournamentData.h"
+#include "data/engine/Connection.h"
+#include "data/engine/ServerConnection.h"
+#include "data/engine/Session.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/EnvironmentFixture.h"
+#include "support/PostgresServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Tournament.h"
 #include "support/TournamentHome.h"
-#include "TestConfig.h"
 
 #include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
-
 #include <memory>
 
 // Several results stations save for the riders of one tournament at the same time, each in its
 // own process and each for its own task, as on tournament day. Whatever a station reported saved
-// must be in the table afterwards; whatever it could not save it must have said.
+// must be in the table afterwards; whatever it could not save it must have said. The tournament
+// is in a shared data folder or on a server the stations share.
 // PEDALO_STRESS_STATIONS sets the number of stations (4, at most 8), PEDALO_STRESS_TRIALS the
 // saves per station in twenties.
 class TestStationsUnderLoad : public QObject
@@ -34,21 +36,52 @@ private:
         return ok && value > 0 ? value : defaultValue;
     }
 
+    static ServerAddress serverAddress()
+    {
+        const PostgresServer& server = PostgresServer::shared();
+        return {server.socketFolder(), server.port(), "pedalo_stationen", server.superuser()};
+    }
+
 private slots:
-    void initTestCase() { m_home = new TournamentHome; }
-    void cleanupTestCase() { delete m_home; }
+    void initTestCase()
+    {
+        QVERIFY2(PostgresServer::shared().isRunning(), qPrintable(PostgresServer::shared().error()));
+        QString error;
+        QVERIFY2(PostgresServer::shared().execute("CREATE DATABASE pedalo_stationen", &error), qPrintable(error));
+        m_home = new TournamentHome;
+    }
+    void cleanupTestCase()
+    {
+        programEnvironment().run.onServer = false;
+        delete m_home;
+    }
+
+    void everySavedResultIsKept_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("data folder") << false;
+        QTest::newRow("server") << true;
+    }
 
     void everySavedResultIsKept()
     {
+        QFETCH(bool, onServer);
         const int stations = environmentNumber("PEDALO_STRESS_STATIONS", 4);
         const int saves = 3 * environmentNumber("PEDALO_STRESS_TRIALS", 20);
         QVERIFY2(stations <= 8, "one task field per station: A1 to A8");
 
         // Few riders, so that stations often meet on the same one.
-        Tournament::create("Sportfest");
-        programEnvironment().run.databaseName = "Sportfest";
+        ProgramEnvironment& env = programEnvironment();
+        env.run.onServer = onServer;
+        env.server = serverAddress();
+        env.run.databaseName = "Sportfest";
         {
             ScriptedPrompter prompter;
+            if (onServer)
+                QVERIFY(prompter.passes(
+                    tournamentData().createServerDatabase(env.server, "Sportfest", QDate(2011, 5, 12))));
+            else
+                Tournament::create("Sportfest");
             QVERIFY(prompter.passes(tournamentData().openDatabase(false)));
             for (int rider = 0; rider < 10; ++rider)
                 QVERIFY(Tournament::add(tournamentData().table(), QString("Fahrer%1").arg(rider), "Kim"));
@@ -59,9 +92,11 @@ private slots:
         for (int station = 0; station < stations; ++station) {
             auto process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(QStringLiteral(PEDALO_TEST_HELPER_DIR "/results_station"),
-                {programEnvironment().dataFolder(), "Sportfest", QString("A%1").arg(station + 1),
-                 QString::number(saves), QString::number(4711 + station)});
+            QStringList arguments {env.dataFolder(), "Sportfest", QString("A%1").arg(station + 1),
+                QString::number(saves), QString::number(4711 + station)};
+            if (onServer)
+                arguments << PostgresServer::shared().connectionString("pedalo_stationen");
+            process->start(QStringLiteral(PEDALO_TEST_HELPER_DIR "/results_station"), arguments);
             processes.push_back(std::move(process));
         }
         QList<QHash<qint64, int>> lastSaved(stations);
@@ -92,8 +127,12 @@ private slots:
         }
 
         Session session;
-        auto connection = Connection::open(Tournament::folder("Sportfest") + "/turnierdaten.dat", session, {});
-        QCOMPARE(connection->selectValue("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        const DatabaseLocation location = tournamentData().location();
+        const std::unique_ptr<Connection> connection = onServer
+            ? ServerConnection::open(location.connectionString, location.schema, session, {})
+            : Connection::open(location.folder + "/turnierdaten.dat", session, {});
+        if (!onServer)
+            QCOMPARE(connection->selectValue("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
         int lost = 0;
         for (int station = 0; station < stations; ++station) {
             const QString field = QString("A%1").arg(station + 1);
@@ -108,8 +147,8 @@ private slots:
                 }
             }
         }
-        qInfo("%d stations, %d saves each: %d saved, %d conflicts and %d other failures reported, %d lost",
-              stations, saves, saved, conflicts, failures, lost);
+        qInfo("%s: %d stations, %d saves each: %d saved, %d conflicts and %d other failures reported, %d lost",
+            onServer ? "server" : "data folder", stations, saves, saved, conflicts, failures, lost);
         for (const QString& text : std::as_const(failureTexts))
             qInfo("reported: %s", qPrintable(text));
         QCOMPARE(lost, 0);

@@ -1,6 +1,8 @@
 // One results station of a tournament on a shared data folder: saves random results for random
 // riders through the participant table as the results window does, and logs what it reported.
-//   results_station DATA_FOLDER DATABASE FIELD SAVES SEED
+//   results_station DATA_FOLDER DATABASE FIELD SAVES SEED [SERVER]
+// SERVER, a libpq connection string without password, opens the tournament DATABASE on that
+// server (this station's files in DATA_FOLDER) instead of the one in DATA_FOLDER.
 // Each line on stdout is one save: "saved START_NUMBER VALUE" when the save reported success,
 // "conflict START_NUMBER" when it reported that another station had changed the rider,
 // "failed START_NUMBER TEXT" when it failed for another reason it gave (a failure no command
@@ -35,7 +37,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 6)
+    if (arguments.size() != 6 && arguments.size() != 7)
         return 2;
     const QString field = arguments.at(3);
     const int saves = arguments.at(4).toInt();
@@ -46,6 +48,16 @@ int main(int argc, char* argv[])
     env.build();
     env.setDataFolder(arguments.at(1));
     env.run.databaseName = arguments.at(2);
+    if (arguments.size() == 7) {
+        QString refusal;
+        const std::optional<ServerAddress> server = ServerAddress::fromConnectionString(arguments.at(6), &refusal);
+        if (!server) {
+            QTextStream(stderr) << refusal << Qt::endl;
+            return 2;
+        }
+        env.server = *server;
+        env.run.onServer = true;
+    }
     TournamentData data(env);
     data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
     if (!data.openDatabase(false).succeeded())

@@ -60,6 +60,27 @@ QByteArray parameterText(const QVariant& value)
     }
 }
 
+// The parameters of one statement as libpq takes them: texts, a null pointer for null.
+struct ParameterTexts
+{
+    explicit ParameterTexts(const QVariantList& params)
+        : texts(size_t(params.size()))
+        , values(size_t(params.size()), nullptr)
+    {
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            if (params[i].isValid() && !params[i].isNull()) {
+                texts[size_t(i)] = parameterText(params[i]);
+                values[size_t(i)] = texts[size_t(i)].constData();
+            }
+        }
+    }
+    ParameterTexts(const ParameterTexts&) = delete;
+    ParameterTexts& operator=(const ParameterTexts&) = delete;
+
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+};
+
 bool isLocalHost(const QString& host)
 {
     if (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@'))
@@ -114,10 +135,17 @@ class ServerConnection::Backend : public Connection::Statement::Backend
 public:
     Backend(ServerConnection& connection, const QString& sql)
         : m_connection(connection)
+        , m_alive(connection.m_alive)
     {
         int parameters = 0;
         m_sql = ServerSql::translate(sql, &parameters);
         m_params.resize(parameters);
+    }
+    ~Backend() override
+    {
+        if (!m_prepared.name.isEmpty() && !m_alive.expired()
+            && m_prepared.connection == m_connection.m_connections)
+            m_connection.m_discarded.append(m_prepared.name);
     }
 
     void bind(int index, const QVariant& value) override
@@ -213,11 +241,13 @@ private:
     {
         if (m_result)
             return;
-        m_result = m_connection.run(m_sql, m_params);
+        m_result = m_connection.run(m_sql, m_params, &m_prepared);
         m_row = -1;
     }
 
     ServerConnection& m_connection;
+    std::weak_ptr<ServerConnection*> m_alive;
+    ServerConnection::Prepared m_prepared;
     QByteArray m_sql;
     QVariantList m_params;
     Result m_result;
@@ -359,6 +389,9 @@ bool ServerConnection::reconnectInBackground()
     switch (PQresetPoll(m_conn)) {
     case PGRES_POLLING_OK:
         m_reconnect = Reconnect::Idle;
+        // A new connection holds none of the statements prepared on the old one.
+        ++m_connections;
+        m_discarded.clear();
         configure();
         // Whatever other stations saved while the connection was down was not heard of.
         return true;
@@ -425,29 +458,90 @@ void ServerConnection::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw ServerErrors::unreachable(displayName(m_conn));
+    ++m_connections;
+    m_discarded.clear();
     configure();
 }
 
-ServerConnection::Result ServerConnection::run(const QByteArray& sql, const QVariantList& params)
+QByteArray ServerConnection::preparedName(const QByteArray& sql, int parameters, Prepared* prepared)
+{
+    if (!prepared || (++prepared->runs < 2 && prepared->name.isEmpty()))
+        return {};
+    if (prepared->connection == m_connections && !prepared->name.isEmpty())
+        return prepared->name;
+    const QByteArray name = QByteArray("pedalo_") + QByteArray::number(++m_preparedCount);
+    const Result made(PQprepare(m_conn, name.constData(), sql.constData(), parameters, nullptr));
+    if (!made.succeeded())
+        failWith(made);
+    prepared->name = name;
+    prepared->connection = m_connections;
+    return name;
+}
+
+ServerConnection::Result ServerConnection::run(const QByteArray& sql, const QVariantList& params, Prepared* prepared)
 {
     ensureConnected();
+    for (const QByteArray& name : std::exchange(m_discarded, {}))
+        m_deferred.prepend("DEALLOCATE " + name);
+    const QByteArray name = preparedName(sql, int(params.size()), prepared);
+    if (!m_deferred.isEmpty())
+        return runAfterDeferred(name.isEmpty() ? sql : name, params, name.isEmpty() ? nullptr : prepared);
     Result result;
-    if (params.isEmpty()) {
+    const ParameterTexts texts(params);
+    if (!name.isEmpty()) {
+        result = Result(PQexecPrepared(
+            m_conn, name.constData(), int(params.size()), texts.values.data(), nullptr, nullptr, 0));
+    } else if (params.isEmpty()) {
         result = Result(PQexec(m_conn, sql.constData()));
     } else {
-        std::vector<QByteArray> texts(size_t(params.size()));
-        std::vector<const char*> values(size_t(params.size()), nullptr);
-        for (qsizetype i = 0; i < params.size(); ++i) {
-            if (params[i].isValid() && !params[i].isNull()) {
-                texts[size_t(i)] = parameterText(params[i]);
-                values[size_t(i)] = texts[size_t(i)].constData();
-            }
-        }
-        result = Result(
-            PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        result = Result(PQexecParams(
+            m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0));
     }
     if (!result.succeeded())
         failWith(result);
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+        m_changes = QByteArray(PQcmdTuples(result.get())).toInt();
+    return result;
+}
+
+ServerConnection::Result ServerConnection::runAfterDeferred(
+    const QByteArray& sql, const QVariantList& params, const Prepared* prepared)
+{
+    const QList<QByteArray> deferred = std::exchange(m_deferred, {});
+    const ParameterTexts texts(params);
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    for (const QByteArray& statement : deferred)
+        sent = sent && PQsendQueryParams(m_conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (prepared)
+        sent = sent
+            && PQsendQueryPrepared(m_conn, sql.constData(), int(params.size()), texts.values.data(), nullptr, nullptr, 0)
+                == 1;
+    else
+        sent = sent
+            && PQsendQueryParams(
+                   m_conn, sql.constData(), int(params.size()), nullptr, texts.values.data(), nullptr, nullptr, 0)
+                == 1;
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    // Each statement's result, then the end of the pipeline; after a failure the server skips the
+    // statements that follow it.
+    Result failure;
+    Result result;
+    for (qsizetype statement = 0; sent && statement <= deferred.size(); ++statement) {
+        Result first(PQgetResult(m_conn));
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        if (!first.succeeded() && !failure)
+            failure = std::move(first);
+        else if (statement == deferred.size())
+            result = std::move(first);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            sent = false;
+    }
+    if (sent)
+        PQclear(PQgetResult(m_conn));
+    PQexitPipelineMode(m_conn);
+    if (failure || !sent || !result.succeeded())
+        failWith(failure ? failure : result);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
         m_changes = QByteArray(PQcmdTuples(result.get())).toInt();
     return result;
@@ -489,7 +583,10 @@ qint64 ServerConnection::lastInsertId()
 
 void ServerConnection::begin()
 {
-    run(m_depth == 0 ? QByteArray("BEGIN") : QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth), {});
+    if (m_depth == 0)
+        run("BEGIN", {});
+    else
+        m_deferred.append(QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth));
     ++m_depth;
 }
 
@@ -498,10 +595,17 @@ void ServerConnection::commit()
     if (m_depth == 0)
         return;
     if (m_depth > 1) {
-        run(QByteArray("RELEASE SAVEPOINT sp") + QByteArray::number(m_depth - 1), {});
         --m_depth;
+        const QByteArray savepoint = QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth);
+        // A savepoint that nothing ran in need not be made at all.
+        if (!m_deferred.isEmpty() && m_deferred.last() == savepoint)
+            m_deferred.removeLast();
+        else
+            m_deferred.append("RELEASE " + savepoint);
         return;
     }
+    // The commit takes the savepoints still open with it.
+    m_deferred.clear();
     // The server ends the transaction with every COMMIT, whether it saved or not.
     Result result;
     try {
@@ -524,6 +628,13 @@ void ServerConnection::rollback()
     if (m_depth == 0)
         return;
     --m_depth;
+    const QByteArray savepoint = QByteArray("SAVEPOINT sp") + QByteArray::number(m_depth);
+    if (m_depth > 0 && !m_deferred.isEmpty() && m_deferred.last() == savepoint) {
+        m_deferred.removeLast();
+        return;
+    }
+    // What is still deferred lies inside what is rolled back now.
+    m_deferred.clear();
     if (m_broken) {
         m_broken = m_depth > 0;
         return;

@@ -75,7 +75,20 @@ private:
     void ensureConnected();
     // The same without waiting, a step at each call; true once connected again.
     bool reconnectInBackground();
-    Result run(const QByteArray& sql, const QVariantList& params);
+    // A statement run more than once is prepared on the server at its second run, so that the
+    // server parses and plans it once; `name` is empty until then and after a reconnection.
+    struct Prepared
+    {
+        QByteArray name;
+        int connection = -1;
+        int runs = 0;
+    };
+    Result run(const QByteArray& sql, const QVariantList& params, Prepared* prepared = nullptr);
+    // Sends the deferred statements and then `sql` in one round trip.
+    Result runAfterDeferred(const QByteArray& sql, const QVariantList& params, const Prepared* prepared);
+    // The statement's server name when it is prepared on this connection (preparing it now if it
+    // runs for the second time), else empty.
+    QByteArray preparedName(const QByteArray& sql, int parameters, Prepared* prepared);
     [[noreturn]] void failWith(const Result& result);
 
     pg_conn* m_conn;
@@ -94,4 +107,14 @@ private:
         Reading
     };
     Reconnect m_reconnect = Reconnect::Idle;
+    // The savepoints that writes inside a batch open and release, sent only with the next
+    // statement: a record of a batch then costs two round trips to the server instead of four.
+    QList<QByteArray> m_deferred;
+    // Counts the connections made: a new one holds no prepared statement of an earlier one.
+    int m_connections = 0;
+    int m_preparedCount = 0;
+    // Prepared statements no longer used, given up with the next statement sent; and a token the
+    // statements hold to see whether the connection is still there.
+    QList<QByteArray> m_discarded;
+    std::shared_ptr<ServerConnection*> m_alive = std::make_shared<ServerConnection*>(this);
 };

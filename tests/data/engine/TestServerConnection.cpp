@@ -30,6 +30,16 @@ private:
     std::unique_ptr<Table> m_table;
     QList<int> m_codes;
 
+    enum Write
+    {
+        Saves, // inserts one record
+        FailsAfterSaving, // inserts one record, then a statement fails
+        FailsAtOnce, // its first statement fails
+        RunsNothing,
+        NestedSaves, // inserts one record inside a write of its own
+        NestedFails // inserts one record, then a write inside it fails, which the outer one catches
+    };
+
     PostgresServer& server() { return PostgresServer::shared(); }
 
     int count()
@@ -40,9 +50,10 @@ private:
 
     // Ends this station's connection on the server's side, as a network failure or an
     // administrator does; returns once the server process is gone.
-    void terminateConnection()
+    void terminateConnection() { terminateConnection(m_database->connection()); }
+    void terminateConnection(Connection& connection)
     {
-        const QString pid = m_database->connection().selectValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
+        const QString pid = connection.selectValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
         QString error;
         QVERIFY2(server().execute(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid), &error),
             qPrintable(error));
@@ -267,6 +278,117 @@ private slots:
         QVERIFY(insert(QStringLiteral("Vierter")));
         batch.finish();
         QCOMPARE(count(), 1);
+    }
+
+    // Inside a batch every write has a savepoint of its own, made on the server only together
+    // with the write's first statement: a write that fails undoes itself alone, whatever comes
+    // before and after it, and a write that ran nothing leaves nothing behind.
+    void failedWriteInABatchUndoesOnlyItself_data()
+    {
+        QTest::addColumn<QList<int>>("writes");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("fails first") << QList<int> {FailsAfterSaving, Saves, Saves} << QStringList {"W2", "W3"};
+        QTest::newRow("fails between") << QList<int> {Saves, FailsAfterSaving, Saves} << QStringList {"W1", "W3"};
+        QTest::newRow("fails last") << QList<int> {Saves, Saves, FailsAfterSaving} << QStringList {"W1", "W2"};
+        QTest::newRow("fails at once") << QList<int> {Saves, FailsAtOnce, Saves} << QStringList {"W1", "W3"};
+        QTest::newRow("several fail") << QList<int> {FailsAtOnce, FailsAfterSaving, Saves, FailsAtOnce, Saves}
+                                      << QStringList {"W3", "W5"};
+        QTest::newRow("runs nothing") << QList<int> {RunsNothing, Saves, RunsNothing, FailsAtOnce, RunsNothing}
+                                      << QStringList {"W2"};
+        QTest::newRow("nested") << QList<int> {NestedSaves, NestedFails, Saves} << QStringList {"W1", "W1i", "W2", "W3"};
+    }
+
+    void failedWriteInABatchUndoesOnlyItself()
+    {
+        QFETCH(QList<int>, writes);
+        QFETCH(QStringList, kept);
+        const std::unique_ptr<Connection> connection = TableFixture::open(m_location, m_session);
+        const auto save = [&](const QString& name) {
+            connection->exec(QStringLiteral("INSERT INTO teilnehmer (Name, Vorname) VALUES (?, 'Kim')"), {name});
+        };
+        const auto fail = [&] { connection->exec(QStringLiteral("SELECT 1 / 0")); };
+        connection->begin();
+        int failures = 0;
+        for (int i = 0; i < writes.size(); ++i) {
+            const QString name = QStringLiteral("W%1").arg(i + 1);
+            try {
+                connection->write([&] {
+                    switch (writes.at(i)) {
+                    case Saves:
+                        save(name);
+                        break;
+                    case FailsAfterSaving:
+                        save(name);
+                        fail();
+                        break;
+                    case FailsAtOnce:
+                        fail();
+                        break;
+                    case RunsNothing:
+                        break;
+                    case NestedSaves:
+                    case NestedFails:
+                        save(name);
+                        try {
+                            connection->write([&] {
+                                save(name + QStringLiteral("i"));
+                                if (writes.at(i) == NestedFails)
+                                    fail();
+                            });
+                        } catch (const EngineError&) {
+                            ++failures;
+                        }
+                        break;
+                    }
+                });
+            } catch (const EngineError&) {
+                ++failures;
+            }
+        }
+        QCOMPARE(connection->transactionDepth(), 1);
+        connection->commit();
+        QCOMPARE(failures, int(std::count_if(writes.begin(), writes.end(), [](int write) {
+            return write == FailsAfterSaving || write == FailsAtOnce || write == NestedFails;
+        })));
+        QStringList names;
+        for (const QVariantList& row : connection->select(QStringLiteral("SELECT Name FROM teilnehmer ORDER BY Name")))
+            names << row.value(0).toString();
+        QCOMPARE(names, kept);
+    }
+
+    // A statement run again and again is parsed and planned on the server once; one no longer
+    // used is given up there, and one kept across a reconnection is made again on the new one.
+    void repeatedStatementsArePreparedOnce()
+    {
+        const std::unique_ptr<Connection> connection = TableFixture::open(m_location, m_session);
+        connection->exec(QStringLiteral("INSERT INTO teilnehmer (Name, Vorname) VALUES ('Kurz', 'Kim')"));
+        const QString prepared = QStringLiteral("SELECT count(*) FROM pg_prepared_statements");
+        for (int round = 0; round < 20; ++round) {
+            Connection::Statement count(*connection, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE Name = ?"));
+            for (const QString name : {"Kurz", "Lang", "Kurz"}) {
+                count.bind(1, name);
+                QVERIFY(count.step());
+                QCOMPARE(count.column(0).toInt(), name == QLatin1String("Kurz") ? 1 : 0);
+                count.reset();
+            }
+        }
+        QCOMPARE(connection->selectValue(prepared).toInt(), 0);
+
+        Connection::Statement kept(*connection, QStringLiteral("SELECT Vorname FROM teilnehmer WHERE Name = ?"));
+        const auto firstName = [&] {
+            kept.bind(1, QStringLiteral("Kurz"));
+            const QString name = kept.step() ? kept.column(0).toString() : QString();
+            kept.reset();
+            return name;
+        };
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(connection->selectValue(prepared).toInt(), 1);
+        terminateConnection(*connection);
+        QVERIFY_THROWS_EXCEPTION(EngineError, firstName());
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(firstName(), QStringLiteral("Kim"));
+        QCOMPARE(connection->selectValue(prepared).toInt(), 1);
     }
 
     void reconnectsAfterServerRestart()
