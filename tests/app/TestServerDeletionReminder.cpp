@@ -3,9 +3,11 @@
 #include "data/engine/Connection.h"
 #include "data/engine/Session.h"
 #include "dbadmin/DataProtection.h"
+#include "dbadmin/ZipReader.h"
 #include "environment/ProgramEnvironment.h"
 #include "environment/ProgramSettings.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/PostgresServer.h"
@@ -60,6 +62,20 @@ class TestServerDeletionReminder : public QObject
         if (!read.succeeded())
             qWarning("%s", qPrintable(read.text()));
         return settings;
+    }
+
+    static QByteArray archiveEntry(const QString& archive, const QString& name)
+    {
+        ZipReader zip(archive);
+        QByteArray bytes;
+        for (int i = 0; zip.isOpen() && i < zip.count(); ++i) {
+            if (zip.entry(i).name == name)
+                zip.read(i, [&bytes](QByteArrayView piece) {
+                    bytes += piece.toByteArray();
+                    return true;
+                });
+        }
+        return bytes;
     }
 
     static QList<ScriptedPrompter::Shown> reminders(const ScriptedPrompter& prompter)
@@ -215,6 +231,57 @@ private slots:
         MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
         QVERIFY(window.start());
         QCOMPARE(reminders(prompter).size(), remindedAgain ? 1 : 0);
+    }
+
+    // The backup offered before anonymising is of the tournament reminded of: the server's, or at
+    // start the folder's of the same name while the server's is open.
+    void theBackupFirstIsOfTheTournamentRemindedOf_data()
+    {
+        QTest::addColumn<QVariantList>("answers");
+        QTest::addColumn<QByteArray>("archivedDate");
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("folderName");
+        const QString archive = QDir::tempPath() + "/pedalo-erinnerung-sicherung.zip";
+        // "Anonymisieren", "Sicherungsdatei anlegen und anonymisieren", the archive's name.
+        QTest::newRow("server tournament")
+            << QVariantList {100, 100, archive} << QByteArray("12.05.2026") << "Teilnehmer"
+            << "Kowalski";
+        // The folder's first, then "Später" for the server's.
+        QTest::newRow("folder of the same name")
+            << QVariantList {100, 100, archive, 103} << QByteArray("12.05.2025") << "Kowalski"
+            << "Teilnehmer";
+    }
+
+    void theBackupFirstIsOfTheTournamentRemindedOf()
+    {
+        QFETCH(QVariantList, answers);
+        QFETCH(QByteArray, archivedDate);
+        QFETCH(QString, serverName);
+        QFETCH(QString, folderName);
+        const QString archive = answers.at(2).toString();
+        QFile::remove(archive);
+        if (folderName == "Teilnehmer") {
+            IniFile folderSettings(Tournament::folder("Sommerfest") + "/pedalo.ini");
+            QVERIFY(folderSettings.load());
+            folderSettings.writeString("Pedalo", "Wettkampfdatum", "12.05.2025");
+            QVERIFY(folderSettings.save());
+        }
+        {
+            ScriptedPrompter prompter;
+            for (const QVariant& answer : answers)
+                prompter.answer(answer);
+            MainWindow window(tournamentData(), programEnvironment(), currentScriptedPrompter());
+            QVERIFY(window.start());
+            QVERIFY2(prompter.pendingAnswers() == 0, qPrintable(prompter.texts().join("\n")));
+            QVERIFY(programEnvironment().run.onServer);
+            QVERIFY(tournamentData().isOpen());
+            window.close();
+        }
+        const QByteArray settings = archiveEntry(archive, "Sommerfest/pedalo.ini");
+        QVERIFY2(settings.contains("Wettkampfdatum=" + archivedDate), settings.constData());
+        QFile::remove(archive);
+        QCOMPARE(onServer("SELECT name FROM \"Sommerfest\".turnierdaten"), serverName);
+        QCOMPARE(folderRows("Sommerfest").first().first().toString(), folderName);
     }
 
     // A tournament made while an anonymised one with a date of its own was open takes neither: it
