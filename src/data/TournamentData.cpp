@@ -224,7 +224,7 @@ Prompter::TaskDialog TournamentData::notice(
 Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) const
 {
     if (m_environment.run.onServer) {
-        const QString server = m_environment.server.displayName().toHtmlEscaped();
+        const QString server = m_environment.server.shownAddress().toHtmlEscaped();
         const QString content = QStringLiteral("Das Turnier <b>") + databaseName.toHtmlEscaped()
             + QStringLiteral("</b> auf dem Server <b>") + server
             + QStringLiteral("</b> wurde nicht gefunden oder konnte nicht geöffnet werden.<BR><BR>")

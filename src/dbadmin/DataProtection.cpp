@@ -143,8 +143,12 @@ Prompter::TaskDialog DataProtection::overdueNotice(const QList<Overdue>& overdue
 {
     QString list;
     for (const Overdue& entry : overdue)
-        list += QStringLiteral("• <b>") + entry.database.toHtmlEscaped() + QStringLiteral("</b> (Löschdatum ")
-            + entry.deletionDate.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(")<br>");
+        list += QStringLiteral("• <b>") + entry.database.toHtmlEscaped() + QStringLiteral("</b>")
+            + (entry.place == Place::Server
+                    ? QStringLiteral(" auf dem Server ") + m_data.environment().server.shownAddress().toHtmlEscaped()
+                    : QString())
+            + QStringLiteral(" (Löschdatum ") + entry.deletionDate.toString(QStringLiteral("dd.MM.yyyy"))
+            + QStringLiteral(")<br>");
     const QString content
         = (overdue.size() == 1 ? QStringLiteral("Für dieses Turnier") : QStringLiteral("Für diese Turniere"))
         + QStringLiteral(" ist das Löschdatum der Schülerdaten überschritten:<br><br>") + list

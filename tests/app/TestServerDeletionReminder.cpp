@@ -160,7 +160,8 @@ private slots:
         QVERIFY(window.start());
         const QList<ScriptedPrompter::Shown> shown = reminders(prompter);
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().text.contains("• <b>Sommerfest</b> (Löschdatum 12.08.2026)<br>"),
+        QVERIFY2(shown.first().text.contains("• <b>Sommerfest</b> auf dem Server localhost:"
+                     + QString::number(address().port) + "/pedalo_erinnerung (Löschdatum 12.08.2026)<br>"),
             qPrintable(shown.first().text));
         QCOMPARE(shown.first().buttons,
             QStringList({"Anonymisieren", "Turnier löschen", "Neues Löschdatum festlegen", "Später"}));
@@ -338,7 +339,7 @@ private slots:
         prompter.show(result);
         const ScriptedPrompter::Shown shown = prompter.last();
         QCOMPARE(shown.instruction, QString("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
-        QVERIFY2(shown.text.contains("Das Turnier <b>Fehlt</b> auf dem Server <b>" + address().displayName()),
+        QVERIFY2(shown.text.contains("Das Turnier <b>Fehlt</b> auf dem Server <b>" + address().shownAddress()),
             qPrintable(shown.text));
         for (const QString& advice : {"ob der Server läuft", "Namen der Datenbank", "Kennwort des Benutzers"})
             QVERIFY2(shown.text.contains(advice), qPrintable(advice));

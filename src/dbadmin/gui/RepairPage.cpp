@@ -61,7 +61,7 @@ bool confirmServerDeletion(Prompter& prompter, const TournamentData& data, const
     return confirmed(prompter,
         data.notice(QStringLiteral("Datenbank löschen?"),
             QStringLiteral("Das Turnier <b>") + database.toHtmlEscaped() + QStringLiteral("</b> auf dem Server <b>")
-                + server.displayName().toHtmlEscaped()
+                + server.shownAddress().toHtmlEscaped()
                 + QStringLiteral("</b> wird komplett gelöscht, für alle Stationen.<br><br>")
                 + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
             Prompter::Icon::Question),
