@@ -484,7 +484,10 @@ void MainWindow::finish()
 void MainWindow::remindOfBackup()
 {
     const QString database = m_environment.run.databaseName;
-    if (!m_environment.run.autoBackup || database.isEmpty())
+    // A server tournament is saved to by every station and kept by the server: the time of this
+    // station's last backup says nothing about whether the others' saves are backed up, and the
+    // data folder holds no table of it to compare. Its backups are made from "Datensicherung".
+    if (!m_environment.run.autoBackup || database.isEmpty() || m_environment.run.onServer)
         return;
     const QString folder = m_environment.dataFolder() + database;
     if (!QFileInfo(folder).isDir() || !BackupMarker::changedSinceBackup(m_environment, folder))

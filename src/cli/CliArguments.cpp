@@ -113,8 +113,7 @@ const QList<CliArguments::Command>& CliArguments::commands()
             "  pedalo-cli [--data-folder DIR] backup --db NAME [--to DATEI.zip]\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return BackupCommands::backup(commands, arguments);
-            },
-            true},
+            }},
         {"restore", "DATEI.zip|DATEI.kwz|DATEI.bkp", "holt ein gesichertes Turnier zurück", {},
             "  pedalo-cli [--data-folder DIR] restore DATEI.zip|DATEI.kwz|DATEI.bkp\n",
             [](CliCommands& commands, const QStringList& arguments) {
@@ -157,15 +156,13 @@ const QList<CliArguments::Command>& CliArguments::commands()
             {}, "  pedalo-cli [--data-folder DIR] expired\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return PrivacyCommands::expired(commands, arguments);
-            },
-            true},
+            }},
         {"anonymise", "", "ersetzt die Namen eines Turniers durch Startnummern und entfernt Jahrgang und Anschrift",
             {databaseOption, {"backup", nullptr, "vorher eine Sicherungsdatei im Sicherungsordner anlegen"}},
             "  pedalo-cli [--data-folder DIR] anonymise --db NAME [--backup]\n",
             [](CliCommands& commands, const QStringList& arguments) {
                 return PrivacyCommands::anonymise(commands, arguments);
-            },
-            true},
+            }},
         {"info", "", "schreibt alle gespeicherten Daten eines Teilnehmers als PDF (Auskunft für die Eltern)",
             {databaseOption, {"number", "NR", "die Startnummer", true}, {"pdf", "DATEI.pdf", "die PDF-Datei", true}},
             "  pedalo-cli [--data-folder DIR] info --db NAME --number NR --pdf DATEI.pdf\n",

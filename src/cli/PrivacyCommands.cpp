@@ -22,7 +22,16 @@ int PrivacyCommands::expired(CliCommands& commands, const QStringList& arguments
     const ProgramEnvironment& env = commands.data().environment();
     if (!commands.prompter().passes(commands.data().environment().checkDataFolder()))
         return 1;
-    const QList<DataProtection::Overdue> overdue = DataProtection::overdueTournaments(env.dataFolder(), Clock::today());
+    QList<DataProtection::Overdue> overdue;
+    if (env.run.onServer) {
+        CommandResult listed;
+        overdue = DataProtection(commands.data()).overdueOnServer(Clock::today(), &listed);
+        // A server that cannot be read is no server without overdue tournaments.
+        if (!commands.prompter().passes(listed))
+            return 2;
+    } else {
+        overdue = DataProtection::overdueTournaments(env.dataFolder(), Clock::today());
+    }
     QTextStream out(stdout);
     for (const DataProtection::Overdue& entry : overdue)
         out << entry.database << QLatin1Char('\t') << entry.deletionDate.toString(QStringLiteral("dd.MM.yyyy"))
@@ -52,7 +61,9 @@ int PrivacyCommands::anonymise(CliCommands& commands, const QStringList& argumen
         if (written.outcome != BackupArchive::Outcome::Written)
             return 1;
     }
-    const CommandResult result = protection.anonymise(database, Clock::today());
+    const DataProtection::Place place
+        = data.environment().run.onServer ? DataProtection::Place::Server : DataProtection::Place::DataFolder;
+    const CommandResult result = protection.anonymise(database, place, Clock::today());
     commands.prompter().show(result);
     if (!result.succeeded())
         return 1;

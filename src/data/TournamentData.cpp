@@ -72,7 +72,7 @@ QString folderNameOf(const ServerAddress& server)
 }
 
 // Below the data folder, in a folder no list of tournaments shows (its name begins with "_").
-QString stationFolder(const ProgramEnvironment& env, const ServerAddress& server, const QString& name)
+QString stationFolderOf(const ProgramEnvironment& env, const ServerAddress& server, const QString& name)
 {
     return env.dataFolder() + QStringLiteral("_Server/") + folderNameOf(server) + QLatin1Char('/') + name;
 }
@@ -81,8 +81,13 @@ QString stationFolder(const ProgramEnvironment& env, const ServerAddress& server
 QString TournamentData::databaseFolder() const
 {
     if (m_environment.run.onServer)
-        return stationFolder(m_environment, m_environment.server, m_environment.run.databaseName);
+        return stationFolderOf(m_environment, m_environment.server, m_environment.run.databaseName);
     return m_environment.dataFolder() + m_environment.run.databaseName;
+}
+
+QString TournamentData::stationFolder(const ServerAddress& server, const QString& name) const
+{
+    return stationFolderOf(m_environment, server, name);
 }
 
 DatabaseLocation TournamentData::location() const
@@ -218,6 +223,23 @@ Prompter::TaskDialog TournamentData::notice(
 
 Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) const
 {
+    if (m_environment.run.onServer) {
+        const QString server = m_environment.server.shownAddress().toHtmlEscaped();
+        const QString content = QStringLiteral("Das Turnier <b>") + databaseName.toHtmlEscaped()
+            + QStringLiteral("</b> auf dem Server <b>") + server
+            + QStringLiteral("</b> wurde nicht gefunden oder konnte nicht geöffnet werden.<BR><BR>")
+            + QStringLiteral("Abhilfe:<BR><BR>")
+            + QStringLiteral("• Prüfen Sie, ob der Server läuft und von diesem Rechner aus erreichbar ist "
+                             "(Netzwerkverbindung, Firewall)<BR><BR>")
+            + QStringLiteral("• Prüfen Sie die Adresse des Servers, den Namen der Datenbank und den Benutzer<BR>   "
+                             "(<i>Datei>Wettkampf auswählen</i>, \"auf dem Server\")<BR><BR>")
+            + QStringLiteral("• Geben Sie das gültige Kennwort des Benutzers auf dem Server ein<BR><BR>")
+            + QStringLiteral("• Prüfen Sie den Namen des Turniers, oder wählen Sie ein anderes<BR>   "
+                             "(<i>Datei>Wettkampf auswählen</i>)<BR><BR>")
+            + QStringLiteral("Server:<BR><BR>") + server;
+        return notice(
+            QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
+    }
     const QString content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
         + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
                          "anderen Gründen nicht geöffnet werden.<BR><BR>")
@@ -327,8 +349,13 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
         TournamentSettings& pedalo = m_settings;
         pedalo.iniFileName = folder + TournamentSettings::fileName();
         pedalo.date = date;
-        // Whatever the tournament open before left unfinished is not the new one's.
+        // Whatever the tournament open before left unfinished is not the new one's, nor its
+        // deletion date or the day its names were taken out: the new one holds names until its own.
         pedalo.recalculationBegun = QDate();
+        pedalo.deletionDate = QDate();
+        pedalo.anonymisedOn = QDate();
+        // A folder's settings are its own, never shared with a server tournament open before.
+        pedalo.share = nullptr;
         written = pedalo.save();
     }
     if (written) {
@@ -357,7 +384,7 @@ CommandResult TournamentData::createDatabase(const QString& name, const QDate& d
 CommandResult TournamentData::createServerDatabase(const ServerAddress& server, const QString& name, const QDate& date)
 {
     closeDatabase();
-    const QString folder = stationFolder(m_environment, server, name);
+    const QString folder = stationFolderOf(m_environment, server, name);
     const DatabaseLocation place = DatabaseLocation::onServer(server.connectionString(), name);
     try {
         ParticipantTable::create(place, m_session);
@@ -368,6 +395,8 @@ CommandResult TournamentData::createServerDatabase(const ServerAddress& server, 
         QFile::remove(pedalo.iniFileName);
         pedalo.date = date;
         pedalo.recalculationBegun = QDate();
+        pedalo.deletionDate = QDate();
+        pedalo.anonymisedOn = QDate();
         Database tournament(m_session);
         tournament.setLocation(place);
         tournament.connect(ParticipantTable::fileName());
@@ -392,6 +421,75 @@ CommandResult TournamentData::createServerDatabase(const ServerAddress& server, 
             QStringLiteral("Fehler beim Anlegen der Datenbank:\r") + failure.message());
     }
     return CommandResult::done();
+}
+
+namespace {
+// The server's text of the settings as this station's copy in `folder`.
+void writeSettingsCopy(const QString& folder, const QString& text)
+{
+    if (ensureFolder(folder))
+        restrictAccess(folder, {});
+    IniFile copy(folder + QLatin1Char('/') + TournamentSettings::fileName());
+    QBuffer bytes;
+    bytes.setData(text.toUtf8());
+    bytes.open(QIODevice::ReadOnly);
+    copy.load(bytes);
+    copy.save();
+}
+
+TournamentSettings settingsInFolder(const QString& folder)
+{
+    TournamentSettings settings;
+    settings.iniFileName = folder + QLatin1Char('/') + TournamentSettings::fileName();
+    settings.load();
+    return settings;
+}
+} // namespace
+
+TournamentSettings TournamentData::serverSettings(const ServerAddress& server, const QString& name, CommandResult* read)
+{
+    const QString folder = stationFolder(server, name);
+    try {
+        Database tournament(m_session);
+        tournament.setLocation(DatabaseLocation::onServer(server.connectionString(), name));
+        tournament.connect(ParticipantTable::fileName(), true);
+        writeSettingsCopy(folder, tournament.storedText(TournamentSettings::sharedKey()));
+        *read = CommandResult::done();
+    } catch (const EngineError& failure) {
+        *read = CommandResult::failed(failure.message());
+        return {};
+    }
+    return settingsInFolder(folder);
+}
+
+CommandResult TournamentData::changeServerSettings(
+    const ServerAddress& server, const QString& name, const std::function<void(TournamentSettings&)>& change)
+{
+    const QString folder = stationFolder(server, name);
+    QString error;
+    try {
+        Database tournament(m_session);
+        tournament.setLocation(DatabaseLocation::onServer(server.connectionString(), name));
+        tournament.connect(ParticipantTable::fileName());
+        writeSettingsCopy(folder, tournament.storedText(TournamentSettings::sharedKey()));
+        TournamentSettings settings = settingsInFolder(folder);
+        change(settings);
+        settings.share = [&tournament](const QByteArray& bytes, QString* shareError) {
+            try {
+                tournament.storeText(TournamentSettings::sharedKey(), IniFile::decode(bytes));
+                return true;
+            } catch (const EngineError& failure) {
+                if (shareError)
+                    *shareError = failure.message();
+                return false;
+            }
+        };
+        if (settings.save(&error))
+            return CommandResult::done();
+    } catch (const EngineError& failure) {
+        error = failure.message();
+    }
+    return CommandResult::failed(QStringLiteral("Die Turnierdaten konnten nicht gespeichert werden: ") + error);
 }
 
 TournamentData::TournamentNames TournamentData::serverTournaments(const ServerAddress& server)

@@ -83,6 +83,8 @@ public:
     // The tournament's folder; for one on a server, this station's folder for its files there
     // (its copy of the settings, what was printed).
     QString databaseFolder() const;
+    // This station's folder for its files of the tournament `name` on `server`.
+    QString stationFolder(const ServerAddress& server, const QString& name) const;
     // Where the tournament of the program environment lives: its folder, or its schema on the server.
     DatabaseLocation location() const;
     // Opens the database named in the program environment. Done also when it opened read-only
@@ -112,6 +114,14 @@ public:
     };
     // The tournaments on the server, in German order; the server's refusal in German when it cannot be read.
     TournamentNames serverTournaments(const ServerAddress& server);
+
+    // The settings the tournament `name` on `server` shares with every station, as the server keeps
+    // them (written into this station's copy of them); Failed in *read when the server cannot be read.
+    TournamentSettings serverSettings(const ServerAddress& server, const QString& name, CommandResult* read);
+    // Lets `change` alter those settings and shares them again, without the tournament being open
+    // here; Failed with the reason when they could be neither read nor shared.
+    CommandResult changeServerSettings(
+        const ServerAddress& server, const QString& name, const std::function<void(TournamentSettings&)>& change);
 
     // The certificate template the program brings along, written into the forms folder.
     static QString defaultCertificateFile() { return QStringLiteral("Urkunde Pedalo.fr3"); }

@@ -11,6 +11,14 @@
 
 #include <QFileInfo>
 
+namespace {
+CommandResult noTournamentToAnonymise()
+{
+    return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
+        QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht anonymisiert werden"), true);
+}
+} // namespace
+
 TournamentMaintenance::TournamentMaintenance(TournamentData& data)
     : m_data(data)
 {
@@ -43,16 +51,21 @@ CommandResult TournamentMaintenance::optimizeDatabase(const QString& folder)
 
 CommandResult TournamentMaintenance::anonymise(const QString& folder)
 {
-    if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName()))) {
-        return CommandResult::refused().tell(CommandResult::Notice::Kind::Message,
-            QStringLiteral("Die ausgewählte Datenbank existiert nicht und kann daher nicht anonymisiert werden"), true);
-    }
+    if (!QFileInfo::exists(joinPath(folder, ParticipantTable::fileName())))
+        return noTournamentToAnonymise();
+    return anonymise(DatabaseLocation::inFolder(folder));
+}
+
+CommandResult TournamentMaintenance::anonymise(const DatabaseLocation& location)
+{
     m_data.closeDatabase();
     const QString password = m_data.environment().run.databasePassword;
-    if (!password.isEmpty())
+    if (!location.isServer() && !password.isEmpty())
         m_data.session().addPassword(password);
     try {
-        TableMaintenance table(m_data.session(), folder, ParticipantTable::tableName());
+        TableMaintenance table(m_data.session(), location, ParticipantTable::tableName());
+        if (location.isServer() && !table.exists())
+            return noTournamentToAnonymise();
         // Past the table's events: a save would derive the group again from the emptied birth year.
         const int changed
             = table.update(QStringLiteral("UPDATE turnierdaten SET Name = ?, Vorname = CAST(Startnummer AS "
@@ -61,6 +74,19 @@ CommandResult TournamentMaintenance::anonymise(const QString& folder)
                 {anonymousSurname()});
         table.optimize();
         return CommandResult::done(QStringLiteral("%1 Teilnehmer wurden anonymisiert.").arg(changed));
+    } catch (const EngineError& failure) {
+        return CommandResult::failed(failure.message());
+    }
+}
+
+CommandResult TournamentMaintenance::deleteFromServer(const DatabaseLocation& location)
+{
+    if (!location.isServer() || location.schema.isEmpty())
+        return CommandResult::refused();
+    m_data.closeDatabase();
+    try {
+        TableMaintenance(m_data.session(), location, ParticipantTable::tableName()).dropTournament();
+        return CommandResult::done();
     } catch (const EngineError& failure) {
         return CommandResult::failed(failure.message());
     }

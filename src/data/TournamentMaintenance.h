@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/engine/DatabaseLocation.h"
 #include "platform/CommandResult.h"
 
 #include <QString>
@@ -29,6 +30,12 @@ public:
     // free pages or the journal. The database is closed first and stays closed. Done with the
     // number of participants in the message; Refused for a folder without a table file.
     CommandResult anonymise(const QString& folder);
+    // The same for a tournament on a server, in its schema there (whose VACUUM keeps no old row
+    // either); Refused when the server holds no such tournament.
+    CommandResult anonymise(const DatabaseLocation& location);
+    // Drops the schema of a tournament on a server, exclusively opened: Failed with the server's
+    // message (another station still working in it, no right to drop it), and then nothing is gone.
+    CommandResult deleteFromServer(const DatabaseLocation& location);
     static QString anonymousSurname() { return QStringLiteral("Teilnehmer"); }
 
     CommandResult setDatabasePassword(const QString& password);

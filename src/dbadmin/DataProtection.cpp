@@ -39,6 +39,31 @@ QList<DataProtection::Overdue> DataProtection::overdueTournaments(const QString&
     return result;
 }
 
+QList<DataProtection::Overdue> DataProtection::overdueOnServer(const QDate& today, CommandResult* listed)
+{
+    QList<Overdue> result;
+    const TournamentData::TournamentNames listing = m_data.serverTournaments(m_data.environment().server);
+    *listed = listing.result;
+    if (!listing.result.succeeded())
+        return result;
+    for (const QString& name : listing.names) {
+        CommandResult read;
+        const TournamentSettings settings = m_data.serverSettings(m_data.environment().server, name, &read);
+        if (!read.succeeded()) {
+            *listed = read;
+            return {};
+        }
+        if (settings.isOverdue(today))
+            result.append({name, settings.effectiveDeletionDate(), Place::Server});
+    }
+    return result;
+}
+
+DatabaseLocation DataProtection::serverLocation(const QString& database) const
+{
+    return DatabaseLocation::onServer(m_data.environment().server.connectionString(), database);
+}
+
 QString DataProtection::databaseFolder(const QString& database) const
 {
     return m_data.environment().dataFolder() + database;
@@ -70,29 +95,42 @@ QStringList DataProtection::backupsOf(const QString& database) const
     return result;
 }
 
-CommandResult DataProtection::anonymise(const QString& database, const QDate& today)
+CommandResult DataProtection::anonymise(const QString& database, Place place, const QDate& today)
 {
     if (database.isEmpty() || !ProgramEnvironment::databaseNameProblem(database).isEmpty())
         return CommandResult::refused();
+    const auto noteDay = [&today](TournamentSettings& settings) { settings.anonymisedOn = today; };
+    if (place == Place::Server) {
+        CommandResult result = TournamentMaintenance(m_data).anonymise(serverLocation(database));
+        if (!result.succeeded())
+            return result;
+        // The names are out already; only the reminder would come again.
+        const CommandResult noted = m_data.changeServerSettings(m_data.environment().server, database, noteDay);
+        if (!noted.succeeded())
+            result.tell(CommandResult::Notice::Kind::Warning, noted.text());
+        return result;
+    }
     const QString folder = databaseFolder(database);
     CommandResult result = TournamentMaintenance(m_data).anonymise(folder);
     if (!result.succeeded())
         return result;
     TournamentSettings settings = settingsOf(folder);
-    settings.anonymisedOn = today;
+    noteDay(settings);
     QString error;
     if (!settings.save(&error)) {
-        // The names are out already; only the reminder would come again.
         result.tell(CommandResult::Notice::Kind::Warning,
             QStringLiteral("Die Turnierdaten konnten nicht gespeichert werden: ") + error);
     }
     return result;
 }
 
-CommandResult DataProtection::setDeletionDate(const QString& database, const QDate& date)
+CommandResult DataProtection::setDeletionDate(const QString& database, Place place, const QDate& date)
 {
     if (!date.isValid())
         return CommandResult::refused();
+    if (place == Place::Server)
+        return m_data.changeServerSettings(m_data.environment().server, database,
+            [&date](TournamentSettings& settings) { settings.deletionDate = date; });
     TournamentSettings settings = settingsOf(databaseFolder(database));
     settings.deletionDate = date;
     QString error;
@@ -105,8 +143,12 @@ Prompter::TaskDialog DataProtection::overdueNotice(const QList<Overdue>& overdue
 {
     QString list;
     for (const Overdue& entry : overdue)
-        list += QStringLiteral("• <b>") + entry.database.toHtmlEscaped() + QStringLiteral("</b> (Löschdatum ")
-            + entry.deletionDate.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(")<br>");
+        list += QStringLiteral("• <b>") + entry.database.toHtmlEscaped() + QStringLiteral("</b>")
+            + (entry.place == Place::Server
+                    ? QStringLiteral(" auf dem Server ") + m_data.environment().server.shownAddress().toHtmlEscaped()
+                    : QString())
+            + QStringLiteral(" (Löschdatum ") + entry.deletionDate.toString(QStringLiteral("dd.MM.yyyy"))
+            + QStringLiteral(")<br>");
     const QString content
         = (overdue.size() == 1 ? QStringLiteral("Für dieses Turnier") : QStringLiteral("Für diese Turniere"))
         + QStringLiteral(" ist das Löschdatum der Schülerdaten überschritten:<br><br>") + list

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TournamentSettings.h"
+#include "data/engine/DatabaseLocation.h"
 #include "platform/CommandResult.h"
 #include "platform/Prompter.h"
 
@@ -20,14 +21,25 @@ class DataProtection
 public:
     explicit DataProtection(TournamentData& data);
 
+    // Where a tournament lives: a folder of the data folder, or a schema on the run's server. A
+    // name says nothing about it, as a folder and a server tournament may have the same one.
+    enum class Place
+    {
+        DataFolder,
+        Server
+    };
+
     struct Overdue
     {
         QString database;
         QDate deletionDate;
+        Place place = Place::DataFolder;
     };
     // The tournaments of the data folder whose deletion date lies before `today` and which still
     // hold names, in the order of the folder list.
     static QList<Overdue> overdueTournaments(const QString& dataFolder, const QDate& today);
+    // The same on the run's server, in German order; Failed in *listed when it cannot be read.
+    QList<Overdue> overdueOnServer(const QDate& today, CommandResult* listed);
     // The settings of a database folder as stored (no database needs to be open).
     static TournamentSettings settingsOf(const QString& databaseFolder);
 
@@ -37,9 +49,10 @@ public:
 
     // Anonymises the table of `database` (see TournamentMaintenance::anonymise) and notes the day in
     // its settings, so that it is no longer reminded of. The database is closed and stays closed.
-    CommandResult anonymise(const QString& database, const QDate& today);
-    // Stores a new deletion date for `database`.
-    CommandResult setDeletionDate(const QString& database, const QDate& date);
+    // On a server the day is noted in the settings every station shares.
+    CommandResult anonymise(const QString& database, Place place, const QDate& today);
+    // Stores a new deletion date for `database`, on a server for every station.
+    CommandResult setDeletionDate(const QString& database, Place place, const QDate& date);
 
     // The notice that names the overdue tournaments; the buttons are the caller's.
     Prompter::TaskDialog overdueNotice(const QList<Overdue>& overdue) const;
@@ -49,6 +62,7 @@ public:
 
 private:
     QString databaseFolder(const QString& database) const;
+    DatabaseLocation serverLocation(const QString& database) const;
 
     TournamentData& m_data;
 };

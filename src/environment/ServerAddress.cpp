@@ -144,6 +144,11 @@ QString ServerAddress::displayName() const
     return host.trimmed() + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database.trimmed();
 }
 
+QString ServerAddress::shownAddress() const
+{
+    return shownHost() + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database.trimmed();
+}
+
 QString ServerAddress::shownHost() const
 {
     const QString name = host.trimmed();

@@ -32,6 +32,8 @@ struct ServerAddress
     QString displayName() const;
     // The machine as a user knows it: the host, "localhost" for a socket folder of this machine.
     QString shownHost() const;
+    // The address as windows show it: shown host, port and database ("schule-server:5432/pedalo").
+    QString shownAddress() const;
 
     // The address a libpq connection string of settings (host=… port=… dbname=… user=… sslmode=…)
     // gives; nothing and the German reason in *error for a password in it, a setting Pedalo does

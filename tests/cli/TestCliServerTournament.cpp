@@ -251,8 +251,7 @@ private slots:
         QTest::newRow("no server there") << QString("host='%1/nichts' dbname=pedalo user=pedalo").arg(m_home->path())
                                          << QStringList {"databases"} << 1 << "nicht erreichbar";
         for (const QStringList& folderOnly : QList<QStringList> {{"repair", "--db", "Sportfest"},
-                 {"password", "--db", "Sportfest", "--clear"}, {"backup", "--db", "Sportfest"},
-                 {"restore", "sicherung.zip"}, {"anonymise", "--db", "Sportfest"}, {"expired"}})
+                 {"password", "--db", "Sportfest", "--clear"}, {"restore", "sicherung.zip"}})
             QTest::newRow(qPrintable(folderOnly.first()))
                 << good << folderOnly << 2 << "gilt nur für Turniere im Datenordner";
         QTest::newRow("passwd") << good << QStringList {"passwd", "admin"} << 2

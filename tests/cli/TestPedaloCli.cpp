@@ -63,7 +63,9 @@ private slots:
         QTest::newRow("help of a command") << QStringList{"help", "export"} << 0
                                            << "Aufruf: pedalo-cli [--data-folder DIR | --server VERBINDUNG] [--wait SEKUNDEN] export --db NAME --csv DATEI.csv";
         QTest::newRow("help option of a command") << QStringList{"backup", "--help"} << 0
-                                                  << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] backup --db NAME [--to DATEI.zip]";
+                                                  << "Aufruf: pedalo-cli [--data-folder DIR | --server VERBINDUNG] [--wait SEKUNDEN] backup --db NAME [--to DATEI.zip]";
+        QTest::newRow("help option of a data folder's command") << QStringList{"repair", "--help"} << 0
+                                                  << "Aufruf: pedalo-cli [--data-folder DIR] [--wait SEKUNDEN] repair --db NAME";
         QTest::newRow("help of no command") << QStringList{"help", "tanzen"} << 2 << "Unbekannter Befehl: tanzen";
         QTest::newRow("help of statistics")
             << QStringList {"help", "statistics"} << 0 << "statistics --db NAME --csv DATEI.csv";

@@ -183,7 +183,9 @@ private slots:
         IniFile leer(dataFolder() + "Leer/pedalo.ini");
         leer.writeString("Pedalo", "Wettkampfdatum", "01.01.2020");
         QVERIFY(leer.save());
-        QVERIFY(DataProtection(tournamentData()).setDeletionDate("Verschoben", QDate(2026, 12, 31)).succeeded());
+        QVERIFY(DataProtection(tournamentData())
+                    .setDeletionDate("Verschoben", DataProtection::Place::DataFolder, QDate(2026, 12, 31))
+                    .succeeded());
         TournamentSettings anonymised = DataProtection::settingsOf(Tournament::folder("Anonymisiert"));
         anonymised.anonymisedOn = QDate(2026, 6, 1);
         QVERIFY(anonymised.save());
@@ -218,7 +220,8 @@ private slots:
         // The names are in the pages before: what is read is what the engine reads.
         QCOMPARE(namesFound(readablePages(tableFile("Turnier"), password)), fixtureNames());
 
-        const CommandResult result = DataProtection(tournamentData()).anonymise("Turnier", QDate(2026, 9, 1));
+        const CommandResult result = DataProtection(tournamentData())
+                                         .anonymise("Turnier", DataProtection::Place::DataFolder, QDate(2026, 9, 1));
         QCOMPARE(result.outcome, CommandResult::Outcome::Done);
         QCOMPARE(result.text(), QString("603 Teilnehmer wurden anonymisiert."));
 
@@ -244,7 +247,9 @@ private slots:
     void anAnonymisedParticipantKeepsHisGroupWhenSaved()
     {
         fillTournament("Turnier");
-        QVERIFY(DataProtection(tournamentData()).anonymise("Turnier", QDate(2026, 9, 1)).succeeded());
+        QVERIFY(DataProtection(tournamentData())
+                    .anonymise("Turnier", DataProtection::Place::DataFolder, QDate(2026, 9, 1))
+                    .succeeded());
         programEnvironment().run.databaseName = "Turnier";
         QVERIFY(tournamentData().openDatabase(false).succeeded());
         Table& table = tournamentData().table();

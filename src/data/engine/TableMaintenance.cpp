@@ -4,6 +4,7 @@
 #include "data/engine/EngineError.h"
 #include "data/engine/ServerConnection.h"
 #include "data/engine/ServerSchema.h"
+#include "data/engine/ServerSql.h"
 #include "data/engine/Session.h"
 #include "data/engine/TableDefinition.h"
 #include "platform/OutputFile.h"
@@ -482,6 +483,17 @@ void TableMaintenance::empty()
 }
 
 // ---- repair ---------------------------------------------------------------------------------
+
+void TableMaintenance::dropTournament()
+{
+    if (!m_location.isServer())
+        throw EngineError(EngineError::InvalidOperation,
+            QStringLiteral("Das Turnier %1 liegt in einem Datenordner, nicht auf dem Server.").arg(m_folder));
+    // The exclusive opening first: no station may still work in the schema that goes.
+    ServerConnection& db = serverConnection();
+    db.execVerbatim(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(ServerSql::quotedName(m_location.schema)));
+    release();
+}
 
 TableMaintenance::RepairResult TableMaintenance::repair()
 {

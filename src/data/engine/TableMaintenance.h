@@ -85,6 +85,9 @@ public:
     // Runs one statement on the rows in one transaction; the number of rows it changed.
     int update(const QString& statement, const QVariantList& params = {});
     void empty();
+    // Drops the tournament's schema on the server with everything in it; refused for a file, whose
+    // folder goes to the trash instead. The object is released after.
+    void dropTournament();
     // Closes the file; the next operation opens it again.
     void release();
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 DeletionReminder::DeletionReminder(TournamentData& data, Prompter& prompter)
     : m_data(data)
@@ -23,16 +24,22 @@ void DeletionReminder::remindOfAll()
     for (const DataProtection::Overdue& overdue :
         DataProtection::overdueTournaments(m_data.environment().dataFolder(), Clock::today()))
         offer(overdue);
+    // Of the server's tournaments, a station names the one it works with: the others are for
+    // whoever opens them, not for every station at every start.
+    if (m_data.environment().run.onServer)
+        remindOfOpenTournament();
 }
 
 void DeletionReminder::remindOfOpenTournament()
 {
     if (!m_data.isOpen() || !m_data.settings().isOverdue(Clock::today()))
         return;
-    offer({m_data.environment().run.databaseName, m_data.settings().effectiveDeletionDate()});
+    Overdue open = openTournament();
+    open.deletionDate = m_data.settings().effectiveDeletionDate();
+    offer(open);
 }
 
-void DeletionReminder::offer(const DataProtection::Overdue& overdue)
+void DeletionReminder::offer(const Overdue& overdue)
 {
     Prompter::TaskDialog notice = DataProtection(m_data).overdueNotice({overdue});
     notice.commandLinks = true;
@@ -44,28 +51,35 @@ void DeletionReminder::offer(const DataProtection::Overdue& overdue)
     notice.defaultButton = notice.addButton(laterButton(), QStringLiteral("beim nächsten Start wieder erinnern"));
     const int choice = m_prompter.taskDialog(notice);
     if (choice == anonymiseChoice)
-        anonymise(overdue.database);
+        anonymise(overdue);
     else if (choice == deleteChoice)
-        remove(overdue.database);
+        remove(overdue);
     else if (choice == newDateChoice)
-        postpone(overdue.database);
+        postpone(overdue);
 }
 
-QString DeletionReminder::openTournament() const
+DataProtection::Overdue DeletionReminder::openTournament() const
 {
-    return m_data.isOpen() ? m_data.environment().run.databaseName : QString();
+    const ProgramEnvironment& env = m_data.environment();
+    if (!m_data.isOpen())
+        return {};
+    return {env.run.databaseName, {}, env.run.onServer ? Place::Server : Place::DataFolder};
 }
 
-void DeletionReminder::reopen(const QString& database)
+void DeletionReminder::reopen(const Overdue& tournament)
 {
-    if (database.isEmpty() || m_data.isOpen() || !QFileInfo::exists(m_data.environment().dataFolder() + database))
+    ProgramEnvironment& env = m_data.environment();
+    if (tournament.database.isEmpty() || m_data.isOpen())
         return;
-    m_data.environment().run.databaseName = database;
+    if (tournament.place == Place::DataFolder && !QFileInfo::exists(env.dataFolder() + tournament.database))
+        return;
+    env.run.databaseName = tournament.database;
     m_prompter.show(m_data.openDatabase(false));
 }
 
-bool DeletionReminder::backUpFirst(const QString& database)
+bool DeletionReminder::backUpFirst(const Overdue& overdue)
 {
+    const QString& database = overdue.database;
     Prompter::TaskDialog question = m_data.notice(QStringLiteral("Vorher eine Sicherungsdatei anlegen?"),
         QStringLiteral("Das Anonymisieren des Turniers <b>") + database.toHtmlEscaped()
             + QStringLiteral("</b> kann nicht rückgängig gemacht werden. Eine Sicherungsdatei enthält die Namen "
@@ -84,44 +98,53 @@ bool DeletionReminder::backUpFirst(const QString& database)
     const QString archive = commands.chooseArchive(m_data.environment(), database);
     if (archive.isEmpty())
         return false;
+    // The backup takes the run's place: for the while of it, the place of the tournament reminded
+    // of, so that a folder and a server tournament of the same name are never taken for each other.
+    // Nothing is open meanwhile.
+    const QScopedValueRollback<bool> place(m_data.environment().run.onServer, overdue.place == Place::Server);
     return commands.backUp(m_data, {}, database, archive).outcome == BackupArchive::Outcome::Written;
 }
 
-void DeletionReminder::anonymise(const QString& database)
+void DeletionReminder::anonymise(const Overdue& overdue)
 {
     if (!m_prompter.passes(m_data.environment().access.checkAdminPassword()))
         return;
-    // The file is rewritten with no connection of this program to it; what was open opens again.
-    const QString wasOpen = openTournament();
+    // The table is rewritten with no connection of this program to it; what was open opens again.
+    const Overdue wasOpen = openTournament();
     m_data.closeDatabase();
-    if (backUpFirst(database)) {
+    if (backUpFirst(overdue)) {
         CommandResult result;
         {
             const BusyCursor busy(m_prompter);
-            result = DataProtection(m_data).anonymise(database, Clock::today());
+            result = DataProtection(m_data).anonymise(overdue.database, overdue.place, Clock::today());
         }
         m_prompter.show(result);
         if (result.succeeded())
-            offerToDeleteBackups(database);
+            offerToDeleteBackups(overdue.database);
     }
     reopen(wasOpen);
 }
 
-void DeletionReminder::remove(const QString& database)
+void DeletionReminder::remove(const Overdue& overdue)
 {
-    const QString wasOpen = openTournament();
-    const CommandResult result = RepairPage::deleteDatabase(m_data, m_prompter, database);
+    Overdue wasOpen = openTournament();
+    const CommandResult result = overdue.place == Place::Server
+        ? RepairPage::deleteServerTournament(m_data, m_prompter, overdue.database)
+        : RepairPage::deleteDatabase(m_data, m_prompter, overdue.database);
     if (result.succeeded()) {
         // The tournament is gone: nothing is opened in its place, and no "Fehler 200" follows.
-        if (m_data.environment().run.databaseName == database)
+        if (same(wasOpen, overdue)) {
             m_data.environment().run.databaseName.clear();
-        offerToDeleteBackups(database);
+            wasOpen = {};
+        }
+        offerToDeleteBackups(overdue.database);
     }
     reopen(wasOpen);
 }
 
-void DeletionReminder::postpone(const QString& database)
+void DeletionReminder::postpone(const Overdue& overdue)
 {
+    const QString& database = overdue.database;
     const QDate proposal = Clock::today().addMonths(3);
     for (;;) {
         const std::optional<QString> typed = m_prompter.input(newDateButton(),
@@ -138,10 +161,10 @@ void DeletionReminder::postpone(const QString& database)
             m_prompter.message(QStringLiteral("Das neue Löschdatum muss nach dem heutigen Tag liegen."));
             continue;
         }
-        const CommandResult result = DataProtection(m_data).setDeletionDate(database, date);
+        const CommandResult result = DataProtection(m_data).setDeletionDate(database, overdue.place, date);
         m_prompter.show(result);
         // The open tournament's settings are saved again from memory: they must hold the new date too.
-        if (result.succeeded() && openTournament() == database)
+        if (result.succeeded() && same(openTournament(), overdue))
             m_data.settings().deletionDate = date;
         return;
     }

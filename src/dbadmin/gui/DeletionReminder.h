@@ -16,7 +16,8 @@ class DeletionReminder
 public:
     DeletionReminder(TournamentData& data, Prompter& prompter);
 
-    // Every overdue tournament of the data folder, one after the other.
+    // Every overdue tournament of the data folder, one after the other, and the open tournament
+    // when it is on a server and overdue.
     void remindOfAll();
     // The open tournament, when it is overdue.
     void remindOfOpenTournament();
@@ -28,17 +29,21 @@ public:
     static QString laterButton() { return QStringLiteral("Später"); }
 
 private:
-    void offer(const DataProtection::Overdue& overdue);
-    void anonymise(const QString& database);
-    void remove(const QString& database);
-    void postpone(const QString& database);
+    using Overdue = DataProtection::Overdue;
+    using Place = DataProtection::Place;
+
+    void offer(const Overdue& overdue);
+    void anonymise(const Overdue& overdue);
+    void remove(const Overdue& overdue);
+    void postpone(const Overdue& overdue);
     // Whether to go on after the backup offered first; false when the user stopped or the backup failed.
-    bool backUpFirst(const QString& database);
+    bool backUpFirst(const Overdue& overdue);
     void offerToDeleteBackups(const QString& database);
-    // The name of the open tournament; empty when none is open.
-    QString openTournament() const;
+    // The open tournament and where it is; an empty name when none is open.
+    Overdue openTournament() const;
+    static bool same(const Overdue& a, const Overdue& b) { return a.database == b.database && a.place == b.place; }
     // Opens the tournament again that was open before a command closed it, if it is still there.
-    void reopen(const QString& database);
+    void reopen(const Overdue& tournament);
 
     TournamentData& m_data;
     Prompter& m_prompter;

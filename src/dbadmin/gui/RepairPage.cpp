@@ -2,6 +2,7 @@
 
 #include "data/ParticipantTable.h"
 #include "data/TournamentData.h"
+#include "data/TournamentMaintenance.h"
 #include "dbadmin/DataProtection.h"
 #include "dbadmin/DatabaseRepair.h"
 #include "environment/ProgramEnvironment.h"
@@ -49,6 +50,19 @@ bool confirmDeletion(Prompter& prompter, const TournamentData& data, const QStri
         data.notice(QStringLiteral("Datenbank löschen?"),
             QStringLiteral("Die Datenbank <b>") + database.toHtmlEscaped()
                 + QStringLiteral("</b> wird komplett gelöscht.<br><br>")
+                + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
+            Prompter::Icon::Question),
+        QStringLiteral("Datenbank löschen"));
+}
+
+bool confirmServerDeletion(Prompter& prompter, const TournamentData& data, const QString& database)
+{
+    const ServerAddress& server = data.environment().server;
+    return confirmed(prompter,
+        data.notice(QStringLiteral("Datenbank löschen?"),
+            QStringLiteral("Das Turnier <b>") + database.toHtmlEscaped() + QStringLiteral("</b> auf dem Server <b>")
+                + server.shownAddress().toHtmlEscaped()
+                + QStringLiteral("</b> wird komplett gelöscht, für alle Stationen.<br><br>")
                 + QStringLiteral("(Dieser Vorgang kann nicht rückgängig gemacht werden.)"),
             Prompter::Icon::Question),
         QStringLiteral("Datenbank löschen"));
@@ -167,6 +181,18 @@ CommandResult RepairPage::deleteDatabase(TournamentData& data, Prompter& prompte
         || !confirmDeletion(prompter, data, database))
         return CommandResult::cancelled();
     const CommandResult result = DatabaseRepair(data).remove(database);
+    prompter.show(result);
+    return result;
+}
+
+CommandResult RepairPage::deleteServerTournament(TournamentData& data, Prompter& prompter, const QString& database)
+{
+    if (database.isEmpty() || !prompter.passes(data.environment().access.checkAdminPassword())
+        || !confirmServerDeletion(prompter, data, database))
+        return CommandResult::cancelled();
+    const ProgramEnvironment& env = data.environment();
+    const CommandResult result = TournamentMaintenance(data).deleteFromServer(
+        DatabaseLocation::onServer(env.server.connectionString(), database));
     prompter.show(result);
     return result;
 }

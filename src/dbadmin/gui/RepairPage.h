@@ -24,6 +24,9 @@ public:
     // default, the folder into the trash, and what came of it shown. Cancelled when the password
     // or the question stopped it.
     static CommandResult deleteDatabase(TournamentData& data, Prompter& prompter, const QString& database);
+    // The same for the tournament of that name on the run's server: its schema there is dropped,
+    // for every station; a folder of the same name stays.
+    static CommandResult deleteServerTournament(TournamentData& data, Prompter& prompter, const QString& database);
     // The deletion date of the tournament in `folder` as the tree shows it, marked when overdue;
     // "anonymisiert" once the names are out, empty for a folder without pupils.
     static QString deletionText(const QString& folder);
