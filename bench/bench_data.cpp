@@ -3,6 +3,7 @@
 // opening a tournament up to its first record, and loading the group list; in a data folder,
 // then on a PostgreSQL server (a throw-away one on this machine's socket).
 #include "BenchHarness.h"
+#include "BenchServer.h"
 #include "BenchTournament.h"
 #include "data/ParticipantCommands.h"
 #include "data/ParticipantTable.h"
@@ -12,7 +13,6 @@
 #include "data/engine/ServerConnection.h"
 #include "data/engine/Session.h"
 #include "environment/ProgramEnvironment.h"
-#include "support/PostgresServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,8 +62,6 @@ void postWithScoring(int rows)
     t.dataSource().enableControls();
 }
 
-const QString serverDatabase = QStringLiteral("pedalo_bench");
-
 // A tournament with an empty table dated 12.06.2026, in the data folder or on the server.
 void createTournament(const QString& name)
 {
@@ -79,7 +77,7 @@ std::unique_ptr<Connection> openTable(const QString& name, Session& session)
 {
     const ProgramEnvironment& env = programEnvironment();
     if (env.run.onServer)
-        return ServerConnection::open(PostgresServer::shared().connectionString(serverDatabase), name, session, {});
+        return ServerConnection::open(BenchServer::connectionString(), name, session, {});
     return Connection::open(env.dataFolder() + name + QLatin1Char('/') + ParticipantTable::fileName(), session, {});
 }
 
@@ -167,19 +165,9 @@ int main(int argc, char* argv[])
     measure(10000, 1.5, 100);
     measure(100000, 1.5, 100);
 
-    if (!PostgresServer::shared().isRunning()) {
-        std::fprintf(stderr, "%s\n", qPrintable(PostgresServer::shared().error()));
+    if (!BenchServer::start())
         return 1;
-    }
-    QString error;
-    if (!PostgresServer::shared().execute(QStringLiteral("CREATE DATABASE ") + serverDatabase, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    ProgramEnvironment& env = programEnvironment();
-    const PostgresServer& server = PostgresServer::shared();
-    env.server = {server.socketFolder(), server.port(), serverDatabase, server.superuser()};
-    env.run.onServer = true;
+    BenchServer::useForTournaments();
     // The server sends every record through its socket: within twice one UPDATE there, and the
     // first record on the screen within 200 ms.
     measure(10000, 2.0, 200);

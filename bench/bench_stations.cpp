@@ -9,6 +9,7 @@
 //   bench_stations --station FOLDER DATABASE FIELD SECONDS SEED [SERVER]   is one station, on
 //                                       the server of the connection string SERVER if given
 #include "BenchHarness.h"
+#include "BenchServer.h"
 #include "BenchTournament.h"
 #include "data/FailureText.h"
 #include "data/TournamentData.h"
@@ -16,7 +17,6 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Paths.h"
 #include "platform/SilentPrompter.h"
-#include "support/PostgresServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,7 +64,10 @@ int runStation(const QStringList& arguments)
         env.run.onServer = true;
     }
     TournamentData data(env);
-    data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
+    TournamentData::Hooks hooks;
+    hooks.retryOnLock = [](bool) { return true; };
+    hooks.report = [&prompter](const CommandResult& result) { prompter.show(result); };
+    data.setHooks(std::move(hooks));
     if (!data.openDatabase(false).succeeded())
         return 1;
     Table& table = data.table();
@@ -112,14 +115,6 @@ int runStation(const QStringList& arguments)
     return 0;
 }
 
-// The throw-away server's address, in the database the benchmark makes there.
-const QString serverDatabase = QStringLiteral("pedalo_bench");
-ServerAddress serverAddress()
-{
-    const PostgresServer& server = PostgresServer::shared();
-    return {server.socketFolder(), server.port(), serverDatabase, server.superuser()};
-}
-
 void fillTournament()
 {
     TournamentData& data = tournamentData();
@@ -162,7 +157,7 @@ StationRun runStations(int stations, int seconds)
         QStringList arguments {QStringLiteral("--station"), programEnvironment().dataFolder(), tournamentName,
             QStringLiteral("A%1").arg(s + 1), QString::number(seconds), QString::number(1000 + s)};
         if (programEnvironment().run.onServer)
-            arguments << PostgresServer::shared().connectionString(serverDatabase);
+            arguments << BenchServer::connectionString();
         process->start(QCoreApplication::applicationFilePath(), arguments);
         processes.push_back(std::move(process));
     }
@@ -187,13 +182,15 @@ StationRun runStations(int stations, int seconds)
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             ++run.failed;
             // A station that crashed lost the saves it had not printed yet; what it said last tells why.
-            const QStringList said = QString::fromUtf8(process.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
-            run.firstFailure = QStringLiteral("station %1 %2 %3: %4")
-                                   .arg(s + 1)
-                                   .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed with signal")
-                                                                                   : QStringLiteral("ended with"))
-                                   .arg(process.exitCode())
-                                   .arg(said.mid(std::max<qsizetype>(0, said.size() - 3)).join(QStringLiteral(" / ")));
+            const QStringList said
+                = QString::fromUtf8(process.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
+            run.firstFailure
+                = QStringLiteral("station %1 %2 %3: %4")
+                      .arg(s + 1)
+                      .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed with signal")
+                                                                       : QStringLiteral("ended with"))
+                      .arg(process.exitCode())
+                      .arg(said.mid(std::max<qsizetype>(0, said.size() - 3)).join(QStringLiteral(" / ")));
         }
     }
     return run;
@@ -291,18 +288,10 @@ int main(int argc, char* argv[])
     for (const int stations : {4, 8})
         measure(stations, seconds);
 
-    if (!PostgresServer::shared().isRunning()) {
-        std::fprintf(stderr, "%s\n", qPrintable(PostgresServer::shared().error()));
+    if (!BenchServer::start())
         return 1;
-    }
-    QString error;
-    if (!PostgresServer::shared().execute(QStringLiteral("CREATE DATABASE ") + serverDatabase, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    BenchServer::useForTournaments();
     ProgramEnvironment& env = programEnvironment();
-    env.server = serverAddress();
-    env.run.onServer = true;
     if (!tournamentData().createServerDatabase(env.server, tournamentName, QDate(2026, 6, 12)).succeeded())
         return 1;
     fillTournament();

@@ -9,9 +9,9 @@
 // caught is shown as the program's event loop shows it), and "unreported START_NUMBER" when it
 // failed without saying so. Lock questions are
 // answered with "try again", as a teacher at the station would.
-#include "data/engine/Table.h"
 #include "data/FailureText.h"
 #include "data/TournamentData.h"
+#include "data/engine/Table.h"
 #include "environment/ProgramEnvironment.h"
 #include "platform/SilentPrompter.h"
 
@@ -59,7 +59,10 @@ int main(int argc, char* argv[])
         env.run.onServer = true;
     }
     TournamentData data(env);
-    data.setHooks({[](bool) { return true; }, [&prompter](const CommandResult& result) { prompter.show(result); }, {}});
+    TournamentData::Hooks hooks;
+    hooks.retryOnLock = [](bool) { return true; };
+    hooks.report = [&prompter](const CommandResult& result) { prompter.show(result); };
+    data.setHooks(std::move(hooks));
     if (!data.openDatabase(false).succeeded())
         return 1;
     Table& table = data.table();
