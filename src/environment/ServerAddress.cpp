@@ -122,6 +122,8 @@ std::optional<ServerAddress> ServerAddress::fromConnectionString(const QString& 
             address.user = value;
         } else if (key == QLatin1String("sslmode")) {
             sslMode = value;
+        } else if (key == QLatin1String("connect_timeout") || key == QLatin1String("application_name")) {
+            // Pedalo sets both itself (connectionString), so its own strings read back.
         } else {
             return refuse(QStringLiteral("Die Angabe \"%1\" nimmt Pedalo nicht an; möglich sind host, port, dbname, "
                                          "user und sslmode.")

@@ -105,9 +105,7 @@ private slots:
         if (address) {
             QCOMPARE(*address, expected);
             // And what it writes, it reads back the same.
-            QCOMPARE(ServerAddress::fromConnectionString(
-                         address->connectionString().section(" connect_timeout", 0, 0), &error),
-                expected);
+            QCOMPARE(ServerAddress::fromConnectionString(address->connectionString(), &error), expected);
         }
     }
 
