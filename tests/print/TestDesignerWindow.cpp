@@ -686,12 +686,13 @@ private slots:
 
     void closingWithChangesAsks_data()
     {
-        QTest::addColumn<int>("answer"); // 100 Speichern, 101 Verwerfen, 102 Abbrechen
+        QTest::addColumn<int>("answer"); // 100 Speichern, 101 Verwerfen, 102 Abbrechen, 0 Enter
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("saved");
         QTest::newRow("save") << 100 << true << true;
         QTest::newRow("discard") << 101 << true << false;
         QTest::newRow("cancel") << 102 << false << false;
+        QTest::newRow("Enter neither saves nor discards") << 0 << false << false;
     }
     void closingWithChangesAsks()
     {
@@ -703,7 +704,8 @@ private slots:
         openWindow(file);
         select("MemoName");
         QTest::keyClick(m_window->view(), Qt::Key_Left);
-        m_prompter->answer(answer);
+        if (answer != 0)
+            m_prompter->answer(answer);
         QTest::keyClick(m_window->view(), Qt::Key_Escape);
         QCOMPARE(m_prompter->last().kind, "task");
         QCOMPARE(m_prompter->last().buttons, QStringList({"&Speichern", "&Verwerfen", "Abbrechen"}));

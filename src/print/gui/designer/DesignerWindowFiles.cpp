@@ -104,8 +104,8 @@ bool DesignerWindow::mayDropChanges()
     question.icon = Prompter::Icon::Question;
     const int saveAnswer = question.addButton(QStringLiteral("&Speichern"));
     const int discardAnswer = question.addButton(QStringLiteral("&Verwerfen"));
-    question.addButton(QStringLiteral("Abbrechen"));
-    question.defaultButton = saveAnswer;
+    // Saving overwrites the file and discarding drops the work: Enter does neither.
+    question.defaultButton = question.addButton(QStringLiteral("Abbrechen"));
     const int answer = m_prompter.taskDialog(question);
     if (answer == saveAnswer)
         return save();
