@@ -1,0 +1,53 @@
+#pragma once
+
+// Helpers shared by the files that implement ServerConnection; nothing outside it uses them.
+
+#include "data/engine/ServerConnection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace ServerConnectionInternals {
+
+// "host:port/database" of a connection, for messages.
+inline QString displayName(PGconn* conn)
+{
+    const QString host = QString::fromUtf8(PQhost(conn));
+    return (host.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : host) + QLatin1Char(':')
+        + QString::fromUtf8(PQport(conn)) + QLatin1Char('/') + QString::fromUtf8(PQdb(conn));
+}
+
+} // namespace ServerConnectionInternals
+
+class ServerConnection::Result
+{
+public:
+    explicit Result(PGresult* result = nullptr)
+        : m_result(result, PQclear)
+    {
+    }
+    PGresult* get() const { return m_result.get(); }
+    explicit operator bool() const { return m_result != nullptr; }
+    bool succeeded() const
+    {
+        const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+    QByteArray sqlState() const
+    {
+        return m_result ? QByteArray(PQresultErrorField(m_result.get(), PG_DIAG_SQLSTATE)) : QByteArray();
+    }
+    QStringList firstColumn() const
+    {
+        QStringList values;
+        for (int row = 0; row < PQntuples(get()); ++row)
+            values.append(QString::fromUtf8(PQgetvalue(get(), row, 0)));
+        return values;
+    }
+
+private:
+    std::unique_ptr<PGresult, decltype(&PQclear)> m_result;
+};
