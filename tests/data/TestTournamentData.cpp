@@ -811,9 +811,11 @@ private slots:
         }
         // A run of its own: the wrong tries of other tests do not count.
         TournamentData data(programEnvironment());
-        data.setHooks({{}, {}, [](const QString& title, const QString& database) {
-                           return PrompterAnswers(prompter()).databasePassword(title, database);
-                       }});
+        TournamentData::Hooks hooks;
+        hooks.databasePassword = [](const QString& title, const QString& database) {
+            return PrompterAnswers(prompter()).databasePassword(title, database);
+        };
+        data.setHooks(hooks);
         QList<int> recorded;
         data.passwordDelay().setSleeper([&recorded](int milliseconds) { recorded << milliseconds; });
         ScriptedPrompter prompter;

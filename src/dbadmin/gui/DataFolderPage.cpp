@@ -27,8 +27,8 @@ QString shown(const QString& folder)
 
 DataFolderPage::DataFolderPage(ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
-    , m_environment(environment)
     , m_prompter(prompter)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("dataFolderPage"));
     auto* explanation = new QLabel(

@@ -35,8 +35,8 @@ QLabel* linkLabel(const QString& text, QWidget* parent)
 
 MaintenanceWindow::MaintenanceWindow(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
-    , m_data(data)
     , m_prompter(prompter)
+    , m_data(data)
     , m_database(data.environment().run.databaseName)
 {
     const ProgramEnvironment& env = m_data.environment();

@@ -29,8 +29,8 @@ QLabel* paragraph(const QString& text, QWidget* parent)
 
 PasswordPage::PasswordPage(TournamentData& data, Prompter& prompter, const QString& database, QWidget* parent)
     : QWidget(parent)
-    , m_data(data)
     , m_prompter(prompter)
+    , m_data(data)
     , m_database(database)
 {
     setObjectName(QStringLiteral("passwordPage"));

@@ -71,8 +71,8 @@ bool confirmServerDeletion(Prompter& prompter, const TournamentData& data, const
 
 RepairPage::RepairPage(TournamentData& data, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
-    , m_data(data)
     , m_prompter(prompter)
+    , m_data(data)
 {
     setObjectName(QStringLiteral("repairPage"));
     auto* heading = new QLabel(QStringLiteral("<b>Datenbank reparieren / Fehler beheben</b>"), this);

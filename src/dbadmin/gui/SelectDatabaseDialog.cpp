@@ -23,8 +23,8 @@
 SelectDatabaseDialog::SelectDatabaseDialog(
     TournamentData& data, Prompter& prompter, const QString& dataFolder, QWidget* parent)
     : QDialog(parent)
-    , m_data(data)
     , m_prompter(prompter)
+    , m_data(data)
     , m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("selectDatabaseDialog"));

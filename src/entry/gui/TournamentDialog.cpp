@@ -19,8 +19,8 @@ using SmallWindow::arial;
 
 TournamentDialog::TournamentDialog(ProgramEnvironment& environment, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
-    , m_environment(environment)
     , m_prompter(prompter)
+    , m_environment(environment)
 {
     setObjectName(QStringLiteral("tournamentDialog"));
     setWindowTitle(QStringLiteral(" Turnierdaten"));
