@@ -171,9 +171,10 @@ QStringList choices(TournamentData& data)
         if (!result.succeeded())
             return {QStringLiteral("failed: ") + result.text()};
     }
-    return QStringList {QStringLiteral("-- classes")} + lists.classes() + QStringList {QStringLiteral("-- schools")}
-    + lists.schools() + QStringList {QStringLiteral("-- groups")} + lists.groups()
-        + QStringList {QStringLiteral("ungrouped %1").arg(lists.ungrouped())};
+    QStringList lines {QStringLiteral("-- classes")};
+    lines << lists.classes() << QStringLiteral("-- schools") << lists.schools() << QStringLiteral("-- groups")
+          << lists.groups() << QStringLiteral("ungrouped %1").arg(lists.ungrouped());
+    return lines;
 }
 
 QStringList samples(TournamentData& data)
