@@ -11,12 +11,10 @@
 #include "BenchHarness.h"
 #include "BenchServer.h"
 #include "BenchTournament.h"
-#include "data/FailureText.h"
 #include "data/TournamentData.h"
 #include "data/engine/Table.h"
 #include "environment/ProgramEnvironment.h"
-#include "platform/Paths.h"
-#include "platform/SilentPrompter.h"
+#include "support/ResultsStation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,18 +29,6 @@ namespace {
 const QString tournamentName = QStringLiteral("Stationen");
 constexpr int riderCount = 10000;
 
-// Keeps the last thing the program said; every lock question is answered "try again".
-class StationPrompter : public SilentPrompter
-{
-public:
-    bool question(const QString&, const QString&, Answer, bool, Icon) override { return true; }
-    void message(const QString& text) override { said = text; }
-    void error(const QString& text) override { said = text; }
-    void warning(const QString& text) override { said = text; }
-
-    QString said;
-};
-
 // Prints "saved RIDER VALUE MICROSECONDS ATTEMPTS" for every save reported, "failed RIDER TEXT"
 // otherwise.
 int runStation(const QStringList& arguments)
@@ -51,29 +37,12 @@ int runStation(const QStringList& arguments)
     const int seconds = arguments.at(5).toInt();
     QRandomGenerator random(arguments.at(6).toUInt());
 
-    StationPrompter prompter;
-    ProgramEnvironment env;
-    env.build();
-    env.setDataFolder(withTrailingSlash(arguments.at(2)));
-    env.run.databaseName = arguments.at(3);
-    if (arguments.size() == 8) {
-        const std::optional<ServerAddress> server = ServerAddress::fromConnectionString(arguments.at(7), nullptr);
-        if (!server)
-            return 2;
-        env.server = *server;
-        env.run.onServer = true;
-    }
-    TournamentData data(env);
-    TournamentData::Hooks hooks;
-    hooks.retryOnLock = [](bool) { return true; };
-    hooks.report = [&prompter](const CommandResult& result) { prompter.show(result); };
-    data.setHooks(std::move(hooks));
-    if (!data.openDatabase(false).succeeded())
+    ResultsStation station(arguments.at(2), arguments.at(3));
+    if (arguments.size() == 8 && !station.useServer(arguments.at(7), nullptr))
+        return 2;
+    if (!station.open())
         return 1;
-    Table& table = data.table();
-    const std::vector<qint64> riders = table.keys();
-    if (riders.empty())
-        return 1;
+    const std::vector<qint64>& riders = station.riders();
 
     QTextStream out(stdout);
     QElapsedTimer running;
@@ -88,30 +57,22 @@ int runStation(const QStringList& arguments)
         // Another station's save of the same rider sends this one back to read him again, as
         // it sends the judge back to type the points again.
         for (; attempt < 10 && !saved; ++attempt) {
-            prompter.said.clear();
-            QString refusal;
-            try {
-                saved = table.moveToKey(rider) && table.edit() && table.assign(field, value, &refusal) && table.post();
-            } catch (...) {
-                prompter.error(FailureText::command(std::current_exception()));
-            }
+            saved = station.save(rider, field, value);
             if (saved)
                 break;
-            if (table.state() != Table::State::Browse)
-                table.cancel();
-            if (!prompter.said.contains(QStringLiteral("von einem anderen Benutzer")))
+            if (!station.said().contains(QStringLiteral("von einem anderen Benutzer")))
                 break;
-            table.refresh();
+            station.readAgain();
         }
         if (saved)
             out << "saved " << rider << ' ' << value << ' ' << took.nsecsElapsed() / 1000 << ' ' << attempt + 1 << '\n';
         else
-            out << "failed " << rider << ' ' << prompter.said.simplified() << '\n';
+            out << "failed " << rider << ' ' << station.said().simplified() << '\n';
         // Printed at once, so that a station that crashes has told every save it made.
         out.flush();
     }
     out.flush();
-    data.closeDatabase();
+    station.close();
     return 0;
 }
 

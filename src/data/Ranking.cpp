@@ -29,9 +29,10 @@ QString Ranking::orderBy(const QString& groupField)
     // Sorted among the others, participants who have not ridden would rank first: the condition
     // that holds for them puts them last.
     // An empty sum is a run without penalty points; an empty time ranks after every time taken,
-    // on either engine (null sorts first here and last on a server).
+    // on either engine (null sorts first here and last on a server). Riders who share a place
+    // stand by name and then by start number, or each engine would list them as it reads them.
     return QStringLiteral("ORDER BY ") + groupField + QStringLiteral(", ") + notRiddenCondition()
-        + QStringLiteral(", COALESCE(Punkte_Summe, 0), Zeit_S IS NULL, Zeit_S");
+        + QStringLiteral(", COALESCE(Punkte_Summe, 0), Zeit_S IS NULL, Zeit_S, Name, Vorname, Startnummer");
 }
 
 QString Ranking::placeText(int place)

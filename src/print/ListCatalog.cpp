@@ -7,15 +7,16 @@ const QList<ListEntry>& ListCatalog::entries()
 {
     static const QString noParticipants = QStringLiteral("Es sind keine Teilnehmer vorhanden.");
     static const QString noResults = QStringLiteral("Es sind keine Ergebnisse vorhanden.");
+    // Riders of the same name stand by start number, the same on either engine.
     static const QList<ListEntry> list {
         {ListKind::StartListByGroup, QStringLiteral("Teilnehmerliste nach Gruppen"),
-            QStringLiteral("ORDER BY Gruppe,Name,Vorname"), noParticipants},
+            QStringLiteral("ORDER BY Gruppe,Name,Vorname,Startnummer"), noParticipants},
         {ListKind::StartListByName, QStringLiteral("Teilnehmerliste nach Namen"),
-            QStringLiteral("ORDER BY Geschlecht,Name,Vorname"), noParticipants},
+            QStringLiteral("ORDER BY Geschlecht,Name,Vorname,Startnummer"), noParticipants},
         {ListKind::StartListByNumber, QStringLiteral("Teilnehmerliste nach Startnummern"),
             QStringLiteral("ORDER BY Startnummer"), noParticipants},
         {ListKind::StartListByClass, QStringLiteral("Teilnehmerliste nach Klassen"),
-            QStringLiteral("ORDER BY Klasse,Name,Vorname"), noParticipants},
+            QStringLiteral("ORDER BY Klasse,Name,Vorname,Startnummer"), noParticipants},
         {ListKind::ResultsByGroup, QStringLiteral("Auswertung nach Altersgruppen"),
             Ranking::orderBy(ParticipantColumn::group), noResults},
         {ListKind::ResultsByClass, QStringLiteral("Auswertung nach Klassen"),

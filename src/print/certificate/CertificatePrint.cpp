@@ -64,7 +64,8 @@ CertificatePrint::Batch CertificatePrint::batchQuery(const CertificateSelection&
         where("Startnummer >= ?", selection.fromNumber);
     if (selection.toNumber > 0)
         where("Startnummer <= ?", selection.toNumber);
-    batch.sql += QLatin1String(" ORDER BY Klasse, Punkte_Summe, Zeit_S");
+    // Equal results by name and start number, the same on either engine.
+    batch.sql += QLatin1String(" ORDER BY Klasse, Punkte_Summe, Zeit_S, Name, Vorname, Startnummer");
     return batch;
 }
 

@@ -53,7 +53,8 @@ QList<DesignerSample> DesignerSample::all(const ProgramEnvironment& environment,
     QList<DesignerSample> samples;
     QString error;
     const auto rows = data->lists().load(
-        QStringLiteral("SELECT * FROM turnierdaten WHERE Name IS NOT NULL ORDER BY Klasse, Name, Vorname LIMIT ?"),
+        QStringLiteral(
+            "SELECT * FROM turnierdaten WHERE Name IS NOT NULL ORDER BY Klasse, Name, Vorname, Startnummer LIMIT ?"),
         {limit}, &error);
     if (!rows)
         return alone;
