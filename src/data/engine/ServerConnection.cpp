@@ -168,10 +168,7 @@ bool ServerConnection::reconnectInBackground()
     switch (PQresetPoll(m_conn)) {
     case PGRES_POLLING_OK:
         m_reconnect = Reconnect::Idle;
-        // A new connection holds none of the statements prepared on the old one.
-        ++m_connections;
-        m_discarded.clear();
-        configure();
+        connectedAgain();
         // Whatever other stations saved while the connection was down was not heard of.
         return true;
     case PGRES_POLLING_READING:
@@ -237,7 +234,16 @@ void ServerConnection::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw ServerErrors::unreachable(displayName(m_conn));
+    connectedAgain();
+}
+
+void ServerConnection::connectedAgain()
+{
+    // A new connection holds none of the statements prepared on the old one.
     ++m_connections;
     m_discarded.clear();
+    // Before the tournament's lock is taken again: the server process of the lost connection may
+    // still hold it, and settling the lost commit ends that process.
+    settleLostCommit();
     configure();
 }
