@@ -128,6 +128,11 @@ ServerConnection::~ServerConnection()
 {
     if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
         PQclear(PQexec(m_conn, "ROLLBACK"));
+    // The server lets go of the tournament's lock only once its process ends, after the
+    // connection closed: let go of an exclusive one while waiting, so that whoever opens the
+    // tournament next (this program itself, after maintenance) does not find it still locked.
+    if (m_options.exclusive && PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "SELECT pg_advisory_unlock_all()"));
     PQfinish(m_conn);
 }
 
