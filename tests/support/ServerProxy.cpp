@@ -11,6 +11,8 @@ namespace {
 // The simple-query message libpq sends for PQexec("COMMIT"): 'Q', its length (11), the text
 // with its closing zero.
 const QByteArray CommitMessage("Q\0\0\0\013COMMIT", 12);
+// The message with which libpq says goodbye before it closes the socket.
+const QByteArray TerminateMessage("X\0\0\0\004", 5);
 
 } // namespace
 
@@ -79,7 +81,9 @@ void ServerProxy::run()
                     client->abort();
             };
             QObject::connect(client, &QLocalSocket::readyRead, upstream, [=, this] {
-                const QByteArray data = client->readAll();
+                QByteArray data = client->readAll();
+                if (m_holding)
+                    data.replace(TerminateMessage, QByteArray());
                 if (data.contains(CommitMessage)) {
                     const Cut wanted = m_cut.exchange(Cut::Never);
                     if (wanted == Cut::BeforeCommit) {
@@ -100,7 +104,12 @@ void ServerProxy::run()
                 client->flush();
             });
             QObject::connect(upstream, &QLocalSocket::disconnected, client, &QLocalSocket::disconnectFromServer);
-            QObject::connect(client, &QLocalSocket::disconnected, upstream, &QLocalSocket::disconnectFromServer);
+            QObject::connect(client, &QLocalSocket::disconnected, upstream, [&listener, upstream, this] {
+                if (m_holding)
+                    upstream->setParent(&listener);
+                else
+                    upstream->disconnectFromServer();
+            });
         }
     });
     m_listening = 1;

@@ -34,6 +34,9 @@ public:
     void cutAtNextCommit(Cut cut) { m_cut = cut; }
     // New connections are closed at once while refusing.
     void setRefusing(bool refusing) { m_refusing = refusing; }
+    // While holding, a connection the program closes stays open to the server, as when the
+    // server has not yet noticed that a station went; until the proxy ends.
+    void setHoldingClosed(bool holding) { m_holding = holding; }
     // The connections cut at a COMMIT so far.
     int cuts() const { return m_cuts; }
 
@@ -47,6 +50,7 @@ private:
     QTemporaryDir m_dir;
     std::atomic<Cut> m_cut {Cut::Never};
     std::atomic<bool> m_refusing {false};
+    std::atomic<bool> m_holding {false};
     std::atomic<int> m_cuts {0};
     std::atomic<int> m_listening {0}; // 0 starting, 1 listening, -1 failed
 };

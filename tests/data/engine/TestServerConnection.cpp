@@ -130,6 +130,7 @@ private slots:
         m_database.reset();
         m_proxy->cutAtNextCommit(ServerProxy::Cut::Never);
         m_proxy->setRefusing(false);
+        m_proxy->setHoldingClosed(false);
     }
 
     void translatesTheProgramsSql_data()
@@ -456,6 +457,27 @@ private slots:
         save(QStringLiteral("Vierter"));
         batch.finish();
         QCOMPARE(count(), stored + 1);
+    }
+
+    // An exclusive opening (maintenance) lets go of the tournament as it closes, even while the
+    // server has not yet noticed its connection ended: the next opening finds it free.
+    void closedExclusiveOpeningFreesTheTournament()
+    {
+        m_table.reset();
+        m_database.reset();
+        m_proxy->setHoldingClosed(true);
+        {
+            Connection::Options options;
+            options.exclusive = true;
+            const std::unique_ptr<Connection> exclusive = TableFixture::open(throughProxy(), m_session, options);
+            QCOMPARE(exclusive->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 0);
+        }
+        try {
+            const std::unique_ptr<Connection> next = TableFixture::open(m_location, m_session);
+            QCOMPARE(next->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 0);
+        } catch (const EngineError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
     }
 
     // Inside a batch every write has a savepoint of its own, made on the server only together
