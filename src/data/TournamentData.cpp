@@ -110,7 +110,7 @@ CommandResult TournamentData::openFolder(bool exclusive)
                     env.run.databaseName.clear();
                 continue;
             }
-            result.tell(openFailure(env.run.databaseName), true);
+            result.tell(openFailure(env.run.databaseName, failure), true);
             env.run.databaseName.clear();
         }
     }
@@ -147,25 +147,10 @@ Prompter::TaskDialog TournamentData::notice(
     return dialog;
 }
 
-Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) const
+Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName, const EngineError& failure) const
 {
-    if (m_environment.run.onServer) {
-        const QString server = m_environment.server.shownAddress().toHtmlEscaped();
-        const QString content = QStringLiteral("Das Turnier <b>") + databaseName.toHtmlEscaped()
-            + QStringLiteral("</b> auf dem Server <b>") + server
-            + QStringLiteral("</b> wurde nicht gefunden oder konnte nicht geöffnet werden.<BR><BR>")
-            + QStringLiteral("Abhilfe:<BR><BR>")
-            + QStringLiteral("• Prüfen Sie, ob der Server läuft und von diesem Rechner aus erreichbar ist "
-                             "(Netzwerkverbindung, Firewall)<BR><BR>")
-            + QStringLiteral("• Prüfen Sie die Adresse des Servers, den Namen der Datenbank und den Benutzer<BR>   "
-                             "(<i>Datei>Wettkampf auswählen</i>, \"auf dem Server\")<BR><BR>")
-            + QStringLiteral("• Geben Sie das gültige Kennwort des Benutzers auf dem Server ein<BR><BR>")
-            + QStringLiteral("• Prüfen Sie den Namen des Turniers, oder wählen Sie ein anderes<BR>   "
-                             "(<i>Datei>Wettkampf auswählen</i>)<BR><BR>")
-            + QStringLiteral("Server:<BR><BR>") + server;
-        return notice(
-            QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
-    }
+    if (m_environment.run.onServer)
+        return serverOpenFailure(databaseName, failure);
     const QString content = QStringLiteral("Die ausgewählte Datenbank <b>") + databaseName
         + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus "
                          "anderen Gründen nicht geöffnet werden.<BR><BR>")
@@ -179,6 +164,59 @@ Prompter::TaskDialog TournamentData::openFailure(const QString& databaseName) co
         + QStringLiteral("aktueller Datenordner:<BR><BR>") + QDir::toNativeSeparators(m_environment.dataFolder());
     return notice(
         QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"), content, Prompter::Icon::Error);
+}
+
+// The server answered, so it runs and is reached: the notice says what it refused and what to
+// do about that, not what might be wrong with a folder.
+Prompter::TaskDialog TournamentData::serverOpenFailure(const QString& databaseName, const EngineError& failure) const
+{
+    const QString server = m_environment.server.shownAddress().toHtmlEscaped();
+    const QString tournament = QStringLiteral("<b>") + databaseName.toHtmlEscaped() + QStringLiteral("</b>");
+    const QString user = QStringLiteral("<b>") + m_environment.server.user.toHtmlEscaped() + QStringLiteral("</b>");
+    const QString chooseOnServer
+        = QStringLiteral("<BR>   (<i>Datei>Turnier auswählen</i>, \"auf dem Server\")<BR><BR>");
+    QString content;
+    switch (failure.code()) {
+    case EngineError::TableMissing:
+        content = QStringLiteral("Das Turnier ") + tournament + QStringLiteral(" ist auf dem Server <b>") + server
+            + QStringLiteral("</b> nicht vorhanden.<BR><BR>Abhilfe:<BR><BR>")
+            + QStringLiteral("• Wählen Sie ein Turnier, das auf dem Server vorhanden ist") + chooseOnServer
+            + QStringLiteral("• Prüfen Sie, ob die Datenbank auf dem Server die richtige ist") + chooseOnServer
+            + QStringLiteral("• Übertragen Sie das Turnier von diesem Rechner auf den Server<BR>   "
+                             "(<i>Datei>Auf Server übertragen</i>)<BR><BR>");
+        break;
+    case EngineError::ReadOnly:
+        content = QStringLiteral("Der Benutzer ") + user + QStringLiteral(" darf das Turnier ") + tournament
+            + QStringLiteral(" auf dem Server <b>") + server
+            + QStringLiteral("</b> nicht lesen.<BR><BR>Abhilfe:<BR><BR>")
+            + QStringLiteral("• Lassen Sie dem Benutzer vom Verwalter des Servers die Rechte für das Turnier "
+                             "geben<BR><BR>")
+            + QStringLiteral("• Melden Sie sich als ein Benutzer an, der das Turnier lesen darf") + chooseOnServer;
+        break;
+    case EngineError::PasswordRequired:
+        content = QStringLiteral("Der Server <b>") + server + QStringLiteral("</b> hat den Benutzer ") + user
+            + QStringLiteral(" nicht angemeldet: das Kennwort fehlt oder ist falsch.<BR><BR>Abhilfe:<BR><BR>")
+            + QStringLiteral("• Öffnen Sie das Turnier erneut und geben Sie das Kennwort des Benutzers auf dem "
+                             "Server ein<BR><BR>")
+            + QStringLiteral("• Tragen Sie das Kennwort in die Datei ~/.pgpass ein<BR><BR>")
+            + QStringLiteral("• Lassen Sie das Kennwort vom Verwalter des Servers neu setzen<BR><BR>");
+        break;
+    default:
+        content = QStringLiteral("Das Turnier ") + tournament + QStringLiteral(" auf dem Server <b>") + server
+            + QStringLiteral("</b> wurde nicht gefunden oder konnte nicht geöffnet werden.<BR><BR>")
+            + failure.message().toHtmlEscaped().replace(QLatin1Char('\r'), QStringLiteral("<BR>"))
+            + QStringLiteral("<BR><BR>Abhilfe:<BR><BR>")
+            + QStringLiteral("• Prüfen Sie, ob der Server läuft und von diesem Rechner aus erreichbar ist "
+                             "(Netzwerkverbindung, Firewall)<BR><BR>")
+            + QStringLiteral("• Prüfen Sie die Adresse des Servers, den Namen der Datenbank und den Benutzer")
+            + chooseOnServer
+            + QStringLiteral("• Geben Sie das gültige Kennwort des Benutzers auf dem Server ein<BR><BR>")
+            + QStringLiteral("• Prüfen Sie den Namen des Turniers, oder wählen Sie ein anderes<BR>   "
+                             "(<i>Datei>Turnier auswählen</i>)<BR><BR>");
+        break;
+    }
+    return notice(QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"),
+        content + QStringLiteral("Server:<BR><BR>") + server, Prompter::Icon::Error);
 }
 
 // A user's own file of that name is never replaced; a forms folder that cannot be written

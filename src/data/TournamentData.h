@@ -154,7 +154,8 @@ private:
     CommandResult openFolder(bool exclusive);
     // The settings of a tournament on a server: the server's, copied into this station's folder.
     void loadSharedSettings();
-    Prompter::TaskDialog openFailure(const QString& databaseName) const;
+    Prompter::TaskDialog openFailure(const QString& databaseName, const EngineError& failure) const;
+    Prompter::TaskDialog serverOpenFailure(const QString& databaseName, const EngineError& failure) const;
     Prompter::TaskDialog readOnlyNotice(const QString& databaseName) const;
     void installDefaultCertificate();
     // The first participant's date, for settings without one; the returned dialog asks to recalculate.

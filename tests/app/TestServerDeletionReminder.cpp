@@ -339,9 +339,10 @@ private slots:
         prompter.show(result);
         const ScriptedPrompter::Shown shown = prompter.last();
         QCOMPARE(shown.instruction, QString("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
-        QVERIFY2(shown.text.contains("Das Turnier <b>Fehlt</b> auf dem Server <b>" + address().shownAddress()),
+        QVERIFY2(shown.text.contains("Das Turnier <b>Fehlt</b> ist auf dem Server <b>" + address().shownAddress()),
             qPrintable(shown.text));
-        for (const QString& advice : {"ob der Server läuft", "Namen der Datenbank", "Kennwort des Benutzers"})
+        for (const QString& advice :
+            {"Turnier, das auf dem Server vorhanden ist", "Datenbank auf dem Server", "Übertragen Sie das Turnier"})
             QVERIFY2(shown.text.contains(advice), qPrintable(advice));
         QVERIFY2(!shown.text.contains("Datenordner"), qPrintable(shown.text));
     }

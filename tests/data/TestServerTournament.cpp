@@ -173,6 +173,78 @@ private slots:
         other.closeDatabase();
     }
 
+    // A server tournament that does not open, with the server there: the notice says why and
+    // what to do about that, and nothing about a data folder.
+    void openFailureSaysWhatToDo_data()
+    {
+        QTest::addColumn<QString>("tournament");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("passwords");
+        QTest::addColumn<QStringList>("told");
+        // %1 stands for the server.
+        const QStringList missing {"Das Turnier <b>Fehlt</b> ist auf dem Server <b>%1</b> nicht vorhanden.",
+            "(<i>Datei>Turnier auswählen</i>, \"auf dem Server\")", "(<i>Datei>Auf Server übertragen</i>)"};
+        const QStringList noRights {
+            "Der Benutzer <b>gast</b> darf das Turnier <b>Geschlossen</b> auf dem Server <b>%1</b> nicht lesen.",
+            "vom Verwalter des Servers die Rechte für das Turnier", "Melden Sie sich als ein Benutzer an"};
+        const QStringList refused {"Der Server <b>%1</b> hat den Benutzer <b>kassierer</b> nicht angemeldet: das "
+                                   "Kennwort fehlt oder ist falsch.",
+            "geben Sie das Kennwort des Benutzers auf dem Server ein", "~/.pgpass"};
+        QTest::newRow("no such tournament") << "Fehlt"
+                                            << "" << QStringList {} << missing;
+        QTest::newRow("no rights") << "Geschlossen"
+                                   << "gast" << QStringList {} << noRights;
+        QTest::newRow("wrong password") << "Geschlossen"
+                                        << "kassierer" << QStringList {"falsch", ""} << refused;
+        QTest::newRow("no password") << "Geschlossen"
+                                     << "kassierer" << QStringList {""} << refused;
+    }
+
+    void openFailureSaysWhatToDo()
+    {
+        QFETCH(QString, tournament);
+        QFETCH(QString, user);
+        QFETCH(QStringList, passwords);
+        QFETCH(QStringList, told);
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        if (data.serverTournaments(address()).names.indexOf("Geschlossen") < 0) {
+            QVERIFY(prompter.passes(data.createServerDatabase(address(), "Geschlossen", QDate(2026, 6, 12))));
+            QString error;
+            QVERIFY2(PostgresServer::shared().execute(
+                         "CREATE ROLE gast LOGIN; CREATE ROLE kassierer LOGIN PASSWORD 'richtig'", &error),
+                qPrintable(error));
+            // Password logins for the cashier, before the trust every other user has.
+            QFile hba(PostgresServer::shared().dataFolder() + "/pg_hba.conf");
+            QVERIFY(hba.open(QIODevice::ReadOnly));
+            const QByteArray rest = hba.readAll();
+            hba.close();
+            QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            hba.write("local all kassierer scram-sha-256\n" + rest);
+            hba.close();
+            QVERIFY2(PostgresServer::shared().execute("SELECT pg_reload_conf()", &error), qPrintable(error));
+        }
+        for (const QString& password : passwords)
+            prompter.answerPassword(password);
+        ProgramEnvironment& env = programEnvironment();
+        env.run.onServer = true;
+        env.server = address();
+        if (!user.isEmpty())
+            env.server.user = user;
+        env.run.databaseName = tournament;
+        const CommandResult result = data.openDatabase(false);
+        QVERIFY(!result.succeeded());
+        prompter.show(result);
+        const ScriptedPrompter::Shown shown = prompter.last();
+        QCOMPARE(shown.instruction, QString("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+        for (const QString& advice : told)
+            QVERIFY2(shown.text.contains(advice.arg(address().shownAddress())), qPrintable(shown.text));
+        // The server answered: no advice to look for it, none about a folder.
+        for (const QString& wrong : {"ob der Server läuft", "Datenordner", "Reparatur"})
+            QVERIFY2(!shown.text.contains(wrong), qPrintable(shown.text));
+        QVERIFY(shown.text.endsWith("Server:<BR><BR>" + address().shownAddress()));
+    }
+
     void unreachableServerIsToldInGerman()
     {
         ScriptedPrompter prompter;

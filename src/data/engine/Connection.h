@@ -113,6 +113,18 @@ public:
     // Runs one atomic write (a single statement, possibly after reads): in its own transaction,
     // or as part of the one already open, without a savepoint of its own.
     virtual void write(const std::function<void()>& work);
+    // A commit whose answer the engine lost with its connection, after the commit had left: the
+    // write may be saved or not. Each such commit gets a number, counting from 1; the file engine
+    // never has one.
+    virtual qint64 lostCommits() const { return 0; }
+    // Whether lost commit `number` saved its transaction. Asks the server first when that is not
+    // known yet, and throws ConnectionLost while it cannot be asked: a write tried again after
+    // such a commit looks here first, so that it is never saved twice.
+    virtual bool commitSaved(qint64 number)
+    {
+        Q_UNUSED(number);
+        return false;
+    }
 
     // The stored columns of `table`, in their order; empty when there is no such table.
     virtual QStringList columnNames(const QString& table) = 0;

@@ -128,6 +128,11 @@ ServerConnection::~ServerConnection()
 {
     if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
         PQclear(PQexec(m_conn, "ROLLBACK"));
+    // The server lets go of the tournament's lock only once its process ends, after the
+    // connection closed: let go of an exclusive one while waiting, so that whoever opens the
+    // tournament next (this program itself, after maintenance) does not find it still locked.
+    if (m_options.exclusive && PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "SELECT pg_advisory_unlock_all()"));
     PQfinish(m_conn);
 }
 
@@ -168,10 +173,7 @@ bool ServerConnection::reconnectInBackground()
     switch (PQresetPoll(m_conn)) {
     case PGRES_POLLING_OK:
         m_reconnect = Reconnect::Idle;
-        // A new connection holds none of the statements prepared on the old one.
-        ++m_connections;
-        m_discarded.clear();
-        configure();
+        connectedAgain();
         // Whatever other stations saved while the connection was down was not heard of.
         return true;
     case PGRES_POLLING_READING:
@@ -237,7 +239,16 @@ void ServerConnection::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw ServerErrors::unreachable(displayName(m_conn));
+    connectedAgain();
+}
+
+void ServerConnection::connectedAgain()
+{
+    // A new connection holds none of the statements prepared on the old one.
     ++m_connections;
     m_discarded.clear();
+    // Before the tournament's lock is taken again: the server process of the lost connection may
+    // still hold it, and settling the lost commit ends that process.
+    settleLostCommit();
     configure();
 }

@@ -2,7 +2,9 @@
 
 #include "data/engine/Connection.h"
 
+#include <QHash>
 #include <memory>
+#include <optional>
 
 struct pg_conn;
 
@@ -13,7 +15,10 @@ struct pg_conn;
 // A write reads the record it compares with FOR UPDATE, so no other station changes it before the
 // commit; waiting longer than the busy timeout for another station's lock reports the table as
 // locked. A connection the server ended (a restart, a network failure) reports ConnectionLost
-// once, with whatever its open transaction held undone, and connects again at the next use.
+// once, with whatever its open transaction held undone, and connects again at the next use. One
+// that ended after a COMMIT left, before its answer came, asks the server on the new connection
+// whether that transaction committed: saved, the commit succeeds; while the server cannot be
+// asked, it stays a lost commit (see Connection::lostCommits) until it can.
 class ServerConnection : public Connection
 {
 public:
@@ -44,6 +49,8 @@ public:
     bool mayWrite(const QString& table) override;
     // Always with a savepoint inside an open transaction (see the source).
     void write(const std::function<void()>& work) override;
+    qint64 lostCommits() const override { return m_lostCommits; }
+    bool commitSaved(qint64 number) override;
     void keyInserted(const QString& table, const QString& column, qint64 key) override;
     qint64 lastKey(const QString& table, const QString& column) override;
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
@@ -75,6 +82,10 @@ private:
     void ensureConnected();
     // The same without waiting, a step at each call; true once connected again.
     bool reconnectInBackground();
+    // What a new connection does first, after one was lost.
+    void connectedAgain();
+    // Asks the server how the transaction of the lost commit ended; false while that is unknown.
+    bool settleLostCommit();
     // A statement run more than once is prepared on the server at its second run, so that the
     // server parses and plans it once; `name` is empty until then and after a reconnection.
     struct Prepared
@@ -107,6 +118,17 @@ private:
         Reading
     };
     Reconnect m_reconnect = Reconnect::Idle;
+    // The COMMIT whose answer was lost, until the server told how its transaction ended: the
+    // transaction's id and the server process that ran it. Then the outcome of each, by number.
+    struct LostCommit
+    {
+        qint64 number = 0;
+        QByteArray transaction;
+        int backend = 0;
+    };
+    std::optional<LostCommit> m_lostCommit;
+    qint64 m_lostCommits = 0;
+    QHash<qint64, bool> m_lostCommitSaved;
     // The savepoints that writes inside a batch open and release, sent only with the next
     // statement: a record of a batch then costs two round trips to the server instead of four.
     QList<QByteArray> m_deferred;

@@ -54,6 +54,16 @@ EngineError ServerErrors::connectionLost(const QString& server)
             .arg(to));
 }
 
+EngineError ServerErrors::commitUncertain(const QString& server)
+{
+    return EngineError(EngineError::ConnectionLost,
+        QStringLiteral("Die Verbindung zum Server %1 ist beim Speichern unterbrochen; ob der Server die letzte "
+                       "Änderung noch gespeichert hat, ist nicht bekannt.\r"
+                       "Bitte prüfen Sie die Netzwerkverbindung zum Server und versuchen Sie es erneut: das Programm "
+                       "verbindet sich dann von selbst wieder, fragt den Server zuerst und speichert nichts doppelt.")
+            .arg(server));
+}
+
 EngineError ServerErrors::unreachable(const QString& server)
 {
     return EngineError(EngineError::ConnectionLost,

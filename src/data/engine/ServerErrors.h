@@ -12,6 +12,9 @@ namespace ServerErrors {
 EngineError toEngineError(const QByteArray& sqlState);
 // The connection ended while the program worked or cannot be made: `server` names it.
 EngineError connectionLost(const QString& server);
+// The connection ended after a COMMIT left and before its answer came, and the server could not
+// be asked since whether it saved.
+EngineError commitUncertain(const QString& server);
 EngineError unreachable(const QString& server);
 EngineError wrongPassword(const QString& server);
 EngineError passwordMissing(const QString& server);

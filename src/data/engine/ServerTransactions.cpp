@@ -3,9 +3,12 @@
 #include "ServerConnection.h"
 #include "data/engine/EngineError.h"
 #include "data/engine/ServerConnectionInternals.h"
+#include "data/engine/ServerErrors.h"
 #include "data/engine/ServerSql.h"
 
 #include <libpq-fe.h>
+
+using ServerConnectionInternals::displayName;
 
 void ServerConnection::begin()
 {
@@ -33,13 +36,27 @@ void ServerConnection::commit()
     // The commit takes the savepoints still open with it.
     m_deferred.clear();
     // The server ends the transaction with every COMMIT, whether it saved or not.
+    LostCommit sent;
     Result result;
     try {
+        // The transaction's id, asked before COMMIT: when the connection breaks before COMMIT's
+        // answer arrived, the server can still be asked whether it committed. A transaction that
+        // wrote nothing has none and loses nothing.
+        const Result id = run("SELECT pg_current_xact_id_if_assigned()", {});
+        if (!PQgetisnull(id.get(), 0, 0))
+            sent.transaction = PQgetvalue(id.get(), 0, 0);
+        sent.backend = PQbackendPID(m_conn);
         result = run("COMMIT", {});
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
         m_depth = 0;
         m_broken = false;
-        throw;
+        if (sent.transaction.isEmpty() || error.code() != EngineError::ConnectionLost)
+            throw;
+        sent.number = ++m_lostCommits;
+        m_lostCommit = sent;
+        if (!commitSaved(sent.number))
+            throw;
+        return;
     }
     m_depth = 0;
     // A transaction an error had spoilt is rolled back by its COMMIT.
@@ -47,6 +64,56 @@ void ServerConnection::commit()
         throw EngineError(EngineError::ServerError,
             QStringLiteral("Die Änderungen wurden vom Server verworfen und nicht gespeichert.\r"
                            "Bitte versuchen Sie es erneut."));
+}
+
+bool ServerConnection::commitSaved(qint64 number)
+{
+    if (m_lostCommit && m_lostCommit->number == number) {
+        // A connection made again settles it on the way; one still there is asked once more.
+        const bool reconnecting = PQstatus(m_conn) != CONNECTION_OK;
+        try {
+            ensureConnected();
+            if (!reconnecting)
+                settleLostCommit();
+        } catch (const EngineError& error) {
+            if (error.code() != EngineError::ConnectionLost)
+                throw;
+        }
+        if (m_lostCommit && m_lostCommit->number == number)
+            throw ServerErrors::commitUncertain(displayName(m_conn));
+    }
+    return m_lostCommitSaved.value(number, false);
+}
+
+bool ServerConnection::settleLostCommit()
+{
+    if (!m_lostCommit)
+        return true;
+    const QVariantList transaction {QString::fromLatin1(m_lostCommit->transaction)};
+    const auto status = [&] {
+        const Result result = run("SELECT pg_xact_status($1::xid8)", transaction);
+        return QByteArray(PQgetvalue(result.get(), 0, 0));
+    };
+    QByteArray outcome = status();
+    if (outcome == "in progress") {
+        // The server process of the lost connection has not noticed the loss yet and still holds
+        // the transaction (a COMMIT on its way, or none): ended now, it settles it either way.
+        try {
+            run("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE pid = $1 "
+                "AND backend_xid::text = ($2::xid8::text::numeric % 4294967296)::text",
+                {m_lostCommit->backend, transaction.first()});
+        } catch (const EngineError& error) {
+            // Another user's process is none of ours to end: the outcome stays open.
+            if (error.code() == EngineError::ConnectionLost)
+                throw;
+        }
+        outcome = status();
+    }
+    if (outcome != "committed" && outcome != "aborted")
+        return false;
+    m_lostCommitSaved.insert(m_lostCommit->number, outcome == "committed");
+    m_lostCommit.reset();
+    return true;
 }
 
 void ServerConnection::rollback()

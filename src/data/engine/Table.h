@@ -181,6 +181,11 @@ private:
     void checkUnchanged(qint64 id);
     void writeInsert();
     QStringList writeUpdate();
+    // Runs the write of `written` (the current record as it goes to the table); a commit the
+    // connection lost on its way is remembered with it.
+    void writeRemembering(const Record& written, const std::function<void()>& work);
+    // Whether the remembered save is stored after all: the record then goes on from what it wrote.
+    bool lostSaveIsStored();
     bool matchesFilter(qint64 id);
     void invalidate();
     void detachDatabase();
@@ -218,6 +223,14 @@ private:
     Record m_current;
     bool m_calculatedStale = false;
     Record m_original;
+    // A save of the current record whose commit the connection lost on its way (the commit's
+    // number, the record as written): tried again, it asks first whether that one is stored.
+    struct LostSave
+    {
+        qint64 commit = 0;
+        Record record;
+    };
+    std::optional<LostSave> m_lostSave;
 
     // Records by id, full length; their calculated values are never read (they may be stale).
     QHash<qint64, Record> m_cache;

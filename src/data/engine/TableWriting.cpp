@@ -59,6 +59,7 @@ bool Table::edit()
         && !withErrorEvent(m_events.editError, [this] { checkUnchanged(m_currentId); }))
         return false;
     m_modified = false;
+    m_lostSave.reset();
     setState(State::Edit);
     return true;
 }
@@ -74,6 +75,7 @@ void Table::insert()
     // cost a copy at the first assignment.
     m_original.clear();
     m_modified = false;
+    m_lostSave.reset();
     m_state = State::Insert;
     if (m_events.newRecord)
         m_events.newRecord(*this);
@@ -84,6 +86,7 @@ void Table::insert()
 
 void Table::cancel()
 {
+    m_lostSave.reset();
     if (m_state == State::Edit) {
         m_current = m_original;
         m_calculatedStale = true;
@@ -134,7 +137,10 @@ bool Table::post()
         if (m_events.beforePost)
             m_events.beforePost(*this);
         checkRequired();
-        if (inserting)
+        // A save whose commit was lost but stored is not made again: an insert goes on as an edit
+        // of the stored record, which writes only what changed since.
+        const bool stored = lostSaveIsStored();
+        if (inserting && !stored)
             writeInsert();
         else
             changed = writeUpdate();
@@ -215,7 +221,8 @@ void Table::writeInsert()
                     TableInternals::placeholders(int(columns.size()))));
     }
     qint64 id = -1;
-    db.write([&] {
+    Record written = m_current;
+    writeRemembering(written, [&] {
         int parameter = 0;
         for (int c = 0; c < m_storedCount; ++c) {
             if (c != m_keyIndex || explicitKey)
@@ -228,6 +235,7 @@ void Table::writeInsert()
         } else {
             id = db.lastInsertId();
         }
+        written[m_keyIndex] = int(id);
     });
     m_currentId = id;
     m_current[m_keyIndex] = int(id);
@@ -257,12 +265,42 @@ QStringList Table::writeUpdate()
             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                 .arg(TableDefinition::quoted(m_definition.name()), assignments.join(QLatin1Char(',')), keyColumn()));
     }
-    db.write([&] {
+    writeRemembering(m_current, [&] {
         checkUnchanged(m_currentId);
         statement->bindAll(params);
         statement->step();
     });
     return changed;
+}
+
+void Table::writeRemembering(const Record& written, const std::function<void()>& work)
+{
+    Connection& db = connection();
+    const qint64 lostBefore = db.lostCommits();
+    try {
+        db.write(work);
+    } catch (const EngineError&) {
+        if (db.lostCommits() != lostBefore)
+            m_lostSave = LostSave {db.lostCommits(), written};
+        throw;
+    }
+}
+
+bool Table::lostSaveIsStored()
+{
+    if (!m_lostSave)
+        return false;
+    // Throws while the server cannot be asked: the save stays remembered for the next try.
+    const bool stored = connection().commitSaved(m_lostSave->commit);
+    if (stored) {
+        m_original = m_lostSave->record;
+        m_currentId = m_original[m_keyIndex].toLongLong();
+        m_current[m_keyIndex] = m_original[m_keyIndex];
+        // What that save changed is not known here: the order is read again.
+        m_idsStale = true;
+    }
+    m_lostSave.reset();
+    return stored;
 }
 
 bool Table::deleteRecord()

@@ -8,6 +8,7 @@
 #include "data/engine/TableMaintenance.h"
 #include "data/engine/WriteBatch.h"
 #include "support/PostgresServer.h"
+#include "support/ServerProxy.h"
 #include "support/TableFixture.h"
 
 #include <QFile>
@@ -29,6 +30,7 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Table> m_table;
     QList<int> m_codes;
+    std::unique_ptr<ServerProxy> m_proxy;
 
     enum Write
     {
@@ -67,6 +69,22 @@ private:
         return m_table->post();
     }
 
+    // The first names of the stored records, by number, read past the proxy.
+    QStringList storedFirstNames()
+    {
+        const std::unique_ptr<Connection> other = TableFixture::open(m_location, m_session);
+        QStringList names;
+        for (const QVariantList& row : other->select(QStringLiteral("SELECT Vorname FROM teilnehmer ORDER BY Nr")))
+            names << row.value(0).toString();
+        return names;
+    }
+
+    // The test's tournament, reached through the proxy.
+    DatabaseLocation throughProxy() const
+    {
+        return DatabaseLocation::onServer(m_proxy->connectionString(), m_location.schema);
+    }
+
     // Password logins for `user` over the socket, before the trust every other user has.
     void requirePassword(const QString& user)
     {
@@ -91,6 +109,8 @@ private slots:
         QVERIFY2(server().execute(QStringLiteral("CREATE ROLE kassenwart LOGIN PASSWORD 'richtig'"), &error),
             qPrintable(error));
         requirePassword(QStringLiteral("kassenwart"));
+        m_proxy = std::make_unique<ServerProxy>(server());
+        QVERIFY(m_proxy->start());
     }
 
     void init()
@@ -108,6 +128,9 @@ private slots:
     {
         m_table.reset();
         m_database.reset();
+        m_proxy->cutAtNextCommit(ServerProxy::Cut::Never);
+        m_proxy->setRefusing(false);
+        m_proxy->setHoldingClosed(false);
     }
 
     void translatesTheProgramsSql_data()
@@ -278,6 +301,183 @@ private slots:
         QVERIFY(insert(QStringLiteral("Vierter")));
         batch.finish();
         QCOMPARE(count(), 1);
+    }
+
+    // The connection breaks while a save commits: before the COMMIT reached the server, or after
+    // the server committed and before its answer came back; the server is back at once or stays
+    // out of reach for the first try again. A save reported saved is stored with the number it
+    // was given; one that is not is saved by trying again; none is stored twice, and while the
+    // server cannot be asked whether it committed, trying again stores nothing.
+    void lostCommitSavesOnce_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("away");
+        // A part of each message the error event is given, and the first names stored then.
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("storedMeanwhile");
+        QTest::addColumn<QStringList>("stored");
+        const int beforeCommit = int(ServerProxy::Cut::BeforeCommit);
+        const int afterCommit = int(ServerProxy::Cut::AfterCommit);
+        const QString notSaved("wurde nicht gespeichert");
+        const QString unknown("ist nicht bekannt");
+        const QStringList before {"Vera"};
+        const QStringList after {"Veronika"};
+        QTest::newRow("insert, lost before COMMIT")
+            << beforeCommit << false << false << QStringList {notSaved} << QStringList {""} << before;
+        QTest::newRow("insert, lost after COMMIT")
+            << afterCommit << false << false << QStringList {} << QStringList {} << before;
+        QTest::newRow("insert, lost before COMMIT, server away")
+            << beforeCommit << false << true << QStringList {unknown, unknown} << QStringList {"", ""} << before;
+        QTest::newRow("insert, lost after COMMIT, server away")
+            << afterCommit << false << true << QStringList {unknown, unknown} << QStringList {"Vera", "Vera"} << before;
+        QTest::newRow("edit, lost before COMMIT")
+            << beforeCommit << true << false << QStringList {notSaved} << before << after;
+        QTest::newRow("edit, lost after COMMIT")
+            << afterCommit << true << false << QStringList {} << QStringList {} << after;
+        QTest::newRow("edit, lost before COMMIT, server away")
+            << beforeCommit << true << true << QStringList {unknown, unknown} << QStringList {"Vera", "Vera"} << after;
+        QTest::newRow("edit, lost after COMMIT, server away")
+            << afterCommit << true << true << QStringList {unknown, unknown} << QStringList {"Veronika", "Veronika"}
+            << after;
+    }
+
+    void lostCommitSavesOnce()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, editing);
+        QFETCH(bool, away);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, storedMeanwhile);
+        QFETCH(QStringList, stored);
+        Database database(m_session);
+        database.setLocation(throughProxy());
+        Table table(database, TableFixture::definition());
+        table.open();
+        const auto setNames = [&](const QString& firstName) {
+            QVERIFY(table.setValue(QStringLiteral("Name"), QStringLiteral("Weber")));
+            QVERIFY(table.setValue(QStringLiteral("Vorname"), firstName));
+        };
+        if (editing) {
+            table.append();
+            setNames(QStringLiteral("Vera"));
+            QVERIFY(table.post());
+        }
+        QStringList messages;
+        QStringList meanwhile;
+        table.events().postError = [&](Table&, const EngineError& error) {
+            m_codes.append(error.code());
+            messages.append(error.message());
+            meanwhile.append(storedFirstNames().join(QLatin1Char(',')));
+            // Back for the second try again.
+            m_proxy->setRefusing(away && messages.size() < 2);
+            return messages.size() < 5 ? Table::ErrorAction::Retry : Table::ErrorAction::Abort;
+        };
+        if (editing) {
+            QVERIFY(table.edit());
+            QVERIFY(table.setValue(QStringLiteral("Vorname"), QStringLiteral("Veronika")));
+        } else {
+            table.append();
+            setNames(QStringLiteral("Vera"));
+        }
+        m_proxy->cutAtNextCommit(ServerProxy::Cut(cut));
+        m_proxy->setRefusing(away);
+        const int cutsBefore = m_proxy->cuts();
+        QVERIFY(table.post());
+        QCOMPARE(m_proxy->cuts(), cutsBefore + 1);
+        QCOMPARE(messages.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i)
+            QVERIFY2(messages.at(i).contains(told.at(i)), qPrintable(messages.at(i)));
+        QCOMPARE(m_codes, QList<int>(told.size(), EngineError::ConnectionLost));
+        QCOMPARE(meanwhile, storedMeanwhile);
+        QCOMPARE(storedFirstNames(), stored);
+        // The record shown is the stored one, with its number.
+        const std::unique_ptr<Connection> other = TableFixture::open(m_location, m_session);
+        QCOMPARE(table.value(QStringLiteral("Nr")).toLongLong(),
+            other->selectValue(QStringLiteral("SELECT Nr FROM teilnehmer")).toLongLong());
+        table.refresh();
+        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(table.value(QStringLiteral("Vorname")).toString(), stored.first());
+    }
+
+    // A batch (an import, a recalculation) whose COMMIT loses its answer: its end says saved
+    // exactly when the server committed it, or that this is not known while the server is out
+    // of reach; the next batch works on a new connection.
+    void lostCommitOfABatch_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("stored");
+        const int beforeCommit = int(ServerProxy::Cut::BeforeCommit);
+        const int afterCommit = int(ServerProxy::Cut::AfterCommit);
+        QTest::newRow("lost before COMMIT") << beforeCommit << false << QString("wurde nicht gespeichert") << 0;
+        QTest::newRow("lost after COMMIT") << afterCommit << false << QString() << 3;
+        QTest::newRow("lost before COMMIT, server away") << beforeCommit << true << QString("ist nicht bekannt") << 0;
+        QTest::newRow("lost after COMMIT, server away") << afterCommit << true << QString("ist nicht bekannt") << 3;
+    }
+
+    void lostCommitOfABatch()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, away);
+        QFETCH(QString, told);
+        QFETCH(int, stored);
+        Database database(m_session);
+        database.setLocation(throughProxy());
+        Table table(database, TableFixture::definition());
+        table.open();
+        const auto save = [&](const QString& name) {
+            table.append();
+            QVERIFY(table.setValue(QStringLiteral("Name"), name));
+            QVERIFY(table.setValue(QStringLiteral("Vorname"), QStringLiteral("Vera")));
+            QVERIFY(table.post());
+        };
+        QString message;
+        {
+            WriteBatch batch(database);
+            QVERIFY(batch.begin());
+            for (const QString name : {"Erster", "Zweiter", "Dritter"})
+                save(name);
+            m_proxy->cutAtNextCommit(ServerProxy::Cut(cut));
+            m_proxy->setRefusing(away);
+            try {
+                batch.finish();
+            } catch (const EngineError& error) {
+                QCOMPARE(error.code(), int(EngineError::ConnectionLost));
+                message = error.message();
+            }
+        }
+        QVERIFY2(told.isEmpty() ? message.isEmpty() : message.contains(told), qPrintable(message));
+        QVERIFY(!database.inTransaction());
+        m_proxy->setRefusing(false);
+        QCOMPARE(count(), stored);
+        WriteBatch batch(database);
+        QVERIFY(batch.begin());
+        save(QStringLiteral("Vierter"));
+        batch.finish();
+        QCOMPARE(count(), stored + 1);
+    }
+
+    // An exclusive opening (maintenance) lets go of the tournament as it closes, even while the
+    // server has not yet noticed its connection ended: the next opening finds it free.
+    void closedExclusiveOpeningFreesTheTournament()
+    {
+        m_table.reset();
+        m_database.reset();
+        m_proxy->setHoldingClosed(true);
+        {
+            Connection::Options options;
+            options.exclusive = true;
+            const std::unique_ptr<Connection> exclusive = TableFixture::open(throughProxy(), m_session, options);
+            QCOMPARE(exclusive->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 0);
+        }
+        try {
+            const std::unique_ptr<Connection> next = TableFixture::open(m_location, m_session);
+            QCOMPARE(next->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer")).toInt(), 0);
+        } catch (const EngineError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
     }
 
     // Inside a batch every write has a savepoint of its own, made on the server only together
