@@ -25,6 +25,9 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // A statement a row, in a savepoint of its own: in-process, the rows cost no round trips.
+    QList<qint64> updateUnchanged(const QString& table, const QString& keyColumn, const QStringList& columns,
+        const QStringList& compared, const QList<RowUpdate>& rows) override;
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
     QString primaryKey(const QString& table) override;
