@@ -266,7 +266,7 @@ QList<qint64> SqliteConnection::updateUnchanged(const QString& table, const QStr
             .arg(TableDefinition::quoted(table), assignments.join(QStringLiteral(", ")),
                 conditions.join(QStringLiteral(" AND "))));
     QList<qint64> missed;
-    transaction([&] {
+    write([&] {
         missed.clear();
         for (const RowUpdate& row : rows) {
             int parameter = 0;

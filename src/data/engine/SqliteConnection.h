@@ -25,7 +25,8 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
-    // A statement a row, in a savepoint of its own: in-process, the rows cost no round trips.
+    // A statement a row: in-process, the rows cost no round trips. Inside a batch without a
+    // savepoint, as every write there: a failure of the disk may end the transaction as a whole.
     QList<qint64> updateUnchanged(const QString& table, const QString& keyColumn, const QStringList& columns,
         const QStringList& compared, const QList<RowUpdate>& rows) override;
     QStringList columnNames(const QString& table) override;

@@ -13,6 +13,32 @@ namespace {
 // Keys read with one statement: well below what either engine takes as parameters.
 constexpr int ReadBlock = 500;
 
+// A column as the statement returned it. Texts, numbers and whole numbers stored as such are
+// the converted value already, which saves decoding each text twice.
+QVariant asRead(const Connection::Statement& statement, int column, const QVariant& converted)
+{
+    using Type = Connection::Statement::ColumnType;
+    switch (statement.columnType(column)) {
+    case Type::Null:
+        return QVariant();
+    case Type::Text:
+        if (converted.typeId() == QMetaType::QString)
+            return converted;
+        break;
+    case Type::Float:
+        if (converted.typeId() == QMetaType::Double)
+            return converted;
+        break;
+    case Type::Integer:
+        if (converted.typeId() == QMetaType::Int && converted.toLongLong() == statement.columnInt64(column))
+            return converted;
+        break;
+    case Type::Blob:
+        break;
+    }
+    return statement.column(column);
+}
+
 } // namespace
 
 QHash<qint64, Table::StoredRecord> Table::readRecords(const std::vector<qint64>& keys)
@@ -33,7 +59,7 @@ QHash<qint64, Table::StoredRecord> Table::readRecords(const std::vector<qint64>&
             for (int c = 0; c < m_storedCount; ++c) {
                 stored.record[c] = storedValue(statement, c);
                 if (c != m_keyIndex)
-                    stored.read.append(statement.column(c));
+                    stored.read.append(asRead(statement, c, stored.record[c]));
             }
             const qint64 key = stored.record[m_keyIndex].toLongLong();
             records.insert(key, std::move(stored));
