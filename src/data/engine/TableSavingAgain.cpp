@@ -10,7 +10,8 @@
 
 namespace {
 
-// Keys read with one statement: well below what either engine takes as parameters.
+// Keys scattered (a filtered list) are read this many with one statement: well below what
+// either engine takes as parameters.
 constexpr int ReadBlock = 500;
 
 // A column as the statement returned it. Texts, numbers and whole numbers stored as such are
@@ -45,6 +46,31 @@ QHash<qint64, Table::StoredRecord> Table::readRecords(const std::vector<qint64>&
 {
     QHash<qint64, StoredRecord> records;
     records.reserve(qsizetype(keys.size()));
+    const auto readAll = [&](Connection::Statement& statement, bool wantedOnly) {
+        while (statement.step()) {
+            const qint64 key = statement.columnInt64(m_keyIndex);
+            if (wantedOnly && !std::binary_search(keys.begin(), keys.end(), key))
+                continue;
+            StoredRecord stored {Record(m_fields.size()), {}};
+            stored.read.reserve(m_storedCount - 1);
+            for (int c = 0; c < m_storedCount; ++c) {
+                stored.record[c] = storedValue(statement, c);
+                if (c != m_keyIndex)
+                    stored.read.append(asRead(statement, c, stored.record[c]));
+            }
+            records.insert(key, std::move(stored));
+        }
+    };
+    // Keys in order and close together (a walk by start number) are read as one range: on the
+    // server a list of hundreds of keys cost more than the rows it read.
+    if (std::is_sorted(keys.begin(), keys.end()) && keys.back() - keys.front() < 4 * qint64(keys.size())) {
+        Connection::Statement statement(connection(),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 BETWEEN ? AND ?")
+                .arg(m_selectColumns, TableDefinition::quoted(m_definition.name()), keyColumn()));
+        statement.bindAll({keys.front(), keys.back()});
+        readAll(statement, true);
+        return records;
+    }
     const int block = std::min<int>(ReadBlock, int(keys.size()));
     Connection::Statement statement(connection(),
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
@@ -53,17 +79,7 @@ QHash<qint64, Table::StoredRecord> Table::readRecords(const std::vector<qint64>&
     for (size_t start = 0; start < keys.size(); start += size_t(block)) {
         for (int i = 0; i < block; ++i)
             statement.bind(i + 1, start + size_t(i) < keys.size() ? QVariant(keys[start + size_t(i)]) : QVariant());
-        while (statement.step()) {
-            StoredRecord stored {Record(m_fields.size()), {}};
-            stored.read.reserve(m_storedCount - 1);
-            for (int c = 0; c < m_storedCount; ++c) {
-                stored.record[c] = storedValue(statement, c);
-                if (c != m_keyIndex)
-                    stored.read.append(asRead(statement, c, stored.record[c]));
-            }
-            const qint64 key = stored.record[m_keyIndex].toLongLong();
-            records.insert(key, std::move(stored));
-        }
+        readAll(statement, false);
     }
     return records;
 }

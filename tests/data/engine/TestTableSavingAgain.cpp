@@ -262,25 +262,46 @@ private slots:
         QCOMPARE(m_table->value("Gruppe").toString(), QStringLiteral("P1"));
     }
 
-    // More records than one statement reads: every one is reached, and a change far past the
-    // first block is told for its own record.
+    // More records than one statement reads, in order, scattered or backwards: each one given is
+    // reached and no other one written, and a change far past the first block is told for its
+    // own record.
+    void manyRecordsAcrossReadBlocks_data()
+    {
+        QTest::addColumn<int>("step"); // every step-th record is given
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("every record") << 1 << false;
+        QTest::newRow("every third: read as a range, the others left out") << 3 << false;
+        QTest::newRow("every fifth: read by their keys") << 5 << false;
+        QTest::newRow("backwards") << 1 << true;
+    }
+
     void manyRecordsAcrossReadBlocks()
     {
+        QFETCH(int, step);
+        QFETCH(bool, backwards);
         m_other->begin();
-        for (int i = 0; i < 1203; ++i)
+        for (int i = 0; i < 3000; ++i)
             m_other->exec(QStringLiteral("INSERT INTO teilnehmer (Name, Vorname, Gruppe, Punkte) VALUES (?, ?, ?, ?)"),
                 {QStringLiteral("Kind%1").arg(i), QStringLiteral("Ö"), QStringLiteral("alt"), i % 11});
         m_other->commit();
-        m_meanwhileAt = 3;
-        m_meanwhile = QStringLiteral("UPDATE teilnehmer SET Vorname = 'Ü' WHERE Nr = 1100");
-        const std::vector<qint64> keys = everyKey();
-        QCOMPARE(keys.size(), size_t(1205));
+        const std::vector<qint64> every = everyKey();
+        QCOMPARE(every.size(), size_t(3002));
+        std::vector<qint64> keys;
+        for (size_t i = 2; i < every.size(); i += size_t(step))
+            keys.push_back(every[i]);
+        if (backwards)
+            std::reverse(keys.begin(), keys.end());
+        const qint64 changed = keys[keys.size() - 3];
+        m_meanwhileAt = keys.front();
+        m_meanwhile = QStringLiteral("UPDATE teilnehmer SET Vorname = 'Ü' WHERE Nr = %1").arg(changed);
         QCOMPARE(m_table->saveAgain(keys), 1);
-        QCOMPARE(m_reported, (QList<std::pair<int, qint64>> {{EngineError::RecordChanged, 1100}}));
+        QCOMPARE(m_reported, (QList<std::pair<int, qint64>> {{EngineError::RecordChanged, changed}}));
         QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer WHERE Gruppe = 'P' || Punkte"))
                      .toInt(),
-            1204);
-        QCOMPARE(stored(1100, "Gruppe").toString(), QStringLiteral("alt"));
+            int(keys.size()) - 1);
+        QCOMPARE(m_other->selectValue(QStringLiteral("SELECT count(*) FROM teilnehmer WHERE Gruppe = 'alt'")).toInt(),
+            3000 - int(keys.size()) + 1);
+        QCOMPARE(stored(changed, "Gruppe").toString(), QStringLiteral("alt"));
     }
 };
 
