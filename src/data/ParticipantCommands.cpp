@@ -96,30 +96,25 @@ bool ParticipantCommands::saveEveryRecord(QString* failure)
     // A record that cannot be saved is told and passed over as on any save; a failure of the
     // database itself (write-protected, disk full) ends the walk, since every further record
     // would fail the same way.
-    int unsaved = 0;
     Table::Events& events = table().events();
     const Table::ErrorHandler singleSave = events.postError;
-    events.postError = [&unsaved, &singleSave](Table& table, const EngineError& error) {
-        if (!concernsOneRecord(error))
-            return Table::ErrorAction::Fail;
-        const Table::ErrorAction action = singleSave(table, error);
-        if (action == Table::ErrorAction::Abort)
-            ++unsaved;
-        return action;
+    events.postError = [&singleSave](Table& table, const EngineError& error) {
+        return concernsOneRecord(error) ? singleSave(table, error) : Table::ErrorAction::Fail;
     };
     const auto restoreHandler = qScopeGuard([&events, &singleSave] { events.postError = singleSave; });
     bool completed = true;
+    int unsaved = 0;
     WriteBatch batch(m_data.database(), [this](const EngineError& error) { return m_data.retryAfterLock(error); });
-    for (const qint64 startNumber : startNumbers) {
-        // Passes over a record that is no longer in the list.
-        if (!table().moveToKey(startNumber))
-            continue;
-        if (!batch.begin() || !table().edit()) {
+    // Read, derived and written a slice at a time: a few statements for a thousand records,
+    // while the batch still ends within its time so that other stations get their turn.
+    constexpr size_t slice = 1000;
+    for (size_t first = 0; first < startNumbers.size(); first += slice) {
+        if (!batch.begin()) {
             completed = false;
             break;
         }
-        if (!table().post())
-            table().cancel();
+        const auto begin = startNumbers.begin() + qsizetype(first);
+        unsaved += table().saveAgain({begin, begin + qsizetype(std::min(slice, startNumbers.size() - first))});
         batch.saved();
     }
     // Explicitly, so that a failed commit of what was saved is reported.

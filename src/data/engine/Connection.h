@@ -102,6 +102,22 @@ public:
     // The key the last INSERT gave its row, when the row did not bring its own.
     virtual qint64 lastInsertId() = 0;
 
+    // One row of a write of many rows at once: its key, the values of the columns written, and
+    // the compared columns as a statement read them (what the engine stores, not converted).
+    struct RowUpdate
+    {
+        qint64 key = 0;
+        QVariantList values;
+        QVariantList read;
+    };
+    // Sets `columns` of each row of `table` to its values where every one of `compared` still
+    // holds what was read (null equal to null, texts by their characters), so that no change of
+    // another station is overwritten. Returns the keys of the rows it did not write: changed or
+    // deleted since they were read. One atomic write, as write() runs it.
+    virtual QList<qint64> updateUnchanged(const QString& table, const QString& keyColumn, const QStringList& columns,
+        const QStringList& compared, const QList<RowUpdate>& rows)
+        = 0;
+
     // Nested write transactions: the outermost is the engine's write transaction, inner ones are
     // savepoints.
     virtual void begin() = 0;

@@ -42,6 +42,10 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // One UPDATE from arrays of the rows' values: a round trip for all of them, the comparison
+    // made by the server on the row it is about to change.
+    QList<qint64> updateUnchanged(const QString& table, const QString& keyColumn, const QStringList& columns,
+        const QStringList& compared, const QList<RowUpdate>& rows) override;
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
     QString primaryKey(const QString& table) override;

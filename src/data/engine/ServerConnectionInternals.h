@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -19,6 +20,9 @@ inline QString displayName(PGconn* conn)
     return (host.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : host) + QLatin1Char(':')
         + QString::fromUtf8(PQport(conn)) + QLatin1Char('/') + QString::fromUtf8(PQdb(conn));
 }
+
+// A parameter as the server reads it: as text, which the statement's context gives its type.
+QByteArray parameterText(const QVariant& value);
 
 } // namespace ServerConnectionInternals
 

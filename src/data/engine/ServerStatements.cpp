@@ -13,6 +13,7 @@
 #include <vector>
 
 using ServerConnectionInternals::displayName;
+using ServerConnectionInternals::parameterText;
 
 namespace {
 
@@ -30,9 +31,11 @@ enum TypeOid : Oid
     NumericOid = 1700,
 };
 
+} // namespace
+
 // Parameters go as text; the server reads them as the type the statement's context asks for.
 // Flags are 0/1 numbers, as the columns store them.
-QByteArray parameterText(const QVariant& value)
+QByteArray ServerConnectionInternals::parameterText(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -55,6 +58,8 @@ QByteArray parameterText(const QVariant& value)
         return value.toString().toUtf8();
     }
 }
+
+namespace {
 
 // The parameters of one statement as libpq takes them: texts, a null pointer for null.
 struct ParameterTexts

@@ -251,6 +251,38 @@ qint64 SqliteConnection::lastKey(const QString& table, const QString& column)
     return selectValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}).toLongLong();
 }
 
+QList<qint64> SqliteConnection::updateUnchanged(const QString& table, const QString& keyColumn,
+    const QStringList& columns, const QStringList& compared, const QList<RowUpdate>& rows)
+{
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments.append(TableDefinition::quoted(column) + QStringLiteral(" = ?"));
+    QStringList conditions {TableDefinition::quoted(keyColumn) + QStringLiteral(" = ?")};
+    // The explicit collation wins over the column's: GERMAN may hold texts equal that differ.
+    for (const QString& column : compared)
+        conditions.append(TableDefinition::quoted(column) + QStringLiteral(" IS ? COLLATE BINARY"));
+    Statement update(*this,
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(TableDefinition::quoted(table), assignments.join(QStringLiteral(", ")),
+                conditions.join(QStringLiteral(" AND "))));
+    QList<qint64> missed;
+    write([&] {
+        missed.clear();
+        for (const RowUpdate& row : rows) {
+            int parameter = 0;
+            for (const QVariant& value : row.values)
+                update.bind(++parameter, value);
+            update.bind(++parameter, row.key);
+            for (const QVariant& value : row.read)
+                update.bind(++parameter, value);
+            update.step();
+            if (changes() == 0)
+                missed.append(row.key);
+        }
+    });
+    return missed;
+}
+
 QStringList SqliteConnection::columnNames(const QString& table)
 {
     QStringList names;

@@ -25,6 +25,10 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // A statement a row: in-process, the rows cost no round trips. Inside a batch without a
+    // savepoint, as every write there: a failure of the disk may end the transaction as a whole.
+    QList<qint64> updateUnchanged(const QString& table, const QString& keyColumn, const QStringList& columns,
+        const QStringList& compared, const QList<RowUpdate>& rows) override;
     QStringList columnNames(const QString& table) override;
     QStringList indexNames(const QString& table) override;
     QString primaryKey(const QString& table) override;

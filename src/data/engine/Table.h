@@ -141,6 +141,15 @@ public:
     bool post();
     void cancel();
     bool deleteRecord();
+    // Saves the records with these keys again as they are stored now, as an edit and post of each
+    // without a change would: before-post derives their values, and only the records whose values
+    // change are written, together, each only where it is still as read here. A record another
+    // station changed or deleted meanwhile goes to the post error event as RecordChanged (it is
+    // current then) and keeps that station's values; a record already gone is passed over. The
+    // cursor stays on its record. Returns the number of records not saved: those the error event
+    // answered Abort for. Keys of one call are read and written in one go, so a caller splits a
+    // whole table into batches.
+    int saveAgain(const std::vector<qint64>& keys);
     // Re-reads the records; the cursor stays on its record when that still exists.
     void refresh();
     // Deletes every record at once; start numbers already given stay used.
@@ -186,6 +195,15 @@ private:
     void writeRemembering(const Record& written, const std::function<void()>& work);
     // Whether the remembered save is stored after all: the record then goes on from what it wrote.
     bool lostSaveIsStored();
+    // saveAgain(): the records as stored (with their stored values as read, for comparing), and
+    // the change of one of them reported.
+    struct StoredRecord
+    {
+        Record record;
+        QVariantList read;
+    };
+    QHash<qint64, StoredRecord> readRecords(const std::vector<qint64>& keys);
+    Table::ErrorAction reportChanged(qint64 key, const Record& saved, const Record& read);
     bool matchesFilter(qint64 id);
     void invalidate();
     void detachDatabase();
