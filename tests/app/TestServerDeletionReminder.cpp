@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(shown.instruction, QString("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
         QVERIFY2(shown.text.contains("Das Turnier <b>Fehlt</b> ist auf dem Server <b>" + address().shownAddress()),
             qPrintable(shown.text));
-        for (const QString& advice :
+        for (const char* advice :
             {"Turnier, das auf dem Server vorhanden ist", "Datenbank auf dem Server", "Übertragen Sie das Turnier"})
             QVERIFY2(shown.text.contains(advice), qPrintable(advice));
         QVERIFY2(!shown.text.contains("Datenordner"), qPrintable(shown.text));

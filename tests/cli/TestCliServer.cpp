@@ -265,7 +265,7 @@ private slots:
         const QStringList options {"--user", "helfer", "--database", "turniere", "--password-prompt"};
         Run run = init(options, "Helfer-Kennwort-1\nHelfer-Kennwort-1\n");
         QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
-        for (const QString& told :
+        for (const char* told :
             {"Die Rolle \"helfer\" darf sich jetzt anmelden und hat keine Rechte mehr, Rollen oder Datenbanken "
              "anzulegen.",
                 "Das Kennwort der Rolle \"helfer\" wurde neu gesetzt.",

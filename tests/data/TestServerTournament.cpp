@@ -240,7 +240,7 @@ private slots:
         for (const QString& advice : told)
             QVERIFY2(shown.text.contains(advice.arg(address().shownAddress())), qPrintable(shown.text));
         // The server answered: no advice to look for it, none about a folder.
-        for (const QString& wrong : {"ob der Server läuft", "Datenordner", "Reparatur"})
+        for (const char* wrong : {"ob der Server läuft", "Datenordner", "Reparatur"})
             QVERIFY2(!shown.text.contains(wrong), qPrintable(shown.text));
         QVERIFY(shown.text.endsWith("Server:<BR><BR>" + address().shownAddress()));
     }

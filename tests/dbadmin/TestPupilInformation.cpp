@@ -106,11 +106,11 @@ private slots:
         QStringList values;
         for (const PupilInformation::Line& line : information.fields())
             values << line.label + ": " + line.value;
-        for (const QString& expected : {"Name: Quaderwitz", "Vorname: Xaverine", "Jahrgang: 2001", "Geschlecht: W",
+        for (const char* expected : {"Name: Quaderwitz", "Vorname: Xaverine", "Jahrgang: 2001", "Geschlecht: W",
                  "Klasse: 4a", "Schule/Verein: GS Nord", "Straße: Lindenweg 7", "PLZ: 24103", "Wohnort: Kiel",
                  "Telefon: 0431 777", "Fahrzeit: 31,50", "Fehlerpunkte gesamt: 3", "Altersgruppe: W 2",
                  "Turnierdatum: 12.05.2011", "Urkunde gedruckt: nein"})
-            QVERIFY2(values.contains(expected), qPrintable(expected + " in " + values.join(" | ")));
+            QVERIFY2(values.contains(expected), qPrintable(QString::fromUtf8(expected) + " in " + values.join(" | ")));
         QCOMPARE(
             information.backups(), QStringList({QDir::toNativeSeparators(folder + "PD_Sportfest_20260901_1000.zip")}));
 

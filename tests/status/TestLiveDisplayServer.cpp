@@ -57,11 +57,12 @@ Answer readAnswer(QTcpSocket& socket, bool withBody = true)
         const qsizetype length = answer.header("Content-Length").toLongLong();
         return !withBody || data.size() - end - 4 >= length || socket.state() != QAbstractSocket::ConnectedState;
     };
-    QTest::qWaitFor(complete, 10000);
+    // An answer that never completes shows in its status and body, which every caller checks.
+    (void)QTest::qWaitFor(complete, 10000);
     answer.body = data.mid(answer.head.size() + 4);
     answer.status = answer.head.split(' ').value(1).toInt();
     if (answer.header("Connection") == "close")
-        QTest::qWaitFor([&] { return socket.state() != QAbstractSocket::ConnectedState; }, 10000);
+        (void)QTest::qWaitFor([&] { return socket.state() != QAbstractSocket::ConnectedState; }, 10000);
     answer.closed = socket.state() != QAbstractSocket::ConnectedState;
     return answer;
 }
@@ -301,7 +302,7 @@ private slots:
         for (qsizetype at = 0; at < request.size() && socket.state() == QAbstractSocket::ConnectedState; at += piece) {
             socket.write(request.mid(at, piece));
             // Let the server read each piece on its own.
-            QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, 10000);
+            (void)QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, 10000);
             QCoreApplication::processEvents();
         }
         const Answer answer = readAnswer(socket);
