@@ -53,9 +53,10 @@ std::unique_ptr<ServerConnection> ServerConnection::open(
         const bool needsPassword = PQconnectionNeedsPassword(conn);
         const bool refused = !needsPassword && PQconnectionUsedPassword(conn);
         const QString user = QString::fromUtf8(PQuser(conn));
+        const QString database = QString::fromUtf8(PQdb(conn));
         PQfinish(conn);
         if (!needsPassword && !refused)
-            throw ServerErrors::unreachable(server);
+            throw answers(wanted) ? ServerErrors::loginRefused(server, user, database) : ServerErrors::unreachable(server);
         const QString answer = session.requestServerPassword(server, user, refused);
         if (answer.isEmpty())
             throw refused ? ServerErrors::wrongPassword(server) : ServerErrors::passwordMissing(server);
@@ -92,6 +93,17 @@ QString ServerConnection::withDefaults(const QString& connectionString)
         return connectionString + (connectionString.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
             + QStringLiteral("sslmode=require");
     return connectionString + QStringLiteral(" sslmode=require");
+}
+
+// A server that answers refused the login itself (a database or user it does not know, no entry
+// for this station in pg_hba.conf): no matter of the network, and trying again does not help. It
+// answered the login a moment ago, so two seconds are enough to tell it from one that is gone.
+bool ServerConnection::answers(const QString& connectionString)
+{
+    const QByteArray conninfo = connectionString.toUtf8();
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"2", conninfo.constData(), nullptr};
+    return PQpingParams(keywords, values, 1) == PQPING_OK;
 }
 
 PGconn* ServerConnection::connect(const QString& connectionString, const QString& password)

@@ -81,6 +81,7 @@ private:
     ServerConnection(
         pg_conn* handle, QString connectionString, QString schema, QString password, const Options& options);
     static pg_conn* connect(const QString& connectionString, const QString& password);
+    static bool answers(const QString& connectionString);
     void configure();
     // Connects again when the server ended the connection and no transaction was lost with it.
     void ensureConnected();

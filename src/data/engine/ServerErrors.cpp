@@ -73,6 +73,17 @@ EngineError ServerErrors::unreachable(const QString& server)
             .arg(server));
 }
 
+EngineError ServerErrors::loginRefused(const QString& server, const QString& user, const QString& database)
+{
+    return EngineError(EngineError::ServerError,
+        QStringLiteral("Der Server %1 läuft, hat aber die Anmeldung des Benutzers \"%2\" an der Datenbank \"%3\" "
+                       "abgelehnt.\r"
+                       "Bitte prüfen Sie den Namen der Datenbank und den Benutzer. Sind beide richtig, muss der "
+                       "Verwalter des Servers diesen Benutzer anlegen oder diesem Rechner den Zugang erlauben "
+                       "(pedalo-cli server init richtet beides ein).")
+            .arg(server, user, database));
+}
+
 EngineError ServerErrors::wrongPassword(const QString& server)
 {
     return EngineError(EngineError::PasswordRequired,

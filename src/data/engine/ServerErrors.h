@@ -16,6 +16,8 @@ EngineError connectionLost(const QString& server);
 // be asked since whether it saved.
 EngineError commitUncertain(const QString& server);
 EngineError unreachable(const QString& server);
+// The server runs and refused the login of `user` to `database` for another reason than the password.
+EngineError loginRefused(const QString& server, const QString& user, const QString& database);
 EngineError wrongPassword(const QString& server);
 EngineError passwordMissing(const QString& server);
 EngineError noGermanCollation(const QString& server);

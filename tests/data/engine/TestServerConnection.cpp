@@ -750,15 +750,34 @@ private slots:
             QVERIFY(table.edit());
     }
 
-    void unreachableServerIsSaidSo()
+    // Only a server that does not answer is "nicht erreichbar" (with the retry that helps there); a
+    // login the running server refused says what to check instead.
+    void failedLoginSaysWhy_data()
     {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no server there") << QStringLiteral("host=/nonexistent/pedalo port=5999 dbname=pedalo")
+                                         << int(EngineError::ConnectionLost) << QStringLiteral("nicht erreichbar");
+        QTest::newRow("unknown database")
+            << server().connectionString(QStringLiteral("gibt_es_nicht")) << int(EngineError::ServerError)
+            << QStringLiteral("an der Datenbank \"gibt_es_nicht\" abgelehnt");
+        QTest::newRow("unknown user") << server().connectionString(QStringLiteral("postgres"), QStringLiteral("niemand"))
+                                      << int(EngineError::ServerError)
+                                      << QStringLiteral("Anmeldung des Benutzers \"niemand\"");
+    }
+
+    void failedLoginSaysWhy()
+    {
+        QFETCH(QString, connection);
+        QFETCH(int, code);
+        QFETCH(QString, said);
         try {
-            ServerConnection::open(QStringLiteral("host=/nonexistent/pedalo port=5999 dbname=pedalo"),
-                QStringLiteral("public"), m_session, {});
+            ServerConnection::open(connection, QStringLiteral("public"), m_session, {});
             QFAIL("connected");
         } catch (const EngineError& error) {
-            QCOMPARE(error.code(), int(EngineError::ConnectionLost));
-            QVERIFY2(error.message().contains(QStringLiteral("nicht erreichbar")), qPrintable(error.message()));
+            QCOMPARE(error.code(), code);
+            QVERIFY2(error.message().contains(said), qPrintable(error.message()));
         }
     }
 
