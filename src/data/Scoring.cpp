@@ -79,6 +79,15 @@ std::optional<QString> Scoring::refusal(const QString& field, const QVariant& va
         .arg(scored->limit);
 }
 
+std::optional<QString> Scoring::birthYearRefusal(const QVariant& value)
+{
+    bool isNumber = true;
+    const int year = value.isNull() ? 0 : value.toString().trimmed().toInt(&isNumber);
+    if (isNumber && (year == 0 || (year >= 1900 && year <= 2099)))
+        return std::nullopt;
+    return QStringLiteral("Fehler: ungültiger Jahrgang im Feld \"Jahrgang\" (4-stellig, 1900 bis 2099)");
+}
+
 QString Scoring::groupDigit(int age)
 {
     if (age == 8 || age == 9)

@@ -46,6 +46,10 @@ public:
     // Null reads as 0.
     static std::optional<QString> refusal(const QString& field, const QVariant& value);
 
+    // The message that refuses a year of birth that is no four-digit year of this or the last
+    // century (a slip of the keyboard, never a pupil), or nothing. Null and 0 stand for unknown.
+    static std::optional<QString> birthYearRefusal(const QVariant& value);
+
     // The age-group digit for an age reached in the tournament year; empty for any other age.
     static QString groupDigit(int age);
     static Derived derive(const FieldReader& record, int tournamentYear);

@@ -34,6 +34,8 @@ TournamentData::TournamentData(ProgramEnvironment& environment)
             return Scoring::refusal(field, value).value_or(QString());
         });
     }
+    m_participants.setValidator(ParticipantColumn::birthYear,
+        [](Table&, const QVariant& value) { return Scoring::birthYearRefusal(value).value_or(QString()); });
     m_session.setPasswordRequest(
         [this](const QString& filePath, bool refused) { return askSessionPassword(filePath, refused); });
     // Another station may have changed the settings shared on the server (the tournament date

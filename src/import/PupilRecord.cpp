@@ -92,8 +92,12 @@ PupilRecord::Unread PupilRecord::fill(const QStringList& values, const Sources& 
                                              : value.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
         sex = boy ? QStringLiteral("M") : QStringLiteral("W");
     }
-    if (sources.birthDate >= 0)
-        birthDate = parseBirthDate(values.value(sources.birthDate), sources.birthDateAsDateField);
+    if (sources.birthDate >= 0) {
+        const QString text = values.value(sources.birthDate);
+        birthDate = parseBirthDate(text, sources.birthDateAsDateField);
+        if (!birthDate.isValid() && !text.trimmed().isEmpty())
+            unread.birthDate = text.trimmed();
+    }
     return unread;
 }
 

@@ -28,7 +28,7 @@ public:
         bool sheetRules = false;
     };
 
-    // The texts of a sheet row that could not be read, as the file has them.
+    // The texts of a row that could not be read, as the file has them.
     struct Unread
     {
         std::optional<QString> sex; // empty text: the cell is empty

@@ -293,6 +293,45 @@ private slots:
         QCOMPARE(table().recordCount(), 2);
     }
 
+    // A year of birth that is no four-digit year of this or the last century is a slip of the
+    // keyboard: refused with the message, the stored year stays.
+    void birthYearOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        const QVariant kept(2001);
+        QTest::newRow("a year") << "2015" << QVariant(2015);
+        QTest::newRow("first year") << "1900" << QVariant(1900);
+        QTest::newRow("last year") << "2099" << QVariant(2099);
+        QTest::newRow("too early") << "1850" << kept;
+        QTest::newRow("three digits") << "201" << kept;
+        QTest::newRow("five digits") << "20140" << kept;
+        QTest::newRow("too late") << "2100" << kept;
+    }
+
+    void birthYearOutOfRangeIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        type("jahrgangEdit", typed);
+        const bool refused = stored != QVariant(typed.toInt());
+        if (refused) {
+            QCOMPARE(m_prompter->texts(),
+                QStringList({"Fehler: ungültiger Jahrgang im Feld \"Jahrgang\" (4-stellig, 1900 bis 2099)"}));
+            QTRY_VERIFY(control("jahrgangEdit")->hasFocus());
+        } else {
+            QVERIFY(m_prompter->shown().isEmpty());
+        }
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QCOMPARE(tournamentData()
+                     .query()
+                     .select("SELECT Jahrgang FROM turnierdaten WHERE Name = 'Becker'")
+                     .rows.first()
+                     .first()
+                     .toInt(),
+            stored.toInt());
+    }
+
     void fieldLengthsLimitTyping()
     {
         QCOMPARE(static_cast<QLineEdit*>(control("nameEdit"))->maxLength(), 40);

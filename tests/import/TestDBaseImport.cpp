@@ -378,6 +378,46 @@ private slots:
         QCOMPARE(participants(), expected);
     }
 
+    // A birth date that cannot be read leaves the pupil without an age group: the list of rows to
+    // check names it, as the spreadsheet import does, so that the teacher can add the year.
+    void unreadableBirthDateIsListed_data()
+    {
+        QTest::addColumn<QString>("birthDate");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no date") << "kein Datum"
+                                 << QStringList {"Datensatz 1 (Kraus, Eva, Klasse 4a): Geburtsdatum \"kein Datum\" "
+                                                 "nicht lesbar (eingelesen)"};
+        QTest::newRow("no such day") << "31.02.2014"
+                                     << QStringList {"Datensatz 1 (Kraus, Eva, Klasse 4a): Geburtsdatum \"31.02.2014\" "
+                                                     "nicht lesbar (eingelesen)"};
+        QTest::newRow("a date") << "03.05.2014" << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+
+    void unreadableBirthDateIsListed()
+    {
+        QFETCH(QString, birthDate);
+        QFETCH(QStringList, lines);
+        const QString path = file("geburtsdatum.dbf");
+        QVERIFY(DBaseFixture::writeTexts(
+            path, {"Name", "Vorname", "Klasse", "Geburtsdatum"}, {{"Kraus", "Eva", "4a", birthDate}}));
+        ScriptedPrompter prompter;
+        DBaseImport importer(tournamentData());
+        QVERIFY(import(path, importer));
+        QCOMPARE(counters(importer), QStringLiteral("1/0/0"));
+        QCOMPARE(importer.reportedLines(), lines);
+    }
+
+    void unreadableBirthDateOfAnotherProgramIsListed()
+    {
+        ScriptedPrompter prompter;
+        DBaseImport importer(tournamentData());
+        QVERIFY(import(fixture("schueler_feld_oem.dbf"), importer));
+        QCOMPARE(importer.reportedLines(),
+            QStringList({"Datensatz 5 (Schäfer, Klasse 4b): ohne Vorname",
+                "Datensatz 6 (Jäger, Lüdia, Klasse 3c): Geburtsdatum \"kein Datum\" nicht lesbar (eingelesen)"}));
+    }
+
     void progressCountsEveryRecord()
     {
         QList<int> steps;
