@@ -1,11 +1,19 @@
 #include "PupilRecord.h"
 
+#include "data/Scoring.h"
 #include "import/DBaseReader.h"
 #include "platform/DateText.h"
 
 #include <initializer_list>
 
 namespace {
+// A date in a year no pupil is born in (a slip at typing it) is not taken: the row is listed to be
+// checked, as an unreadable one is, instead of giving the pupil a year without an age group.
+QDate pupilsBirthDate(const QDate& date)
+{
+    return date.isValid() && !Scoring::birthYearRefusal(date.year()) ? date : QDate();
+}
+
 // The last of `names` that the file has; -1 for none.
 int lastField(const DBaseReader& reader, std::initializer_list<const char*> names)
 {
@@ -73,7 +81,7 @@ PupilRecord::Unread PupilRecord::fill(const QStringList& values, const Sources& 
         }
         if (sources.birthDate >= 0) {
             const QString text = values.value(sources.birthDate).trimmed();
-            birthDate = text.isEmpty() ? QDate() : parseDateOrYear(text);
+            birthDate = text.isEmpty() ? QDate() : pupilsBirthDate(parseDateOrYear(text));
             if (!text.isEmpty() && !birthDate.isValid())
                 unread.birthDate = text;
         }
@@ -94,7 +102,7 @@ PupilRecord::Unread PupilRecord::fill(const QStringList& values, const Sources& 
     }
     if (sources.birthDate >= 0) {
         const QString text = values.value(sources.birthDate);
-        birthDate = parseBirthDate(text, sources.birthDateAsDateField);
+        birthDate = pupilsBirthDate(parseBirthDate(text, sources.birthDateAsDateField));
         if (!birthDate.isValid() && !text.trimmed().isEmpty())
             unread.birthDate = text.trimmed();
     }

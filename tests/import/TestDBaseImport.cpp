@@ -390,6 +390,9 @@ private slots:
         QTest::newRow("no such day") << "31.02.2014"
                                      << QStringList {"Datensatz 1 (Kraus, Eva, Klasse 4a): Geburtsdatum \"31.02.2014\" "
                                                      "nicht lesbar (eingelesen)"};
+        QTest::newRow("no pupil's year") << "03.05.1850"
+                                         << QStringList {"Datensatz 1 (Kraus, Eva, Klasse 4a): Geburtsdatum "
+                                                         "\"03.05.1850\" nicht lesbar (eingelesen)"};
         QTest::newRow("a date") << "03.05.2014" << QStringList();
         QTest::newRow("empty") << "" << QStringList();
     }

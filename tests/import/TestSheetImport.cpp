@@ -186,6 +186,23 @@ private slots:
         QCOMPARE(groupOf("Lenz"), QString());
     }
 
+    // A year no pupil is born in is a slip in the list: the row is listed like an unreadable date
+    // and the pupil comes in without a year, never with one that gives no age group.
+    void birthYearOfNoPupilIsListed()
+    {
+        const QString path
+            = writeList("jahrgang.csv", "Name;Vorname;Klasse;Geschlecht;Geburtsdatum\nOtt;Pia;4a;w;12.03.1850\n");
+        ScriptedPrompter prompter;
+        SheetImport import(tournamentData());
+        QVERIFY(import.open(path));
+        QVERIFY(import.analyse("4a"));
+        QCOMPARE(import.preview().unreadDate, 1);
+        QVERIFY(import.readData("4a", false).changed);
+        QCOMPARE(import.reportedLines(),
+            QStringList({"Zeile 2 (Ott, Pia, Klasse 4a): Geburtsdatum \"12.03.1850\" nicht lesbar (eingelesen)"}));
+        QVERIFY(participants().contains(QStringList({"Ott", "Pia", "4a", "W", "0"})));
+    }
+
     // The teacher chooses the sex of a pupil whose list says none, or "d": per row, or one for
     // all rows without a choice of their own (as pedalo-cli's option does). Empty leaves it open.
     void sexNotReadIsTheTeachersChoice_data()
