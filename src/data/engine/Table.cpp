@@ -338,10 +338,16 @@ QVariant Table::convert(const FieldDef& field, const QVariant& value, bool check
 // in a text field, say, from another program) goes through the general conversion.
 QVariant Table::storedValue(const Connection::Statement& statement, int column) const
 {
+    return storedValue(statement, column, statement.columnType(column));
+}
+
+QVariant Table::storedValue(
+    const Connection::Statement& statement, int column, Connection::Statement::ColumnType type) const
+{
     const FieldDef& field = m_fields[column];
     using Type = Connection::Statement::ColumnType;
     using Kind = FieldDef::Kind;
-    switch (statement.columnType(column)) {
+    switch (type) {
     case Type::Null:
         return QVariant();
     case Type::Integer:

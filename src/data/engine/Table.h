@@ -168,6 +168,8 @@ private:
     QVariant fromStorage(const FieldDef& field, const QVariant& stored) const;
     // Column `column` of the current row of a statement that selects the stored fields in order.
     QVariant storedValue(const Connection::Statement& statement, int column) const;
+    QVariant storedValue(
+        const Connection::Statement& statement, int column, Connection::Statement::ColumnType type) const;
     QString filterClause(QVariantList& params) const;
     QString orderClause() const;
     QString keyColumn() const;
@@ -195,14 +197,15 @@ private:
     void writeRemembering(const Record& written, const std::function<void()>& work);
     // Whether the remembered save is stored after all: the record then goes on from what it wrote.
     bool lostSaveIsStored();
-    // saveAgain(): the records as stored (with their stored values as read, for comparing), and
-    // the change of one of them reported.
+    // saveAgain(): the records as stored (with the columns whose stored value as read differs
+    // from the converted one, for comparing), and the change of one of them reported.
     struct StoredRecord
     {
         Record record;
-        QVariantList read;
+        QList<std::pair<int, QVariant>> readOtherwise;
     };
     QHash<qint64, StoredRecord> readRecords(const std::vector<qint64>& keys);
+    QVariantList storedForm(const StoredRecord& stored) const;
     Table::ErrorAction reportChanged(qint64 key, const Record& saved, const Record& read);
     bool matchesFilter(qint64 id);
     void invalidate();

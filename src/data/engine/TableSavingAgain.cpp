@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -14,25 +15,28 @@ namespace {
 // either engine takes as parameters.
 constexpr int ReadBlock = 500;
 
-// A column as the statement returned it. Texts, numbers and whole numbers stored as such are
-// the converted value already, which saves decoding each text twice.
-QVariant asRead(const Connection::Statement& statement, int column, const QVariant& converted)
+// A column as the statement returned it, where that is not the converted value: texts, numbers
+// and whole numbers stored as such are compared as converted, which spares a second value of
+// each column of every record read.
+std::optional<QVariant> readOtherwise(const Connection::Statement& statement, int column,
+    Connection::Statement::ColumnType type, const QVariant& converted)
 {
     using Type = Connection::Statement::ColumnType;
-    switch (statement.columnType(column)) {
+    switch (type) {
     case Type::Null:
-        return QVariant();
+        return std::nullopt;
     case Type::Text:
         if (converted.typeId() == QMetaType::QString)
-            return converted;
+            return std::nullopt;
         break;
     case Type::Float:
         if (converted.typeId() == QMetaType::Double)
-            return converted;
+            return std::nullopt;
         break;
     case Type::Integer:
-        if (converted.typeId() == QMetaType::Int && converted.toLongLong() == statement.columnInt64(column))
-            return converted;
+        if (converted.typeId() == QMetaType::Int
+            && *static_cast<const int*>(converted.constData()) == statement.columnInt64(column))
+            return std::nullopt;
         break;
     case Type::Blob:
         break;
@@ -52,13 +56,16 @@ QHash<qint64, Table::StoredRecord> Table::readRecords(const std::vector<qint64>&
             if (wantedOnly && !std::binary_search(keys.begin(), keys.end(), key))
                 continue;
             StoredRecord stored {Record(m_fields.size()), {}};
-            stored.read.reserve(m_storedCount - 1);
+            QVariant* const values = stored.record.data();
             for (int c = 0; c < m_storedCount; ++c) {
-                stored.record[c] = storedValue(statement, c);
-                if (c != m_keyIndex)
-                    stored.read.append(asRead(statement, c, stored.record[c]));
+                const Connection::Statement::ColumnType type = statement.columnType(c);
+                values[c] = storedValue(statement, c, type);
+                if (c == m_keyIndex)
+                    continue;
+                if (std::optional<QVariant> read = readOtherwise(statement, c, type, values[c]))
+                    stored.readOtherwise.append({c, std::move(*read)});
             }
-            records.insert(key, std::move(stored));
+            records.emplace(key, std::move(stored));
         }
     };
     // Keys in order and close together (a walk by start number) are read as one range: on the
@@ -82,6 +89,20 @@ QHash<qint64, Table::StoredRecord> Table::readRecords(const std::vector<qint64>&
         readAll(statement, false);
     }
     return records;
+}
+
+// The compared columns of a record as the statement read them.
+QVariantList Table::storedForm(const StoredRecord& stored) const
+{
+    QVariantList read;
+    read.reserve(m_storedCount - 1);
+    for (int c = 0; c < m_storedCount; ++c) {
+        if (c != m_keyIndex)
+            read.append(stored.record[c]);
+    }
+    for (const auto& [c, value] : stored.readOtherwise)
+        read[c < m_keyIndex ? c : c - 1] = value;
+    return read;
 }
 
 int Table::saveAgain(const std::vector<qint64>& keys)
@@ -160,7 +181,7 @@ int Table::saveAgain(const std::vector<qint64>& keys)
         QList<Connection::RowUpdate> rows;
         rows.reserve(group.value().size());
         for (const qint64 key : group.value()) {
-            Connection::RowUpdate row {key, {}, stored[key].read};
+            Connection::RowUpdate row {key, {}, storedForm(*stored.constFind(key))};
             const Record& record = derived[key];
             for (const int c : group.key())
                 row.values.append(record[c]);

@@ -191,6 +191,51 @@ private slots:
         QCOMPARE(stored(third, "Gruppe").toString(), QStringLiteral("P5"));
     }
 
+    // Values another program stored otherwise than this one would (a flag as 2, a date with its
+    // time, in the file a word in a number field) are compared as stored, on either side of the
+    // key: the record is written and keeps them, and a change of one of them meanwhile is still told.
+    void valuesStoredOtherwiseAreComparedAsStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("storedValue");
+        QTest::addColumn<QVariant>("meanwhile"); // what the other station stores then; null: nothing
+        QTest::newRow("flag as 2") << "Fertig" << QVariant(2) << QVariant();
+        QTest::newRow("date with its time") << "Datum" << QVariant("2011-05-12T08:30:00") << QVariant();
+        QTest::newRow("flag as 2, then 3") << "Fertig" << QVariant(2) << QVariant(3);
+        QTest::newRow("date with its time, then another time")
+            << "Datum" << QVariant("2011-05-12T08:30:00") << QVariant("2011-05-12T09:00:00");
+        QTest::newRow("word as points") << "Punkte" << QVariant("sieben") << QVariant();
+        QTest::newRow("word as points, then another") << "Punkte" << QVariant("sieben") << QVariant("acht");
+    }
+
+    void valuesStoredOtherwiseAreComparedAsStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, storedValue);
+        QFETCH(QVariant, meanwhile);
+        if (field == QStringLiteral("Punkte") && m_location.isServer())
+            QSKIP("A number column of the server holds numbers only.");
+        const qint64 number = insert({true, QVariant(), "Weiß", "Jürgen", "alt", 7, 12.5});
+        m_other->exec(QStringLiteral("UPDATE teilnehmer SET %1 = ? WHERE Nr = ?").arg(field), {storedValue, number});
+        if (!meanwhile.isNull()) {
+            m_meanwhileAt = 1;
+            m_meanwhile = QStringLiteral("UPDATE teilnehmer SET %1 = '%2' WHERE Nr = %3")
+                              .arg(field, meanwhile.toString())
+                              .arg(number);
+        }
+        const bool told = !meanwhile.isNull();
+        QCOMPARE(m_table->saveAgain(everyKey()), told ? 1 : 0);
+        if (told)
+            QCOMPARE(m_reported, (QList<std::pair<int, qint64>> {{EngineError::RecordChanged, number}}));
+        else
+            QCOMPARE(m_reported, {});
+        QCOMPARE(stored(number, field).toString(), (told ? meanwhile : storedValue).toString());
+        const QString derived = field == QStringLiteral("Punkte") ? QStringLiteral("P0") : QStringLiteral("P7");
+        QCOMPARE(stored(number, "Gruppe").toString(), told ? QStringLiteral("alt") : derived);
+        QCOMPARE(stored(number, "Zeit").toDouble(), 12.5);
+        QCOMPARE(stored(2, "Gruppe").toString(), QStringLiteral("P2"));
+    }
+
     // A record whose values stay is not written at all: another station's change to it meanwhile
     // is no conflict, and no station hears of a write.
     void unchangedRecordsAreNotWritten()
