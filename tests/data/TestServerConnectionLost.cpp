@@ -10,6 +10,7 @@
 #include "support/Tournament.h"
 #include "support/TournamentHome.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 // The connection to the server lost while a participant is being edited (the server restarted,
@@ -118,6 +119,59 @@ private slots:
         }
         QVERIFY(!editor.isEditing());
         QCOMPARE(stored("a1"), QString::number(value));
+        QCOMPARE(prompter.shown().size(), 1);
+    }
+
+    // The first digit typed while the server is out of reach starts the edit: it is not asked
+    // about then, and the typed value waits until the save says the server is gone.
+    void inputTypedWhileTheServerIsGoneWaitsForTheSave_data()
+    {
+        QTest::addColumn<bool>("answer"); // to the question at saving whether to try again
+        QTest::addColumn<int>("value");
+
+        QTest::newRow("server back, tried again") << true << 1;
+        QTest::newRow("server back later") << false << 2;
+    }
+
+    void inputTypedWhileTheServerIsGoneWaitsForTheSave()
+    {
+        QFETCH(bool, answer);
+        QFETCH(int, value);
+        ScriptedPrompter prompter;
+        TournamentData& data = tournamentData();
+        ParticipantEditor& editor = data.participants().editor();
+        QVERIFY(data.table().locate("Name", {"Kurz"}));
+        QVERIFY(!editor.isEditing());
+
+        // Out of reach: the connection ended, a new one refused.
+        const auto reachable = [](bool allowed) {
+            return PostgresServer::shared().execute(
+                QString("ALTER DATABASE pedalo_verbindung ALLOW_CONNECTIONS %1").arg(allowed ? "true" : "false"));
+        };
+        QVERIFY(reachable(false));
+        const auto backAfterAll = qScopeGuard([&] { reachable(true); });
+        QVERIFY(loseConnection("terminate"));
+        QVERIFY(editor.edit());
+        QString error;
+        QVERIFY2(editor.assign("Zahl", value, &error), qPrintable(error));
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.shown().value(0).text));
+
+        prompter.beforeQuestion = [&] {
+            if (answer)
+                QVERIFY(reachable(true));
+        };
+        prompter.answer(answer);
+        QCOMPARE(editor.post(), answer);
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY2(
+            prompter.shown().first().text.contains("erneut versuchen?"), qPrintable(prompter.shown().first().text));
+        if (!answer) {
+            QVERIFY(editor.isEditing());
+            QCOMPARE(data.participants().value("Zahl").toInt(), value);
+            QVERIFY(reachable(true));
+            QVERIFY(editor.post());
+        }
+        QCOMPARE(stored("zahl"), QString::number(value));
         QCOMPARE(prompter.shown().size(), 1);
     }
 

@@ -93,7 +93,8 @@ private slots:
             QTRY_COMPARE(names(dialog), QStringList {"Hallenturnier"});
             auto* tree = dialog->findChild<QTreeWidget*>("databaseList");
             QCOMPARE(QApplication::focusWidget(), tree);
-            tree->setCurrentItem(tree->topLevelItem(0));
+            // Chosen already, as in the data folder's list: Enter opens it.
+            QCOMPARE(tree->selectedItems().size(), 1);
             QTest::keyClick(tree, Qt::Key_Return);
         });
         SelectDatabaseDialog::selectDatabase(tournamentData(), prompter, nullptr);

@@ -54,9 +54,16 @@ bool Table::edit()
     }
     // Editing starts from the stored record; one that changed since it was read is reported,
     // so the user never edits stale values. Inside a batch of writes (recalculation, import)
-    // the check at saving is enough: it runs under the write lock anyway.
-    if (connection().transactionDepth() == 0
-        && !withErrorEvent(m_events.editError, [this] { checkUnchanged(m_currentId); }))
+    // the check at saving is enough: it runs under the write lock anyway. So it is for a server
+    // out of reach: the input is kept, and saving says the connection is lost and checks again.
+    if (connection().transactionDepth() == 0 && !withErrorEvent(m_events.editError, [this] {
+            try {
+                checkUnchanged(m_currentId);
+            } catch (const EngineError& error) {
+                if (error.code() != EngineError::ConnectionLost)
+                    throw;
+            }
+        }))
         return false;
     m_modified = false;
     m_lostSave.reset();

@@ -148,6 +148,7 @@ bool SelectDatabaseDialog::connectToServer()
         m_names = listing.names;
     }
     fillList();
+    chooseOpenOrFirst();
     m_prompter.show(listing.result);
     return m_listedServer.has_value();
 }
@@ -181,14 +182,7 @@ bool SelectDatabaseDialog::run()
     if (env.run.onServer)
         m_serverSource->setChecked(true);
     m_databaseList->expandAll();
-    // The open tournament, or else the first one, is chosen already, so that Enter opens it.
-    const QList<QTreeWidgetItem*> open
-        = m_databaseList->findItems(m_data.environment().run.databaseName, Qt::MatchFixedString);
-    QTreeWidgetItem* chosen = open.isEmpty() ? m_databaseList->topLevelItem(0) : open.first();
-    if (chosen) {
-        m_databaseList->setCurrentItem(chosen);
-        m_databaseList->scrollToItem(chosen);
-    }
+    chooseOpenOrFirst();
     m_databaseList->setFocus();
     if (exec() == QDialog::Accepted) {
         m_onServer = m_serverSource->isChecked();
@@ -198,6 +192,18 @@ bool SelectDatabaseDialog::run()
     }
     m_selectedName.clear();
     return false;
+}
+
+// The open tournament, or else the first one, is chosen already, so that Enter opens it.
+void SelectDatabaseDialog::chooseOpenOrFirst()
+{
+    const QList<QTreeWidgetItem*> open
+        = m_databaseList->findItems(m_data.environment().run.databaseName, Qt::MatchFixedString);
+    QTreeWidgetItem* chosen = open.isEmpty() ? m_databaseList->topLevelItem(0) : open.first();
+    if (chosen) {
+        m_databaseList->setCurrentItem(chosen);
+        m_databaseList->scrollToItem(chosen);
+    }
 }
 
 void SelectDatabaseDialog::selectionChanged()

@@ -41,6 +41,7 @@ private:
     // The server's tournaments; false (the list empty, the user told why) when it cannot be reached.
     bool connectToServer();
     void fillList();
+    void chooseOpenOrFirst();
     void selectionChanged();
     void confirmIfEnabled();
     void newDatabase();
