@@ -583,6 +583,23 @@ private slots:
         QCOMPARE(m_window->focusWidget()->objectName(), QStringLiteral("a1Edit"));
     }
 
+    // The message about the changed record takes the focus from the field, as a message box does:
+    // that hands nothing over to a record that is not being edited, so no second message follows.
+    void aMessageAtTheEditsStartTakesTheFocusWithoutASecond()
+    {
+        tournamentData().query().exec("UPDATE turnierdaten SET A1 = 5 WHERE Name = 'Müller'");
+        edit("a1Edit")->setFocus(Qt::TabFocusReason);
+        m_prompter->afterWarning = [this] { edit("a2Edit")->setFocus(Qt::OtherFocusReason); };
+        JudgeKeyboard keys(m_window.get());
+        keys.type("4");
+        m_prompter->afterWarning = nullptr;
+        QCOMPARE(m_prompter->texts(),
+            QStringList({"Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt "
+                         "aktualisiert."}));
+        QCOMPARE(edit("a1Edit")->text(), QStringLiteral("5"));
+        QCOMPARE(table().value("A1").toInt(), 5);
+    }
+
     // Switched with its key while typing, for this station only: a window made later finds it so.
     void advanceIsSwitchedByKeyAndKept()
     {

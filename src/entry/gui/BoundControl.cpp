@@ -51,8 +51,14 @@ bool BoundControl::startEdit()
         return false;
     }
     const bool wasTyped = std::exchange(m_typed, true);
-    if (!wasTyped && m_participants.editor().state() == ParticipantEditor::State::Browse
-        && !m_participants.editor().edit()) {
+    if (wasTyped || m_participants.editor().state() != ParticipantEditor::State::Browse)
+        return true;
+    // A message the start shows (the record changed elsewhere, the server gone) takes the focus:
+    // the start's outcome decides about the typed input, not a commit on the way out.
+    m_starting = true;
+    const bool editing = m_participants.editor().edit();
+    m_starting = false;
+    if (!editing) {
         showValue();
         return false;
     }
@@ -62,7 +68,7 @@ bool BoundControl::startEdit()
 bool BoundControl::commit()
 {
     // A refusal message takes the focus away, which must not hand the same input over again.
-    if (!m_typed || m_committing || m_released)
+    if (!m_typed || m_committing || m_starting || m_released)
         return true;
     m_committing = true;
     QString error;

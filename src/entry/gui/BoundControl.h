@@ -51,5 +51,6 @@ private:
     QString m_field;
     bool m_typed = false;
     bool m_committing = false;
+    bool m_starting = false;
     bool m_released = false;
 };
