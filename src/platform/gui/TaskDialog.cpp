@@ -7,12 +7,33 @@
 #include <QCommandLinkButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
+// The styles draw command links flat, with no sign of the keyboard focus: the teacher could not see
+// which choice Enter or Space takes. The focused link gets a frame in the highlight colour.
+class CommandLink : public QCommandLinkButton
+{
+public:
+    using QCommandLinkButton::QCommandLinkButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QCommandLinkButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+};
+
 QIcon standardIcon(Prompter::Icon icon, const QStyle* style)
 {
     switch (icon) {
@@ -127,7 +148,7 @@ QWidget* TaskDialog::createButtons(const Prompter::TaskDialog& task, QWidget* pa
 
     for (const Prompter::TaskButton& entry : std::as_const(buttons)) {
         QPushButton* button
-            = commandLinks ? new QCommandLinkButton(entry.text, entry.hint, row) : new QPushButton(entry.text, row);
+            = commandLinks ? new CommandLink(entry.text, entry.hint, row) : new QPushButton(entry.text, row);
         button->setObjectName(QStringLiteral("taskButton%1").arg(entry.result));
         button->setAutoDefault(true);
         const int result = entry.result;

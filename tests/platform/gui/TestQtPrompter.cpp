@@ -115,6 +115,22 @@ private slots:
         QCOMPARE(link->description(), QStringLiteral("Hinweis zu Abbrechen"));
     }
 
+    // Which choice Enter or Space takes must be seen, also on the flat command links.
+    void focusedCommandLinkIsMarked()
+    {
+        TaskDialog dialog(taskWith({QStringLiteral("Löschen"), QStringLiteral("Später")}, true, 101));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QPushButton* first = taskButton(&dialog, 100);
+        const QImage unfocused = first->grab().toImage();
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(dialog.focusWidget(), first);
+        QVERIFY(first->grab().toImage() != unfocused);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(first->grab().toImage(), unfocused);
+    }
+
     void defaultButtonAnswersEnter_data()
     {
         QTest::addColumn<int>("defaultButton");
