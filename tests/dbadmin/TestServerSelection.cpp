@@ -125,6 +125,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_R, Qt::AltModifier);
             QTRY_VERIFY(dialog->findChild<QWidget*>("serverAddressBox")->isVisible());
             auto* host = dialog->findChild<QLineEdit*>("serverHostEdit");
+            QVERIFY(host->parentWidget()->contentsRect().contains(host->geometry()));
             QStyleOptionFrame frame;
             frame.initFrom(host);
             frame.lineWidth = host->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, host);
@@ -142,6 +143,7 @@ private slots:
         answerNextModal([](QWidget* dialog) {
             QCOMPARE(names(dialog), QStringList {"Hallenturnier"});
             auto* host = dialog->findChild<QLineEdit*>("serverHostEdit");
+            QVERIFY(host->parentWidget()->contentsRect().contains(host->geometry()));
             host->setFocus();
             QTest::keyClick(host, Qt::Key_End);
             QTest::keyClick(host, Qt::Key_X);

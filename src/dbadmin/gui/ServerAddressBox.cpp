@@ -5,13 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace {
-// The space QLineEdit leaves on either side of its text inside the frame.
-constexpr int lineEditTextMargin = 2;
-
 QLineEdit* lineEdit(const char* objectName, const QString& accessibleName, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -27,14 +22,8 @@ ServerAddressBox::ServerAddressBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("serverAddressBox"));
     m_host = lineEdit("serverHostEdit", QStringLiteral("Server"), this);
-    m_host->setPlaceholderText(QStringLiteral("Name oder Adresse, z. B. 192.168.1.20"));
-    // The hint is read whole at the dialog's first width: the field is at least as wide as it.
-    QStyleOptionFrame frame;
-    frame.initFrom(m_host);
-    frame.lineWidth = m_host->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, m_host);
-    const QSize hint(m_host->fontMetrics().horizontalAdvance(m_host->placeholderText()) + 2 * lineEditTextMargin,
-        m_host->fontMetrics().height());
-    m_host->setMinimumWidth(m_host->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, hint, m_host).width());
+    // Short enough to be read whole at the dialog's first width.
+    m_host->setPlaceholderText(QStringLiteral("Name oder z. B. 192.168.1.20"));
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("serverPortEdit"));
     m_port->setAccessibleName(QStringLiteral("Port"));
