@@ -4,6 +4,7 @@
 #include "app/ParticipantGridModel.h"
 #include "app/StatusPrinting.h"
 #include "app/WindowPlacement.h"
+#include "data/OtherStations.h"
 #include "data/ParticipantColumn.h"
 #include "data/ParticipantCommands.h"
 #include "data/Participants.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(TournamentData& data, ProgramEnvironment& environment, Pr
     // data sheet, results window, import or the commands here.
     connect(&m_data.participants(), &Participants::dataRefreshed, this, &MainWindow::followParticipants);
     connect(&m_data.participants(), &Participants::failed, this, &MainWindow::reportDataFailure);
+    connect(&m_data.otherStations(), &OtherStations::tournamentGone, this, &MainWindow::closeDeletedTournament);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -258,6 +260,17 @@ void MainWindow::reportDataFailure(const QString& message)
         m_prompter.error(message);
         m_dataFailurePending = false;
     });
+}
+
+void MainWindow::closeDeletedTournament()
+{
+    const QString name = m_environment.run.databaseName;
+    m_data.closeDatabase();
+    updateDisplay();
+    m_prompter.warning(QStringLiteral("Das Turnier \"%1\" ist auf dem Server %2 nicht mehr vorhanden: es wurde dort "
+                                      "gelöscht.\rDiese Station zeigt es nicht mehr. Bitte wählen Sie ein anderes "
+                                      "Turnier (Datei > Turnier auswählen).")
+                           .arg(name, m_environment.server.shownAddress()));
 }
 
 void MainWindow::reloadGroups()

@@ -101,6 +101,9 @@ private:
     // painting its rows, a reset of its model), never inside it; one notice at a time, as the
     // reads of one keystroke may all meet the same lock.
     void reportDataFailure(const QString& message);
+    // The tournament was deleted on the server: closed here, so that no grid or display shows
+    // its rows as current, and said once.
+    void closeDeletedTournament();
 
     TournamentData& m_data;
     ProgramEnvironment& m_environment;

@@ -19,7 +19,7 @@ public:
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> databasePassword(const QString& title, const QString& database) override;
     // The password of the server's user: first from PEDALO_SERVER_PASSWORD, then from the terminal.
-    std::optional<QString> serverPassword(const QString& title, const QString& server, const QString& user);
+    std::optional<QString> serverPassword(const QString& title, const QString& server, const QString& user) override;
 
     // Whether to try again on another station's lock: after a pause, until the wait is over.
     bool retryOnLock();

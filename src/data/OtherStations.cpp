@@ -38,7 +38,12 @@ bool OtherStations::look()
     try {
         if (m_database.changedElsewhere())
             m_pending = m_beforeRefreshPending = true;
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
+        if (error.code() == EngineError::TableMissing) {
+            m_timer.stop();
+            emit tournamentGone();
+            return false;
+        }
         // Busy for a moment while another station commits: the next look sees its change.
         return false;
     }

@@ -34,6 +34,9 @@ public:
 signals:
     // Another station has saved; the participants were re-read.
     void changed();
+    // The tournament is no longer in the database (deleted on the server); said once, and the
+    // looking stops until watch() starts it again.
+    void tournamentGone();
 
 private:
     bool canRefresh() const;

@@ -154,5 +154,6 @@ QString ServerAddress::shownAddress() const
 QString ServerAddress::shownHost() const
 {
     const QString name = host.trimmed();
-    return name.isEmpty() || name.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : name;
+    // A socket folder is named as the folder: "localhost" would be a network connection of its own.
+    return name.isEmpty() ? QStringLiteral("localhost") : name;
 }

@@ -30,7 +30,7 @@ struct ServerAddress
     QString connectionString() const;
     // "schule-server:5432/pedalo", for titles and messages.
     QString displayName() const;
-    // The machine as a user knows it: the host, "localhost" for a socket folder of this machine.
+    // The machine as a user entered it: the name, address or socket folder ("/run/postgresql").
     QString shownHost() const;
     // The address as windows show it: shown host, port and database ("schule-server:5432/pedalo").
     QString shownAddress() const;

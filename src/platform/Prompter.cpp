@@ -29,3 +29,8 @@ bool Prompter::passes(const CommandResult& result)
     show(result);
     return result.succeeded();
 }
+
+QString Prompter::serverPasswordText(const QString& server, const QString& user)
+{
+    return QStringLiteral("Kennwort des Benutzers \"%1\" auf dem Server %2:").arg(user, server);
+}

@@ -77,6 +77,13 @@ public:
     {
         return password(title, database);
     }
+    // The password of the server's user, who may cancel and open nothing; nullopt when cancelled.
+    virtual std::optional<QString> serverPassword(const QString& title, const QString& server, const QString& user)
+    {
+        return password(title, serverPasswordText(server, user));
+    }
+    // "Kennwort des Benutzers "schiri" auf dem Server …:", the explanation of that prompt.
+    static QString serverPasswordText(const QString& server, const QString& user);
     // One-line input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
     // One of `items`, chosen from a list that starts at `current`; nullopt when cancelled.

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
+#include "data/OtherStations.h"
 #include "data/TournamentData.h"
+#include "data/engine/ServerConnection.h"
 #include "environment/ProgramEnvironment.h"
 #include "support/EnvironmentFixture.h"
 #include "support/IsolatedHome.h"
@@ -11,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -85,16 +88,16 @@ private slots:
         m_prompter->answerPassword("pfeife");
         startMainWindow(m_window);
         QVERIFY(tournamentData().isOpen());
-        const QString server = QString("localhost:%1/pedalo_fenster").arg(PostgresServer::shared().port());
+        const QString folder = PostgresServer::shared().socketFolder();
+        const QString server = QString("%1:%2/pedalo_fenster").arg(folder).arg(PostgresServer::shared().port());
         const ScriptedPrompter::Shown asked = m_prompter->shown().value(0);
         QCOMPARE(asked.kind, QStringLiteral("password"));
         QCOMPARE(asked.title, QStringLiteral("Kennwort für den Server"));
         QCOMPARE(asked.text, QString("Kennwort des Benutzers \"schiri\" auf dem Server %1:").arg(server));
 
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("Pedalo - [Sportfest auf localhost]"));
+        QCOMPARE(m_window->windowTitle(), "Pedalo - [Sportfest auf " + folder + "]");
         QVERIFY(m_window->placePanel()->isVisible());
-        QCOMPARE(m_window->placePanel()->text(),
-            QString(" Server localhost:%1/pedalo_fenster, Benutzer schiri").arg(PostgresServer::shared().port()));
+        QCOMPARE(m_window->placePanel()->text(), " Server " + server + ", Benutzer schiri");
 
         // Asked once in the run: opening again asks nobody, and nothing on disk holds the password.
         tournamentData().closeDatabase();
@@ -109,6 +112,31 @@ private slots:
         tournamentData().closeDatabase();
         m_window->updateDisplay();
         QVERIFY(!m_window->placePanel()->isVisible());
+    }
+
+    // Deleting a tournament on the server notifies no station: one that only watches finds out
+    // by itself, says so once and shows none of its rows any more.
+    void tournamentDeletedOnTheServerIsClosed()
+    {
+        QVERIFY(m_prompter->passes(tournamentData().openDatabase(false)));
+        m_window->updateDisplay();
+        m_prompter->clear();
+        QString error;
+        PostgresServer::shared().selectValue("pedalo_fenster", "DROP SCHEMA \"Sportfest\" CASCADE", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        for (int look = 0; look < 3 * ServerConnection::looksPerPresenceCheck; ++look)
+            tournamentData().otherStations().look();
+        QCOMPARE(m_prompter->shown().size(), 1);
+        const ScriptedPrompter::Shown said = m_prompter->shown().first();
+        QCOMPARE(said.kind, QStringLiteral("warning"));
+        QCOMPARE(said.text,
+            "Das Turnier \"Sportfest\" ist auf dem Server " + address("schiri").shownAddress()
+                + " nicht mehr vorhanden: es wurde dort gelöscht.\rDiese Station zeigt es nicht mehr. Bitte wählen "
+                  "Sie ein anderes Turnier (Datei > Turnier auswählen).");
+        QVERIFY(!tournamentData().isOpen());
+        QCOMPARE(m_window->grid()->model()->rowCount(), 0);
+        QVERIFY(!m_window->windowTitle().contains("Sportfest"));
     }
 };
 

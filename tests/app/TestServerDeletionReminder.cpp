@@ -160,7 +160,7 @@ private slots:
         QVERIFY(window.start());
         const QList<ScriptedPrompter::Shown> shown = reminders(prompter);
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().text.contains("• <b>Sommerfest</b> auf dem Server localhost:"
+        QVERIFY2(shown.first().text.contains("• <b>Sommerfest</b> auf dem Server " + address().host + ":"
                      + QString::number(address().port) + "/pedalo_erinnerung (Löschdatum 12.08.2026)<br>"),
             qPrintable(shown.first().text));
         QCOMPARE(shown.first().buttons,

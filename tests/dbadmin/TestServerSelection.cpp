@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -114,12 +116,34 @@ private slots:
         QVERIFY(tournamentData().isOpen());
     }
 
+    // The hint in the "Server" field is read whole when the dialog opens at its own width.
+    void serverHintFitsTheField()
+    {
+        ScriptedPrompter prompter;
+        answerNextModal([](QWidget* dialog) {
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::keyClick(dialog, Qt::Key_R, Qt::AltModifier);
+            QTRY_VERIFY(dialog->findChild<QWidget*>("serverAddressBox")->isVisible());
+            auto* host = dialog->findChild<QLineEdit*>("serverHostEdit");
+            QVERIFY(host->parentWidget()->contentsRect().contains(host->geometry()));
+            QStyleOptionFrame frame;
+            frame.initFrom(host);
+            frame.lineWidth = host->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, host);
+            const QRect text = host->style()->subElementRect(QStyle::SE_LineEditContents, &frame, host);
+            const int needed = host->fontMetrics().horizontalAdvance(host->placeholderText());
+            QVERIFY2(text.width() - 4 >= needed, qPrintable(QString("%1 < %2").arg(text.width() - 4).arg(needed)));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        });
+        SelectDatabaseDialog::selectDatabase(tournamentData(), prompter, nullptr);
+    }
+
     void listGoesWithTheAddressItIsOf()
     {
         ScriptedPrompter prompter;
         answerNextModal([](QWidget* dialog) {
             QCOMPARE(names(dialog), QStringList {"Hallenturnier"});
             auto* host = dialog->findChild<QLineEdit*>("serverHostEdit");
+            QVERIFY(host->parentWidget()->contentsRect().contains(host->geometry()));
             host->setFocus();
             QTest::keyClick(host, Qt::Key_End);
             QTest::keyClick(host, Qt::Key_X);

@@ -135,6 +135,30 @@ private slots:
         QFETCH(QString, problem);
         QCOMPARE(address.problem(), problem);
     }
+
+    // A socket folder is no "localhost", which would be a network connection of its own.
+    void shownAddress_data()
+    {
+        QTest::addColumn<ServerAddress>("address");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name") << ServerAddress {" schule ", 5432, "pedalo", "pedalo"} << "schule"
+                              << "schule:5432/pedalo";
+        QTest::newRow("socket folder") << ServerAddress {"/run/postgresql", 5491, "pedalo", "pedalo"}
+                                       << "/run/postgresql"
+                                       << "/run/postgresql:5491/pedalo";
+        QTest::newRow("none") << ServerAddress {"", 5432, "turnier", "pedalo"} << "localhost"
+                              << "localhost:5432/turnier";
+    }
+
+    void shownAddress()
+    {
+        QFETCH(ServerAddress, address);
+        QFETCH(QString, host);
+        QFETCH(QString, shown);
+        QCOMPARE(address.shownHost(), host);
+        QCOMPARE(address.shownAddress(), shown);
+    }
 };
 
 Q_DECLARE_METATYPE(ServerAddress)

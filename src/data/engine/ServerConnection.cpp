@@ -168,7 +168,14 @@ bool ServerConnection::changedElsewhere()
     // A connection the server ended hears nothing until it is made again.
     if (PQstatus(m_conn) != CONNECTION_OK && m_depth == 0)
         return reconnectInBackground();
-    return takeChanges();
+    const bool changed = takeChanges();
+    // Dropping the schema notifies nobody: a station that only watches would show its rows on.
+    if (++m_looksSincePresenceCheck >= looksPerPresenceCheck && m_depth == 0 && m_deferred.isEmpty()) {
+        m_looksSincePresenceCheck = 0;
+        if (PQntuples(run("SELECT 1 FROM pg_namespace WHERE nspname = $1", {m_schema}).get()) == 0)
+            throw ServerErrors::toEngineError("3F000");
+    }
+    return changed;
 }
 
 bool ServerConnection::reconnectInBackground()

@@ -58,8 +58,11 @@ public:
     void keyInserted(const QString& table, const QString& column, qint64 key) override;
     qint64 lastKey(const QString& table, const QString& column) override;
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
-    // Listens from the first call on; then takeChanges.
+    // Listens from the first call on; then takeChanges. Every few calls it also asks whether the
+    // tournament is still on the server, and throws TableMissing once it was deleted there.
     bool changedElsewhere() override;
+    // How many looks for changes go by between two questions whether the tournament is there.
+    static constexpr int looksPerPresenceCheck = 5;
     void announceChange() override;
 
     QString schema() const { return m_schema; }
@@ -116,6 +119,7 @@ private:
     // The connection broke inside a transaction: every statement fails until it is unwound.
     bool m_broken = false;
     bool m_listening = false;
+    int m_looksSincePresenceCheck = 0;
     enum class Reconnect
     {
         Idle,

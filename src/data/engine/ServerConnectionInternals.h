@@ -13,12 +13,12 @@
 
 namespace ServerConnectionInternals {
 
-// "host:port/database" of a connection, for messages.
+// "host:port/database" of a connection, for messages; a socket folder as the folder, as the
+// address shows it.
 inline QString displayName(PGconn* conn)
 {
-    const QString host = QString::fromUtf8(PQhost(conn));
-    return (host.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : host) + QLatin1Char(':')
-        + QString::fromUtf8(PQport(conn)) + QLatin1Char('/') + QString::fromUtf8(PQdb(conn));
+    return QString::fromUtf8(PQhost(conn)) + QLatin1Char(':') + QString::fromUtf8(PQport(conn)) + QLatin1Char('/')
+        + QString::fromUtf8(PQdb(conn));
 }
 
 // A parameter as the server reads it: as text, which the statement's context gives its type.

@@ -22,7 +22,8 @@ ServerAddressBox::ServerAddressBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("serverAddressBox"));
     m_host = lineEdit("serverHostEdit", QStringLiteral("Server"), this);
-    m_host->setPlaceholderText(QStringLiteral("Name oder Adresse, z. B. 192.168.1.20"));
+    // Short enough to be read whole at the dialog's first width.
+    m_host->setPlaceholderText(QStringLiteral("Name oder z. B. 192.168.1.20"));
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("serverPortEdit"));
     m_port->setAccessibleName(QStringLiteral("Port"));

@@ -90,17 +90,32 @@ std::optional<QString> PasswordDialog::askForDatabase(
     // The database being opened, which during a restore or a repair is not the current one.
     SmallWindow::label(
         &dialog, "databaseLabel", QStringLiteral("Datenbank: ") + database, SmallWindow::arial(12), {16, 160, 295, 20});
-    auto* proceed = dialog.findChild<QPushButton*>(QStringLiteral("okButton"));
-    proceed->setText(QStringLiteral("Weiter"));
-    proceed->setGeometry(125, 201, 90, 30);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), &dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setFont(SmallWindow::arial(12));
-    cancel->setGeometry(221, 201, 90, 30);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->setText(QStringLiteral("Weiter"));
+    dialog.addCancelButton(201);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();
+}
+
+std::optional<QString> PasswordDialog::askForServer(QWidget* parent, const QString& title, const QString& text)
+{
+    PasswordDialog dialog(parent);
+    dialog.setTitleLine(title);
+    dialog.setExplanation(text);
+    dialog.addCancelButton(173);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
+void PasswordDialog::addCancelButton(int top)
+{
+    findChild<QPushButton*>(QStringLiteral("okButton"))->setGeometry(125, top, 90, 30);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setFont(SmallWindow::arial(12));
+    cancel->setGeometry(221, top, 90, 30);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PasswordDialog::paintEvent(QPaintEvent*)

@@ -27,11 +27,17 @@ public:
     // after "Abbrechen".
     static std::optional<QString> askForDatabase(
         QWidget* parent, const QString& caption, const QString& heading, const QString& database);
+    // The prompt for the password of the server's user: OK (Enter) and "Abbrechen" (Escape);
+    // nullopt after "Abbrechen".
+    static std::optional<QString> askForServer(QWidget* parent, const QString& title, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // "Abbrechen" at the right of the bottom edge; the OK button moves left of it.
+    void addCancelButton(int top);
+
     QLabel* m_explanation = nullptr;
     QLabel* m_title = nullptr;
     QLineEdit* m_password = nullptr;

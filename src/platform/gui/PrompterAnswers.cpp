@@ -35,8 +35,7 @@ std::optional<QString> PrompterAnswers::databasePassword(const QString& title, c
 std::optional<QString> PrompterAnswers::serverPassword(
     const QString& title, const QString& server, const QString& user) const
 {
-    return m_prompter.password(
-        title, QStringLiteral("Kennwort des Benutzers \"%1\" auf dem Server %2:").arg(user, server));
+    return m_prompter.serverPassword(title, server, user);
 }
 
 QString PrompterAnswers::connectionLostQuestion(const QString& message)

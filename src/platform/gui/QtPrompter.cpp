@@ -101,6 +101,11 @@ std::optional<QString> QtPrompter::databasePassword(const QString& title, const 
     return PasswordDialog::askForDatabase(dialogParent(), this->title(), title, database);
 }
 
+std::optional<QString> QtPrompter::serverPassword(const QString& title, const QString& server, const QString& user)
+{
+    return PasswordDialog::askForServer(dialogParent(), title, serverPasswordText(server, user));
+}
+
 std::optional<QString> QtPrompter::input(const QString& caption, const QString& prompt, const QString& value)
 {
     QInputDialog dialog(dialogParent());

@@ -26,6 +26,7 @@ public:
     int taskDialog(const TaskDialog& dialog) override;
     std::optional<QString> password(const QString& title, const QString& text) override;
     std::optional<QString> databasePassword(const QString& title, const QString& database) override;
+    std::optional<QString> serverPassword(const QString& title, const QString& server, const QString& user) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
     std::optional<QString> chooseItem(
         const QString& caption, const QString& prompt, const QStringList& items, int current) override;

@@ -341,6 +341,39 @@ private slots:
             prompter.password(QStringLiteral("Programmkennwort"), {}), std::optional<QString>(QStringLiteral("x1")));
     }
 
+    // The server's password may be refused with a button as well as with Escape; the
+    // access-password prompt keeps its single OK.
+    void serverPasswordCanBeCancelled_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("OK") << "okButton" << std::optional<QString>("pfeife");
+        QTest::newRow("Abbrechen") << "cancelButton" << std::optional<QString>();
+    }
+
+    void serverPasswordCanBeCancelled()
+    {
+        QFETCH(QString, button);
+        QFETCH(std::optional<QString>, answer);
+        QtPrompter prompter;
+        answerNextModal([button](QWidget* modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("passwordDialog"));
+            QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+                QStringLiteral("Kennwort für den Server"));
+            QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("explanationLabel"))->text(),
+                QStringLiteral("Kennwort des Benutzers \"schiri\" auf dem Server schule:5432/pedalo:"));
+            auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+            QVERIFY(cancel);
+            QCOMPARE(cancel->text(), QStringLiteral("Abbrechen"));
+            QCOMPARE(unnamedControls({modal}), QString());
+            QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), QStringLiteral("pfeife"));
+            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        QCOMPARE(prompter.serverPassword(QStringLiteral("Kennwort für den Server"),
+                     QStringLiteral("schule:5432/pedalo"), QStringLiteral("schiri")),
+            answer);
+    }
+
     void inputReturnsTextOrCancel_data()
     {
         QTest::addColumn<bool>("accept");
