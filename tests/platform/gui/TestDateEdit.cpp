@@ -413,7 +413,7 @@ private slots:
         QTest::addColumn<int>("opening");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QDate>("expected");
-        const int altDown = Qt::Key_Down | Qt::AltModifier, f4 = Qt::Key_F4;
+        const int altDown = (Qt::Key_Down | Qt::AltModifier).toCombined(), f4 = Qt::Key_F4;
         const int right = Qt::Key_Right, down = Qt::Key_Down, up = Qt::Key_Up, enter = Qt::Key_Return;
         QTest::newRow("alt+down, next day") << "" << altDown << QList<int> {right, enter} << QDate(2024, 5, 11);
         QTest::newRow("f4, a week later") << "" << f4 << QList<int> {down, enter} << QDate(2024, 5, 17);
