@@ -65,6 +65,27 @@ private:
     }
     QPushButton* button(const char* name) { return status()->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
+    // Types Bauer's first result in the results window and saves it on closing.
+    void rideBauer()
+    {
+        m_window->showResults();
+        ResultsWindow* results = m_window->resultsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(results));
+        QVERIFY(tournamentData().table().locate("Name", {"Bauer"}));
+        const QString number = tournamentData().table().value("Startnummer").toString();
+        auto* search = results->findChild<QLineEdit*>("searchEdit");
+        search->setFocus();
+        QTest::keyClicks(search, number);
+        QTest::keyClick(search, Qt::Key_Return);
+        auto* a1 = results->findChild<QLineEdit*>("a1Edit");
+        QVERIFY(a1->hasFocus());
+        QTest::keyClicks(a1, "2");
+        QTest::keyClick(a1, Qt::Key_Return);
+        m_prompter->answer(true);
+        QTest::mouseClick(results->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QCOMPARE(m_prompter->texts(), QStringList({"Möchten Sie die geänderten Daten speichern?"}));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -112,22 +133,7 @@ private slots:
     // A result typed in the results window counts as soon as it is saved.
     void followsTheResultsWindow()
     {
-        m_window->showResults();
-        ResultsWindow* results = m_window->resultsWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(results));
-        QVERIFY(tournamentData().table().locate("Name", {"Bauer"}));
-        const QString number = tournamentData().table().value("Startnummer").toString();
-        auto* search = results->findChild<QLineEdit*>("searchEdit");
-        search->setFocus();
-        QTest::keyClicks(search, number);
-        QTest::keyClick(search, Qt::Key_Return);
-        auto* a1 = results->findChild<QLineEdit*>("a1Edit");
-        QVERIFY(a1->hasFocus());
-        QTest::keyClicks(a1, "2");
-        QTest::keyClick(a1, Qt::Key_Return);
-        m_prompter->answer(true);
-        QTest::mouseClick(results->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
-        QCOMPARE(m_prompter->texts(), QStringList({"Möchten Sie die geänderten Daten speichern?"}));
+        rideBauer();
         QCOMPARE(groupRows(), QStringList({"M 1|1|1|0|fertig", "W 1|2|2|0|fertig"}));
     }
 
@@ -167,6 +173,30 @@ private slots:
         QTest::mouseClick(button("namesButton"), Qt::LeftButton);
         QCOMPARE(status()->waitingList()->count(), 1);
         QCOMPARE(status()->waitingList()->item(0)->text().section("  ", 1), QStringLiteral("Bauer, Kim  (4a)"));
+    }
+
+    // The names shown follow a save like the counts, for the line they were asked for even when
+    // another line is current by then.
+    void namesFollowSaves()
+    {
+        QTreeWidget* groups = status()->groupTable();
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down);
+        QTest::keyClick(groups, Qt::Key_Down);
+        QTest::mouseClick(button("namesButton"), Qt::LeftButton);
+        QCOMPARE(status()->waitingList()->count(), 1);
+        QTest::keyClick(groups, Qt::Key_Up);
+        QCOMPARE(groups->currentItem()->text(0), QStringLiteral("M 1"));
+        rideBauer();
+        QCOMPARE(status()->findChild<QLabel*>("waitingLabel")->text(), QStringLiteral("Noch nicht gefahren in W 1:"));
+        QCOMPARE(status()->waitingList()->count(), 1);
+        QCOMPARE(status()->waitingList()->item(0)->text(), QStringLiteral("Alle sind gefahren."));
+        // Opened again, the window waits to be asked.
+        status()->close();
+        m_window->findChild<QAction*>("statusAction")->trigger();
+        QVERIFY(status()->isVisible());
+        QCOMPARE(status()->waitingList()->count(), 0);
+        QCOMPARE(status()->findChild<QLabel*>("waitingLabel")->text(), QStringLiteral("Noch nicht gefahren:"));
     }
 
     // The complete groups' list, the chosen ones', and the changed ones': a group printed is not

@@ -204,6 +204,12 @@ void StatusWindow::showStatus()
         m_publicBox->setChecked(m_data.settings().winnersPublic);
         m_fullNamesBox->setChecked(m_data.settings().publicFullNames);
     }
+    // Names are asked for anew each time the window opens, perhaps on another tournament.
+    if (!isVisible()) {
+        m_waitingLine.reset();
+        m_waitingList->clear();
+        m_waitingLabel->setText(QStringLiteral("Noch nicht gefahren:"));
+    }
     refresh();
     show();
     raise();
@@ -226,6 +232,11 @@ void StatusWindow::refresh()
                            .arg(m_status.riders - m_status.ridden));
     fillTable(m_groupTable, m_status.groups, noGroup);
     fillTable(m_classTable, m_status.classes, noClass);
+    // The names asked for follow the save as the counts do; a failure stays in the list rather
+    // than asking at every save.
+    QString waitingError;
+    if (m_waitingLine && !fillWaiting(&waitingError))
+        m_waitingList->addItem(QStringLiteral("Die Teilnehmer konnten nicht gelesen werden: ") + waitingError);
     updateButtons();
 }
 
@@ -268,29 +279,36 @@ void StatusWindow::showWaiting()
     auto* table = static_cast<QTreeWidget*>(m_tabs->currentWidget());
     QTreeWidgetItem* item = table->currentItem();
     m_waitingList->clear();
+    m_waitingLine.reset();
     if (!item)
         return;
-    const QString name = item->data(NameColumn, Qt::UserRole).toString();
-    const StatusCounter::Grouping grouping
-        = table == m_groupTable ? StatusCounter::Grouping::AgeGroup : StatusCounter::Grouping::Class;
+    m_waitingLine
+        = WaitingLine {table == m_groupTable ? StatusCounter::Grouping::AgeGroup : StatusCounter::Grouping::Class,
+            item->data(NameColumn, Qt::UserRole).toString(), item->text(NameColumn)};
     QString error;
-    const std::optional<ListRows> waiting = StatusCounter::waiting(m_data.lists(), grouping, name, &error);
-    if (!waiting) {
+    if (!fillWaiting(&error))
         m_prompter.message(QStringLiteral("Die Teilnehmer konnten nicht gelesen werden.\r") + error);
-        return;
-    }
-    m_waitingLabel->setText(QStringLiteral("Noch nicht gefahren in ") + item->text(NameColumn) + QLatin1Char(':'));
+}
+
+bool StatusWindow::fillWaiting(QString* error)
+{
+    m_waitingList->clear();
+    const std::optional<ListRows> waiting
+        = StatusCounter::waiting(m_data.lists(), m_waitingLine->grouping, m_waitingLine->name, error);
+    if (!waiting)
+        return false;
+    m_waitingLabel->setText(QStringLiteral("Noch nicht gefahren in ") + m_waitingLine->caption + QLatin1Char(':'));
+    const bool byGroup = m_waitingLine->grouping == StatusCounter::Grouping::AgeGroup;
     for (int row = 0; row < waiting->rows.size(); ++row) {
         const auto value = [&](const QString& column) { return waiting->value(row, column).toString(); };
         m_waitingList->addItem(value(ParticipantColumn::startNumber) + QStringLiteral("  ")
             + value(ParticipantColumn::surname) + QStringLiteral(", ") + value(ParticipantColumn::firstName)
-            + QStringLiteral("  (")
-            + (grouping == StatusCounter::Grouping::AgeGroup ? value(ParticipantColumn::className)
-                                                             : value(ParticipantColumn::group))
+            + QStringLiteral("  (") + (byGroup ? value(ParticipantColumn::className) : value(ParticipantColumn::group))
             + QLatin1Char(')'));
     }
     if (waiting->rows.isEmpty())
         m_waitingList->addItem(QStringLiteral("Alle sind gefahren."));
+    return true;
 }
 
 QStringList StatusWindow::chosenGroups() const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "status/StatusCounter.h"
 #include "status/TournamentStatus.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class Prompter;
 class QCheckBox;
@@ -60,6 +62,8 @@ private:
     QTreeWidget* addTable(const char* name, const QString& firstColumn);
     void fillTable(QTreeWidget* table, const QList<TournamentStatus::Line>& lines, const QString& emptyName);
     void showWaiting();
+    // Fills the names of the line asked for last; false with the error if they cannot be read.
+    bool fillWaiting(QString* error);
     QStringList chosenGroups() const;
     void printResults(const QStringList& groups);
     void printChosen();
@@ -82,6 +86,14 @@ private:
     QTreeWidget* m_classTable = nullptr;
     QLabel* m_waitingLabel = nullptr;
     QListWidget* m_waitingList = nullptr;
+    // The line whose names are shown, to show them again after a save.
+    struct WaitingLine
+    {
+        StatusCounter::Grouping grouping;
+        QString name;
+        QString caption;
+    };
+    std::optional<WaitingLine> m_waitingLine;
     QPushButton* m_namesButton = nullptr;
     QPushButton* m_chosenButton = nullptr;
     QPushButton* m_completeButton = nullptr;
