@@ -226,6 +226,45 @@ private slots:
         QCOMPARE(pedalo.organizer, QStringLiteral("Verkehrswacht"));
     }
 
+    // Escape with typed changes asks: Escape again goes back to them, "Ja" keeps them, "Nein"
+    // drops them. Unchanged, Escape closes at once.
+    void escapeAsksAboutTypedChanges_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QVariantList>("answers");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("organizer");
+        QTest::newRow("nothing typed") << false << QVariantList() << false << "Verkehrswacht";
+        QTest::newRow("Ja") << true << QVariantList({true}) << true << "Verkehrswacht e.V.";
+        QTest::newRow("Nein") << true << QVariantList({false}) << false << "Verkehrswacht";
+        QTest::newRow("Escape, then Ja") << true << QVariantList({QVariant(), true}) << true << "Verkehrswacht e.V.";
+    }
+    void escapeAsksAboutTypedChanges()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QVariantList, answers);
+        TournamentSettings pedalo = settings();
+        ScriptedPrompter prompter;
+        for (const QVariant& answer : answers)
+            prompter.answer(answer);
+        TournamentDialog dialog(programEnvironment(), prompter);
+        answerNextModal([&](QWidget* window) {
+            auto* organizer = window->findChild<QLineEdit*>("organizerEdit");
+            organizer->setFocus();
+            QTest::keyClick(organizer, Qt::Key_End);
+            if (typed)
+                QTest::keyClicks(organizer, " e.V.");
+            for (qsizetype i = 0; i <= answers.size() && window->isVisible(); ++i)
+                QTest::keyClick(organizer, Qt::Key_Escape);
+            QVERIFY(!window->isVisible());
+            QCOMPARE(organizer->text().endsWith(" e.V."), typed);
+        });
+        QTEST(dialog.run(pedalo), "stored");
+        QTEST(pedalo.organizer, "organizer");
+        const QStringList asked(answers.size(), QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
+        QCOMPARE(prompter.texts(), asked);
+    }
+
     void missingDateShowsTodayAndIsStoredOnlyWithOk()
     {
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));

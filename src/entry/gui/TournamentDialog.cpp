@@ -4,6 +4,7 @@
 #include "environment/ProgramEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/Prompter.h"
 #include "platform/gui/DateEdit.h"
 #include "platform/gui/SmallWindow.h"
 
@@ -35,6 +36,11 @@ TournamentDialog::TournamentDialog(ProgramEnvironment& environment, Prompter& pr
     for (int i = 0; i < buttons->count(); ++i) {
         if (auto* button = qobject_cast<QPushButton*>(buttons->itemAt(i)->widget()))
             button->setToolTip(button->isDefault() ? QStringLiteral("Daten speichern") : QStringLiteral("Abbrechen"));
+    }
+    // The button is the one way to leave without a question.
+    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("cancelButton"))) {
+        disconnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     }
     layout->addLayout(buttons);
     setFixedSize(460, sizeHint().height());
@@ -177,6 +183,33 @@ void TournamentDialog::accept()
         QDialog::accept();
 }
 
+void TournamentDialog::reject()
+{
+    if (shownValues() != m_openedValues) {
+        switch (m_prompter.questionOrCancel(QStringLiteral("Möchten Sie die geänderten Daten speichern?"),
+            QStringLiteral("Turnierdaten"), Prompter::Answer::Yes)) {
+        case Prompter::Choice::Yes:
+            accept();
+            return;
+        case Prompter::Choice::No:
+            break;
+        case Prompter::Choice::Cancel:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+QStringList TournamentDialog::shownValues() const
+{
+    QStringList values;
+    for (const QLineEdit* edit : {m_organizerEdit, m_streetEdit, m_postcodeEdit, m_townEdit, m_phoneEdit, m_faxEdit,
+             m_emailEdit, m_websiteEdit, m_numberEdit})
+        values << edit->text();
+    values << m_dateEdit->text() << m_deletionDateEdit->text();
+    return values;
+}
+
 bool TournamentDialog::run(TournamentSettings& settings)
 {
     const std::pair<QLineEdit*, QString*> texts[] = {
@@ -195,6 +228,7 @@ bool TournamentDialog::run(TournamentSettings& settings)
     m_deletionDateEdit->setDate(
         m_deletionDateSet ? settings.deletionDate : TournamentSettings::defaultDeletionDate(m_dateEdit->date()));
     m_followingDate = false;
+    m_openedValues = shownValues();
     // Without it the dialog opens with the focus on its page tabs.
     m_organizerEdit->setFocus();
     if (parentWidget())

@@ -24,6 +24,8 @@ public:
     bool run(TournamentSettings& settings);
     // A typed date that does not exist keeps the dialog open.
     void accept() override;
+    // Escape and the close box ask about typed changes; "Abbrechen" alone drops them unasked.
+    void reject() override;
 
 signals:
     // "Formulare bearbeiten": the templates are edited by the printing side, which the caller connects.
@@ -35,6 +37,8 @@ private:
     QLineEdit* addEdit(QGridLayout* grid, int row, const QString& label, const char* name);
     void addDeletionDate(QGridLayout* grid, int row);
     void openFormsFolder();
+    // Every value as shown, to tell whether the user changed one.
+    QStringList shownValues() const;
 
     Prompter& m_prompter;
     ProgramEnvironment& m_environment;
@@ -54,4 +58,5 @@ private:
     bool m_deletionDateSet = false;
     // The deletion date is being set to follow the tournament date, not by the user.
     bool m_followingDate = false;
+    QStringList m_openedValues;
 };
