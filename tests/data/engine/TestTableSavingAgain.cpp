@@ -250,7 +250,8 @@ private slots:
         QCOMPARE(m_table->saveAgain(everyKey()), 0);
         QCOMPARE(m_reported, {});
         QCOMPARE(stored(2, "Vorname").toString(), QStringLiteral("Emilia"));
-        QVERIFY(third->changedElsewhere()); // the other station's own save
+        // The other station's own save; the server's notice of it may take a moment to arrive.
+        QVERIFY(QTest::qWaitFor([&third] { return third->changedElsewhere(); }, 5000));
         QVERIFY(!third->changedElsewhere());
         QCOMPARE(m_table->saveAgain(everyKey()), 0);
         QVERIFY(!third->changedElsewhere());
