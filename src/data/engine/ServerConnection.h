@@ -148,4 +148,7 @@ private:
     // statements hold to see whether the connection is still there.
     QList<QByteArray> m_discarded;
     std::shared_ptr<ServerConnection*> m_alive = std::make_shared<ServerConnection*>(this);
+    // The types of each table's columns (lower-case names) that updateUnchanged() casts its arrays
+    // to, read once per table: a recalculation writes hundreds of batches.
+    QHash<QString, QHash<QString, QString>> m_columnTypes;
 };

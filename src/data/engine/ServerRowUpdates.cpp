@@ -47,15 +47,17 @@ QList<qint64> ServerConnection::updateUnchanged(const QString& table, const QStr
         return {};
     const QString tableName = table.toLower();
     // The arrays are cast to the types of the columns they are compared with and written to.
-    QHash<QString, QString> types;
-    const Result typed = run("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
-                             "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                             "WHERE n.nspname = $1 AND c.relname = $2 AND c.relkind = 'r' AND a.attnum > 0 "
-                             "AND NOT a.attisdropped",
-        {m_schema, tableName});
-    for (int row = 0; row < PQntuples(typed.get()); ++row)
-        types.insert(
-            QString::fromUtf8(PQgetvalue(typed.get(), row, 0)), QString::fromUtf8(PQgetvalue(typed.get(), row, 1)));
+    QHash<QString, QString>& types = m_columnTypes[tableName];
+    if (types.isEmpty()) {
+        const Result typed = run("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                                 "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = $1 AND c.relname = $2 AND c.relkind = 'r' AND a.attnum > 0 "
+                                 "AND NOT a.attisdropped",
+            {m_schema, tableName});
+        for (int row = 0; row < PQntuples(typed.get()); ++row)
+            types.insert(
+                QString::fromUtf8(PQgetvalue(typed.get(), row, 0)), QString::fromUtf8(PQgetvalue(typed.get(), row, 1)));
+    }
     const auto typeOf = [&types](const QString& column) {
         const QString type = types.value(column.toLower());
         if (type.isEmpty())

@@ -2,6 +2,8 @@
 
 // Helpers shared by the files that implement Table; nothing outside Table uses them.
 
+#include "data/engine/EngineError.h"
+
 #include <QLatin1Char>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,14 @@ inline QString placeholders(int count)
     for (int i = 0; i < count; ++i)
         marks.append(QStringLiteral("?"));
     return marks.join(QLatin1Char(','));
+}
+
+// A record another station changed or deleted since it was read here.
+inline EngineError changedElsewhere(bool deleted)
+{
+    return EngineError(EngineError::RecordChanged,
+        deleted ? QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht")
+                : QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert"));
 }
 
 } // namespace TableInternals

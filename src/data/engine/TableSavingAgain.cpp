@@ -231,9 +231,7 @@ Table::ErrorAction Table::reportChanged(qint64 key, const Record& saved, const R
     m_calculatedStale = true;
     m_modified = true;
     m_state = State::Edit;
-    const EngineError error(EngineError::RecordChanged,
-        readRow(key) ? QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert")
-                     : QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht"));
+    const EngineError error = TableInternals::changedElsewhere(!readRow(key));
     const ErrorAction action = m_events.postError ? m_events.postError(*this, error) : ErrorAction::Fail;
     if (action == ErrorAction::Fail)
         throw error;

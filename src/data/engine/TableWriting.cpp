@@ -125,12 +125,10 @@ void Table::checkUnchanged(qint64 id)
 {
     const std::optional<Record> stored = readRow(id);
     if (!stored)
-        throw EngineError(
-            EngineError::RecordChanged, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht"));
+        throw TableInternals::changedElsewhere(true);
     for (int c = 0; c < m_storedCount; ++c) {
         if ((*stored)[c] != m_original[c])
-            throw EngineError(
-                EngineError::RecordChanged, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert"));
+            throw TableInternals::changedElsewhere(false);
     }
 }
 
